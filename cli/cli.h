@@ -1,0 +1,44 @@
+// orvika-cli: the window's computations from the command line, with the
+// same texts and number formats. Run() does the work; main() only wraps it.
+#pragma once
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+#include "core/workspace.h"
+#include "core/synthetic.h"
+
+namespace orvika::cli {
+
+inline constexpr const char *Version = "1.0";
+
+enum TExitCode : int {
+  ExitOk = 0,
+  ExitUsage = 1,        // unknown command, bad option or value
+  ExitCannotOpen = 2,   // the sounding file cannot be opened
+  ExitUnreadable = 3,   // the sounding file is refused
+  ExitCannotStart = 4,  // the inversion cannot start on the data
+  ExitPicture = 5       // the picture could not be written
+};
+
+// What a picture shows: the panels as the window draws them.
+struct TPictureRequest {
+  std::string Path;
+  const TWorkspace *Workspace = nullptr;           // invert: sounding, subset, model
+  const TSyntheticSounding *Forward = nullptr;     // forward: the computed curve
+  const DArray *ForwardRho = nullptr;              // forward: the model, 1..L
+  const DArray *ForwardThickness = nullptr;
+  std::int32_t ForwardLayers = 0;
+};
+
+// Draws a picture; returns an error text, empty on success.
+using TPictureWriter = std::function<std::string(const TPictureRequest &)>;
+
+// Runs one command line (without the program name). The picture writer is
+// only needed for --plot.
+int Run(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
+        const TPictureWriter &writePicture = {});
+
+std::string HelpText();
+
+}  // namespace orvika::cli

@@ -1,0 +1,24 @@
+// orvika-cli: see cli.h. Qt is started only when a picture is asked for.
+#include <QApplication>
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+#include "cli/cli.h"
+#include "cli/picture.h"
+
+int main(int argc, char **argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::unique_ptr<QApplication> app;
+  auto writer = [&](const orvika::cli::TPictureRequest &request) {
+    if (!app) {
+      // Pictures are drawn off screen: no display is needed.
+      if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+      static int qtArgc = 1;
+      app = std::make_unique<QApplication>(qtArgc, argv);
+    }
+    return orvika::cli::WritePicture(request);
+  };
+  return orvika::cli::Run(args, std::cout, std::cerr, writer);
+}

@@ -1,0 +1,195 @@
+#include "core/inversion.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/mathutil.h"
+#include "core/mtforward.h"
+
+namespace orvika {
+
+namespace {
+
+bool IsPositiveFinite(double value) { return std::isfinite(value) && value > 0.0; }
+
+std::size_t Sized(std::int32_t count) { return static_cast<std::size_t>(std::max(count, 0)) + 1; }
+
+// Points of the loaded sounding that the arrays really hold.
+std::int32_t StoredSoundingCount(const TWorkspace &ws) {
+  const std::size_t held = std::min({ws.SoundingPeriod.size(), ws.SoundingRhoApp.size(), ws.PointIncluded.size()});
+  const auto available = static_cast<std::int64_t>(held) - 1;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(ws.SoundingCount, 0, std::max<std::int64_t>(available, 0)));
+}
+
+bool IsIncluded(const TWorkspace &ws, std::int32_t i) { return ws.PointIncluded[i] == 1; }
+
+bool SettingsUsable(const TStartSettings &settings) {
+  return IsPositiveFinite(settings.InitialRho) && IsPositiveFinite(settings.RhoMin) &&
+         IsPositiveFinite(settings.RhoMax) && std::isfinite(settings.StepLength);
+}
+
+// Everything a step reads must belong to the model of the last start.
+bool ReadyToStep(const TWorkspace &ws) {
+  const std::int32_t m = ws.SubsetCount;
+  const std::int32_t l = ws.LayerCount;
+  if (!ws.StepReady || l < 1 || l != m) return false;
+  const std::size_t need = Sized(l);
+  return ws.Depth.size() == need && ws.Thickness.size() >= need && ws.ModelRho.size() >= need &&
+         ws.ModelLogRho.size() >= need && ws.Period.size() >= need && ws.ObsRhoApp.size() >= need &&
+         ws.LogObsRhoApp.size() >= need && ws.CalcRhoApp.size() >= need;
+}
+
+}  // namespace
+
+TStartResult StartInversion(TWorkspace &ws, const TStartSettings &settings) {
+  TStartResult result;
+  const std::int32_t stored = StoredSoundingCount(ws);
+  std::int32_t m = 0;
+  bool dataUsable = true;
+  for (std::int32_t i = 1; i <= stored; ++i) {
+    if (!IsIncluded(ws, i)) continue;
+    ++m;
+    dataUsable = dataUsable && IsPositiveFinite(ws.SoundingPeriod[i]) && IsPositiveFinite(ws.SoundingRhoApp[i]);
+  }
+  if (m < MinSubsetCount) {
+    result.Outcome = TStartOutcome::SubsetTooSmall;
+    return result;
+  }
+  if (!dataUsable) {
+    result.Outcome = TStartOutcome::NonPositiveData;
+    return result;
+  }
+  if (!SettingsUsable(settings)) {
+    result.Outcome = TStartOutcome::NonPositiveSettings;
+    return result;
+  }
+
+  ws.IterationCount = 0;
+  ws.FirstRms = 0.0;
+  ws.StepLength = settings.StepLength;
+  ws.RhoMin = settings.RhoMin;
+  ws.RhoMax = settings.RhoMax;
+
+  ws.SubsetCount = m;
+  ws.LayerCount = m;
+  const std::size_t size = Sized(m);
+  for (DArray *a : {&ws.Period, &ws.ObsRhoApp, &ws.LogPeriod, &ws.LogObsRhoApp, &ws.CalcRhoApp,
+                    &ws.LogCalcRhoApp, &ws.LogResidual, &ws.ModelRho, &ws.ModelLogRho, &ws.Thickness,
+                    &ws.Depth})
+    a->resize(size);
+  ws.ModelPlotDepthKm.resize(2 * size);
+  ws.ModelPlotRho.resize(2 * size);
+  ws.Slope.resize(static_cast<std::size_t>(m));
+
+  std::int32_t j = 0;
+  for (std::int32_t i = 1; i <= stored; ++i) {
+    if (!IsIncluded(ws, i)) continue;
+    ++j;
+    ws.Period[j] = ws.SoundingPeriod[i];
+    ws.ObsRhoApp[j] = ws.SoundingRhoApp[i];
+  }
+  for (j = 1; j <= m; ++j) {
+    ws.LogPeriod[j] = Log10(ws.Period[j]);
+    ws.LogObsRhoApp[j] = Log10(ws.ObsRhoApp[j]);
+  }
+  result.Slopes = ComputeSlopes(ws.LogPeriod, ws.LogObsRhoApp, m, ws.Slope);
+
+  ws.InitialRho = settings.InitialRho;
+  const double initialLogRho = Log10(ws.InitialRho);
+  ws.Depth[0] = 0.0;
+  for (std::int32_t k = 1; k <= m; ++k) {
+    ws.ModelRho[k] = ws.InitialRho;
+    ws.ModelLogRho[k] = initialLogRho;
+    ws.Depth[k] = static_cast<double>(std::sqrt(static_cast<long double>(ws.ObsRhoApp[k]) * ws.Period[k]) *
+                                      static_cast<long double>(DepthFactor));
+  }
+  ws.Thickness[1] = ws.Depth[1];
+  for (std::int32_t k = 2; k <= m; ++k)
+    ws.Thickness[k] = static_cast<double>(static_cast<long double>(ws.Depth[k]) - ws.Depth[k - 1]);
+
+  MTForward1D(ws.SubsetCount, ws.LayerCount, ws.CalcRhoApp, ws.Period, ws.ModelRho, ws.Thickness);
+  for (j = 1; j <= m; ++j) ws.LogCalcRhoApp[j] = Log10(ws.CalcRhoApp[j]);
+
+  std::int32_t rising = 0;
+  for (std::int32_t k = 2; k <= m; ++k)
+    if (ws.Depth[k] > ws.Depth[k - 1]) ++rising;
+  ws.StepReady = rising >= m - 1;
+  result.Outcome = ws.StepReady ? TStartOutcome::Ready : TStartOutcome::NotInvertible;
+  return result;
+}
+
+TStepOutcome InversionStep(TWorkspace &ws, double stepLength) {
+  if (!ReadyToStep(ws) || !std::isfinite(stepLength)) return TStepOutcome::NotReady;
+  if (ws.IterationCount > MaxIterations - 1) return TStepOutcome::LimitReached;
+
+  ++ws.IterationCount;
+  ws.StepLength = stepLength;
+  const std::int32_t m = ws.SubsetCount;
+  if (ws.LogResidual.size() < Sized(m)) ws.LogResidual.resize(Sized(m));
+  if (ws.LogCalcRhoApp.size() < Sized(m)) ws.LogCalcRhoApp.resize(Sized(m));
+
+  for (std::int32_t i = 1; i <= m; ++i) {
+    ws.LogResidual[i] =
+        static_cast<double>(static_cast<long double>(Log10(ws.CalcRhoApp[i])) - Log10(ws.ObsRhoApp[i]));
+    ws.ModelLogRho[i] = static_cast<double>(static_cast<long double>(ws.ModelLogRho[i]) -
+                                            static_cast<long double>(ws.StepLength) * ws.LogResidual[i]);
+    double rho = Power10(ws.ModelLogRho[i]);
+    if (rho > ws.RhoMax) rho = ws.RhoMax;
+    if (rho < ws.RhoMin) rho = ws.RhoMin;
+    ws.ModelRho[i] = rho;
+  }
+
+  MTForward1D(m, ws.LayerCount, ws.CalcRhoApp, ws.Period, ws.ModelRho, ws.Thickness);
+
+  double sum = 0.0;
+  for (std::int32_t i = 1; i <= m; ++i) {
+    ws.LogCalcRhoApp[i] = Log10(ws.CalcRhoApp[i]);
+    const auto d = static_cast<double>(static_cast<long double>(ws.LogCalcRhoApp[i]) - ws.LogObsRhoApp[i]);
+    sum = static_cast<double>(sum + static_cast<long double>(d) * d);
+  }
+  ws.Rms = static_cast<double>(std::sqrt(static_cast<long double>(sum) / m));
+  if (ws.IterationCount == 1) ws.FirstRms = ws.Rms;
+
+  BuildModelStaircase(ws);
+  return TStepOutcome::Done;
+}
+
+std::int32_t BuildModelStaircase(TWorkspace &ws) {
+  if (ws.Depth.empty()) return 0;
+  ws.Depth[0] = 0.0;
+  const auto held = static_cast<std::int64_t>(std::min(ws.Depth.size(), ws.ModelRho.size())) - 1;
+  const auto count =
+      static_cast<std::int32_t>(std::clamp<std::int64_t>(ws.LayerCount, 0, std::max<std::int64_t>(held, 0)));
+  const std::size_t need = 2 * static_cast<std::size_t>(count) + 1;
+  if (ws.ModelPlotDepthKm.size() < need) ws.ModelPlotDepthKm.resize(need);
+  if (ws.ModelPlotRho.size() < need) ws.ModelPlotRho.resize(need);
+  for (std::int32_t k = 1; k <= count; ++k) {
+    ws.ModelPlotDepthKm[2 * k - 1] = static_cast<double>(ws.Depth[k - 1] / static_cast<long double>(MetresPerKm));
+    ws.ModelPlotDepthKm[2 * k] = static_cast<double>(ws.Depth[k] / static_cast<long double>(MetresPerKm));
+    ws.ModelPlotRho[2 * k - 1] = ws.ModelRho[k];
+    ws.ModelPlotRho[2 * k] = ws.ModelRho[k];
+  }
+  return count;
+}
+
+double DepthRangeForPosition(int position, double currentKm) {
+  constexpr double rangesKm[] = {1.0, 2.0, 3.0, 5.0, 9.0};
+  if (position < 1 || position > 5) return currentKm;
+  return rangesKm[position - 1];
+}
+
+double DepthIntervalForRange(double rangeKm) {
+  constexpr double wideRangeKm = 6.0;
+  constexpr double narrowRangeKm = 1.1;
+  if (rangeKm > wideRangeKm) return 1.0;
+  if (rangeKm <= narrowRangeKm) return 0.25;
+  return 0.5;
+}
+
+double ResistivityMaxForPosition(int position) {
+  constexpr double maxima[] = {10.0, 100.0, 1000.0, 10000.0};
+  if (position < 1 || position > 4) return 0.0;
+  return maxima[position - 1];
+}
+
+}  // namespace orvika

@@ -1,0 +1,67 @@
+// Start and step of the inversion: a uniform initial model with one layer
+// per included point, improved by damped steps in log10 space.
+#pragma once
+#include <cstdint>
+#include "core/slopes.h"
+#include "core/workspace.h"
+
+namespace orvika {
+
+inline constexpr std::int32_t MinSubsetCount = 5;
+inline constexpr double DepthFactor = 350.0;        // m per sqrt(ohm.m * s)
+inline constexpr double StepLengthDivisor = 10.0;   // TrackBar1 position / 10
+inline constexpr std::int32_t MaxIterations = 50;
+inline constexpr double FirstRmsMargin = 0.025;     // Chart2 top after step 1
+inline constexpr double RestoreRmsMargin = 0.05;    // Chart2 top on double click
+inline constexpr double MetresPerKm = 1000.0;
+inline constexpr std::int32_t StepsPerFivePress = 5;
+
+struct TStartSettings {
+  double StepLength = 0.5;
+  double RhoMin = 10.0;
+  double RhoMax = 1000.0;
+  double InitialRho = 388.0;
+};
+
+enum class TStartOutcome {
+  Ready,               // depths increase strictly: stepping may begin
+  NotInvertible,       // model built, but depths do not increase strictly
+  SubsetTooSmall,      // fewer than 5 included points: nothing changed
+  NonPositiveData,     // an included period or resistivity <= 0 or not finite: nothing changed
+  NonPositiveSettings  // initial resistivity or a limit <= 0 or not finite: nothing changed
+};
+
+struct TStartResult {
+  TStartOutcome Outcome = TStartOutcome::SubsetTooSmall;
+  TSlopeRange Slopes;  // valid for Ready and NotInvertible
+};
+
+// Start/Restart on the loaded sounding and its include flags: subset,
+// slopes, uniform model, depths, thicknesses, response (CalcRhoApp and
+// LogCalcRhoApp), IterationCount 0, FirstRms 0, StepReady.
+TStartResult StartInversion(TWorkspace &ws, const TStartSettings &settings);
+
+enum class TStepOutcome {
+  Done,          // one step made
+  LimitReached,  // 50 steps since the start: nothing done
+  NotReady       // the model is not ready to step: nothing done
+};
+
+// One step with the given step length: residuals, update, clipping,
+// response, Rms (FirstRms on the first step), IterationCount and the
+// staircase ModelPlotDepthKm / ModelPlotRho.
+TStepOutcome InversionStep(TWorkspace &ws, double stepLength);
+
+// Rebuilds the staircase vertices from Depth and ModelRho. Returns the
+// number of layers drawn: LayerCount, or fewer when Depth (or ModelRho)
+// holds fewer layers, as between a sounding load and the next start.
+std::int32_t BuildModelStaircase(TWorkspace &ws);
+
+// TrackBar7 positions 1..5 -> 1, 2, 3, 5, 9 km; any other keeps current.
+double DepthRangeForPosition(int position, double currentKm);
+// Grid spacing of the depth axis: 1 above 6 km, 0.25 up to 1.1 km, else 0.5.
+double DepthIntervalForRange(double rangeKm);
+// TrackBar5 positions 1..4 -> 10, 100, 1000, 10000 ohm.m; 0 for any other.
+double ResistivityMaxForPosition(int position);
+
+}  // namespace orvika

@@ -1,0 +1,46 @@
+#include "core/listings.h"
+
+#include <algorithm>
+#include "core/numtext.h"
+
+namespace orvika {
+
+std::vector<std::string> SoundingListing(const TWorkspace &ws, char decimalSeparator) {
+  std::vector<std::string> lines;
+  lines.push_back(std::to_string(ws.SoundingCount));
+  for (std::int32_t i = 1; i <= ws.SoundingCount; ++i) {
+    lines.push_back(FormatFloat("%8.4e", ws.SoundingPeriod[i], decimalSeparator) + " " +
+                    FormatFloat("%8.4e", ws.SoundingRhoApp[i], decimalSeparator) + " " +
+                    FormatFloat("%8.2e", ws.SoundingError[i], decimalSeparator));
+  }
+  return lines;
+}
+
+std::vector<std::string> ModelTable(const TWorkspace &ws, char decimalSeparator) {
+  std::vector<std::string> lines;
+  // Between a sounding load and the next start Depth may be shorter than the model.
+  const auto layers = std::min<std::size_t>(
+      {static_cast<std::size_t>(std::max(ws.LayerCount, 0)) + 1, ws.ModelRho.size(),
+       ws.Depth.size(), ws.Thickness.size()});
+  for (std::size_t k = 1; k < layers; ++k) {
+    lines.push_back(FormatFloat("%8.4e", ws.ModelRho[k], decimalSeparator) + " " +
+                    FormatFloat("%8.4e", ws.Depth[k], decimalSeparator) + " " +
+                    FormatFloat("%8.4e", ws.Thickness[k], decimalSeparator));
+  }
+  return lines;
+}
+
+std::string RmsLine(double rms, char decimalSeparator) {
+  return FormatFloat("%7.2e", rms, decimalSeparator);
+}
+
+std::vector<std::string> ForwardResultLines(const TSyntheticSounding &s, char decimalSeparator) {
+  std::vector<std::string> lines;
+  for (std::int32_t i = 1; i <= s.Count; ++i) {
+    lines.push_back(FormatFloat("%8.3e", s.Period[i], decimalSeparator) + " " +
+                    FormatFloat("%8.3e", s.AppRho[i], decimalSeparator) + " ");
+  }
+  return lines;
+}
+
+}  // namespace orvika

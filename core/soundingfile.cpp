@@ -1,0 +1,216 @@
+#include "core/soundingfile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "core/inversion.h"
+#include "core/mathutil.h"
+#include "core/numtext.h"
+
+namespace orvika {
+
+namespace {
+
+constexpr unsigned char LastSeparatorByte = 32;
+constexpr char EndOfFileByte = 26;  // Ctrl-Z ends the file wherever it stands
+constexpr std::size_t ShownTokenLength = 24;
+constexpr std::size_t ReadChunk = 1 << 16;
+
+// Walks the bytes of a sounding file token by token.
+class TTokenReader {
+ public:
+  explicit TTokenReader(std::string_view bytes) : bytes_(bytes) {
+    const std::size_t stop = bytes.find(EndOfFileByte);
+    endsAtCtrlZ_ = stop != std::string_view::npos;
+    bytes_ = bytes.substr(0, endsAtCtrlZ_ ? stop : bytes.size());
+  }
+
+  // The next token, or nothing at the end; skipped counts the separators
+  // passed on the way.
+  std::optional<std::string_view> Next(std::size_t &skipped) {
+    const std::size_t start = pos_;
+    while (pos_ < bytes_.size() && IsSeparator(bytes_[pos_])) ++pos_;
+    skipped = pos_ - start;
+    if (pos_ >= bytes_.size()) return std::nullopt;
+    const std::size_t tokenStart = pos_;
+    while (pos_ < bytes_.size() && !IsSeparator(bytes_[pos_])) ++pos_;
+    return bytes_.substr(tokenStart, pos_ - tokenStart);
+  }
+
+  // Drops the rest of the current line and its end (LF, CR LF or a lone CR).
+  void SkipLine() {
+    while (pos_ < bytes_.size() && bytes_[pos_] != '\n' && bytes_[pos_] != '\r') ++pos_;
+    if (pos_ >= bytes_.size()) return;
+    if (bytes_[pos_] == '\r' && pos_ + 1 < bytes_.size() && bytes_[pos_ + 1] == '\n') ++pos_;
+    ++pos_;
+  }
+
+  bool EndsAtCtrlZ() const { return endsAtCtrlZ_; }
+
+ private:
+  static bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= LastSeparatorByte; }
+
+  std::string_view bytes_;
+  std::size_t pos_ = 0;
+  bool endsAtCtrlZ_ = false;
+};
+
+// A token as the user can read it in a one-line message.
+std::string Shown(std::string_view token) {
+  std::string text(token.substr(0, ShownTokenLength));
+  for (char &c : text)
+    if (static_cast<unsigned char>(c) >= 127) c = '?';
+  if (token.size() > ShownTokenLength) text += "...";
+  return '"' + text + '"';
+}
+
+TReadResult Refused(std::string reason) {
+  TReadResult result;
+  result.Status = TReadStatus::Unreadable;
+  result.Reason = std::move(reason);
+  return result;
+}
+
+std::string PointText(std::int32_t i) { return "Point " + std::to_string(i); }
+
+// What the later steps need of the values: logarithms, depths and slopes.
+std::optional<std::string> CheckValues(const TSoundingData &data) {
+  for (std::int32_t i = 1; i <= data.Count; ++i) {
+    if (!(std::isfinite(data.Period[i]) && data.Period[i] > 0.0))
+      return PointText(i) + ": the period must be positive";
+    if (!(std::isfinite(data.RhoApp[i]) && data.RhoApp[i] > 0.0))
+      return PointText(i) + ": the apparent resistivity must be positive";
+    if (i > 1 && data.Period[i] == data.Period[i - 1])
+      return "Points " + std::to_string(i - 1) + " and " + std::to_string(i) + " have the same period";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+TReadResult ParseSounding(std::string_view bytes) {
+  TTokenReader reader(bytes);
+  std::size_t skipped = 0;
+  const std::optional<std::string_view> countToken = reader.Next(skipped);
+  if (!countToken) return Refused("The file holds no points");
+  const std::optional<std::int32_t> count = ParseCount(*countToken);
+  if (!count) return Refused("The point count " + Shown(*countToken) + " is not a whole number");
+  if (*count < 1) return Refused("The point count must be at least 1, not " + std::to_string(*count));
+  reader.SkipLine();
+
+  // The columns grow with what the file really holds, never with the count.
+  TSoundingData data;
+  data.Period.push_back(0.0);
+  data.RhoApp.push_back(0.0);
+  data.Error.push_back(0.0);
+  DArray *const columns[] = {&data.Period, &data.RhoApp, &data.Error};
+  constexpr int ErrorColumn = 2;
+  for (std::int32_t i = 1; i <= *count; ++i) {
+    for (int column = 0; column <= ErrorColumn; ++column) {
+      const std::optional<std::string_view> token = reader.Next(skipped);
+      if (!token) {
+        // A file that really ends after white space where the last error
+        // should stand gives that error as 0.
+        const bool lastError = i == *count && column == ErrorColumn && skipped > 0 && !reader.EndsAtCtrlZ();
+        if (!lastError) {
+          return Refused(column == 0 ? "The file ends before point " + std::to_string(i)
+                                     : "The file ends within point " + std::to_string(i));
+        }
+        columns[column]->push_back(0.0);
+        continue;
+      }
+      const std::optional<double> value = ParseReal(*token);
+      if (!value) return Refused(PointText(i) + ": " + Shown(*token) + " is not a number");
+      columns[column]->push_back(*value);
+    }
+    reader.SkipLine();
+  }
+  data.Count = *count;
+
+  if (std::optional<std::string> problem = CheckValues(data)) return Refused(std::move(*problem));
+  TReadResult result;
+  result.Status = TReadStatus::Ok;
+  result.Data = std::move(data);
+  return result;
+}
+
+TReadResult ReadSoundingFile(const std::string &path) {
+  TReadResult result;
+  result.Status = TReadStatus::CannotOpen;
+  // A name with a NUL inside would open the file named by its first part.
+  if (path.find('\0') != std::string::npos) {
+    result.Reason = std::strerror(ENOENT);
+    return result;
+  }
+  std::FILE *file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    result.Reason = std::strerror(errno);
+    return result;
+  }
+  std::string bytes;
+  std::string chunk(ReadChunk, '\0');
+  std::size_t got = 0;
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) bytes.append(chunk.data(), got);
+  const bool failed = std::ferror(file) != 0;
+  const int readError = errno;
+  std::fclose(file);
+  if (failed) {
+    result.Reason = std::strerror(readError);
+    return result;
+  }
+  return ParseSounding(bytes);
+}
+
+TInstallResult InstallSounding(TWorkspace &ws, const TSoundingData &data) {
+  TInstallResult result;
+  const auto held =
+      static_cast<std::int64_t>(std::min({data.Period.size(), data.RhoApp.size(), data.Error.size()})) - 1;
+  const auto n = static_cast<std::int32_t>(std::clamp<std::int64_t>(data.Count, 0, std::max<std::int64_t>(held, 0)));
+  const std::size_t size = static_cast<std::size_t>(n) + 1;
+
+  ws.SoundingCount = n;
+  for (DArray *a : {&ws.SoundingPeriod, &ws.SoundingRhoApp, &ws.SoundingError, &ws.SoundingLogPeriod,
+                    &ws.SoundingLogRhoApp, &ws.Depth})
+    a->assign(size, 0.0);
+  ws.PointIncluded.assign(size, 0);
+  ws.PointNumber.assign(size, 0);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    ws.SoundingPeriod[i] = data.Period[i];
+    ws.SoundingRhoApp[i] = data.RhoApp[i];
+    ws.SoundingError[i] = data.Error[i];
+    ws.PointIncluded[i] = data.Error[i] < IncludeErrorLimit ? 1 : 0;
+  }
+
+  ws.Depth[0] = 0.0;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    ws.PointNumber[i] = i;
+    ws.SoundingLogPeriod[i] = Log10(ws.SoundingPeriod[i]);
+    ws.SoundingLogRhoApp[i] = Log10(ws.SoundingRhoApp[i]);
+    ws.Depth[i] = static_cast<double>(
+        std::sqrt(static_cast<long double>(ws.SoundingRhoApp[i]) * ws.SoundingPeriod[i]) * static_cast<long double>(DepthFactor));
+    result.LogMin = std::min(result.LogMin, ws.SoundingLogRhoApp[i]);
+    result.LogMax = std::max(result.LogMax, ws.SoundingLogRhoApp[i]);
+  }
+
+  std::int32_t rising = 0;
+  for (std::int32_t i = 2; i <= n; ++i)
+    if (ws.Depth[i] > ws.Depth[i - 1]) ++rising;
+  result.Invertible = rising >= n - 1;
+
+  result.YMin = static_cast<double>(static_cast<long double>(result.LogMin) - RangeMargin);
+  result.YMax = static_cast<double>(static_cast<long double>(result.LogMax) + RangeMargin);
+  result.V = static_cast<double>(static_cast<long double>(result.YMin) +
+                                 (static_cast<long double>(result.YMax) - result.YMin) * InitialRhoFraction);
+  ws.InitialRho = Power10(result.V);
+
+  ws.Slope.resize(static_cast<std::size_t>(n));
+  result.Slopes = ComputeSlopes(ws.SoundingLogPeriod, ws.SoundingLogRhoApp, n, ws.Slope, SlopeLargestSeedAfterRead);
+  ws.StepReady = false;
+  return result;
+}
+
+}  // namespace orvika

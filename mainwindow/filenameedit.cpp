@@ -1,0 +1,69 @@
+#include "mainwindow/filenameedit.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+constexpr auto kInitialFileName = "*.mtx";
+constexpr auto kAllFilesFilter = "All files (*)";
+
+bool IsPattern(const QString &name) {
+  return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+}  // namespace
+
+TFileNameEdit::TFileNameEdit(QWidget *parent) : QWidget(parent) {
+  auto *layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  FEdit = new QLineEdit(QString::fromLatin1(kInitialFileName), this);
+  FEdit->setObjectName(QStringLiteral("FileNameText"));
+  // The path is only ever chosen in the dialog, never typed.
+  FEdit->setReadOnly(true);
+  FButton = new QToolButton(this);
+  FButton->setObjectName(QStringLiteral("BrowseButton"));
+  FButton->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+  FButton->setText(QStringLiteral("..."));
+  FButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+  layout->addWidget(FEdit);
+  layout->addWidget(FButton);
+  connect(FButton, &QToolButton::clicked, this, &TFileNameEdit::Browse);
+}
+
+QString TFileNameEdit::Text() const { return FEdit->text(); }
+
+void TFileNameEdit::SetText(const QString &t) { FEdit->setText(t); }
+
+void TFileNameEdit::SetOnAcceptFileName(TAcceptHandler h) { FOnAccept = std::move(h); }
+
+void TFileNameEdit::Accept(const QString &path) {
+  if (FOnAccept && !FOnAccept(path)) return;
+  FEdit->setText(path);
+}
+
+void TFileNameEdit::Browse() {
+  // The text is either a wildcard name such as the initial "*.mtx" (start
+  // in its folder, or the current one, filtering by it) or the last file taken.
+  const QString text = FEdit->text();
+  const QFileInfo info(text);
+  const bool pattern = text.isEmpty() || IsPattern(info.fileName());
+  const QString filterName =
+      pattern && !text.isEmpty() ? info.fileName() : QString::fromLatin1(kInitialFileName);
+  QString start = text;
+  if (pattern) {
+    const QString folder = text.contains(QLatin1Char('/')) ? info.path() : QString();
+    start = !folder.isEmpty() && QDir(folder).exists() ? folder : QDir::currentPath();
+  }
+  const QString filter = filterName + QStringLiteral(";;") + QString::fromLatin1(kAllFilesFilter);
+  const QString chosen = QFileDialog::getOpenFileName(this, QString(), start, filter);
+  if (!chosen.isEmpty()) Accept(chosen);
+}
+
+QToolButton *TFileNameEdit::BrowseButton() const { return FButton; }

@@ -1,0 +1,37 @@
+// A read-only file-name box with a browse button. The chosen path is
+// handed to the accept handler before the box takes it; if the handler
+// refuses it, the box keeps its previous text.
+#pragma once
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QLineEdit;
+class QToolButton;
+
+class TFileNameEdit : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(QString text READ Text WRITE SetText)
+ public:
+  explicit TFileNameEdit(QWidget *parent = nullptr);
+
+  QString Text() const;
+  void SetText(const QString &t);
+
+  // Runs before the box takes the chosen path; returning false keeps the old text.
+  using TAcceptHandler = std::function<bool(const QString &path)>;
+  void SetOnAcceptFileName(TAcceptHandler h);
+
+  // Chooses a path as the browse dialog would, without the dialog.
+  void Accept(const QString &path);
+
+  // Asks the user for a file (modal dialog starting at the current text).
+  void Browse();
+
+  QToolButton *BrowseButton() const;
+
+ private:
+  QLineEdit *FEdit = nullptr;
+  QToolButton *FButton = nullptr;
+  TAcceptHandler FOnAccept;
+};

@@ -1,0 +1,330 @@
+// TForm1's creation, its wiring and the small helpers its handlers share.
+#include "mainwindow/unit1.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <algorithm>
+
+#include <QEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include "core/listings.h"
+#include "core/numtext.h"
+#include "mainwindow/filenameedit.h"
+#include "mainwindow/lclcolors.h"
+#include "mainwindow/tachart.h"
+#include "mainwindow/updown.h"
+#include "plotpanel/panelsetup.h"
+#include "plotpanel/plotpanel.h"
+
+using orvika::ToQColor;
+
+namespace {
+
+bool Within(const QWidget *w, const QWidget *ancestor) {
+  return w != nullptr && (w == ancestor || ancestor->isAncestorOf(w));
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget *parent) : QWidget(parent) {
+  FErrorReporter = [this](const QString &message) {
+    QMessageBox::critical(this, windowTitle(), message);
+  };
+  FBeeper = [] { QApplication::beep(); };
+  BuildLayout();
+  FormCreate();
+  ConnectHandlers();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::SetErrorReporter(std::function<void(const QString &)> reporter) {
+  FErrorReporter = std::move(reporter);
+}
+
+void TForm1::SetBeeper(std::function<void()> beeper) { FBeeper = std::move(beeper); }
+
+void TForm1::ReportError(const QString &message) {
+  if (FErrorReporter) FErrorReporter(message);
+}
+
+void TForm1::Beep() {
+  if (FBeeper) FBeeper();
+}
+
+QChar TForm1::DecimalSeparator() const {
+  const QString point = QLocale().decimalPoint();
+  return point.isEmpty() ? QChar(u'.') : point.at(0);
+}
+
+void TForm1::FormCreate() {
+  using namespace orvika::window;
+  // The client area is fixed at the design's size: the bottom row of
+  // buttons ends at 387 and the 28-pixel status bar sits below it.
+  setFixedSize(OuterWidth, OuterHeight);
+  Panel4->setGeometry(0, 0, OuterWidth, OuterHeight - StatusBarHeight);
+
+  BuildMakerNameAndContactLines();
+  StatusPanel0->setFixedWidth(StatusPanel0Width);
+  StatusPanel0->setText(QString::fromStdString(FWorkspace.MakerContactLine));
+  FillNotice();
+  BuildMakerWebLine();
+  FillNotes();
+  setWindowTitle(QStringLiteral(" Orvika v.1, 1-D magnetotelluric (MT) inversion, ") +
+                 QString::fromStdString(FWorkspace.MakerWebLine));
+  QFont statusFont = StatusBar1->font();
+  statusFont.setPointSize(11);
+  StatusBar1->setFont(statusFont);
+  StatusPanel0->setFont(statusFont);
+  StatusPanel1->setFont(statusFont);
+
+  StringGrid1->setColumnWidth(0, 0);
+  StringGrid1->setColumnHidden(0, true);
+  StringGrid1->setColumnWidth(1, 80);
+  StringGrid1->setColumnWidth(2, 90);
+  const auto header = [this](int column, const QString &text) {
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setBackground(palette().color(QPalette::Button));
+    StringGrid1->setItem(0, column, item);
+  };
+  header(1, QStringLiteral("rho,ohm.m"));
+  header(2, QStringLiteral("thickness,m"));
+  FWorkspace.GridRhoText[1] = "100";
+  FWorkspace.GridRhoText[2] = "10";
+  FWorkspace.GridRhoText[3] = "300";
+  FWorkspace.GridThicknessText[1] = "500";
+  FWorkspace.GridThicknessText[2] = "500";
+  FWorkspace.GridThicknessText[3] = "99999";
+  for (int row = 1; row <= 3; ++row) {
+    StringGrid1->setItem(row, 1,
+                         new QTableWidgetItem(QString::fromStdString(FWorkspace.GridRhoText[row])));
+    StringGrid1->setItem(
+        row, 2, new QTableWidgetItem(QString::fromStdString(FWorkspace.GridThicknessText[row])));
+  }
+
+  ConfigureCurvePanel();
+  ConfigureModelPanel();
+
+  FWorkspace.ModelDepthRangeKm = 2.0;
+  ModelPanel->AddPoint(ToQColor(orvika::clBlack), 1, FWorkspace.InitialRho, 0.0L);
+  ModelPanel->AddPoint(ToQColor(orvika::clBlack), 1, FWorkspace.InitialRho,
+                       FWorkspace.ModelDepthRangeKm);
+}
+
+void TForm1::ConfigureCurvePanel() {
+  CurvePanel = new TPlotPanel(TabSheet1);
+  CurvePanel->setObjectName(QStringLiteral("CurvePanel"));
+  orvika::SetupCurvePanel(*CurvePanel);
+}
+
+void TForm1::ConfigureModelPanel() {
+  ModelPanel = new TPlotPanel(TabSheet4);
+  ModelPanel->setObjectName(QStringLiteral("ModelPanel"));
+  orvika::SetupModelPanel(*ModelPanel);
+}
+
+void TForm1::ConnectHandlers() {
+  const auto onClick = [this](QPushButton *b, void (TForm1::*handler)()) {
+    connect(b, &QPushButton::clicked, this, handler);
+  };
+  onClick(Button6, &TForm1::Button6Click);
+  onClick(Button4, &TForm1::Button4Click);
+  onClick(Button1, &TForm1::Button1Click);
+  onClick(Button3, &TForm1::Button3Click);
+  onClick(Button2, &TForm1::Button2Click);
+  onClick(Button8, &TForm1::Button8Click);
+  onClick(Button5, &TForm1::Button5Click);
+  onClick(Button7, &TForm1::Button7Click);
+  onClick(Button9, &TForm1::Button9Click);
+
+  // Positions set by the program go through QSignalBlocker, so these run
+  // only when the user moves a slider.
+  const auto onMove = [this](QSlider *s, void (TForm1::*handler)()) {
+    connect(s, &QSlider::valueChanged, this, handler);
+  };
+  onMove(TrackBar1, &TForm1::TrackBar1Change);
+  onMove(TrackBar2, &TForm1::TrackBar2Change);
+  onMove(TrackBar3, &TForm1::TrackBar3Change);
+  onMove(TrackBar4, &TForm1::TrackBar4Change);
+  onMove(TrackBar5, &TForm1::TrackBar5Change);
+  onMove(TrackBar6, &TForm1::TrackBar6Change);
+
+  connect(UpDown1, &TUpDown::Click, this, &TForm1::UpDown1Click);
+  connect(UpDown2, &TUpDown::Click, this, &TForm1::UpDown2Click);
+  connect(UpDown3, &TUpDown::Click, this, &TForm1::UpDown3Click);
+  connect(Chart2, &TChart::DoubleClicked, this, &TForm1::Chart2DblClick);
+  connect(PageControl1, &QTabWidget::currentChanged, this, &TForm1::OnPageChanged);
+
+  FileNameEdit1->SetOnAcceptFileName([this](const QString &path) {
+    FAcceptNewFileName = true;
+    FileNameEdit1AcceptFileName(path);
+    return FAcceptNewFileName;
+  });
+
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+    if (Within(old, StringGrid1) && !Within(now, StringGrid1)) StringGrid1Exit();
+  });
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event) {
+  // The slider has already moved by the time the button comes up.
+  if (watched == TrackBar7 && event->type() == QEvent::MouseButtonRelease) TrackBar7Click();
+  return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::OnPageChanged(int index) {
+  const QWidget *page = PageControl1->widget(index);
+  if (page == TabSheet1) TabSheet1Show();
+  else if (page == TabSheet4) TabSheet4Show();
+  else if (page == TabSheet2) TabSheet2Show();
+  else if (page == TabSheet3) TabSheet3Show();
+  else if (page == TabSheet5) TabSheet5Show();
+}
+
+void TForm1::SetMessage(const QString &text) { StatusPanel1->setText(text); }
+
+void TForm1::SetSteppingEnabled(bool enabled) {
+  Button2->setEnabled(enabled);
+  Button8->setEnabled(enabled);
+}
+
+void TForm1::ShowParametersTab() { PageControl1->setCurrentIndex(orvika::window::PageParameters); }
+
+QString TForm1::FormatNumber(std::string_view pattern, long double value) const {
+  return QString::fromStdString(orvika::FormatFloat(pattern, value, SeparatorForCore()));
+}
+
+void TForm1::WriteLabelValue(QLabel *label, double value) {
+  label->setText(FormatNumber("%5.0f", value));
+}
+
+std::optional<double> TForm1::ReadLabelValue(const QLabel *label) const {
+  return orvika::ParseControlReal(label->text().toStdString(), SeparatorForCore());
+}
+
+namespace {
+
+QString JoinLines(const std::vector<std::string> &lines) {
+  QStringList joined;
+  joined.reserve(static_cast<qsizetype>(lines.size()));
+  for (const std::string &line : lines) joined << QString::fromStdString(line);
+  return joined.join(u'\n');
+}
+
+}  // namespace
+
+char TForm1::SeparatorForCore() const {
+  const char sep = DecimalSeparator().toLatin1();
+  return sep != 0 ? sep : '.';
+}
+
+void TForm1::FillMemo1() {
+  Memo1->setPlainText(JoinLines(orvika::SoundingListing(FWorkspace, SeparatorForCore())));
+}
+
+void TForm1::FillMemo2() {
+  Memo2->setPlainText(JoinLines(orvika::ModelTable(FWorkspace, SeparatorForCore())));
+}
+
+void TForm1::DrawCalculatedCurve() {
+  const orvika::TWorkspace &ws = FWorkspace;
+  CurvePanel->HoldUpdates(true);
+  for (std::int32_t j = 1; j <= ws.SubsetCount; ++j) {
+    CurvePanel->AddPoint(ToQColor(orvika::clRed), 2, ws.Period[j], ws.CalcRhoApp[j]);
+  }
+  CurvePanel->HoldUpdates(false);
+}
+
+void TForm1::DrawObservedCurve() {
+  const orvika::TWorkspace &ws = FWorkspace;
+  CurvePanel->HoldUpdates(true);
+  CurvePanel->ClearLayer(1);
+  for (std::int32_t i = 1; i <= ws.SoundingCount; ++i) {
+    CurvePanel->AddPoint(ToQColor(orvika::clBlue), 1, ws.SoundingPeriod[i], ws.SoundingRhoApp[i]);
+  }
+  CurvePanel->HoldUpdates(false);
+}
+
+void TForm1::DrawDataPoints() {
+  const orvika::TWorkspace &ws = FWorkspace;
+  DataSeries->Clear();
+  for (std::int32_t i = 1; i <= ws.SoundingCount; ++i) {
+    DataSeries->AddXY(ws.SoundingLogPeriod[i], ws.SoundingLogRhoApp[i],
+                      QString::number(ws.PointNumber[i]), ToQColor(orvika::clBlack));
+  }
+}
+
+void TForm1::DrawExcludedStars() {
+  const orvika::TWorkspace &ws = FWorkspace;
+  ExcludedSeries->Clear();
+  for (std::int32_t i = 1; i <= ws.SoundingCount; ++i) {
+    if (ws.PointIncluded[i] != 1) {
+      ExcludedSeries->AddXY(ws.SoundingLogPeriod[i], ws.SoundingLogRhoApp[i], QString(),
+                            ToQColor(orvika::clGray));
+    }
+  }
+}
+
+void TForm1::DrawCursor(int k) {
+  const orvika::TWorkspace &ws = FWorkspace;
+  CursorSeries->Clear();
+  if (k < 1 || k > ws.SoundingCount) return;
+  CursorSeries->AddXY(ws.SoundingLogPeriod[k], ws.SoundingLogRhoApp[k], QString(),
+                      ToQColor(orvika::clRed));
+}
+
+void TForm1::DrawInitialModelLine(double y) {
+  constexpr double LogPeriodMin = -4.0;
+  constexpr double LogPeriodMax = 4.0;
+  InitialModelSeries->Clear();
+  InitialModelSeries->AddXY(LogPeriodMin, y, QString(), ToQColor(orvika::clBlue));
+  InitialModelSeries->AddXY(LogPeriodMax, y, QString(), ToQColor(orvika::clBlue));
+}
+
+void TForm1::SetSliderQuietly(QSlider *slider, int min, int max, int position) {
+  const QSignalBlocker quiet(slider);
+  slider->setRange(min, max);
+  slider->setValue(position);
+}
+
+void TForm1::DrawModelStaircase(int layers) {
+  const orvika::TWorkspace &ws = FWorkspace;
+  ModelPanel->HoldUpdates(true);
+  for (int m = 1; m <= 2 * layers; ++m) {
+    ModelPanel->AddPoint(ToQColor(orvika::clBlack), 1, ws.ModelPlotRho[m],
+                         ws.ModelPlotDepthKm[m]);
+  }
+  ModelPanel->HoldUpdates(false);
+}
+
+void TForm1::DrawSlopes(const orvika::TSlopeRange &range, int n) {
+  // Fewer than two points give no slope; the chart then shows an empty,
+  // ordinary range instead of the seeds of the search.
+  constexpr double SlopeMargin = 0.1;
+  constexpr double EmptySlopeHalfRange = 1.0;
+  SlopeSeries->Clear();
+  const int count =
+      std::min<int>(range.Count, std::max<int>(0, static_cast<int>(FWorkspace.Slope.size()) - 1));
+  for (int i = 1; i <= count; ++i) {
+    SlopeSeries->AddXY(i, FWorkspace.Slope[i], QString(), ToQColor(orvika::clBlack));
+  }
+  Chart4->SetXGraphMin(0.0);
+  Chart4->SetXGraphMax(n + 1);
+  if (count >= 1) {
+    Chart4->SetYGraphMin(range.Smallest - SlopeMargin);
+    Chart4->SetYGraphMax(range.Largest + SlopeMargin);
+  } else {
+    Chart4->SetYGraphMin(-EmptySlopeHalfRange);
+    Chart4->SetYGraphMax(EmptySlopeHalfRange);
+  }
+}

@@ -1,0 +1,281 @@
+// The main window TForm1: the agreement panel, the six tabs, the command
+// buttons and the status bar, with every event handler of the program.
+#pragma once
+#include <QChar>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include "core/slopes.h"
+#include "core/workspace.h"
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QStatusBar;
+class QTabWidget;
+class QTableWidget;
+class QLineEdit;
+class TChart;
+class TSerie;
+class TUpDown;
+class TFileNameEdit;
+class TPlotPanel;
+
+namespace orvika::window {
+
+inline constexpr int OuterWidth = 760;
+inline constexpr int OuterHeight = 419;
+inline constexpr int StatusBarHeight = 28;
+inline constexpr int StatusPanel0Width = 240;
+inline constexpr int StatusPanel1Width = 400;
+
+inline constexpr const char *MsgExampleLoaded = " Example dataset loaded";
+inline constexpr const char *MsgPressStart = " Press <Start/Restart> button when ready";
+inline constexpr const char *MsgSubsetTooSmall = " subset too small";
+inline constexpr const char *MsgNotInvertible =
+    " The data seem un-invertable, please exclude spurious points";
+inline constexpr const char *MsgNonPositiveData =
+    " An included period or resistivity is not a positive number: exclude that point";
+inline constexpr const char *MsgNonPositiveSettings =
+    " The initial model and the limits must be positive numbers";
+
+// Page indices of PageControl1.
+inline constexpr int PageCurve = 0;
+inline constexpr int PageModel = 1;
+inline constexpr int PageParameters = 2;
+inline constexpr int PageTables = 3;
+inline constexpr int PageForward = 4;
+inline constexpr int PageNotes = 5;
+
+}  // namespace orvika::window
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TForm1(QWidget *parent = nullptr);
+  ~TForm1() override;
+
+  orvika::TWorkspace &Workspace() { return FWorkspace; }
+
+  // Headless tests replace the dialog and the beep.
+  void SetErrorReporter(std::function<void(const QString &)> reporter);
+  void SetBeeper(std::function<void()> beeper);
+  // The user's decimal separator, used for every number written into or
+  // read from a control.
+  QChar DecimalSeparator() const;
+
+ public slots:
+  // Agreement panel and exit.
+  void Button6Click();
+  void Button4Click();
+  void Button1Click();
+  // Inversion.
+  void Button3Click();
+  void Button2Click();
+  void Button8Click();
+  void TrackBar1Change();
+  // Result views.
+  void TabSheet1Show();
+  void TabSheet4Show();
+  void TabSheet2Show();
+  void TabSheet3Show();
+  void TabSheet5Show();
+  void TrackBar5Change();
+  void TrackBar7Click();
+  void Chart2DblClick();
+  // Parameters tab (unit1_parameters.cpp).
+  void Button5Click();
+  void UpDown1Click();
+  void TrackBar2Change();
+  void TrackBar3Change();
+  void TrackBar4Change();
+  void TrackBar6Change();
+  // Sounding file (unit1_file.cpp). Clear FAcceptNewFileName to make the
+  // box keep its previous text.
+  void FileNameEdit1AcceptFileName(const QString &Value);
+  void Button7Click();
+  // Forward tool (unit1_forward.cpp).
+  void Button9Click();
+  void UpDown2Click();
+  void UpDown3Click();
+  void StringGrid1Exit();
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  void FormCreate();
+  void BuildLayout();
+  void BuildAgreementPanel();
+  void BuildCurveTab();
+  void BuildModelTab();
+  void BuildParametersTab();
+  void BuildTablesTab();
+  void BuildForwardTab();
+  void BuildNotesTab();
+  void BuildStatusBar();
+  void BuildReadErrorPanel();
+  void ConfigureCurvePanel();
+  void ConfigureModelPanel();
+  void BuildMakerNameAndContactLines();
+  void BuildMakerWebLine();
+  void FillNotice();
+  void FillNotes();
+  void ConnectHandlers();
+  void CreateSeries();
+  void OnPageChanged(int index);
+
+  // Helpers the handlers share.
+  bool Agreed() const { return DataSeries != nullptr; }
+  void SetMessage(const QString &text);
+  void SetSteppingEnabled(bool enabled);
+  void ShowParametersTab();
+  // Slope chart from FWorkspace.Slope[1..range.Count] for n input points.
+  void DrawSlopes(const orvika::TSlopeRange &range, int n);
+  // Memo1: the count, then one line per point of the loaded sounding.
+  void FillMemo1();
+  // Memo2: one line per layer of the current model.
+  void FillMemo2();
+  // The calculated curve (layer 2 of CurvePanel) from the subset response.
+  void DrawCalculatedCurve();
+  // The observed curve: layer 1 of CurvePanel cleared and refilled with
+  // every point of the loaded sounding, excluded ones included.
+  void DrawObservedCurve();
+  // Chart5: every point as a labelled square (DataSeries), a star over each
+  // excluded point (ExcludedSeries), the cursor square on point k
+  // (CursorSeries), the initial model line at y (InitialModelSeries). Each
+  // replaces what its series held.
+  void DrawDataPoints();
+  void DrawExcludedStars();
+  void DrawCursor(int k);
+  void DrawInitialModelLine(double y);
+  // Range and position set by the program, which runs no change handler.
+  static void SetSliderQuietly(QSlider *slider, int min, int max, int position);
+  // The model staircase on ModelPanel from ModelPlotRho / ModelPlotDepthKm.
+  void DrawModelStaircase(int layers);
+  // The user's separator as the core takes it ('.' when it has no one-byte form).
+  char SeparatorForCore() const;
+  // A number text in one of the program's patterns, with the user's separator.
+  QString FormatNumber(std::string_view pattern, long double value) const;
+  // "%5.0f" into a label that later reads it back.
+  void WriteLabelValue(QLabel *label, double value);
+  std::optional<double> ReadLabelValue(const QLabel *label) const;
+  // One inversion step with every view it changes; false when none was made.
+  bool InversionStepWithViews();
+  void ReportError(const QString &message);
+  void Beep();
+
+ public:
+  // Controls, named as the program names them.
+  QTabWidget *PageControl1 = nullptr;
+  QWidget *TabSheet1 = nullptr;
+  QWidget *TabSheet4 = nullptr;
+  QWidget *TabSheet2 = nullptr;
+  QWidget *TabSheet3 = nullptr;
+  QWidget *TabSheet5 = nullptr;
+  QWidget *TabSheet6 = nullptr;
+  QPushButton *Button1 = nullptr;
+  QPushButton *Button2 = nullptr;
+  QPushButton *Button3 = nullptr;
+  QPushButton *Button8 = nullptr;
+  QStatusBar *StatusBar1 = nullptr;
+  QLabel *StatusPanel0 = nullptr;
+  QLabel *StatusPanel1 = nullptr;
+
+  // Agreement panel.
+  QFrame *Panel4 = nullptr;
+  QPlainTextEdit *Memo4 = nullptr;
+  QLabel *Image1 = nullptr;
+  QGroupBox *GroupBox1 = nullptr;
+  QRadioButton *RadioButton1 = nullptr;
+  QRadioButton *RadioButton2 = nullptr;
+  QPushButton *Button6 = nullptr;
+  QPushButton *Button4 = nullptr;
+
+  // "Unable to read file" panel.
+  QFrame *Panel8 = nullptr;
+  QLabel *Panel8Caption = nullptr;
+  QPushButton *Button7 = nullptr;
+
+  // MT curve and misfit.
+  TPlotPanel *CurvePanel = nullptr;
+  TChart *Chart2 = nullptr;
+  QSlider *TrackBar1 = nullptr;
+  QLabel *Label3 = nullptr;
+  QLabel *Label13 = nullptr;
+  QLabel *Label14 = nullptr;
+
+  // 1-D model.
+  TPlotPanel *ModelPanel = nullptr;
+  TChart *Chart4 = nullptr;
+  QSlider *TrackBar5 = nullptr;
+  QSlider *TrackBar7 = nullptr;
+
+  // Parameters.
+  QFrame *Panel1 = nullptr;
+  TChart *Chart5 = nullptr;
+  QLabel *Label1 = nullptr;
+  QLabel *Label2 = nullptr;
+  QLabel *Label9 = nullptr;
+  QLabel *Label10 = nullptr;
+  QLabel *Label12 = nullptr;
+  QLabel *Label16 = nullptr;
+  QLabel *Label17 = nullptr;
+  QSlider *TrackBar2 = nullptr;
+  QSlider *TrackBar3 = nullptr;
+  QSlider *TrackBar4 = nullptr;
+  QSlider *TrackBar6 = nullptr;
+  QFrame *Panel5 = nullptr;
+  TUpDown *UpDown1 = nullptr;
+  QPushButton *Button5 = nullptr;
+
+  // Tabulated values.
+  QPlainTextEdit *Memo1 = nullptr;
+  QPlainTextEdit *Memo2 = nullptr;
+  QPlainTextEdit *Memo3 = nullptr;
+  QLabel *Label4 = nullptr;
+  QLabel *Label5 = nullptr;
+  QLabel *Label6 = nullptr;
+  QLabel *Label11 = nullptr;
+  QLabel *Label15 = nullptr;
+  TFileNameEdit *FileNameEdit1 = nullptr;
+
+  // Forward tools.
+  QFrame *Panel3 = nullptr;
+  QLabel *Label18 = nullptr;
+  QLabel *Label19 = nullptr;
+  QLabel *Label20 = nullptr;
+  QLineEdit *Edit1 = nullptr;
+  QLineEdit *Edit2 = nullptr;
+  TUpDown *UpDown2 = nullptr;
+  TUpDown *UpDown3 = nullptr;
+  QTableWidget *StringGrid1 = nullptr;
+  QPushButton *Button9 = nullptr;
+  QPlainTextEdit *Memo6 = nullptr;
+  TChart *Chart6 = nullptr;
+
+  // Notes.
+  QPlainTextEdit *Memo5 = nullptr;
+
+  // Chart series, created at agreement.
+  TSerie *MisfitSeries = nullptr;
+  TSerie *SlopeSeries = nullptr;
+  TSerie *InitialModelSeries = nullptr;
+  TSerie *CursorSeries = nullptr;
+  TSerie *DataSeries = nullptr;
+  TSerie *ExcludedSeries = nullptr;
+  TSerie *ForwardSeries = nullptr;
+
+ private:
+  orvika::TWorkspace FWorkspace;
+  std::function<void(const QString &)> FErrorReporter;
+  std::function<void()> FBeeper;
+  // Set by FileNameEdit1AcceptFileName: false keeps the box's previous text.
+  bool FAcceptNewFileName = true;
+};

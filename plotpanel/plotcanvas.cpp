@@ -1,0 +1,121 @@
+#include "plotpanel/plotcanvas.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace plotpanel {
+
+void FillRect(QPainter &Painter, int Left, int Top, int Right, int Bottom,
+              const QColor &Colour) {
+  if (Right <= Left || Bottom <= Top) return;
+  Painter.fillRect(QRect(Left, Top, Right - Left, Bottom - Top), Colour);
+}
+
+void FrameRect(QPainter &Painter, const QRect &Rect, const QColor &Fill, const QColor &Frame) {
+  const int l = Rect.left();
+  const int t = Rect.top();
+  const int r = l + Rect.width();
+  const int b = t + Rect.height();
+  if (r <= l || b <= t) return;
+  FillRect(Painter, l, t, r, b, Fill);
+  FillRect(Painter, l, t, r, t + 1, Frame);
+  FillRect(Painter, l, b - 1, r, b, Frame);
+  FillRect(Painter, l, t, l + 1, b, Frame);
+  FillRect(Painter, r - 1, t, r, b, Frame);
+}
+
+void VerticalLine(QPainter &Painter, int X, int Top, int Bottom, const QColor &Colour) {
+  FillRect(Painter, X, Top, X + 1, Bottom, Colour);
+}
+
+void HorizontalLine(QPainter &Painter, int Y, int Left, int Right, const QColor &Colour) {
+  FillRect(Painter, Left, Y, Right, Y + 1, Colour);
+}
+
+void DrawSegment(QPainter &Painter, int X1, int Y1, int X2, int Y2, const QPen &Pen) {
+  if (Pen.width() > 1) {
+    QPen wide(Pen);
+    wide.setCapStyle(Qt::RoundCap);
+    wide.setJoinStyle(Qt::RoundJoin);
+    Painter.setPen(wide);
+    Painter.drawLine(X1, Y1, X2, Y2);
+    return;
+  }
+  // Qt drops whichever end it likes; the picture wants the far end dropped so that the
+  // corners of a staircase join. Pixels are filled in runs along a row.
+  const QColor colour = Pen.color();
+  const int dx = std::abs(X2 - X1);
+  const int dy = -std::abs(Y2 - Y1);
+  const int sx = X1 < X2 ? 1 : -1;
+  const int sy = Y1 < Y2 ? 1 : -1;
+  int err = dx + dy;
+  int x = X1;
+  int y = Y1;
+  int runStart = x;
+  while (x != X2 || y != Y2) {
+    const int e2 = 2 * err;
+    const int rowX = x;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      const int left = std::min(runStart, rowX);
+      FillRect(Painter, left, y, left + std::abs(rowX - runStart) + 1, y + 1, colour);
+      y += sy;
+      runStart = x;
+    }
+  }
+  if (x != runStart) {
+    const int last = x - sx;  // the end point itself stays clear
+    const int left = std::min(runStart, last);
+    FillRect(Painter, left, y, left + std::abs(last - runStart) + 1, y + 1, colour);
+  }
+}
+
+void CopyRect(QImage &Target, const QImage &Source, const QRect &Rect) {
+  const QRect r = Rect.intersected(Target.rect()).intersected(Source.rect());
+  if (r.isEmpty() || Target.format() != Source.format()) return;
+  const int bytes = r.width() * Source.depth() / 8;
+  const int offset = r.left() * Source.depth() / 8;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    std::memcpy(Target.scanLine(y) + offset, Source.constScanLine(y) + offset, bytes);
+}
+
+QSize TextSize(const QString &Text, const QFont &Font) {
+  const QFontMetrics fm(Font);
+  return {fm.horizontalAdvance(Text), fm.height()};
+}
+
+void DrawText(QPainter &Painter, QPoint TopLeft, const QString &Text, const QFont &Font,
+              const QColor &Ground) {
+  const QFontMetrics fm(Font);
+  Painter.fillRect(QRect(TopLeft, TextSize(Text, Font)), Ground);
+  Painter.setFont(Font);
+  Painter.setPen(Qt::black);
+  Painter.drawText(TopLeft.x(), TopLeft.y() + fm.ascent(), Text);
+}
+
+void DrawTextUpwards(QPainter &Painter, QPoint Origin, const QString &Text, const QFont &Font,
+                     const QColor &Ground) {
+  const QSize size = TextSize(Text, Font);
+  if (size.isEmpty()) return;
+  QImage upright(size, QImage::Format_RGB32);
+  upright.fill(Ground);
+  {
+    QPainter p(&upright);
+    DrawText(p, QPoint(0, 0), Text, Font, Ground);
+  }
+  const int tw = size.width();
+  const int th = size.height();
+  QImage turned(th, tw, QImage::Format_RGB32);
+  for (int i = 0; i < tw; ++i)
+    for (int j = 0; j < th; ++j) turned.setPixel(j, tw - 1 - i, upright.pixel(i, j));
+  // Row tw - 1 - i of the turned text is row y + tw - i of the picture.
+  Painter.drawImage(QPoint(Origin.x(), Origin.y() + 1), turned);
+}
+
+}  // namespace plotpanel

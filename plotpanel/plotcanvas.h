@@ -1,0 +1,35 @@
+// Pixel-exact drawing on the plot panel's pictures: rectangles cover left..right-1 and
+// top..bottom-1, thin lines leave their end point uncoloured, copies are plain pixels.
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+namespace plotpanel {
+
+// Nothing for an empty or inverted rectangle.
+void FillRect(QPainter &Painter, int Left, int Top, int Right, int Bottom, const QColor &Colour);
+// A filled rectangle framed by a one-pixel line on its outermost pixels.
+void FrameRect(QPainter &Painter, const QRect &Rect, const QColor &Fill, const QColor &Frame);
+void VerticalLine(QPainter &Painter, int X, int Top, int Bottom, const QColor &Colour);
+void HorizontalLine(QPainter &Painter, int Y, int Left, int Right, const QColor &Colour);
+// From (X1, Y1) towards (X2, Y2) with the pen; a one-pixel pen leaves (X2, Y2) alone.
+void DrawSegment(QPainter &Painter, int X1, int Y1, int X2, int Y2, const QPen &Pen);
+// Copies Rect from Source into Target at the same place, clipped to both pictures.
+void CopyRect(QImage &Target, const QImage &Source, const QRect &Rect);
+// Width and height of a text as placed by DrawText.
+QSize TextSize(const QString &Text, const QFont &Font);
+// Text whose top-left corner is at TopLeft, on an opaque ground.
+void DrawText(QPainter &Painter, QPoint TopLeft, const QString &Text, const QFont &Font,
+              const QColor &Ground);
+// Text turned to read upwards: the upright text's pixel (i, j) lands on
+// (Origin.x + j, Origin.y + TextWidth - i).
+void DrawTextUpwards(QPainter &Painter, QPoint Origin, const QString &Text, const QFont &Font,
+                     const QColor &Ground);
+
+}  // namespace plotpanel

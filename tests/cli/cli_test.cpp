@@ -1,0 +1,176 @@
+#include "cli/cli.h"
+
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TRun {
+  int Code;
+  std::string Out;
+  std::string Err;
+};
+
+TRun RunCli(const std::vector<std::string> &args,
+            const orvika::cli::TPictureWriter &writer = {}) {
+  std::ostringstream out, err;
+  const int code = orvika::cli::Run(args, out, err, writer);
+  return {code, out.str(), err.str()};
+}
+
+std::vector<std::string> Lines(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+std::string WriteTemp(const std::string &name, const std::string &bytes) {
+  const auto path = std::filesystem::temp_directory_path() / ("orvika_cli_" + name);
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path.string();
+}
+
+TEST(Cli, ExampleIsTheSoundingListing) {
+  const TRun r = RunCli({"example"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  const auto lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 32u);
+  EXPECT_EQ(lines[0], "31");
+  EXPECT_EQ(lines[1], "1.000E-003 9.961E+001 5.0E-002");
+  EXPECT_EQ(lines[16], "1.000E+000 4.387E+001 2.0E-001");
+  EXPECT_EQ(lines[31], "1.000E+003 2.682E+002 5.0E-002");
+}
+
+TEST(Cli, ExampleOutputIsReadBackAsTheSameSounding) {
+  const TRun example = RunCli({"example"});
+  const std::string path = WriteTemp("example.mtx", example.Out);
+  const TRun r = RunCli({"invert", path, "--steps", "0"});
+  EXPECT_EQ(r.Code, 0) << r.Err;
+}
+
+TEST(Cli, ForwardMatchesTheToolsTable) {
+  const TRun r = RunCli({"forward", "--rho", "100,10,300", "--thickness", "500,500"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  const auto lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 42u);
+  EXPECT_EQ(lines[0], "period,sec.; app resist.,ohm.m");
+  EXPECT_EQ(lines[1], "1.00E-004 1.00E+002 ");
+  EXPECT_EQ(lines[6], "1.00E-003 9.96E+001 ");
+  EXPECT_EQ(lines[21], "1.00E+000 3.39E+001 ");
+  EXPECT_EQ(lines[41], "1.00E+004 2.90E+002 ");
+  const TRun dense = RunCli({"forward", "--rho", "100,10,300", "--thickness", "500,500,7",
+                             "--per-decade", "10"});
+  ASSERT_EQ(dense.Code, 0) << dense.Err;
+  EXPECT_EQ(Lines(dense.Out).size(), 82u);
+}
+
+TEST(Cli, InvertExamplePrintsRmsPerStepAndTheModel) {
+  const TRun r = RunCli({"invert", "--example", "--steps", "3"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  const auto lines = Lines(r.Out);
+  // "RMS", 3 values, a blank line, the heading, 30 layers.
+  ASSERT_EQ(lines.size(), 1u + 3u + 1u + 1u + 30u);
+  EXPECT_EQ(lines[0], "RMS");
+  EXPECT_EQ(lines[4], "");
+  EXPECT_EQ(lines[5], " rho,ohm.m       depth,m        thickness,m");
+  // The RMS falls from step to step on the example.
+  EXPECT_GT(std::stod(lines[1]), std::stod(lines[2]));
+  EXPECT_GT(std::stod(lines[2]), std::stod(lines[3]));
+}
+
+TEST(Cli, RoundsResistivitiesAsTheWindowLabelsDo) {
+  const TRun rounded = RunCli({"invert", "--example", "--steps", "2", "--initial-rho", "387.6",
+                               "--rho-max", "999.7"});
+  const TRun whole = RunCli({"invert", "--example", "--steps", "2", "--initial-rho", "388",
+                             "--rho-max", "1000"});
+  ASSERT_EQ(rounded.Code, 0) << rounded.Err;
+  EXPECT_EQ(rounded.Out, whole.Out);
+}
+
+TEST(Cli, ExcludingPointsChangesTheSubset) {
+  const TRun r = RunCli({"invert", "--example", "--steps", "1", "--exclude", "1,2",
+                         "--include", "16"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  // 31 points, two excluded and point 16 back in: 29 layers.
+  EXPECT_EQ(Lines(r.Out).size(), 1u + 1u + 1u + 1u + 29u);
+}
+
+struct TFailureCase {
+  const char *Name;
+  std::vector<std::string> Args;
+  int Code;
+  const char *Message;
+};
+
+class CliFailure : public ::testing::TestWithParam<TFailureCase> {};
+
+TEST_P(CliFailure, ReportsOnStderrWithItsExitCode) {
+  const TFailureCase &c = GetParam();
+  const TRun r = RunCli(c.Args);
+  EXPECT_EQ(r.Code, c.Code);
+  EXPECT_TRUE(r.Out.empty());
+  EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliFailure,
+    ::testing::Values(
+        TFailureCase{"NoCommand", {}, 1, "no command"},
+        TFailureCase{"Unknown", {"frobnicate"}, 1, "unknown command frobnicate"},
+        TFailureCase{"TwoLayers", {"forward", "--rho", "100,10", "--thickness", "500"}, 1,
+                     "3 to 7"},
+        TFailureCase{"EightLayers", {"forward", "--rho", "1,2,3,4,5,6,7,8"}, 1, "3 to 7"},
+        TFailureCase{"PerDecade", {"forward", "--rho", "1,2,3", "--thickness", "1,1",
+                                   "--per-decade", "11"}, 1, "5 to 10"},
+        TFailureCase{"BadRho", {"forward", "--rho", "100,abc,300", "--thickness", "500,500"}, 1,
+                     "Error reading rho at row : 2"},
+        TFailureCase{"ZeroRho", {"forward", "--rho", "100,0,300", "--thickness", "500,500"}, 1,
+                     "row : 2"},
+        TFailureCase{"BadThickness", {"forward", "--rho", "1,2,3", "--thickness", "1,x"}, 1,
+                     "Error reading thickness at row : 2"},
+        TFailureCase{"Missing", {"invert", "/nonexistent/orvika/file.mtx"}, 2, "cannot open"},
+        TFailureCase{"Steps", {"invert", "--example", "--steps", "51"}, 1, "0 to 50"},
+        TFailureCase{"StepLength", {"invert", "--example", "--step-length", "0.25"}, 1,
+                     "--step-length"},
+        TFailureCase{"PointRange", {"invert", "--example", "--exclude", "32"}, 1, "1 to 31"},
+        TFailureCase{"TooFew", {"invert", "--example", "--exclude",
+                                "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,17,18,19,20,21,22,23,24,25,26,27"},
+                     4, "subset too small"}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+TEST(Cli, PictureFailureIsReportedAfterTheTable) {
+  const TRun r = RunCli({"forward", "--rho", "1,2,3", "--thickness", "1,1", "--plot", "x.png"},
+                        [](const orvika::cli::TPictureRequest &) { return std::string("disk full"); });
+  EXPECT_EQ(r.Code, 5);
+  EXPECT_EQ(Lines(r.Out).size(), 42u);
+  EXPECT_NE(r.Err.find("disk full"), std::string::npos) << r.Err;
+}
+
+TEST(Cli, UnreadableFileGivesItsReason) {
+  const std::string path = WriteTemp("short.mtx", "3\n0.1 10 0.05\n");
+  const TRun r = RunCli({"invert", path});
+  EXPECT_EQ(r.Code, 3);
+  EXPECT_NE(r.Err.find("Unable to read file"), std::string::npos) << r.Err;
+}
+
+TEST(Cli, PictureRequestCarriesTheResult) {
+  int calls = 0;
+  auto writer = [&](const orvika::cli::TPictureRequest &request) {
+    ++calls;
+    EXPECT_EQ(request.Path, "out.png");
+    EXPECT_NE(request.Workspace, nullptr);
+    EXPECT_EQ(request.Workspace->IterationCount, 2);
+    return std::string();
+  };
+  const TRun r = RunCli({"invert", "--example", "--steps", "2", "--plot", "out.png"}, writer);
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
