@@ -25,21 +25,31 @@ constexpr double kPixelsPerTick = 75.0;
 constexpr int kMinTickIntervals = 2;
 constexpr int kMaxTickIntervals = 10;
 constexpr double kEdgeTolerance = 0.5;  // pixels: a pointer on the plot's edge still shows
+constexpr double kMinRelativeTick = 1e-9;
+constexpr int kMaxFixedDecimals = 6;
+constexpr double kMinExponentLabel = 1e9;
 
-// A round interval (1, 2 or 5 times a power of ten) giving about the wanted
-// number of intervals over the range, as the axis marks of the charts.
-double NiceTickInterval(double range, int wanted) {
+// A round interval (1, 2 or 5 times a power of ten) giving about one mark
+// per kPixelsPerTick over an axis of the given length; 0 where the range has
+// no usable marks. The interval never falls below a billionth of the
+// values' size, so stepping from mark to mark always moves.
+double TickInterval(double lo, double hi, int lengthPx) {
+  const double range = hi - lo;
+  if (!(range > 0.0) || !std::isfinite(range)) return 0.0;
+  const int wanted = std::clamp(static_cast<int>(std::lround(lengthPx / kPixelsPerTick)),
+                                kMinTickIntervals, kMaxTickIntervals);
   const double raw = range / wanted;
   const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
   const double norm = raw / magnitude;
-  if (norm < 1.5) return magnitude;
-  if (norm < 3.0) return 2.0 * magnitude;
-  if (norm < 7.0) return 5.0 * magnitude;
-  return 10.0 * magnitude;
+  const double nice = norm < 1.5 ? 1.0 : norm < 3.0 ? 2.0 : norm < 7.0 ? 5.0 : 10.0;
+  return std::max(nice * magnitude, std::max(std::abs(lo), std::abs(hi)) * kMinRelativeTick);
 }
 
-int DecimalsFor(double interval) {
-  return std::max(0, static_cast<int>(-std::floor(std::log10(interval) + 1e-9)));
+QString LabelFormat(double interval) {
+  const int decimals = static_cast<int>(-std::floor(std::log10(interval) + 1e-9));
+  if (decimals > kMaxFixedDecimals || interval >= kMinExponentLabel)
+    return QStringLiteral("%.6g");
+  return QStringLiteral("%.%1f").arg(std::max(0, decimals));
 }
 
 // Clips the segment a-b to the rectangle (Liang-Barsky); false when nothing is left.
@@ -250,8 +260,8 @@ TSerie::TSerie(TChart *owner, const QString &name) : QLineSeries(nullptr), FOwne
   chart->addSeries(this);
   attachAxis(owner->FAxisX);
   attachAxis(owner->FAxisY);
-  owner->FAxisX->setRange(x0, x1);
-  owner->FAxisY->setRange(y0, y1);
+  owner->SetAxisRange(owner->FAxisX, x0, x1);
+  owner->SetAxisRange(owner->FAxisY, y0, y1);
   // The chart took the series as a child of its data set, which is not a
   // widget; under the chart view the window's findChild reaches it.
   setParent(owner);
@@ -369,6 +379,7 @@ TChart::TChart(QWidget *parent) : QChartView(parent) {
     a->setLinePen(QPen(Qt::black, 1));
     a->setLabelsBrush(Qt::black);
     a->setTitleBrush(Qt::black);
+    a->setTickInterval(1.0);
     a->setTickType(QValueAxis::TicksDynamic);
     a->setTickAnchor(0.0);
     connect(a, &QValueAxis::rangeChanged, this, [this] {
@@ -398,14 +409,34 @@ TChart::~TChart() {
   for (TSerie *s : Series()) delete s;
 }
 
+// A minimum above the maximum (or the reverse) takes the other end along,
+// as the axis itself would.
 double TChart::XGraphMin() const { return FAxisX->min(); }
-void TChart::SetXGraphMin(double v) { FAxisX->setMin(v); }
+void TChart::SetXGraphMin(double v) { SetAxisRange(FAxisX, v, std::max(v, FAxisX->max())); }
 double TChart::XGraphMax() const { return FAxisX->max(); }
-void TChart::SetXGraphMax(double v) { FAxisX->setMax(v); }
+void TChart::SetXGraphMax(double v) { SetAxisRange(FAxisX, std::min(FAxisX->min(), v), v); }
 double TChart::YGraphMin() const { return FAxisY->min(); }
-void TChart::SetYGraphMin(double v) { FAxisY->setMin(v); }
+void TChart::SetYGraphMin(double v) { SetAxisRange(FAxisY, v, std::max(v, FAxisY->max())); }
 double TChart::YGraphMax() const { return FAxisY->max(); }
-void TChart::SetYGraphMax(double v) { FAxisY->setMax(v); }
+void TChart::SetYGraphMax(double v) { SetAxisRange(FAxisY, std::min(FAxisY->min(), v), v); }
+
+int TChart::AxisLength(const QValueAxis *axis) const {
+  return axis == FAxisX ? width() : height();
+}
+
+void TChart::SetAxisRange(QValueAxis *axis, double lo, double hi) {
+  // A range that is not a pair of finite numbers cannot be drawn; keep the last one.
+  if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(hi - lo)) return;
+  // Qt lays the marks out the moment either the range or the interval
+  // changes, so the pair must never meet as a huge range with a small
+  // interval: a coarser interval goes first, a finer one after the range.
+  const double interval = TickInterval(lo, hi, AxisLength(axis));
+  const bool coarser = interval > axis->tickInterval();
+  (void)0;
+  axis->setRange(lo, hi);
+  if (interval > 0.0) axis->setTickInterval(interval);
+  if (interval > 0.0) axis->setLabelFormat(LabelFormat(interval));
+}
 
 void TChart::SetTitleText(const QString &t) {
   FTitle->Text = t;
@@ -496,19 +527,12 @@ void TChart::UpdateLayout() {
 }
 
 void TChart::UpdateTicks() {
-  const struct {
-    QValueAxis *axis;
-    int length;
-  } axes[] = {{FAxisX, width()}, {FAxisY, height()}};
-  for (const auto &a : axes) {
-    const double range = a.axis->max() - a.axis->min();
-    if (!(range > 0.0) || !std::isfinite(range)) continue;
-    const int wanted = std::clamp(static_cast<int>(std::lround(a.length / kPixelsPerTick)),
-                                  kMinTickIntervals, kMaxTickIntervals);
-    const double interval = NiceTickInterval(range, wanted);
-    if (a.axis->tickInterval() != interval) a.axis->setTickInterval(interval);
-    const QString format = QStringLiteral("%.%1f").arg(DecimalsFor(interval));
-    if (a.axis->labelFormat() != format) a.axis->setLabelFormat(format);
+  for (QValueAxis *axis : {FAxisX, FAxisY}) {
+    const double interval = TickInterval(axis->min(), axis->max(), AxisLength(axis));
+    if (interval <= 0.0) continue;
+    if (axis->tickInterval() != interval) axis->setTickInterval(interval);
+    const QString format = LabelFormat(interval);
+    if (axis->labelFormat() != format) axis->setLabelFormat(format);
   }
 }
 

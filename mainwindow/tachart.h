@@ -146,6 +146,8 @@ class TChart : public QChartView {
   void SeriesChanged();
   void UpdateLayout();
   void UpdateTicks();
+  void SetAxisRange(QValueAxis *axis, double lo, double hi);
+  int AxisLength(const QValueAxis *axis) const;
   QRectF ZoomRect(const QPoint &to) const;
 
   QValueAxis *FAxisX = nullptr;

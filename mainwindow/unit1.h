@@ -171,6 +171,12 @@ class TForm1 : public QWidget {
   void ReportError(const QString &message);
   void Beep();
 
+  // Parameters tab and sounding file (unit1_parameters.cpp, unit1_file.cpp).
+  // Stepping off and the message asking for Start/Restart.
+  void AskForRestart();
+  // Panel8 shown with the one-line reason a file was refused.
+  void ShowReadFailure(const QString &reason);
+
  public:
   // Controls, named as the program names them.
   QTabWidget *PageControl1 = nullptr;

@@ -1,6 +1,164 @@
 // Loading a sounding file and the "Unable to read file" notice.
+#include <QFile>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <algorithm>
+#include <string>
+#include "core/mathutil.h"
+#include "core/soundingfile.h"
+#include "mainwindow/filenameedit.h"
+#include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
+#include "mainwindow/updown.h"
+#include "plotpanel/plotpanel.h"
 
-void TForm1::FileNameEdit1AcceptFileName(const QString &Value) { Q_UNUSED(Value); }
+namespace {
 
-void TForm1::Button7Click() {}
+constexpr long double SliderStepsPerDecade = 20.0L;
+constexpr long double StartPositionShare = 0.1L;
+
+// Panel8's design place, and the reason line under its caption.
+constexpr QRect Panel8Place(288, 160, 170, 122);
+constexpr auto ReasonLabelName = "Panel8Reason";
+constexpr int ReasonPixelSize = 13;
+constexpr int PanelMargin = 6;
+constexpr int CaptionTop = 8;
+constexpr int CaptionHeight = 24;
+constexpr int ReasonGap = 4;
+constexpr int ButtonGap = 8;
+constexpr int PanelBottomMargin = 10;
+// A token longer than this gets break chances between its characters, so
+// that word wrap can keep it inside the panel.
+constexpr qsizetype LongestUnbrokenWord = 12;
+
+int SliderStep(double y) {
+  return static_cast<int>(orvika::RoundHalfEven(static_cast<long double>(y) * SliderStepsPerDecade));
+}
+
+QString Breakable(const QString &reason) {
+  constexpr QChar ZeroWidthSpace(0x200B);
+  QStringList words = reason.split(u' ');
+  for (QString &word : words) {
+    if (word.size() <= LongestUnbrokenWord) continue;
+    QString spaced;
+    for (QChar c : word) spaced += QString(c) + ZeroWidthSpace;
+    word = spaced;
+  }
+  return words.join(u' ');
+}
+
+QLabel *ReasonLabel(QFrame *panel) {
+  if (auto *existing = panel->findChild<QLabel *>(QString::fromLatin1(ReasonLabelName))) return existing;
+  auto *label = new QLabel(panel);
+  label->setObjectName(QString::fromLatin1(ReasonLabelName));
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  QFont font = label->font();
+  font.setPixelSize(ReasonPixelSize);
+  label->setFont(font);
+  return label;
+}
+
+}  // namespace
+
+void TForm1::ShowReadFailure(const QString &reason) {
+  // The design's 170 x 122 is the smallest size; a long reason makes the
+  // panel taller around the same centre, never narrower or shorter.
+  constexpr QRect designPlace = Panel8Place;
+  QLabel *label = ReasonLabel(Panel8);
+  label->setText(Breakable(reason));
+  const int width = designPlace.width() - 2 * PanelMargin;
+  const int reasonTop = CaptionTop + CaptionHeight + ReasonGap;
+  const int reasonHeight = label->heightForWidth(width);
+  const int buttonTop = reasonTop + reasonHeight + ButtonGap;
+  const int height =
+      std::max(designPlace.height(), buttonTop + Button7->height() + PanelBottomMargin);
+
+  Panel8Caption->setGeometry(0, CaptionTop, designPlace.width(), CaptionHeight);
+  label->setGeometry(PanelMargin, reasonTop, width, reasonHeight);
+  Button7->move((designPlace.width() - Button7->width()) / 2,
+                std::max(buttonTop, height - Button7->height() - PanelBottomMargin));
+  Panel8->setGeometry(designPlace.x(), designPlace.center().y() - height / 2, designPlace.width(),
+                      height);
+  Panel8->raise();
+  Panel8->setVisible(true);
+}
+
+void TForm1::FileNameEdit1AcceptFileName(const QString &Value) {
+  // Before "Agree" there are no series to show a sounding in, and while the
+  // notice is up only "OK" leads on; neither lets the box take the name.
+  if (!Agreed() || Panel8->isVisible()) {
+    FAcceptNewFileName = false;
+    return;
+  }
+  Label15->setText(FileNameEdit1->Text());
+
+  const QByteArray encoded = QFile::encodeName(Value);
+  const orvika::TReadResult read =
+      orvika::ReadSoundingFile(std::string(encoded.constData(), static_cast<std::size_t>(encoded.size())));
+  switch (read.Status) {
+    case orvika::TReadStatus::CannotOpen:
+      FAcceptNewFileName = false;
+      ReportError(QStringLiteral("Cannot open file %1: %2")
+                      .arg(Value, QString::fromLocal8Bit(read.Reason.c_str())));
+      return;
+    case orvika::TReadStatus::Unreadable:
+      ShowReadFailure(QString::fromLocal8Bit(read.Reason.c_str()));
+      PageControl1->setEnabled(false);
+      Button3->setEnabled(false);
+      SetSteppingEnabled(false);
+      return;
+    case orvika::TReadStatus::Ok:
+      break;
+  }
+
+  orvika::TWorkspace &ws = FWorkspace;
+  const orvika::TInstallResult installed = orvika::InstallSounding(ws, read.Data);
+  SetMessage(installed.Invertible ? QString() : QString::fromLatin1(orvika::window::MsgNotInvertible));
+
+  SetSteppingEnabled(false);
+  FillMemo1();
+
+  MisfitSeries->Clear();
+  SlopeSeries->Clear();
+  InitialModelSeries->Clear();
+  CurvePanel->ClearLayer(2);
+  DrawObservedCurve();
+  DrawDataPoints();
+  DrawExcludedStars();
+  DrawCursor(1);
+
+  Chart5->SetYGraphMin(installed.YMin);
+  Chart5->SetYGraphMax(installed.YMax);
+  const int lo = SliderStep(installed.YMin);
+  const int hi = SliderStep(installed.YMax);
+  WriteLabelValue(Label2, ws.InitialRho);
+  const int start = lo + static_cast<int>(orvika::RoundHalfEven((hi - lo) * StartPositionShare));
+  SetSliderQuietly(TrackBar2, lo, hi, start);
+  DrawInitialModelLine(installed.V);
+
+  DrawSlopes(installed.Slopes, ws.SoundingCount);
+
+  UpDown1->SetMinimum(1);
+  UpDown1->SetMaximum(ws.SoundingCount);
+  UpDown1->SetPosition(1);
+
+  Memo2->clear();
+  Memo3->clear();
+  ShowParametersTab();
+}
+
+void TForm1::Button7Click() {
+  Panel8->setVisible(false);
+  PageControl1->setEnabled(true);
+  Button3->setEnabled(true);
+  FileNameEdit1->SetText(Label15->text());
+  // Stepping comes back only where the model still belongs to the data;
+  // after a load that no start has followed, it waits for Start/Restart.
+  SetSteppingEnabled(FWorkspace.StepReady);
+}

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QValueAxis>
 #include <cmath>
+#include <limits>
 
 #include "mainwindow/lclcolors.h"
 #include "mainwindow/tachart.h"
@@ -80,6 +81,9 @@ class TChartTest : public QObject {
   void DeletingTheWindowDeletesChartAndSeries();
   void DeletingOneSeriesLeavesTheChartWorking();
   void RangesStayAsSetWhateverThePoints();
+  void AnyRangeJumpKeepsTheMarksFew_data();
+  void AnyRangeJumpKeepsTheMarksFew();
+  void NonFiniteRangeEndsAreIgnored();
   void DragZoomsOnlyWhenAllowed_data();
   void DragZoomsOnlyWhenAllowed();
   void DoubleClickEmitsSingleClickDoesNot();
@@ -198,6 +202,49 @@ void TChartTest::RangesStayAsSetWhateverThePoints() {
   QCOMPARE(f.chart->XGraphMax(), 4.0);
   QCOMPARE(f.chart->YGraphMin(), 1.0852);
   QCOMPARE(f.chart->YGraphMax(), 2.7285);
+}
+
+void TChartTest::AnyRangeJumpKeepsTheMarksFew_data() {
+  QTest::addColumn<double>("lo");
+  QTest::addColumn<double>("hi");
+  QTest::newRow("huge") << -1e12 << 1e12;
+  QTest::newRow("tiny") << 0.0 << 1e-12;
+  QTest::newRow("narrow far from zero") << 1e16 << 1e16 + 4;
+  QTest::newRow("slope seeds") << -9998.9 << 9998.9;
+}
+
+// Marks are laid out as soon as a range changes; a range jump by many
+// decades must neither hang the chart nor leave it with millions of marks.
+void TChartTest::AnyRangeJumpKeepsTheMarksFew() {
+  QFETCH(double, lo);
+  QFETCH(double, hi);
+  TFixture f;
+  PointSeries(f.chart, psCircle, 2, Qt::black);
+  const auto *axis = qobject_cast<QValueAxis *>(f.chart->chart()->axes(Qt::Vertical).first());
+  f.chart->SetYGraphMin(lo);
+  f.chart->SetYGraphMax(hi);
+  f.Grab();
+  QCOMPARE(f.chart->YGraphMin(), lo);
+  QCOMPARE(f.chart->YGraphMax(), hi);
+  QVERIFY((hi - lo) / axis->tickInterval() <= 20.0);
+  // And back to a small range: the finer marks must follow, not precede, it.
+  f.chart->SetYGraphMin(0);
+  f.chart->SetYGraphMax(1);
+  f.Grab();
+  QCOMPARE(axis->tickInterval(), 0.2);
+}
+
+void TChartTest::NonFiniteRangeEndsAreIgnored() {
+  TFixture f;
+  f.chart->SetXGraphMax(std::numeric_limits<double>::quiet_NaN());
+  f.chart->SetXGraphMin(-std::numeric_limits<double>::infinity());
+  f.chart->SetYGraphMax(std::numeric_limits<double>::max());
+  f.chart->SetYGraphMin(-std::numeric_limits<double>::max());
+  f.Grab();
+  QCOMPARE(f.chart->XGraphMin(), 0.0);
+  QCOMPARE(f.chart->XGraphMax(), 1.0);
+  QCOMPARE(f.chart->YGraphMin(), 0.0);
+  QCOMPARE(f.chart->YGraphMax(), std::numeric_limits<double>::max());
 }
 
 void TChartTest::DragZoomsOnlyWhenAllowed_data() {

@@ -1,0 +1,78 @@
+// The teaching loop as the student feels it: "Invert, five steps" on the
+// example through the window, with every view redrawn, and one step of the
+// core on a long (200-point) sounding.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMetaObject>
+#include <cmath>
+#include <memory>
+#include "core/inversion.h"
+#include "core/soundingfile.h"
+#include "mainwindow/unit1.h"
+
+namespace {
+
+void Invoke(TForm1 &form, const char *handler) { QMetaObject::invokeMethod(&form, handler); }
+
+void BM_FiveStepsWithRedraw(benchmark::State &state) {
+  TForm1 form;
+  form.show();
+  Invoke(form, "Button6Click");
+  for (auto _ : state) {
+    state.PauseTiming();
+    Invoke(form, "Button3Click");
+    form.repaint();
+    state.ResumeTiming();
+    Invoke(form, "Button8Click");
+    form.repaint();  // paints every visible view, synchronously
+  }
+  if (form.Workspace().IterationCount != orvika::StepsPerFivePress)
+    state.SkipWithError("five steps were not made");
+}
+BENCHMARK(BM_FiveStepsWithRedraw)->Unit(benchmark::kMillisecond);
+
+// A smooth curve of our own, 200 points from 1e-4 s to 1e4 s, between about
+// 50 and 200 ohm.m.
+orvika::TSoundingData LongSounding(int points) {
+  orvika::TSoundingData d;
+  d.Count = points;
+  d.Period.assign(points + 1, 0.0);
+  d.RhoApp.assign(points + 1, 0.0);
+  d.Error.assign(points + 1, 0.0);
+  for (int i = 1; i <= points; ++i) {
+    const double logT = -4.0 + 8.0 * (i - 1) / (points - 1);
+    d.Period[i] = std::pow(10.0, logT);
+    d.RhoApp[i] = 100.0 * std::pow(10.0, 0.3 * std::sin(logT));
+    d.Error[i] = 0.05;
+  }
+  return d;
+}
+
+void BM_OneStep200Points(benchmark::State &state) {
+  orvika::TWorkspace ws;
+  orvika::InstallSounding(ws, LongSounding(200));
+  orvika::TStartSettings settings;
+  settings.InitialRho = 100.0;
+  if (orvika::StartInversion(ws, settings).Outcome != orvika::TStartOutcome::Ready) {
+    state.SkipWithError("the long sounding does not start");
+    return;
+  }
+  for (auto _ : state) {
+    ws.IterationCount = 0;
+    benchmark::DoNotOptimize(orvika::InversionStep(ws, settings.StepLength));
+  }
+}
+BENCHMARK(BM_OneStep200Points)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
