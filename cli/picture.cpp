@@ -3,9 +3,11 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
+#include <QPalette>
 #include <QWidget>
 #include <algorithm>
 #include "core/inversion.h"
+#include "mainwindow/lclcolors.h"
 #include "plotpanel/panelsetup.h"
 #include "plotpanel/plotpanel.h"
 
@@ -20,6 +22,7 @@ constexpr int CurveLayerObserved = 1;
 constexpr int CurveLayerCalculated = 2;
 constexpr int ModelLayer = 1;
 constexpr int ObservedDotSize = 6;  // the window's medium symbol size
+constexpr int WindowFontPixels = 17;
 // Depth ranges the window's slider offers, km.
 constexpr double DepthRangesKm[] = {1, 2, 3, 5, 9};
 
@@ -70,6 +73,14 @@ void DrawForward(const TPictureRequest &r, TPlotPanel &curve, TPlotPanel &model)
 std::string WritePicture(const TPictureRequest &request) {
   QWidget host;
   host.setAttribute(Qt::WA_DontShowOnScreen);
+  // The panels take the window's font and colour, so the picture looks like the window.
+  QFont font(QStringLiteral("Times New Roman"));
+  font.setPixelSize(WindowFontPixels);
+  host.setFont(font);
+  QPalette palette = host.palette();
+  palette.setColor(QPalette::Window, ToQColor(clSkyBlue));
+  host.setPalette(palette);
+  host.setAutoFillBackground(true);
   TPlotPanel curve(&host);
   TPlotPanel model(&host);
   SetupCurvePanel(curve);

@@ -1,0 +1,85 @@
+// The command-line tool and the window must show the same texts for the
+// same inputs: both run the same core and the same number formats.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLocale>
+#include <QMetaObject>
+#include <QPlainTextEdit>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "cli/cli.h"
+#include "mainwindow/unit1.h"
+
+namespace {
+
+QApplication &App() {
+  static int argc = 1;
+  static char name[] = "cli_window_test";
+  static char *argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+std::vector<std::string> CliLines(const std::vector<std::string> &args) {
+  std::ostringstream out, err;
+  EXPECT_EQ(orvika::cli::Run(args, out, err), 0) << err.str();
+  std::vector<std::string> lines;
+  std::istringstream in(out.str());
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+std::vector<std::string> MemoLines(TForm1 &form, const char *name) {
+  auto *memo = form.findChild<QPlainTextEdit *>(QString::fromLatin1(name));
+  EXPECT_NE(memo, nullptr) << name;
+  std::vector<std::string> lines;
+  if (!memo) return lines;
+  const QString text = memo->toPlainText();
+  if (text.isEmpty()) return lines;
+  for (const QString &l : text.split(QLatin1Char('\n'))) lines.push_back(l.toStdString());
+  return lines;
+}
+
+// The part of the tool's invert output between two headings.
+std::vector<std::string> Section(const std::vector<std::string> &lines, std::size_t from,
+                                 std::size_t to) {
+  return {lines.begin() + static_cast<std::ptrdiff_t>(from),
+          lines.begin() + static_cast<std::ptrdiff_t>(to)};
+}
+
+class CliAgreesWithWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    QLocale::setDefault(QLocale::c());
+    form_ = std::make_unique<TForm1>();
+    QMetaObject::invokeMethod(form_.get(), "Button6Click");
+  }
+  std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(CliAgreesWithWindow, ExampleListingIsMemo1) {
+  EXPECT_EQ(CliLines({"example"}), MemoLines(*form_, "Memo1"));
+}
+
+TEST_F(CliAgreesWithWindow, InvertExampleGivesMemo3AndMemo2) {
+  QMetaObject::invokeMethod(form_.get(), "Button8Click");
+  QMetaObject::invokeMethod(form_.get(), "Button2Click");
+  const auto lines = CliLines({"invert", "--example", "--steps", "6"});
+  const auto rms = MemoLines(*form_, "Memo3");
+  const auto model = MemoLines(*form_, "Memo2");
+  ASSERT_EQ(rms.size(), 6u);
+  ASSERT_EQ(lines.size(), 1 + rms.size() + 2 + model.size());
+  EXPECT_EQ(Section(lines, 1, 1 + rms.size()), rms);
+  EXPECT_EQ(Section(lines, 3 + rms.size(), lines.size()), model);
+}
+
+TEST_F(CliAgreesWithWindow, ForwardTableIsMemo6) {
+  QMetaObject::invokeMethod(form_.get(), "Button9Click");
+  EXPECT_EQ(CliLines({"forward", "--rho", "100,10,300", "--thickness", "500,500"}),
+            MemoLines(*form_, "Memo6"));
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// Pictures of command-line runs: drawn off screen by the window's plot panels.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <sstream>
+#include "cli/cli.h"
+#include "cli/picture.h"
+
+namespace {
+
+QApplication &App() {
+  static int argc = 1;
+  static char name[] = "picture_test";
+  static char *argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+int CountPixels(const QImage &image, QRgb colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) ++n;
+  return n;
+}
+
+struct TPictureCase {
+  const char *Name;
+  std::vector<std::string> Args;
+};
+
+class Picture : public ::testing::TestWithParam<TPictureCase> {};
+
+TEST_P(Picture, HoldsBothPanelsWithTheirPoints) {
+  App();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string path = dir.filePath(QStringLiteral("plot.png")).toStdString();
+  std::vector<std::string> args = GetParam().Args;
+  args.insert(args.end(), {"--plot", path});
+  std::ostringstream out, err;
+  ASSERT_EQ(orvika::cli::Run(args, out, err, orvika::cli::WritePicture), 0) << err.str();
+
+  QImage image(QString::fromStdString(path));
+  ASSERT_FALSE(image.isNull());
+  // The curve panel (452 wide) and the model panel (413 wide) side by side.
+  EXPECT_GE(image.width(), 452 + 413);
+  EXPECT_GE(image.height(), 295);
+  EXPECT_GT(CountPixels(image, qRgb(255, 0, 0)), 40) << "calculated curve";
+  EXPECT_GT(CountPixels(image, qRgb(0, 0, 0)), 200) << "model, frame text";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, Picture,
+    ::testing::Values(TPictureCase{"Invert", {"invert", "--example", "--steps", "3"}},
+                      TPictureCase{"Forward", {"forward", "--rho", "100,10,300",
+                                               "--thickness", "500,500"}}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+TEST(Picture, UnwritablePathIsReported) {
+  App();
+  std::ostringstream out, err;
+  const int code = orvika::cli::Run(
+      {"invert", "--example", "--steps", "1", "--plot", "/nonexistent-dir/orvika/plot.png"}, out,
+      err, orvika::cli::WritePicture);
+  EXPECT_EQ(code, orvika::cli::ExitPicture);
+  EXPECT_NE(err.str().find("cannot write"), std::string::npos) << err.str();
+}
+
+}  // namespace
