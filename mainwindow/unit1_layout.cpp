@@ -283,10 +283,11 @@ void TForm1::BuildForwardTab() {
   StringGrid1->verticalHeader()->setDefaultSectionSize(24);
 
   Button9 = MakeButton(Panel3, "Button9", QStringLiteral("Calculate"), 8, 296, 100, 25);
-  Memo6 = MakeMemo(Panel3, "Memo6", QRect(212, 4, 236, 318), false);
+  // Wide enough for the header line in a monospaced font, so the columns line up.
+  Memo6 = MakeMemo(Panel3, "Memo6", QRect(212, 4, 272, 318), false);
   Memo6->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  Memo6->setFont(CourierFont(15));
-  Chart6 = MakeChart(Panel3, "Chart6", QRect(452, 0, 300, 324), false);
+  Memo6->setFont(CourierFont(13));
+  Chart6 = MakeChart(Panel3, "Chart6", QRect(488, 0, 264, 324), false);
 }
 
 void TForm1::BuildNotesTab() {

@@ -1,0 +1,60 @@
+// Makes the README's screenshots of the window, off screen:
+//   orvika-screenshots DIR
+// writes DIR/example-start.png, example-50-steps.png, parameters.png and
+// forward-tool.png.
+#include <QApplication>
+#include <QDir>
+#include <QMetaObject>
+#include <QTabWidget>
+#include <QWidget>
+#include <cstdio>
+#include "mainwindow/unit1.h"
+
+namespace {
+
+bool Save(QWidget &form, const QDir &dir, const char *name) {
+  QApplication::processEvents();
+  const QString path = dir.filePath(QString::fromLatin1(name));
+  if (!form.grab().save(path)) {
+    std::fprintf(stderr, "orvika-screenshots: cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  std::printf("%s\n", qPrintable(path));
+  return true;
+}
+
+void Invoke(QWidget &form, const char *handler) { QMetaObject::invokeMethod(&form, handler); }
+
+void ShowPage(QWidget &form, int index) {
+  form.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(index);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: orvika-screenshots DIR\n");
+    return 1;
+  }
+  const QDir dir(QString::fromLocal8Bit(argv[1]));
+  if (!dir.exists() && !QDir().mkpath(dir.path())) {
+    std::fprintf(stderr, "orvika-screenshots: cannot make %s\n", argv[1]);
+    return 1;
+  }
+  TForm1 form;
+  form.show();
+  Invoke(form, "Button6Click");
+  bool ok = Save(form, dir, "example-start.png");
+  for (int i = 0; i < 10; ++i) Invoke(form, "Button8Click");
+  ok = Save(form, dir, "example-50-steps.png") && ok;
+  ShowPage(form, orvika::window::PageModel);
+  ok = Save(form, dir, "model-50-steps.png") && ok;
+  ShowPage(form, orvika::window::PageParameters);
+  ok = Save(form, dir, "parameters.png") && ok;
+  ShowPage(form, orvika::window::PageForward);
+  Invoke(form, "Button9Click");
+  ok = Save(form, dir, "forward-tool.png") && ok;
+  return ok ? 0 : 1;
+}
