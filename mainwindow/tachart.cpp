@@ -20,6 +20,7 @@ constexpr int kBandGap = 4;           // between a title or footer and the chart
 constexpr int kBandPadding = 2;       // background around a title's or footer's text
 constexpr int kLabelGap = 2;          // between a pointer and its label
 constexpr int kLabelPixelSize = 10;
+constexpr int kBandPixelSize = 13;
 constexpr int kMinZoomDrag = 4;       // a smaller drag is a click, not a zoom
 constexpr double kPixelsPerTick = 75.0;
 constexpr int kMinTickIntervals = 2;
@@ -57,6 +58,7 @@ QString LabelFormat(double interval) {
 bool ClipSegment(const QRectF &r, QPointF &a, QPointF &b) {
   const double dx = b.x() - a.x();
   const double dy = b.y() - a.y();
+  if (!std::isfinite(dx) || !std::isfinite(dy)) return false;
   double t0 = 0.0;
   double t1 = 1.0;
   const double p[4] = {-dx, dx, -dy, dy};
@@ -88,10 +90,16 @@ bool ClipSegment(const QRectF &r, QPointF &a, QPointF &b) {
 class TChart::TBand : public QGraphicsItem {
  public:
   TBand(QGraphicsItem *parent, bool atTop) : QGraphicsItem(parent), FAtTop(atTop) {
-    Font.setPixelSize(13);
+    Font.setPixelSize(kBandPixelSize);
     setVisible(false);
   }
 
+  void Show(bool v) {
+    Shown = v;
+    setVisible(v);
+  }
+
+  bool Shown = false;
   QString Text;
   QFont Font;
   QColor Colour = Qt::black;
@@ -99,7 +107,7 @@ class TChart::TBand : public QGraphicsItem {
 
   // Height the band needs, 0 when hidden or empty.
   int NeededHeight() const {
-    if (!isVisible() || Text.isEmpty()) return 0;
+    if (!Shown || Text.isEmpty()) return 0;
     const int lines = static_cast<int>(Text.count(QLatin1Char('\n'))) + 1;
     return lines * QFontMetrics(Font).lineSpacing() + 2 * kBandPadding;
   }
@@ -432,9 +440,9 @@ void TChart::SetAxisRange(QValueAxis *axis, double lo, double hi) {
   // interval: a coarser interval goes first, a finer one after the range.
   const double interval = TickInterval(lo, hi, AxisLength(axis));
   const bool coarser = interval > axis->tickInterval();
-  (void)0;
+  if (coarser) axis->setTickInterval(interval);
   axis->setRange(lo, hi);
-  if (interval > 0.0) axis->setTickInterval(interval);
+  if (!coarser && interval > 0.0) axis->setTickInterval(interval);
   if (interval > 0.0) axis->setLabelFormat(LabelFormat(interval));
 }
 
@@ -456,10 +464,10 @@ void TChart::SetTitleBackground(const QColor &c) {
   FTitle->update();
 }
 void TChart::SetTitleVisible(bool v) {
-  FTitle->setVisible(v);
+  FTitle->Show(v);
   UpdateLayout();
 }
-bool TChart::TitleVisible() const { return FTitle->isVisible(); }
+bool TChart::TitleVisible() const { return FTitle->Shown; }
 
 void TChart::SetFootText(const QString &t) {
   FFoot->Text = t;
@@ -479,10 +487,10 @@ void TChart::SetFootBackground(const QColor &c) {
   FFoot->update();
 }
 void TChart::SetFootVisible(bool v) {
-  FFoot->setVisible(v);
+  FFoot->Show(v);
   UpdateLayout();
 }
-bool TChart::FootVisible() const { return FFoot->isVisible(); }
+bool TChart::FootVisible() const { return FFoot->Shown; }
 
 void TChart::SetBottomAxisTitle(const QString &t) { FAxisX->setTitleText(t); }
 QString TChart::BottomAxisTitle() const { return FAxisX->titleText(); }

@@ -11,7 +11,6 @@
 #include <QString>
 #include <vector>
 
-class QGraphicsItem;
 class QRubberBand;
 class QValueAxis;
 
