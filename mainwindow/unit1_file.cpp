@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QStringList>
 #include <QTabWidget>
 #include <algorithm>
 #include <string>
@@ -92,7 +93,7 @@ void TForm1::ShowReadFailure(const QString &reason) {
 void TForm1::FileNameEdit1AcceptFileName(const QString &Value) {
   // Before "Agree" there are no series to show a sounding in, and while the
   // notice is up only "OK" leads on; neither lets the box take the name.
-  if (!Agreed() || Panel8->isVisible()) {
+  if (!Agreed() || !Panel8->isHidden()) {
     FAcceptNewFileName = false;
     return;
   }
@@ -154,6 +155,8 @@ void TForm1::FileNameEdit1AcceptFileName(const QString &Value) {
 }
 
 void TForm1::Button7Click() {
+  // "OK" answers the notice only; without it Label15 is no previous name.
+  if (Panel8->isHidden()) return;
   Panel8->setVisible(false);
   PageControl1->setEnabled(true);
   Button3->setEnabled(true);
