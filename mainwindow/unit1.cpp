@@ -45,7 +45,11 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
   ConnectHandlers();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // ~QWidget still moves the focus while it closes the window; by then this
+  // is no longer a TForm1, so the focus watch must not reach the grid handler.
+  disconnect(qApp, nullptr, this, nullptr);
+}
 
 void TForm1::SetErrorReporter(std::function<void(const QString &)> reporter) {
   FErrorReporter = std::move(reporter);
