@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QMetaObject>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,6 +82,38 @@ TEST_F(CliAgreesWithWindow, ForwardTableIsMemo6) {
   QMetaObject::invokeMethod(form_.get(), "Button9Click");
   EXPECT_EQ(CliLines({"forward", "--rho", "100,10,300", "--thickness", "500,500"}),
             MemoLines(*form_, "Memo6"));
+}
+
+TEST_F(CliAgreesWithWindow, InvertFileWithAnExcludedPointGivesMemo3AndMemo2) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string path = dir.filePath(QStringLiteral("sample.mtx")).toStdString();
+  std::ofstream(path) << "7\n"
+                         "1.000E-003 9.961E+001 5.0E-002\n"
+                         "1.000E-002 1.121E+002 5.0E-002\n"
+                         "1.000E-001 3.592E+001 5.0E-002\n"
+                         "1.000E+000 3.387E+001 5.0E-002\n"
+                         "1.000E+001 1.106E+002 5.0E-002\n"
+                         "1.000E+002 2.116E+002 5.0E-002\n"
+                         "1.000E+003 2.682E+002 5.0E-002\n";
+  QMetaObject::invokeMethod(form_.get(), "FileNameEdit1AcceptFileName",
+                            Q_ARG(QString, QString::fromStdString(path)));
+  ASSERT_EQ(form_->Workspace().SoundingCount, 7);
+  QObject *cursor = form_->findChild<QObject *>(QStringLiteral("UpDown1"));
+  ASSERT_NE(cursor, nullptr);
+  cursor->setProperty("position", 3);
+  QMetaObject::invokeMethod(form_.get(), "Button5Click");
+  QMetaObject::invokeMethod(form_.get(), "Button3Click");
+  QMetaObject::invokeMethod(form_.get(), "Button8Click");
+
+  const auto lines = CliLines({"invert", path, "--exclude", "3", "--steps", "5"});
+  const auto rms = MemoLines(*form_, "Memo3");
+  const auto model = MemoLines(*form_, "Memo2");
+  ASSERT_EQ(rms.size(), 5u);
+  ASSERT_EQ(model.size(), 6u);
+  ASSERT_EQ(lines.size(), 1 + rms.size() + 2 + model.size());
+  EXPECT_EQ(Section(lines, 1, 1 + rms.size()), rms);
+  EXPECT_EQ(Section(lines, 3 + rms.size(), lines.size()), model);
 }
 
 }  // namespace
