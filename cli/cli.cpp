@@ -272,6 +272,9 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
   settings.RhoMax = AsLabelValue(rhoMax.value_or(DefaultRhoMax));
 
   const TStartResult start = StartInversion(ws, settings);
+  // Limits and initial resistivity come from the options, not the data.
+  if (start.Outcome == TStartOutcome::NonPositiveSettings)
+    return UsageError(err, StartFailureText(start.Outcome) + " (after rounding to whole ohm.m)");
   if (start.Outcome != TStartOutcome::Ready)
     return Fail(err, {ExitCannotStart, StartFailureText(start.Outcome)});
 

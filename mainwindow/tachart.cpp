@@ -102,7 +102,8 @@ class TChart::TBand : public QGraphicsItem {
   bool Shown = false;
   QString Text;
   QFont Font;
-  QColor Colour = Qt::black;
+  // The platform writes titles and footers in blue unless told otherwise.
+  QColor Colour = orvika::ToQColor(orvika::clBlue);
   QColor Background = orvika::ToQColor(orvika::clMoneyGreen);
 
   // Height the band needs, 0 when hidden or empty.
@@ -203,7 +204,9 @@ class TChart::TSeriesLayer : public QGraphicsItem {
   }
 
   // A pointer of size s spans 2s+1 pixels around its point, as the
-  // platform's series pointers do.
+  // platform's series pointers do. As there, a point's own colour fills its
+  // pointer (the series colour when it has none) inside the pointer pen, and
+  // the lines between points keep the series colour.
   static void DrawPointers(QPainter *painter, const TSerie &s, const std::vector<QPointF> &pos,
                            const std::vector<bool> &shown) {
     const int size = std::max(0, s.PointerSize());

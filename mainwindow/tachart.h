@@ -48,7 +48,8 @@ class TSerie : public QLineSeries {
   void SetTitle(const QString &t);
   QString Title() const;
 
-  // Add a point with x, y, label and colour.
+  // Add a point with x, y, label and colour. The colour fills the point's
+  // pointer; lines keep the series colour.
   void AddXY(double x, double y, const QString &label, const QColor &colour);
   // Add a value at the next x: 1 + the rounded x of the last point, or 1 when empty.
   void AddY(double y, const QString &label, const QColor &colour);

@@ -41,7 +41,7 @@ inline constexpr const char *MsgSubsetTooSmall = " subset too small";
 inline constexpr const char *MsgNotInvertible =
     " The data seem un-invertable, please exclude spurious points";
 inline constexpr const char *MsgNonPositiveData =
-    " An included period or resistivity is not a positive number: exclude that point";
+    " A period or resistivity is not positive: exclude that point";
 inline constexpr const char *MsgNonPositiveSettings =
     " The initial model and the limits must be positive numbers";
 

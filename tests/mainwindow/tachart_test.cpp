@@ -91,6 +91,7 @@ class TChartTest : public QObject {
   void PointerStylesDrawTheirShapes();
   void PointsOutsideTheRangesAreNotDrawn();
   void LinesAreClippedToThePlot();
+  void TitleAndFooterAreBlueUnlessColoured();
   void LabelsDrawOnlyWhenNotEmpty();
   void TitleAndFooterTakeRoomAndAreCentred_data();
   void TitleAndFooterTakeRoomAndAreCentred();
@@ -304,8 +305,8 @@ void TChartTest::PointerStylesDrawTheirShapes_data() {
   QTest::addColumn<int>("style");
   QTest::addColumn<QRgb>("centre");  // expected colour at the point
   QTest::addColumn<QRgb>("edge");    // at the point + size along x
-  // Filled shapes take the point's colour (red) inside the pen (blue);
-  // the star is lines of the pen alone.
+  // Filled shapes take the point's colour (red) inside the pen (blue), not the
+  // series colour (green); the star is lines of the pen alone.
   QTest::newRow("rectangle") << int(psRectangle) << kRed << kBlue;
   QTest::newRow("circle") << int(psCircle) << kRed << kBlue;
   QTest::newRow("star") << int(psStar) << kBlue << kBlue;
@@ -318,11 +319,13 @@ void TChartTest::PointerStylesDrawTheirShapes() {
   constexpr int size = 4;
   TFixture f;
   auto *s = PointSeries(f.chart, TSeriesPointerStyle(style), size, QColor(kBlue));
+  s->SetSeriesColor(QColor(kGreen));
   s->AddXY(0.3, 0.5, QString(), QColor(kRed));
   const QImage img = f.Grab();
   const QPoint c = f.Pixel(0.3, 0.5, s);
   QCOMPARE(img.pixel(c), centre);
   QCOMPARE(img.pixel(c + QPoint(size, 0)), edge);
+  QCOMPARE(CountColour(img, f.chart->rect(), kGreen), 0);
   // A pointer of size s spans 2s+1 pixels: nothing of it two pixels further out.
   QCOMPARE(img.pixel(c + QPoint(size + 2, 0)), kWhite);
   QCOMPARE(img.pixel(c - QPoint(size + 2, 0)), kWhite);
@@ -359,6 +362,27 @@ void TChartTest::LinesAreClippedToThePlot() {
   QCOMPARE(CountColour(img, above, kBlue), 0);
   s->SetShowLines(false);
   QCOMPARE(CountColour(f.Grab(), f.chart->rect(), kBlue), 0);
+}
+
+void TChartTest::TitleAndFooterAreBlueUnlessColoured() {
+  TFixture f(QSize(336, 324));
+  TChart *c = f.chart;
+  c->SetTitleText(QStringLiteral("Plot of the convergence rate"));
+  c->SetTitleVisible(true);
+  c->SetFootText(QStringLiteral("Note: Dipole slopes may lead to biased models"));
+  c->SetFootVisible(true);
+  QCoreApplication::processEvents();
+  const QRectF plot = c->chart()->plotArea();
+  const QRect titleBand(0, 0, c->width(), static_cast<int>(plot.top()) - 2);
+  const QRect footBand(0, static_cast<int>(plot.bottom()) + 1, c->width(), c->height());
+  // The axes stand between the plot and the footer; their labels are black.
+  QImage img = f.Grab();
+  QVERIFY(CountColour(img, titleBand, kBlue) > 20);
+  QVERIFY(CountColour(img, footBand, kBlue) > 20);
+  c->SetFootColor(orvika::ToQColor(orvika::clBlack));
+  img = f.Grab();
+  QVERIFY(CountColour(img, titleBand, kBlue) > 20);
+  QCOMPARE(CountColour(img, footBand, kBlue), 0);
 }
 
 void TChartTest::LabelsDrawOnlyWhenNotEmpty() {

@@ -383,6 +383,30 @@ class WindowFileTest : public QObject {
     }
   }
 
+  // A model whose depth check failed may not be stepped; "OK" on a later
+  // notice must not offer steps that could not run.
+  void okAfterAFailedDepthCheckKeepsSteppingOff() {
+    Choose(Write("uninvertible.mtx",
+                 "6\n0.01 300 0.05\n1 100 0.05\n2 50 0.05\n8 40 0.05\n20 30 0.05\n50 30 0.05\n"));
+    Invoke(form.get(), "Button3Click");
+    QCOMPARE(Message(), NotInvertible);
+    QVERIFY(SteppingDisabled());
+    Choose(Write("short.mtx", "5\n1 10 0.05\n"));
+    QVERIFY(NoticeShown());
+    Invoke(form.get(), "Button7Click");
+    QVERIFY(Get<QPushButton>("Button3")->isEnabled());
+    QVERIFY(SteppingDisabled());
+    Invoke(form.get(), "Button8Click");
+    QCOMPARE(form->Workspace().IterationCount, 0);
+    QVERIFY(MemoLines(form.get(), "Memo3").isEmpty());
+
+    // Excluding one of the two points of equal depth lets the start pass.
+    form->Workspace().PointIncluded[3] = 0;
+    Invoke(form.get(), "Button3Click");
+    QVERIFY(Message().isEmpty());
+    QVERIFY(SteppingEnabled());
+  }
+
   void okWithoutTheNoticeChangesNothing() {
     const QString path = Write("good.mtx", SampleFile);
     Choose(path);

@@ -251,6 +251,10 @@ class WindowInversionTest : public QObject {
     Invoke(form.get(), "Button3Click");
     QVERIFY(Message().startsWith(u' '));
     QVERIFY(Message().size() > 10);
+    // The whole reason is readable in the message line, not cut at its end.
+    auto *line = Find<QLabel>(form.get(), "StatusPanel1");
+    QVERIFY2(line->fontMetrics().horizontalAdvance(Message()) <= line->contentsRect().width(),
+             qPrintable(Message()));
     TWindowState after = TWindowState::Of(form.get());
     after.message = before.message;
     CompareWindow(after, before);

@@ -117,12 +117,29 @@ class WindowStartupTest : public QObject {
                           "Orvika teaching project", "Anytown, 2026"}));
     const QStringList notes = Lines(form.get(), "Memo5");
     QCOMPARE(notes.size(), 21);
-    QVERIFY(notes[2].contains(u"apparent resistivity  in ohm.m"));
-    QCOMPARE(notes[5], QStringLiteral("7"));
-    QCOMPARE(notes[6], QStringLiteral("1.000E-003 9.961E+001 5.0E-002"));
-    QCOMPARE(notes[12], QStringLiteral("1.000E+003 2.682E+002 5.0E-002"));
-    QVERIFY(notes[14].contains(u"click the <On/Off>  button to exclude"));
-    QVERIFY(notes[14].endsWith(u"the spacebar works as <On/Off> button also"));
+    QCOMPARE(notes[0], QStringLiteral("A brief introduction"));
+    QCOMPARE(notes[2],
+             QStringLiteral("The input of Orvika v.1 is ASCII file, where the first line is the number "
+                            "of the data, and the next lines are the data arranged into three "
+                            "columns. The first column is period in seconds, the second column is "
+                            "apparent resistivity  in ohm.m, and the last column is data error."));
+    QCOMPARE(notes[3], QStringLiteral("The file may look like :"));
+    QCOMPARE(notes.mid(5, 8),
+             (QStringList{"7", "1.000E-003 9.961E+001 5.0E-002", "1.000E-002 1.121E+002 5.0E-002",
+                          "1.000E-001 3.592E+001 5.0E-002", "1.000E+000 3.387E+001 5.0E-002",
+                          "1.000E+001 1.106E+002 5.0E-002", "1.000E+002 2.116E+002 5.0E-002",
+                          "1.000E+003 2.682E+002 5.0E-002"}));
+    QCOMPARE(notes[14],
+             QStringLiteral(
+                 "The default extension is .mtx, although users may use their own desired "
+                 "extension. By default, a dataset example is loaded into the memory, that can be "
+                 "used for such an exercise. To load a file, click <Tabulated_values> tab and click "
+                 "<Load_file_icon>. After a file is loaded, the program asks the user to exclude "
+                 "spurious points (if any) on the apparent resistivity plot on the <Parameters> "
+                 "tab. Use the <left> and <right> buttons to move the marker on the plot, and click "
+                 "the <On/Off>  button to exclude or include the current point. When the <On/Off> "
+                 "button is selected, the spacebar works as <On/Off> button also"));
+    for (int blank : {1, 4, 13, 15, 17}) QVERIFY(notes[blank].isEmpty());
     QCOMPARE(notes[16], QStringLiteral("Have a nive day."));
     QCOMPARE(notes.mid(18), (QStringList{" Orvika teaching team", " orvika.teaching@example.org",
                                          " https://orvika.example.org"}));
@@ -317,6 +334,61 @@ class WindowStartupTest : public QObject {
     QCOMPARE(Find<TPlotPanel>(form.get(), "CurvePanel")->PlotPen().width(), sizes[3]);
     QCOMPARE(Find<TSerie>(form.get(), "CursorSeries")->PointerSize(), sizes[4]);
     QCOMPARE(Find<TSerie>(form.get(), "ForwardSeries")->PointerPenWidth(), sizes[1]);
+  }
+
+  // Each series of the agreement with its chart, style and colours; a
+  // pointer pen of "default" or a pen width the design does not give is
+  // not checked (invalid colour, width 0).
+  void seriesStyles_data() {
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<QString>("chart");
+    QTest::addColumn<bool>("lines");
+    QTest::addColumn<bool>("points");
+    QTest::addColumn<int>("pointer");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QColor>("pen");
+    QTest::addColumn<int>("penWidth");
+    QTest::addColumn<QColor>("colour");
+    const QColor black(0, 0, 0), white(255, 255, 255), blue(0, 0, 255), gray(128, 128, 128);
+    const auto row = [](const char *series, const char *chart, bool lines, bool points,
+                        TSeriesPointerStyle pointer, int size, QColor pen, int penWidth,
+                        QColor colour) {
+      QTest::newRow(series) << QString::fromLatin1(series) << QString::fromLatin1(chart) << lines
+                            << points << int(pointer) << size << pen << penWidth << colour;
+    };
+    // "medium" symbol sizes: 2, 3, 4, 6, 7.
+    row("MisfitSeries", "Chart2", true, true, psCircle, 2, QColor(), 0, black);
+    row("SlopeSeries", "Chart4", true, true, psCircle, 4, black, 0, white);
+    row("InitialModelSeries", "Chart5", true, false, psCircle, 2, blue, 0, blue);
+    row("CursorSeries", "Chart5", false, true, psRectangle, 7, black, 0, black);
+    row("DataSeries", "Chart5", false, true, psRectangle, 4, blue, 0, blue);
+    row("ExcludedSeries", "Chart5", false, true, psStar, 7, gray, 3, gray);
+    row("ForwardSeries", "Chart6", false, true, psCircle, 2, black, 3, black);
+  }
+  void seriesStyles() {
+    QFETCH(QString, series);
+    QFETCH(QString, chart);
+    QFETCH(bool, lines);
+    QFETCH(bool, points);
+    QFETCH(int, pointer);
+    QFETCH(int, size);
+    QFETCH(QColor, pen);
+    QFETCH(int, penWidth);
+    QFETCH(QColor, colour);
+    Invoke(form.get(), "Button6Click");
+    auto *s = Find<TSerie>(form.get(), series.toLatin1().constData());
+    auto *owner = Find<TChart>(form.get(), chart.toLatin1().constData());
+    QVERIFY(s && owner);
+    const std::vector<TSerie *> list = owner->Series();
+    QVERIFY(std::find(list.begin(), list.end(), s) != list.end());
+    QCOMPARE(s->Title(), QStringLiteral("line"));
+    QCOMPARE(s->ShowLines(), lines);
+    QCOMPARE(s->ShowPoints(), points);
+    QCOMPARE(int(s->PointerStyle()), pointer);
+    QCOMPARE(s->PointerSize(), size);
+    if (pen.isValid()) QCOMPARE(s->PointerPenColor(), pen);
+    if (penWidth > 0) QCOMPARE(s->PointerPenWidth(), penWidth);
+    QCOMPARE(s->SeriesColor(), colour);
   }
 
   void agreeRunsOnce() {
