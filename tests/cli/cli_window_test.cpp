@@ -13,6 +13,7 @@
 #include <vector>
 #include "cli/cli.h"
 #include "mainwindow/unit1.h"
+#include "tests/fixtures.h"
 
 namespace {
 
@@ -88,14 +89,7 @@ TEST_F(CliAgreesWithWindow, InvertFileWithAnExcludedPointGivesMemo3AndMemo2) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::string path = dir.filePath(QStringLiteral("sample.mtx")).toStdString();
-  std::ofstream(path) << "7\n"
-                         "1.000E-003 9.961E+001 5.0E-002\n"
-                         "1.000E-002 1.121E+002 5.0E-002\n"
-                         "1.000E-001 3.592E+001 5.0E-002\n"
-                         "1.000E+000 3.387E+001 5.0E-002\n"
-                         "1.000E+001 1.106E+002 5.0E-002\n"
-                         "1.000E+002 2.116E+002 5.0E-002\n"
-                         "1.000E+003 2.682E+002 5.0E-002\n";
+  std::ofstream(path) << orvika::fixtures::NotesSample;
   QMetaObject::invokeMethod(form_.get(), "FileNameEdit1AcceptFileName",
                             Q_ARG(QString, QString::fromStdString(path)));
   ASSERT_EQ(form_->Workspace().SoundingCount, 7);

@@ -11,6 +11,7 @@
 #include "core/example.h"
 #include "core/mathutil.h"
 #include "core/numtext.h"
+#include "tests/fixtures.h"
 
 namespace orvika {
 namespace {
@@ -18,15 +19,7 @@ namespace {
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 
-const std::string NotesSample =
-    "7\n"
-    "1.000E-003 9.961E+001 5.0E-002\n"
-    "1.000E-002 1.121E+002 5.0E-002\n"
-    "1.000E-001 3.592E+001 5.0E-002\n"
-    "1.000E+000 3.387E+001 5.0E-002\n"
-    "1.000E+001 1.106E+002 5.0E-002\n"
-    "1.000E+002 2.116E+002 5.0E-002\n"
-    "1.000E+003 2.682E+002 5.0E-002\n";
+const std::string NotesSample = orvika::fixtures::NotesSample;
 
 class SoundingFileTest : public ::testing::Test {
  protected:

@@ -23,19 +23,12 @@
 #include "mainwindow/updown.h"
 #include "plotpanel/plotpanel.h"
 #include "tests/mainwindow/window_testing.h"
+#include "tests/fixtures.h"
 
 namespace {
 
 // The sample file of the notes.
-const QByteArray SampleFile =
-    "7\n"
-    "1.000E-003 9.961E+001 5.0E-002\n"
-    "1.000E-002 1.121E+002 5.0E-002\n"
-    "1.000E-001 3.592E+001 5.0E-002\n"
-    "1.000E+000 3.387E+001 5.0E-002\n"
-    "1.000E+001 1.106E+002 5.0E-002\n"
-    "1.000E+002 2.116E+002 5.0E-002\n"
-    "1.000E+003 2.682E+002 5.0E-002\n";
+const QByteArray SampleFile = orvika::fixtures::NotesSample;
 
 // Points 2 and 3 share rho * T, so their depths are equal; point 4's error
 // of exactly 0.1 starts it excluded.
