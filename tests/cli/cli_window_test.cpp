@@ -14,16 +14,11 @@
 #include "cli/cli.h"
 #include "mainwindow/unit1.h"
 #include "tests/fixtures.h"
+#include "tests/cli/qtapp.h"
 
 namespace {
 
-QApplication &App() {
-  static int argc = 1;
-  static char name[] = "cli_window_test";
-  static char *argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+using orvika::testing::App;
 
 std::vector<std::string> CliLines(const std::vector<std::string> &args) {
   std::ostringstream out, err;

@@ -7,16 +7,11 @@
 #include <sstream>
 #include "cli/cli.h"
 #include "cli/picture.h"
+#include "tests/cli/qtapp.h"
 
 namespace {
 
-QApplication &App() {
-  static int argc = 1;
-  static char name[] = "picture_test";
-  static char *argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+using orvika::testing::App;
 
 int CountPixels(const QImage &image, QRgb colour) {
   int n = 0;
