@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/depthorder.h"
 #include "core/mathutil.h"
 #include "core/mtforward.h"
 
@@ -115,6 +116,7 @@ TStartResult StartInversion(TWorkspace &ws, const TStartSettings &settings) {
     if (ws.Depth[k] > ws.Depth[k - 1]) ++rising;
   ws.StepReady = rising >= m - 1;
   result.Outcome = ws.StepReady ? TStartOutcome::Ready : TStartOutcome::NotInvertible;
+  if (!ws.StepReady) result.BreakingPoints = PointsBreakingDepthOrder(ws);
   return result;
 }
 

@@ -2,6 +2,7 @@
 // per included point, improved by damped steps in log10 space.
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "core/slopes.h"
 #include "core/workspace.h"
 
@@ -34,6 +35,10 @@ enum class TStartOutcome {
 struct TStartResult {
   TStartOutcome Outcome = TStartOutcome::SubsetTooSmall;
   TSlopeRange Slopes;  // valid for Ready and NotInvertible
+  // With NotInvertible: the included points (1-based numbers, ascending)
+  // whose exclusion makes the depths rise, as PointsBreakingDepthOrder
+  // gives them. Empty otherwise.
+  std::vector<std::int32_t> BreakingPoints;
 };
 
 // Start/Restart on the loaded sounding and its include flags: subset,

@@ -165,7 +165,7 @@ TReadResult ReadSoundingFile(const std::string &path) {
   return ParseSounding(bytes);
 }
 
-TInstallResult InstallSounding(TWorkspace &ws, const TSoundingData &data) {
+TInstallResult InstallSounding(TWorkspace &ws, const TSoundingData &data, double errorLimit) {
   TInstallResult result;
   const auto held =
       static_cast<std::int64_t>(std::min({data.Period.size(), data.RhoApp.size(), data.Error.size()})) - 1;
@@ -182,7 +182,7 @@ TInstallResult InstallSounding(TWorkspace &ws, const TSoundingData &data) {
     ws.SoundingPeriod[i] = data.Period[i];
     ws.SoundingRhoApp[i] = data.RhoApp[i];
     ws.SoundingError[i] = data.Error[i];
-    ws.PointIncluded[i] = data.Error[i] < IncludeErrorLimit ? 1 : 0;
+    ws.PointIncluded[i] = data.Error[i] < errorLimit ? 1 : 0;
   }
 
   ws.Depth[0] = 0.0;

@@ -10,7 +10,7 @@
 
 namespace orvika {
 
-inline constexpr double IncludeErrorLimit = 0.1;  // error < 0.1: included
+inline constexpr double IncludeErrorLimit = 0.1;  // error < 0.1: included on load (default)
 inline constexpr double RangeMargin = 0.3;        // Chart5 range beyond the data, log10 units
 inline constexpr double InitialRhoFraction = 0.9; // initial model at 0.9 of the range
 inline constexpr double LogMinSeed = 999.0;
@@ -50,7 +50,10 @@ struct TInstallResult {
 };
 
 // Replaces the loaded sounding: arrays, include flags, logs, Depth and
-// Slope over the whole sounding, InitialRho; clears StepReady.
-TInstallResult InstallSounding(TWorkspace &ws, const TSoundingData &data);
+// Slope over the whole sounding, InitialRho; clears StepReady. A point
+// starts included when its error is below errorLimit (error < errorLimit;
+// a NaN limit includes none).
+TInstallResult InstallSounding(TWorkspace &ws, const TSoundingData &data,
+                               double errorLimit = IncludeErrorLimit);
 
 }  // namespace orvika
