@@ -143,7 +143,9 @@ TEST(MTForward1DFast, OutputResizedToCountPlusTwoKeepingUnwrittenElements) {
     EXPECT_EQ(out.size(), static_cast<std::size_t>(std::max(c.n, 0)) + 2) << c.before << " " << c.n;
     for (std::size_t i = static_cast<std::size_t>(std::max(c.n, 0)) + 1; i < std::min(out.size(), c.before); ++i)
       EXPECT_EQ(out[i], -7.0) << i;
-    if (c.before > 0 && c.n >= 0) EXPECT_EQ(out[0], -7.0);
+    if (c.before > 0 && c.n >= 0) {
+      EXPECT_EQ(out[0], -7.0);
+    }
   }
 }
 
