@@ -50,9 +50,15 @@ constexpr std::uint64_t SignBit = std::uint64_t{1} << 63;
 ORVIKA_INLINE std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 ORVIKA_INLINE double FromBits(std::uint64_t v) { return std::bit_cast<double>(v); }
 
-// exp(-t) for 0 <= t <= AttenuationCap: t = n ln2 - r, |r| <= ln2/2, and
-// the Taylor series of e^r to degree 13 (remainder below 1e-17).
-ORVIKA_INLINE double ExpOfNegative(double t) {
+struct TDecay {
+  double Value;          // exp(-t)
+  double MinusOne;       // exp(-t) - 1, without cancellation for small t
+};
+
+// exp(-t) for 0 <= t <= AttenuationCap: -t = n ln2 + r, |r| <= ln2/2, and
+// e^r = 1 + r P(r) with P the Taylor series to degree 12 (remainder below
+// 1e-17). Keeping r P(r) apart gives exp(-t) - 1 accurately as well.
+ORVIKA_INLINE TDecay Decay(double t) {
   const double y = -t;
   const double shifted = y * InvLn2 + RoundingShifter;
   const double n = shifted - RoundingShifter;
@@ -70,16 +76,23 @@ ORVIKA_INLINE double ExpOfNegative(double t) {
   p = p * r + 1.0 / 6.0;
   p = p * r + 0.5;
   p = p * r + 1.0;
-  p = p * r + 1.0;
+  const double rp = r * p;  // e^r - 1
   // 2^n from n's integer bits; n >= -1010 here, so the scale is normal.
   const std::uint64_t exponent = Bits(shifted) - Bits(RoundingShifter) + 1023;
-  return p * FromBits(exponent << 52);
+  const double scale = FromBits(exponent << 52);
+  return {scale + scale * rp, scale * rp + (scale - 1.0)};
 }
+
+struct TTurn {
+  double Sine;
+  double Cosine;
+  double CosineMinusOne;  // cos t - 1, without cancellation for small t
+};
 
 // sin t and cos t for 0 <= t <= AttenuationCap: t = n pi/2 + r with
 // |r| <= pi/4, Taylor series of sin r to r^17 and cos r to r^18, and the
 // quadrant n mod 4 applied by swapping and sign bits.
-ORVIKA_INLINE void SinCos(double t, double &sine, double &cosine) {
+ORVIKA_INLINE TTurn Turn(double t) {
   const double shifted = t * TwoOverPi + RoundingShifter;
   const double n = shifted - RoundingShifter;
   const double r = ((t - n * HalfPi1) - n * HalfPi2) - n * HalfPi3;
@@ -102,14 +115,17 @@ ORVIKA_INLINE void SinCos(double t, double &sine, double &cosine) {
   c = c * z - 1.0 / 720.0;
   c = c * z + 1.0 / 24.0;
   c = c * z - 0.5;
-  c = c * z + 1.0;
+  const double cosMinusOne = c * z;  // of r
+  c = cosMinusOne + 1.0;
   const std::uint64_t quadrant = Bits(shifted) - Bits(RoundingShifter);
   const std::uint64_t swap = std::uint64_t{0} - (quadrant & 1);
   const std::uint64_t sb = Bits(s);
   const std::uint64_t cb = Bits(c);
   const std::uint64_t diff = (sb ^ cb) & swap;
-  sine = FromBits((sb ^ diff) ^ ((quadrant & 2) << 62));
-  cosine = FromBits((cb ^ diff) ^ (((quadrant + 1) & 2) << 62));
+  const double sine = FromBits((sb ^ diff) ^ ((quadrant & 2) << 62));
+  const double cosine = FromBits((cb ^ diff) ^ (((quadrant + 1) & 2) << 62));
+  // Beyond the first quadrant cos t <= cos(pi/4), so cos t - 1 cancels little.
+  return {sine, cosine, n < 0.5 ? cosMinusOne : cosine - 1.0};
 }
 
 // sqrt(x/2), the real and imaginary part of the wave number sqrt(i x), with
@@ -154,28 +170,31 @@ ORVIKA_INLINE void RunRecursion(const TRecursion &job) {
       const double ratio = s / lower[i];
       const double pr = ratio * re[i];
       const double pi = ratio * im[i];
-      // b = (1 - p) / (1 + p)
-      const double pPlus = 1.0 + pr;
-      const double pScale = 1.0 / (pPlus * pPlus + pi * pi);
-      const double br = ((1.0 - pr) * pPlus - pi * pi) * pScale;
-      const double bi = -2.0 * pi * pScale;
-      // exp(2 i k h) = exp(-2 s h) (cos 2 s h + i sin 2 s h)
+      // a = (1 - b f) / (1 + b f) with b = (1 - p) / (1 + p) and the layer
+      // factor f = exp(2 i k h), rewritten as
+      //   a = (2 p - (1 - p) (f - 1)) / (2 + (1 - p) (f - 1)),
+      // which needs one division and never forms 1 - b f: for thin layers
+      // f - 1 is small and comes straight from expm1 and cos - 1, so thin
+      // sheets of high contrast lose no digits to cancellation.
       const double theta = twiceThickness * s;
+      const bool attenuated = theta <= AttenuationCap;
       const double capped = std::min(theta, AttenuationCap);
-      const double unclipped = ExpOfNegative(capped);
-      const double attenuation = theta <= AttenuationCap ? unclipped : 0.0;
-      double sine = 0.0;
-      double cosine = 0.0;
-      SinCos(capped, sine, cosine);
-      const double fr = attenuation * cosine;
-      const double fi = attenuation * sine;
-      const double qr = br * fr - bi * fi;
-      const double qi = br * fi + bi * fr;
-      // a = (1 - q) / (1 + q)
-      const double qPlus = 1.0 + qr;
-      const double qScale = 1.0 / (qPlus * qPlus + qi * qi);
-      re[i] = ((1.0 - qr) * qPlus - qi * qi) * qScale;
-      im[i] = -2.0 * qi * qScale;
+      const TDecay decay = Decay(capped);
+      const TTurn turn = Turn(capped);
+      const double value = attenuated ? decay.Value : 0.0;
+      const double minusOne = attenuated ? decay.MinusOne : -1.0;
+      // f - 1 = (e^-t - 1) cos t + (cos t - 1) + i e^-t sin t, with t = 2 s h
+      const double fr = minusOne * turn.Cosine + turn.CosineMinusOne;
+      const double fi = value * turn.Sine;
+      const double wr = (1.0 - pr) * fr + pi * fi;
+      const double wi = (1.0 - pr) * fi - pi * fr;
+      const double numRe = 2.0 * pr - wr;
+      const double numIm = 2.0 * pi - wi;
+      const double denRe = 2.0 + wr;
+      const double denIm = wi;
+      const double scale = 1.0 / (denRe * denRe + denIm * denIm);
+      re[i] = (numRe * denRe + numIm * denIm) * scale;
+      im[i] = (numIm * denRe - numRe * denIm) * scale;
       lower[i] = s;
     }
   }

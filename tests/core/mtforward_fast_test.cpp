@@ -56,6 +56,17 @@ TModelCase Irregular(std::string name, int layers, double lowLog, double highLog
   return c;
 }
 
+// `layers` sheets of `thickness` alternating between 0.1 and 1e5 ohm.m: the
+// hardest case for rounding, since every thin sheet of high contrast tempts
+// the recursion into cancellation.
+TModelCase AlternatingSheets(int layers, double thickness, bool resistiveFirst) {
+  TModelCase c{std::to_string(layers) + " alternating sheets of " + std::to_string(thickness) + " m" +
+                   (resistiveFirst ? ", resistive first" : ", conductive first"),
+               DArray(layers + 1, 0.0), DArray(layers + 1, thickness)};
+  for (int k = 1; k <= layers; ++k) c.Rho[k] = (k % 2 == 1) == resistiveFirst ? 1e5 : 0.1;
+  return c;
+}
+
 std::vector<TModelCase> ModelTable() {
   std::vector<TModelCase> table = {
       {"default three layers", {0, 100, 10, 300}, {0, 500, 500, 99999}},
@@ -73,6 +84,10 @@ std::vector<TModelCase> ModelTable() {
   table.push_back(Irregular("200 layers, contrasts 1e6, 1 m to 100 km", 200, -1, 5, 0, 5, 13));
   table.push_back(Irregular("200 layers, contrasts 1e6, 1 m to 1 km", 200, -1, 5, 0, 3, 14));
   table.push_back(Irregular("200 layers, contrasts 1e2, 1 m to 100 m", 200, 1, 3, 0, 2, 15));
+  for (const bool resistiveFirst : {true, false}) {
+    table.push_back(AlternatingSheets(200, 1.0, resistiveFirst));
+    table.push_back(AlternatingSheets(200, 10.0, resistiveFirst));
+  }
   return table;
 }
 
@@ -97,12 +112,13 @@ TEST(MTForward1DFast, AgreesWithTheExactEngineOverTheModelTable) {
   }
 }
 
-TEST(MTForward1DFast, UnderflowingAttenuationGivesTheTopLayerExactly) {
-  // 100 km of 0.1 ohm.m at 1e-5 s: exp(-2 s h) is about exp(-4e5).
+TEST(MTForward1DFast, UnderflowingAttenuationGivesTheTopLayer) {
+  // 100 km of 0.1 ohm.m at 1e-5 s: exp(-2 s h) is about exp(-4e5); the
+  // layers below cannot show.
   DArray fast;
   TFastForwardScratch scratch;
   MTForward1DFast(3, 3, fast, {0, 1e-5, 1e-4, 1e-3}, {0, 0.1, 1e6, 1}, {0, 1e5, 1e5, 0}, scratch);
-  for (int i = 1; i <= 3; ++i) EXPECT_EQ(fast[i], 0.1) << i;
+  for (int i = 1; i <= 3; ++i) EXPECT_NEAR(fast[i] / 0.1, 1.0, 1e-15) << i;
 }
 
 TEST(MTForward1DFast, EveryInstructionSetNamedRunsOrIsRefused) {
