@@ -21,11 +21,11 @@ namespace orvika {
 
 namespace {
 
-// Attenuations exp(-theta) below exp(-700) (about 1e-304) are taken as zero:
-// the layer then acts as infinitely thick, which is also what the recursion
-// gives in any precision, since such a term cannot move the impedance by one
-// unit in the last place. The cap keeps exp's scale factor a normal double
-// and the angle's range reduction short.
+// Layer phases 2 s h beyond 700 are computed as 700: exp(-700) (about
+// 1e-304) cannot move the impedance by one unit in the last place, so the
+// layer acts as infinitely thick, which is the limit in any precision, also
+// for an infinite thickness. The cap keeps exp's scale factor a normal
+// double and the angle's range reduction short.
 constexpr double AttenuationCap = 700.0;
 
 // Adding and subtracting 1.5 * 2^52 rounds a double of magnitude below 2^51
@@ -177,15 +177,12 @@ ORVIKA_INLINE void RunRecursion(const TRecursion &job) {
       // f - 1 is small and comes straight from expm1 and cos - 1, so thin
       // sheets of high contrast lose no digits to cancellation.
       const double theta = twiceThickness * s;
-      const bool attenuated = theta <= AttenuationCap;
       const double capped = std::min(theta, AttenuationCap);
       const TDecay decay = Decay(capped);
       const TTurn turn = Turn(capped);
-      const double value = attenuated ? decay.Value : 0.0;
-      const double minusOne = attenuated ? decay.MinusOne : -1.0;
       // f - 1 = (e^-t - 1) cos t + (cos t - 1) + i e^-t sin t, with t = 2 s h
-      const double fr = minusOne * turn.Cosine + turn.CosineMinusOne;
-      const double fi = value * turn.Sine;
+      const double fr = decay.MinusOne * turn.Cosine + turn.CosineMinusOne;
+      const double fi = decay.Value * turn.Sine;
       const double wr = (1.0 - pr) * fr + pi * fi;
       const double wi = (1.0 - pr) * fi - pi * fr;
       const double numRe = 2.0 * pr - wr;

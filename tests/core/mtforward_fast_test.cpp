@@ -112,13 +112,22 @@ TEST(MTForward1DFast, AgreesWithTheExactEngineOverTheModelTable) {
   }
 }
 
-TEST(MTForward1DFast, UnderflowingAttenuationGivesTheTopLayer) {
-  // 100 km of 0.1 ohm.m at 1e-5 s: exp(-2 s h) is about exp(-4e5); the
-  // layers below cannot show.
-  DArray fast;
-  TFastForwardScratch scratch;
-  MTForward1DFast(3, 3, fast, {0, 1e-5, 1e-4, 1e-3}, {0, 0.1, 1e6, 1}, {0, 1e5, 1e5, 0}, scratch);
-  for (int i = 1; i <= 3; ++i) EXPECT_NEAR(fast[i] / 0.1, 1.0, 1e-15) << i;
+TEST(MTForward1DFast, AnUnseenlyThickTopLayerGivesItsOwnResistivity) {
+  // exp(-2 s h) of the top layer: about exp(-4e5) for 100 km of 0.1 ohm.m at
+  // 1e-5 s (zero in any precision), below exp(-700) for 1 ohm.m, 40 km and
+  // 1e-2 s, and nothing at all for an infinite thickness.
+  struct Case {
+    double rho;
+    double thickness;
+    double period;
+  };
+  const Case cases[] = {{0.1, 1e5, 1e-5}, {1.0, 4e4, 1e-2}, {1.0, 1e300, 1e5}, {50.0, INFINITY, 1e5}};
+  for (const Case &c : cases) {
+    DArray fast;
+    TFastForwardScratch scratch;
+    MTForward1DFast(1, 3, fast, {0, c.period}, {0, c.rho, 1e6, 1}, {0, c.thickness, 1e5, 0}, scratch);
+    EXPECT_NEAR(fast[1] / c.rho, 1.0, 1e-15) << c.rho << " ohm.m, " << c.thickness << " m, " << c.period << " s";
+  }
 }
 
 TEST(MTForward1DFast, EveryInstructionSetNamedRunsOrIsRefused) {
