@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <string_view>
 
 #include "core/forwardconstants.h"
@@ -26,7 +25,7 @@ namespace {
 // layer acts as infinitely thick, which is the limit in any precision, also
 // for an infinite thickness. The cap keeps exp's scale factor a normal
 // double and the angle's range reduction short.
-constexpr double AttenuationCap = 700.0;
+constexpr double PhaseCap = 700.0;
 
 // Adding and subtracting 1.5 * 2^52 rounds a double of magnitude below 2^51
 // to an integer, and leaves that integer in the low bits of the sum.
@@ -43,8 +42,6 @@ constexpr double HalfPi1 = 0x1.921fb544p0;
 constexpr double HalfPi2 = 0x1.0b4611a6p-34;
 constexpr double HalfPi3 = 0x1.3198a2ep-69;
 
-constexpr std::uint64_t SignBit = std::uint64_t{1} << 63;
-
 #define ORVIKA_INLINE inline __attribute__((always_inline))
 
 ORVIKA_INLINE std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
@@ -55,7 +52,7 @@ struct TDecay {
   double MinusOne;       // exp(-t) - 1, without cancellation for small t
 };
 
-// exp(-t) for 0 <= t <= AttenuationCap: -t = n ln2 + r, |r| <= ln2/2, and
+// exp(-t) for 0 <= t <= PhaseCap: -t = n ln2 + r, |r| <= ln2/2, and
 // e^r = 1 + r P(r) with P the Taylor series to degree 12 (remainder below
 // 1e-17). Keeping r P(r) apart gives exp(-t) - 1 accurately as well.
 ORVIKA_INLINE TDecay Decay(double t) {
@@ -89,7 +86,7 @@ struct TTurn {
   double CosineMinusOne;  // cos t - 1, without cancellation for small t
 };
 
-// sin t and cos t for 0 <= t <= AttenuationCap: t = n pi/2 + r with
+// sin t and cos t for 0 <= t <= PhaseCap: t = n pi/2 + r with
 // |r| <= pi/4, Taylor series of sin r to r^17 and cos r to r^18, and the
 // quadrant n mod 4 applied by swapping and sign bits.
 ORVIKA_INLINE TTurn Turn(double t) {
@@ -177,7 +174,7 @@ ORVIKA_INLINE void RunRecursion(const TRecursion &job) {
       // f - 1 is small and comes straight from expm1 and cos - 1, so thin
       // sheets of high contrast lose no digits to cancellation.
       const double theta = twiceThickness * s;
-      const double capped = std::min(theta, AttenuationCap);
+      const double capped = std::min(theta, PhaseCap);
       const TDecay decay = Decay(capped);
       const TTurn turn = Turn(capped);
       // f - 1 = (e^-t - 1) cos t + (cos t - 1) + i e^-t sin t, with t = 2 s h
