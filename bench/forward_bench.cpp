@@ -1,15 +1,18 @@
-// Cost of the forward response against the extended-precision work it
-// cannot avoid: one complex power (wave number) and one complex exponential
-// (phase term) per period and layer.
+// Cost of the two forward engines per layer and period, side by side in one
+// run, and of the exact engine against the extended-precision work it cannot
+// avoid: one complex power (wave number) and one complex exponential (phase
+// term) per period and layer.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "core/complex.h"
 #include "core/mtforward.h"
+#include "core/mtforward_fast.h"
 
 namespace {
 
@@ -35,7 +38,14 @@ TModel MakeModel(int periods, int layers) {
   return m;
 }
 
-void Forward(benchmark::State &state) {
+// Time per layer-period, shown in the console as seconds with a prefix.
+void CountLayerPeriods(benchmark::State &state) {
+  state.counters["per_layer_period"] = benchmark::Counter(
+      static_cast<double>(state.range(0) * state.range(1)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void Exact(benchmark::State &state) {
   const TModel m = MakeModel(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   DArray out;
   for (auto _ : state) {
@@ -44,6 +54,39 @@ void Forward(benchmark::State &state) {
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
+  CountLayerPeriods(state);
+}
+
+void Fast(benchmark::State &state) {
+  const TModel m = MakeModel(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  DArray out;
+  orvika::TFastForwardScratch scratch;
+  for (auto _ : state) {
+    orvika::MTForward1DFast(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), out, m.Periods,
+                            m.Rho, m.Thickness, scratch);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  CountLayerPeriods(state);
+  state.SetLabel(orvika::FastForwardInstructionSet());
+}
+
+// The fast engine on one named instruction set, to show what each build of
+// its loop gives on this processor.
+void FastOn(benchmark::State &state, const char *instructionSet) {
+  const TModel m = MakeModel(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  DArray out;
+  orvika::TFastForwardScratch scratch;
+  for (auto _ : state) {
+    if (!orvika::MTForward1DFastOn(instructionSet, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                                   out, m.Periods, m.Rho, m.Thickness, scratch)) {
+      state.SkipWithError("this processor lacks the instruction set");
+      break;
+    }
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  CountLayerPeriods(state);
 }
 
 void Floor(benchmark::State &state) {
@@ -66,11 +109,21 @@ void Floor(benchmark::State &state) {
   }
 }
 
-BENCHMARK(Forward)->Args({30, 30})->Args({81, 7})->Args({200, 200})->Unit(benchmark::kMicrosecond);
+// (periods, layers)
+const std::pair<int, int> EngineSizes[] = {{3, 3}, {30, 30}, {81, 7}, {200, 200}, {1000, 50}};
+
+void EngineArgs(benchmark::internal::Benchmark *b) {
+  for (const auto &[periods, layers] : EngineSizes) b->Args({periods, layers});
+}
+
+BENCHMARK(Exact)->Apply(EngineArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Fast)->Apply(EngineArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FastOn, avx2, "avx2")->Args({3, 3})->Args({200, 200})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FastOn, baseline, "baseline")->Args({3, 3})->Args({200, 200})->Unit(benchmark::kMicrosecond);
 BENCHMARK(Floor)->Args({30, 30})->Args({81, 7})->Args({200, 200})->Unit(benchmark::kMicrosecond);
 
 // Remembers the CPU time per iteration of each run so main can print the
-// ratio; CPU time, because other work on a shared machine inflates wall time.
+// ratios; CPU time, because other work on a shared machine inflates wall time.
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run> &runs) override {
@@ -78,8 +131,16 @@ class TRatioReporter : public benchmark::ConsoleReporter {
       if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
     ConsoleReporter::ReportRuns(runs);
   }
+  // CPU time of a run, or 0 when it did not run (filtered out).
+  double Time(const std::string &name) const {
+    const auto found = times.find(name);
+    return found == times.end() ? 0.0 : found->second;
+  }
   std::map<std::string, double> times;
 };
+
+// Time units of the runs above are microseconds.
+constexpr double NanosecondsPerMicrosecond = 1000.0;
 
 }  // namespace
 
@@ -89,9 +150,21 @@ int main(int argc, char **argv) {
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const auto forward = reporter.times.find("Forward/200/200");
-  const auto floor = reporter.times.find("Floor/200/200");
-  if (forward != reporter.times.end() && floor != reporter.times.end() && floor->second > 0.0)
-    std::printf("forward / floor at 200 x 200 (CPU time): %.3f (goal 1.15 or less)\n", forward->second / floor->second);
+
+  std::printf("\nfast engine instruction set: %s\n", orvika::FastForwardInstructionSet());
+  for (const auto &[periods, layers] : EngineSizes) {
+    const std::string size = std::to_string(periods) + "/" + std::to_string(layers);
+    const double exact = reporter.Time("Exact/" + size);
+    const double fast = reporter.Time("Fast/" + size);
+    if (exact <= 0.0 || fast <= 0.0) continue;
+    const double cells = static_cast<double>(periods) * layers;
+    std::printf("exact / fast at %d x %d: %.1f  (ns per layer-period: exact %.1f, fast %.2f)\n", periods, layers,
+                exact / fast, exact * NanosecondsPerMicrosecond / cells, fast * NanosecondsPerMicrosecond / cells);
+  }
+  const double exact = reporter.Time("Exact/200/200");
+  const double floor = reporter.Time("Floor/200/200");
+  if (exact > 0.0 && floor > 0.0)
+    std::printf("exact / floor at 200 x 200 (CPU time): %.3f (goal 1.15 or less)\n", exact / floor);
+  std::printf("(goals: exact / fast at least 20 at 200 x 200, at least 1 at 3 x 3)\n");
   return 0;
 }

@@ -5,7 +5,7 @@
 
 #include "core/depthorder.h"
 #include "core/mathutil.h"
-#include "core/mtforward.h"
+#include "core/forwardengine.h"
 
 namespace orvika {
 
@@ -108,7 +108,7 @@ TStartResult StartInversion(TWorkspace &ws, const TStartSettings &settings) {
   for (std::int32_t k = 2; k <= m; ++k)
     ws.Thickness[k] = static_cast<double>(static_cast<long double>(ws.Depth[k]) - ws.Depth[k - 1]);
 
-  MTForward1D(ws.SubsetCount, ws.LayerCount, ws.CalcRhoApp, ws.Period, ws.ModelRho, ws.Thickness);
+  MTForward(ws.Engine, ws.SubsetCount, ws.LayerCount, ws.CalcRhoApp, ws.Period, ws.ModelRho, ws.Thickness);
   for (j = 1; j <= m; ++j) ws.LogCalcRhoApp[j] = Log10(ws.CalcRhoApp[j]);
 
   std::int32_t rising = 0;
@@ -141,7 +141,7 @@ TStepOutcome InversionStep(TWorkspace &ws, double stepLength) {
     ws.ModelRho[i] = rho;
   }
 
-  MTForward1D(m, ws.LayerCount, ws.CalcRhoApp, ws.Period, ws.ModelRho, ws.Thickness);
+  MTForward(ws.Engine, m, ws.LayerCount, ws.CalcRhoApp, ws.Period, ws.ModelRho, ws.Thickness);
 
   double sum = 0.0;
   for (std::int32_t i = 1; i <= m; ++i) {

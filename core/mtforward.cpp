@@ -3,15 +3,11 @@
 #include <algorithm>
 
 #include "core/complex.h"
+#include "core/forwardconstants.h"
 
 namespace orvika {
 
 namespace {
-// The method's own constants; their exact values shape the last digits.
-constexpr double ForwardPi = 3.141592654;
-constexpr long double MagneticFactor = 4e-7L;
-constexpr double PermittivityTerm = 8.8534e-11;
-constexpr double AngularFactor = 2.0;
 constexpr complex SqrtExponent{0.5L, 0.0L};
 constexpr complex PhaseDouble{2.0L, 0.0L};
 constexpr complex One{1.0L, 0.0L};
@@ -41,13 +37,13 @@ void MTForward1D(std::int32_t n, std::int32_t L, DArray &appRho, DArray periods,
   thicknesses.resize(static_cast<std::size_t>(layerCount) + 2);
   appRho.resize(static_cast<std::size_t>(periodCount) + 2);
 
-  const auto mu0 = static_cast<double>(ForwardPi * MagneticFactor);
+  const double mu0 = ForwardMagneticConstant();
   CArray a(static_cast<std::size_t>(layerCount) + 2);
   CArray b(static_cast<std::size_t>(layerCount) + 2);
   a[1] = One;
 
   for (std::int32_t i = 1; i <= periodCount; ++i) {
-    const auto omega = static_cast<double>(static_cast<long double>(ForwardPi) * AngularFactor / periods[i]);
+    const double omega = ForwardAngularFrequency(periods[i]);
     // Walking upward, the lower layer's wave number is the upper one of the
     // pass before; keeping it halves the complex powers and changes no bit.
     complex lower = WaveNumber(resistivities[layerCount], omega, mu0);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include "core/arrays.h"
+#include "core/forwardengine.h"
 
 namespace orvika {
 
@@ -48,6 +49,8 @@ struct TWorkspace {
   double FirstRms = 0.0;
   std::int32_t IterationCount = 0;
   double StepLength = 0.0;
+  // The forward engine of the start and the steps; the window keeps Exact.
+  TForwardEngine Engine = TForwardEngine::Exact;
 
   // Model drawing.
   DArray ModelPlotDepthKm;
