@@ -173,7 +173,10 @@ std::optional<std::string> ReadNumbers(const std::vector<std::string_view> &line
       while (pos < line.size() && !IsBlank(line[pos]) && line[pos] != ',' && line[pos] != '\0') ++pos;
       if (pos == start) continue;
       const std::string_view token = line.substr(start, pos - start);
-      const std::optional<double> v = ParseReal(token);
+      std::optional<double> v = ParseReal(token);
+      // Some writers put NaN or Inf where a value is missing: no data.
+      const std::string word = Upper(token);
+      if (!v && (word == "NAN" || word == "INF" || word == "+INF" || word == "-INF")) v = NAN;
       if (!v) return "Block >" + name + ": " + Shown(token) + " is not a number";
       values.push_back(*v);
     }

@@ -136,7 +136,7 @@ Cx CrossPower(const std::vector<double> &m, std::size_t n, std::size_t i, std::s
   return {m[j * n + i], -m[i * n + j]};
 }
 
-std::optional<std::string> SpectraRows(const TEdiFile &file, std::vector<TZRow> &rows) {
+std::optional<std::string> SpectraRows(const TEdiFile &file, std::vector<TZRow> &rows, std::string &reference) {
   const std::vector<std::string> &channels = file.SpectraChannels;
   if (channels.size() > MaxSpectraChannels) return std::string("The spectra section lists too many channels");
   const auto find = [&](const char *type) -> std::optional<std::size_t> {
@@ -144,20 +144,42 @@ std::optional<std::string> SpectraRows(const TEdiFile &file, std::vector<TZRow> 
     if (it == channels.end()) return std::nullopt;
     return static_cast<std::size_t>(it - channels.begin());
   };
-  for (const std::string &c : channels) {
+  for (const std::string &c : channels)
     if (!c.empty() && c.front() == '?')
       return "Spectra channel ID " + c.substr(1) + " is not defined by an >HMEAS or >EMEAS";
-    if (std::count(channels.begin(), channels.end(), c) > 1)
-      return "Spectra channel type " + c + " appears twice in the channel list";
-  }
   for (const char *type : {"HX", "HY", "EX", "EY"})
     if (!find(type)) return "The spectra section has no " + std::string(type) + " channel";
+  const std::size_t hx = *find("HX"), hy = *find("HY"), ex = *find("EX"), ey = *find("EY");
+  // The reference: RHX and RHY where the list names them; else the two
+  // channels after the local ones (writers that label the remote channels
+  // with the local types, or repeat the local IDs for a local estimate).
+  std::vector<std::size_t> extra;
+  for (std::size_t i = 0; i < channels.size(); ++i) {
+    const bool local = i == hx || i == hy || i == ex || i == ey || channels[i] == "HZ" || channels[i] == "RHX" ||
+                       channels[i] == "RHY";
+    if (!local) extra.push_back(i);
+  }
   const auto rx = find("RHX");
   const auto ry = find("RHY");
   if (rx.has_value() != ry.has_value())
     return std::string("The spectra section has only one of RHX and RHY: the remote reference is incomplete");
-  const std::size_t hx = *find("HX"), hy = *find("HY"), ex = *find("EX"), ey = *find("EY");
-  const std::size_t r1 = rx ? *rx : hx, r2 = ry ? *ry : hy;
+  if (!rx && !extra.empty() && extra.size() != 2)
+    return "The spectra section lists " + std::to_string(channels.size()) +
+           " channels and no two of them can be told as the reference";
+  std::size_t r1 = hx, r2 = hy;
+  if (rx) {
+    r1 = *rx;
+    r2 = *ry;
+  } else if (extra.size() == 2) {
+    r1 = extra[0];
+    r2 = extra[1];
+  }
+  if (r1 == hx && r2 == hy) {
+    reference = "the local magnetic fields (no remote reference)";
+  } else {
+    reference = "channels " + std::to_string(r1 + 1) + " and " + std::to_string(r2 + 1) + " (" + channels[r1] + ", " +
+                channels[r2] + ")";
+  }
   const std::size_t n = channels.size();
 
   for (const TEdiSpectra &s : file.Spectra) {
@@ -319,10 +341,11 @@ TEdiImport ConvertEdi(const TEdiFile &file, const TEdiOptions &options) {
   std::vector<TCandidate> candidates;
   if (hasZ || hasSpectra) {
     std::vector<TZRow> rows;
-    const auto problem = hasZ ? ImpedanceRows(file, options.Mode, rows) : SpectraRows(file, rows);
+    std::string reference;
+    const auto problem = hasZ ? ImpedanceRows(file, options.Mode, rows) : SpectraRows(file, rows, reference);
     if (problem) return Refused(std::move(import), *problem);
     if (hasZ && hasRho) import.Report.Notes.push_back("The file holds impedances and apparent resistivities: the impedances are used");
-    if (!hasZ) import.Report.Notes.push_back("Impedances estimated from the spectra");
+    if (!hasZ) import.Report.Notes.push_back("Impedances estimated from the spectra, reference " + reference);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       TCandidate c{i, rows[i].Frequency, std::nullopt, false, rows[i].Problem};
       TEdiPoint p;

@@ -229,6 +229,18 @@ TEST(EdiReader, RotationAndImplausibleResistivitiesAreReported) {
   EXPECT_TRUE(Contains(r.Report.Notes, "A second block >ZXYR is ignored"));
 }
 
+TEST(EdiReader, NanWrittenForAMissingVarianceIsAMissingError) {
+  std::string text = ReadBytes(Fixture("basic.edi"));
+  const std::size_t block = text.find(">ZXY.VAR");
+  const std::size_t value = text.find("\n", block) + 3;
+  text.replace(value, text.find(' ', value) - value, "NaN");
+  TEdiOptions options;
+  options.Mode = TEdiMode::Xy;
+  const TEdiImport r = ImportEdi(text, "x", options);
+  ASSERT_TRUE(r.Ok) << r.Reason;
+  EXPECT_EQ(r.Report.MissingErrorCount, 1);
+}
+
 TEST(EdiReader, CountsAreNeverUsedToAllocate) {
   const std::string text =
       ">HEAD\n>=MTSECT\nNFREQ=999999999999\n>FREQ //2000000000\n 1 2\n>ZXYR //9999999999999999999\n 1 1\n";
@@ -384,6 +396,21 @@ TEST(EdiSpectra, ReduceToTheSameResistivityAsTheImpedances) {
       EXPECT_NEAR(spectra.Points[i].Phase, z.Points[i].Phase, 1e-5);
     }
   }
+}
+
+TEST(EdiSpectra, RemoteChannelsLabelledWithLocalTypesAreTheReference) {
+  // Some writers label the remote channels 6 and 7 HX and HY (or EX, EY).
+  const TEdiStationResponse s = ModelResponse({0.01, 1.0, 100.0}, 2, {0.0, 30.0, 300.0}, {0.0, 1000.0, 0.0});
+  std::string text = SpectraFile(s);
+  text.replace(text.find("CHTYPE=RHX"), 10, "CHTYPE=HX");
+  text.replace(text.find("CHTYPE=RHY"), 10, "CHTYPE=HY");
+  const TEdiImport relabelled = ImportEdi(text, "s", {});
+  const TEdiImport original = ImportEdi(SpectraFile(s), "s", {});
+  ASSERT_TRUE(relabelled.Ok) << relabelled.Reason;
+  EXPECT_TRUE(Contains(relabelled.Report.Notes, "reference channels 6 and 7 (HX, HY)"));
+  EXPECT_TRUE(Contains(original.Report.Notes, "reference channels 6 and 7 (RHX, RHY)"));
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_NEAR(relabelled.Points[i].RhoApp / original.Points[i].RhoApp, 1.0, 1e-9);
 }
 
 TEST(EdiSpectra, AnIncompleteRemoteReferenceIsRefused) {
