@@ -413,6 +413,26 @@ TEST(EdiSpectra, RemoteChannelsLabelledWithLocalTypesAreTheReference) {
     EXPECT_NEAR(relabelled.Points[i].RhoApp / original.Points[i].RhoApp, 1.0, 1e-9);
 }
 
+TEST(EdiSpectra, ChannelDefinitionsMayContinueOverLinesInAnyOrder) {
+  const TEdiStationResponse s = ModelResponse({0.01, 1.0, 100.0}, 2, {0.0, 30.0, 300.0}, {0.0, 1000.0, 0.0});
+  const std::string original = SpectraFile(s);
+  std::string text = original;
+  // Electric channels first, each definition's type on a line of its own.
+  const std::size_t first = text.find(">HMEAS");
+  const std::size_t electric = text.find(">EMEAS");
+  const std::size_t afterElectric = text.find(">HMEAS", electric);
+  const std::string electricLines = text.substr(electric, afterElectric - electric);
+  text.erase(electric, afterElectric - electric);
+  text.insert(first, electricLines);
+  for (std::size_t at = text.find(" CHTYPE="); at != std::string::npos; at = text.find(" CHTYPE=", at + 10))
+    text.replace(at, 1, "\n\t");
+  const TEdiImport moved = ImportEdi(text, "s", {});
+  const TEdiImport plain = ImportEdi(original, "s", {});
+  ASSERT_TRUE(moved.Ok) << moved.Reason;
+  ASSERT_EQ(moved.Points.size(), plain.Points.size());
+  for (std::size_t i = 0; i < plain.Points.size(); ++i) EXPECT_EQ(moved.Points[i].RhoApp, plain.Points[i].RhoApp);
+}
+
 TEST(EdiSpectra, AnIncompleteRemoteReferenceIsRefused) {
   const TEdiStationResponse s = ModelResponse({0.1, 1.0}, 1, {0.0, 100.0}, {0.0, 0.0});
   std::string text = SpectraFile(s);
