@@ -57,7 +57,9 @@ TEST_P(UniformStation, GivesTheStationsResistivityAndPhaseSortedByPeriod) {
     EXPECT_NEAR(r.Points[i].RhoApp, 100.0, 1e-4) << i;
     EXPECT_NEAR(r.Points[i].Phase, 45.0, 1e-4) << i;
     EXPECT_GE(r.Points[i].Error, DefaultEdiErrorFloor);
-    if (i > 0) EXPECT_GT(r.Points[i].Period, r.Points[i - 1].Period);
+    if (i > 0) {
+      EXPECT_GT(r.Points[i].Period, r.Points[i - 1].Period);
+    }
   }
   EXPECT_NEAR(r.Points.front().Period, 0.1, 1e-12);
 }
