@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include "core/arrays.h"
+#include "core/complex.h"
 
 namespace orvika {
 
@@ -15,5 +16,16 @@ namespace orvika {
 // 0 beyond their end.
 void MTForward1D(std::int32_t n, std::int32_t L, DArray &appRho, DArray periods,
                  DArray resistivities, DArray thicknesses);
+
+struct TSurfaceImpedance {
+  double RhoApp = 0.0;        // ohm.m, the same bits as MTForward1D's
+  complex Impedance;          // Zxy in field units (mV/km/nT), e^{+i omega t}
+  double PhaseDegrees = 0.0;  // arg of Impedance
+};
+
+// The complex surface impedance of the model at one period (s); the model
+// as for MTForward1D. 0.2 * T * |Impedance|^2 equals RhoApp to within a few
+// units in the last place of a long double.
+TSurfaceImpedance SurfaceImpedance(double period, std::int32_t L, DArray resistivities, DArray thicknesses);
 
 }  // namespace orvika
