@@ -2,7 +2,45 @@
 # Installs the Debian packages the build needs, only when one is missing.
 # Sourced by ./run and ./test.
 ORVIKA_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-charts-dev libgl-dev
-  fonts-liberation libgtest-dev libbenchmark-dev)
+  fonts-liberation libgtest-dev libbenchmark-dev
+  librsvg2-bin desktop-file-utils appstream man-db groff-base dpkg-dev fakeroot file)
+
+# How long to wait for another package installation to finish, in seconds.
+ORVIKA_LOCK_WAIT=${ORVIKA_LOCK_WAIT:-600}
+
+# True while some process holds the file: apt and dpkg lock it with fcntl, flock(1) with
+# flock, and each keeps it open while it holds the lock. /proc/locks lists both kinds
+# where the kernel shows them; open descriptors are looked at as well.
+orvika_file_locked() {
+  [ -e "$1" ] || return 1
+  local dev ino id fd
+  if [ -r /proc/locks ] && dev=$(stat -L -c %d "$1") && ino=$(stat -L -c %i "$1"); then
+    id=$(printf '%02x:%02x:%d' $(((dev >> 8) & 0xfff)) $(((dev & 0xff) | ((dev >> 12) & 0xfff00))) "$ino")
+    grep -q " $id " /proc/locks && return 0
+  fi
+  for fd in /proc/[0-9]*/fd/*; do
+    [ "$fd" -ef "$1" ] && return 0
+  done 2>/dev/null
+  return 1
+}
+
+# Waits while another apt or dpkg run holds the package manager's lock, saying so,
+# and gives up after ORVIKA_LOCK_WAIT seconds.
+orvika_wait_for_dpkg_lock() {
+  local lock=/var/lib/dpkg/lock-frontend waited=0
+  while orvika_file_locked "$lock"; do
+    if [ "$waited" -eq 0 ]; then
+      echo "Waiting for another package installation to finish (the lock $lock is held), up to ${ORVIKA_LOCK_WAIT} s..."
+    fi
+    if [ "$waited" -ge "$ORVIKA_LOCK_WAIT" ]; then
+      echo "error: the package manager's lock $lock is still held after ${ORVIKA_LOCK_WAIT} s; finish the other installation and try again" >&2
+      return 1
+    fi
+    sleep 2
+    waited=$((waited + 2))
+  done
+  [ "$waited" -eq 0 ] || echo "The lock is free after ${waited} s; installing."
+}
 
 orvika_install_deps() {
   local missing=()
@@ -19,8 +57,11 @@ orvika_install_deps() {
       return 1
     fi
   fi
-  "${sudo[@]}" apt-get update -qq || { echo "error: apt-get update failed" >&2; return 1; }
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null \
+  orvika_wait_for_dpkg_lock || return 1
+  # apt itself also waits, should another run take the lock in between.
+  local wait=(-o "DPkg::Lock::Timeout=$ORVIKA_LOCK_WAIT")
+  "${sudo[@]}" apt-get "${wait[@]}" update -qq || { echo "error: apt-get update failed" >&2; return 1; }
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${wait[@]}" install -y -qq "${missing[@]}" >/dev/null \
     || { echo "error: apt-get install ${missing[*]} failed" >&2; return 1; }
 }
 

@@ -117,6 +117,20 @@ int RunExample(const std::vector<std::string> &args, std::ostream &out, std::ost
   return ExitOk;
 }
 
+constexpr int MaxPictureScale = 4;
+
+// --scale N (1 to 4, default 1): only with --plot. Empty when the value is usable.
+std::string ReadPictureScale(const TOptions &o, int &scale) {
+  scale = 1;
+  const auto it = o.Values.find("--scale");
+  if (it == o.Values.end()) return {};
+  if (!o.Values.count("--plot")) return "--scale needs --plot";
+  const auto n = ParseCount(it->second);
+  if (!n || *n < 1 || *n > MaxPictureScale) return "--scale: give a whole number from 1 to 4";
+  scale = static_cast<int>(*n);
+  return {};
+}
+
 int WritePicture(const TPictureWriter &writer, const TPictureRequest &request,
                  std::ostream &err) {
   if (!writer) return Fail(err, {ExitPicture, "pictures are not available in this build"});
@@ -128,8 +142,11 @@ int WritePicture(const TPictureWriter &writer, const TPictureRequest &request,
 int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
                const TPictureWriter &writer) {
   std::string error;
-  auto o = SplitOptions(args, 1, {"--rho", "--thickness", "--per-decade", "--plot"}, error);
+  auto o = SplitOptions(args, 1, {"--rho", "--thickness", "--per-decade", "--plot", "--scale"},
+                        error);
   if (!o) return UsageError(err, error);
+  int scale = 1;
+  if (error = ReadPictureScale(*o, scale); !error.empty()) return UsageError(err, error);
   if (!o->Positional.empty()) return UsageError(err, "unexpected argument " + o->Positional[0]);
   if (!o->Values.count("--rho")) return UsageError(err, "forward needs --rho");
 
@@ -166,6 +183,7 @@ int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ost
   if (o->Values.count("--plot")) {
     TPictureRequest request;
     request.Path = o->Values["--plot"];
+    request.Scale = scale;
     request.Forward = &s;
     request.ForwardRho = &model.Rho;
     request.ForwardThickness = &model.Thickness;
@@ -235,9 +253,11 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
   std::string error;
   auto o = SplitOptions(args, 1,
                         {"--example", "--steps", "--initial-rho", "--rho-min", "--rho-max",
-                         "--step-length", "--exclude", "--include", "--plot"},
+                         "--step-length", "--exclude", "--include", "--plot", "--scale"},
                         error);
   if (!o) return UsageError(err, error);
+  int scale = 1;
+  if (error = ReadPictureScale(*o, scale); !error.empty()) return UsageError(err, error);
 
   std::int32_t steps = DefaultSteps;
   if (o->Values.count("--steps")) {
@@ -291,6 +311,7 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
   if (o->Values.count("--plot")) {
     TPictureRequest request;
     request.Path = o->Values["--plot"];
+    request.Scale = scale;
     request.Workspace = &ws;
     return WritePicture(writer, request, err);
   }
@@ -305,13 +326,14 @@ std::string HelpText() {
 Usage:
   orvika-cli example
       The built-in example sounding in the sounding-file format.
-  orvika-cli forward --rho R1,R2,R3[,...] --thickness H1,H2[,...] [--per-decade P] [--plot FILE.png]
+  orvika-cli forward --rho R1,R2,R3[,...] --thickness H1,H2[,...] [--per-decade P]
+                  [--plot FILE.png [--scale N]]
       The apparent-resistivity curve of a layered model (3 to 7 layers, resistivities
       in ohm.m, thicknesses in m; the bottom layer is the half-space and needs none),
       at P periods per decade (5 to 10, default 5) from 0.0001 s to 10000 s.
   orvika-cli invert FILE | --example [--steps N] [--initial-rho R] [--rho-min A]
                  [--rho-max B] [--step-length S] [--exclude i,j,...] [--include i,j,...]
-                 [--plot FILE.png]
+                 [--plot FILE.png [--scale N]]
       Reads a sounding file (or takes the example), starts the inversion as the
       window's Start/Restart does and makes N steps (0 to 50, default 50). Prints
       the RMS per step and the final model (resistivity, depth and thickness).
@@ -321,6 +343,8 @@ Usage:
   orvika-cli --help | --version
 
 --plot writes the curve and model plots into one PNG; no display is needed.
+--scale N draws that picture N times finer (1 to 4, default 1), as a screen of
+that density shows the window.
 
 Exit status:
   0  success

@@ -29,6 +29,7 @@ struct TPictureRequest {
   const DArray *ForwardRho = nullptr;              // forward: the model, 1..L
   const DArray *ForwardThickness = nullptr;
   std::int32_t ForwardLayers = 0;
+  int Scale = 1;  // picture pixels per window pixel, as on a high-density screen
 };
 
 // Draws a picture; returns an error text, empty on success.

@@ -85,6 +85,8 @@ std::string WritePicture(const TPictureRequest &request) {
   TPlotPanel model(&host);
   SetupCurvePanel(curve);
   SetupModelPanel(model);
+  curve.SetDevicePixelRatio(request.Scale);
+  model.SetDevicePixelRatio(request.Scale);
   curve.SetPlotPenWidth(ObservedDotSize);
   model.move(curve.x() + curve.width(), curve.y());
   host.resize(model.x() + model.width() + PanelLeft, curve.y() + curve.height() + PanelTop);
@@ -96,7 +98,8 @@ std::string WritePicture(const TPictureRequest &request) {
   curve.HoldUpdates(false);
   model.HoldUpdates(false);
 
-  QImage picture(host.size(), QImage::Format_RGB32);
+  QImage picture(host.size() * request.Scale, QImage::Format_RGB32);
+  picture.setDevicePixelRatio(request.Scale);
   picture.fill(Qt::white);
   host.render(&picture);
   QImageWriter writer(QString::fromStdString(request.Path), "png");

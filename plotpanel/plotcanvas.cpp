@@ -34,7 +34,34 @@ void HorizontalLine(QPainter &Painter, int Y, int Left, int Right, const QColor 
   FillRect(Painter, Left, Y, Right, Y + 1, Colour);
 }
 
+namespace {
+
+qreal PainterRatio(const QPainter &Painter) {
+  return Painter.device() ? Painter.device()->devicePixelRatioF() : 1.0;
+}
+
+}  // namespace
+
+QRect DeviceRect(const QRect &Logical, qreal Ratio) {
+  const int l = qRound(Logical.left() * Ratio);
+  const int t = qRound(Logical.top() * Ratio);
+  const int r = qRound((Logical.left() + Logical.width()) * Ratio);
+  const int b = qRound((Logical.top() + Logical.height()) * Ratio);
+  return {l, t, r - l, b - t};
+}
+
 void DrawSegment(QPainter &Painter, int X1, int Y1, int X2, int Y2, const QPen &Pen) {
+  const bool slanted = X1 != X2 && Y1 != Y2;
+  if (Pen.width() <= 1 && slanted && PainterRatio(Painter) > 1) {
+    QPen fine(Pen);
+    fine.setWidth(1);
+    fine.setCosmetic(false);  // one logical pixel: ratio picture pixels
+    fine.setCapStyle(Qt::SquareCap);
+    Painter.setPen(fine);
+    Painter.setRenderHint(QPainter::Antialiasing, false);
+    Painter.drawLine(QPointF(X1 + 0.5, Y1 + 0.5), QPointF(X2 + 0.5, Y2 + 0.5));
+    return;
+  }
   if (Pen.width() > 1) {
     QPen wide(Pen);
     wide.setCapStyle(Qt::RoundCap);
@@ -77,7 +104,9 @@ void DrawSegment(QPainter &Painter, int X1, int Y1, int X2, int Y2, const QPen &
 }
 
 void CopyRect(QImage &Target, const QImage &Source, const QRect &Rect) {
-  const QRect r = Rect.intersected(Target.rect()).intersected(Source.rect());
+  const QRect r = DeviceRect(Rect, Target.devicePixelRatio())
+                      .intersected(Target.rect())
+                      .intersected(Source.rect());
   if (r.isEmpty() || Target.format() != Source.format()) return;
   const int bytes = r.width() * Source.depth() / 8;
   const int offset = r.left() * Source.depth() / 8;
@@ -103,15 +132,20 @@ void DrawTextUpwards(QPainter &Painter, QPoint Origin, const QString &Text, cons
                      const QColor &Ground) {
   const QSize size = TextSize(Text, Font);
   if (size.isEmpty()) return;
-  QImage upright(size, QImage::Format_RGB32);
+  // Turned at the picture's resolution, so the text stays as sharp as upright text.
+  const qreal ratio = PainterRatio(Painter);
+  const QSize fine = DeviceRect(QRect(QPoint(0, 0), size), ratio).size();
+  QImage upright(fine, QImage::Format_RGB32);
+  upright.setDevicePixelRatio(ratio);
   upright.fill(Ground);
   {
     QPainter p(&upright);
     DrawText(p, QPoint(0, 0), Text, Font, Ground);
   }
-  const int tw = size.width();
-  const int th = size.height();
+  const int tw = fine.width();
+  const int th = fine.height();
   QImage turned(th, tw, QImage::Format_RGB32);
+  turned.setDevicePixelRatio(ratio);
   for (int i = 0; i < tw; ++i)
     for (int j = 0; j < th; ++j) turned.setPixel(j, tw - 1 - i, upright.pixel(i, j));
   // Row tw - 1 - i of the turned text is row y + tw - i of the picture.

@@ -1,5 +1,8 @@
 // Pixel-exact drawing on the plot panel's pictures: rectangles cover left..right-1 and
 // top..bottom-1, thin lines leave their end point uncoloured, copies are plain pixels.
+// Coordinates are logical pixels; a picture with a device pixel ratio above 1 (a
+// high-density screen) holds ratio x ratio picture pixels for each, and everything is
+// drawn at that finer resolution without antialiasing, so no colour is ever blended.
 #pragma once
 #include <QColor>
 #include <QFont>
@@ -19,8 +22,14 @@ void FrameRect(QPainter &Painter, const QRect &Rect, const QColor &Fill, const Q
 void VerticalLine(QPainter &Painter, int X, int Top, int Bottom, const QColor &Colour);
 void HorizontalLine(QPainter &Painter, int Y, int Left, int Right, const QColor &Colour);
 // From (X1, Y1) towards (X2, Y2) with the pen; a one-pixel pen leaves (X2, Y2) alone.
+// On a finer picture a slanted one-pixel line runs from pixel centre to pixel centre at the
+// picture's resolution, one logical pixel wide, with square ends so that the segments of a
+// polyline join without notches.
 void DrawSegment(QPainter &Painter, int X1, int Y1, int X2, int Y2, const QPen &Pen);
-// Copies Rect from Source into Target at the same place, clipped to both pictures.
+// The picture pixels of a logical rectangle at the given device pixel ratio.
+QRect DeviceRect(const QRect &Logical, qreal Ratio);
+// Copies Rect (logical) from Source into Target at the same place, clipped to both pictures.
+// Both pictures have the same device pixel ratio.
 void CopyRect(QImage &Target, const QImage &Source, const QRect &Rect);
 // Width and height of a text as placed by DrawText.
 QSize TextSize(const QString &Text, const QFont &Font);

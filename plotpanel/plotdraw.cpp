@@ -16,14 +16,17 @@ const QString YMarkSample = QStringLiteral("0.000");
 const QString XMarkSample = QStringLiteral("0.00");
 
 // Reuses the picture when its size is unchanged; a picture still shown elsewhere is
-// left alone by the painter's copy-on-write.
-void Resize(QImage &Image, int Width, int Height) {
+// left alone by the painter's copy-on-write. Width and Height are logical pixels.
+void Resize(QImage &Image, int Width, int Height, qreal Ratio) {
   if (Width <= 0 || Height <= 0) {
     Image = QImage();
     return;
   }
-  if (Image.width() != Width || Image.height() != Height)
-    Image = QImage(Width, Height, QImage::Format_RGB32);
+  const QSize fine = DeviceRect(QRect(0, 0, Width, Height), Ratio).size();
+  if (Image.size() != fine || Image.devicePixelRatio() != Ratio) {
+    Image = QImage(fine, QImage::Format_RGB32);
+    Image.setDevicePixelRatio(Ratio);
+  }
 }
 
 }  // namespace
@@ -60,8 +63,9 @@ void TPlotPanel::Redraw() {
   FXMap = MakeAxisMap(FLeftMargin, 1, FXMin, FXScaleLog, xScale);
   FYMap = MakeAxisMap(h - FBottomMargin, -1, FYMin, FYScaleLog, yScale);
 
-  Resize(FPlotBMP, w - 2 * bw, h - 2 * bw);
-  Resize(FPointBMP, w, h);
+  const qreal ratio = PictureRatio();
+  Resize(FPlotBMP, w - 2 * bw, h - 2 * bw, ratio);
+  Resize(FPointBMP, w, h, ratio);
   FInnerRect = QRect(2 * bw, 2 * bw, w - 4 * bw, h - 4 * bw);
   FPlotRect = QRect(FLeftMargin, FTopMargin, FPlotWidth, FPlotHeight);
 

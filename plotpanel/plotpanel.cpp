@@ -6,7 +6,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
 #include <cmath>
+
+#include "plotpanel/plotcanvas.h"
 
 namespace {
 
@@ -31,6 +34,10 @@ void PushMin(long double &Min, long double Max) {
 }
 
 long double IntervalValue(long double v) { return v == 0 ? 1.0L : std::fabs(v); }
+
+// Finer pictures cost memory for no visible gain; below 1 lines would vanish.
+constexpr qreal MinRatio = 1;
+constexpr qreal MaxRatio = 4;
 
 }  // namespace
 
@@ -191,6 +198,16 @@ void TPlotPanel::SetColor(const QColor &v) {
   setPalette(p);  // redraws through changeEvent
 }
 
+qreal TPlotPanel::DevicePixelRatio() const { return PictureRatio(); }
+void TPlotPanel::SetDevicePixelRatio(qreal v) {
+  FDevicePixelRatio = v > 0 ? std::clamp(v, MinRatio, MaxRatio) : 0;
+  Redraw();
+}
+qreal TPlotPanel::PictureRatio() const {
+  if (FDevicePixelRatio > 0) return FDevicePixelRatio;
+  return std::clamp(devicePixelRatioF(), MinRatio, MaxRatio);
+}
+
 void TPlotPanel::AddPoint(const QColor &Colour, int Layer, long double X, long double Y) {
   X = Stored(X, FXScaleLog);
   Y = Stored(Y, FYScaleLog);
@@ -246,11 +263,16 @@ void TPlotPanel::ShowPicture() {
 }
 
 void TPlotPanel::paintEvent(QPaintEvent *) {
+  // A screen whose ratio changed without the panel moving to another one is seen here.
+  if (!FHold && !FPlotBMP.isNull() && FPlotBMP.devicePixelRatio() != PictureRatio()) Redraw();
   QPainter p(this);
   p.fillRect(rect(), Color());
   const QImage &picture = FHold ? FHeldPicture : FPlotBMP;
-  const QRect shown = FInnerRect.intersected(picture.rect());
-  if (!shown.isEmpty()) p.drawImage(shown.topLeft(), picture, shown);
+  const qreal ratio = picture.devicePixelRatio();
+  const QRect logical(QPoint(0, 0), (QSizeF(picture.size()) / ratio).toSize());
+  const QRect shown = FInnerRect.intersected(logical);
+  if (!shown.isEmpty())
+    p.drawImage(QRectF(shown), picture, QRectF(plotpanel::DeviceRect(shown, ratio)));
   drawFrame(&p);
 }
 
@@ -263,4 +285,13 @@ void TPlotPanel::changeEvent(QEvent *event) {
   QFrame::changeEvent(event);
   if (FCreated && (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange))
     Redraw();
+}
+
+bool TPlotPanel::event(QEvent *event) {
+  const bool done = QFrame::event(event);
+  // Moved to a screen of another density: draw again at its ratio.
+  if (FCreated && event->type() == QEvent::ScreenChangeInternal && FDevicePixelRatio <= 0 &&
+      FPlotBMP.devicePixelRatio() != PictureRatio())
+    Redraw();
+  return done;
 }

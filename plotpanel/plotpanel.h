@@ -98,6 +98,11 @@ class TPlotPanel : public QFrame {
   void SetBevelWidth(int v);
   QColor Color() const;  // the panel's own colour around the plot
   void SetColor(const QColor &v);
+  // How many picture pixels one logical pixel spans, 1 to 4. By default (0 set) it follows
+  // the screen the panel is shown on, so the picture stays sharp on a high-density screen;
+  // a positive value is kept whatever the screen (pictures written to files).
+  qreal DevicePixelRatio() const;
+  void SetDevicePixelRatio(qreal v);
 
   // Operations.
   void AddPoint(const QColor &Colour, int Layer, long double X, long double Y);
@@ -110,8 +115,10 @@ class TPlotPanel : public QFrame {
   // Read-only access for tests.
   int LayerPointCount(int Layer) const;  // points + 1 (the placeholder)
   Txyc LayerPoint(int Layer, int Index) const;
-  // In panel coordinates: its pixel (x, y) is the panel's pixel (x, y). It is
-  // (W - 2 BW) x (H - 2 BW); the part from (2 BW, 2 BW) on is what the screen shows.
+  // In panel coordinates: its logical pixel (x, y) is the panel's pixel (x, y). It is
+  // (W - 2 BW) x (H - 2 BW) logical pixels, DevicePixelRatio() times as many picture pixels
+  // each way (its devicePixelRatio() says so); the part from (2 BW, 2 BW) on is what the
+  // screen shows.
   const QImage &PlotBMP() const;
   // The plot rectangle of the last redraw, frame included.
   QRect PlotRect() const;
@@ -121,6 +128,7 @@ class TPlotPanel : public QFrame {
   void resizeEvent(QResizeEvent *event) override;
   // A new panel font or colour changes the picture like any property.
   void changeEvent(QEvent *event) override;
+  bool event(QEvent *event) override;
 
  private:
   struct TLayer {
@@ -138,6 +146,7 @@ class TPlotPanel : public QFrame {
   void ReplayLayers();
   void CopyPointsToPicture();
   void ShowPicture();
+  qreal PictureRatio() const;
 
   // Properties.
   QColor FGridColor;
@@ -165,6 +174,7 @@ class TPlotPanel : public QFrame {
   TWriteAxisEvt FOnXMarksWrite;
   TWriteAxisEvt FOnYMarksWrite;
   int FBevelWidth = 1;
+  qreal FDevicePixelRatio = 0;  // 0: the screen's
 
   // Point store.
   std::array<TLayer, LayerCountMax> FLayers;

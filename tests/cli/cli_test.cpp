@@ -143,6 +143,14 @@ INSTANTIATE_TEST_SUITE_P(
         TFailureCase{"NegativeInitialRho", {"invert", "--example", "--initial-rho", "-388"}, 1,
                      "must be positive"},
         TFailureCase{"PointRange", {"invert", "--example", "--exclude", "32"}, 1, "1 to 31"},
+        TFailureCase{"ScaleZero", {"invert", "--example", "--plot", "p.png", "--scale", "0"}, 1,
+                     "1 to 4"},
+        TFailureCase{"ScaleFive", {"forward", "--rho", "1,2,3", "--thickness", "1,1", "--plot",
+                                   "p.png", "--scale", "5"}, 1, "1 to 4"},
+        TFailureCase{"ScaleFraction", {"invert", "--example", "--plot", "p.png", "--scale", "1.5"},
+                     1, "1 to 4"},
+        TFailureCase{"ScaleWithoutPlot", {"invert", "--example", "--scale", "2"}, 1,
+                     "--scale needs --plot"},
         TFailureCase{"TooFew", {"invert", "--example", "--exclude",
                                 "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,17,18,19,20,21,22,23,24,25,26,27"},
                      4, "subset too small"}),
@@ -170,11 +178,15 @@ TEST(Cli, PictureRequestCarriesTheResult) {
     EXPECT_EQ(request.Path, "out.png");
     EXPECT_NE(request.Workspace, nullptr);
     EXPECT_EQ(request.Workspace->IterationCount, 2);
+    EXPECT_EQ(request.Scale, calls == 1 ? 1 : 3);
     return std::string();
   };
   const TRun r = RunCli({"invert", "--example", "--steps", "2", "--plot", "out.png"}, writer);
   EXPECT_EQ(r.Code, 0) << r.Err;
-  EXPECT_EQ(calls, 1);
+  const TRun scaled = RunCli(
+      {"invert", "--example", "--steps", "2", "--plot", "out.png", "--scale", "3"}, writer);
+  EXPECT_EQ(scaled.Code, 0) << scaled.Err;
+  EXPECT_EQ(calls, 2);
 }
 
 }  // namespace

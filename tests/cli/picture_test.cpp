@@ -54,6 +54,42 @@ INSTANTIATE_TEST_SUITE_P(
                                                "--thickness", "500,500"}}),
     [](const auto &info) { return std::string(info.param.Name); });
 
+// --scale 2: the same picture at twice the resolution, its lines drawn finely rather than
+// each pixel doubled.
+TEST(Picture, ScaleDrawsAtThatResolution) {
+  App();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QImage images[2];
+  for (int scale : {1, 2}) {
+    const std::string path =
+        dir.filePath(QStringLiteral("plot%1.png").arg(scale)).toStdString();
+    std::ostringstream out, err;
+    ASSERT_EQ(orvika::cli::Run({"invert", "--example", "--steps", "3", "--plot", path, "--scale",
+                                std::to_string(scale)},
+                               out, err, orvika::cli::WritePicture),
+              0)
+        << err.str();
+    images[scale - 1] = QImage(QString::fromStdString(path));
+    ASSERT_FALSE(images[scale - 1].isNull());
+  }
+  EXPECT_EQ(images[1].size(), images[0].size() * 2);
+  // Red calculated curve: about four times the pixels, and some of its 2 x 2 blocks
+  // are not of one colour.
+  const int coarse = CountPixels(images[0], qRgb(255, 0, 0));
+  const int fine = CountPixels(images[1], qRgb(255, 0, 0));
+  EXPECT_GT(fine, 2 * coarse);
+  int mixed = 0;
+  for (int y = 0; y + 1 < images[1].height(); y += 2)
+    for (int x = 0; x + 1 < images[1].width(); x += 2) {
+      const QRgb a = images[1].pixel(x, y);
+      if (images[1].pixel(x + 1, y) != a || images[1].pixel(x, y + 1) != a ||
+          images[1].pixel(x + 1, y + 1) != a)
+        ++mixed;
+    }
+  EXPECT_GT(mixed, 200);
+}
+
 TEST(Picture, UnwritablePathIsReported) {
   App();
   std::ostringstream out, err;

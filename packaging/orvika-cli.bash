@@ -1,0 +1,29 @@
+# bash completion for orvika-cli
+_orvika_cli() {
+  local cur prev
+  cur=${COMP_WORDS[COMP_CWORD]}
+  prev=${COMP_WORDS[COMP_CWORD-1]}
+  if [ "$COMP_CWORD" -eq 1 ]; then
+    COMPREPLY=($(compgen -W "example forward invert --help --version" -- "$cur"))
+    return
+  fi
+  case $prev in
+    --plot) COMPREPLY=($(compgen -f -X '!*.png' -- "$cur") $(compgen -d -- "$cur")); return ;;
+    --scale) COMPREPLY=($(compgen -W "1 2 3 4" -- "$cur")); return ;;
+    --per-decade) COMPREPLY=($(compgen -W "5 6 7 8 9 10" -- "$cur")); return ;;
+    --step-length) COMPREPLY=($(compgen -W "0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9 1.0" -- "$cur")); return ;;
+    --rho|--thickness|--steps|--initial-rho|--rho-min|--rho-max|--exclude|--include) return ;;
+  esac
+  local options
+  case ${COMP_WORDS[1]} in
+    forward) options="--rho --thickness --per-decade --plot --scale" ;;
+    invert) options="--example --steps --initial-rho --rho-min --rho-max --step-length --exclude --include --plot --scale" ;;
+    *) return ;;
+  esac
+  if [[ $cur == -* || ${COMP_WORDS[1]} == forward ]]; then
+    COMPREPLY=($(compgen -W "$options" -- "$cur"))
+  else
+    COMPREPLY=($(compgen -W "$options" -- "$cur") $(compgen -f -X '!*.mtx' -- "$cur") $(compgen -d -- "$cur"))
+  fi
+}
+complete -F _orvika_cli orvika-cli
