@@ -1,0 +1,51 @@
+// Runs a station function over all stations of a survey on several
+// threads, keeps the results in input order, and stops early on request.
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+#include "core/survey.h"
+
+namespace orvika {
+
+// Called on the thread that started the run (never on a worker), whenever
+// the count of finished stations changed, and once at the end.
+using TProgressFunction = std::function<void(std::size_t done, std::size_t total)>;
+
+struct TSurveyRun {
+  // Results[i] belongs to stations[i]; empty where the station was not
+  // finished because the run was cancelled.
+  std::vector<std::optional<TStationResult>> Results;
+  bool Cancelled = false;
+};
+
+// The thread count a run uses when none is asked for: the machine's cores.
+int DefaultJobs();
+
+// Inverts every station with `station` on `jobs` threads (at least one, at
+// most one per station). Workers take the next station from a shared
+// counter, so the work spreads evenly whatever each station costs; each
+// writes only its own result slot. `cancel` is checked before each station
+// and handed to the station function; once it is set no new station starts.
+// A station function that throws gives a refused station with the reason.
+TSurveyRun RunSurvey(const std::vector<TStationInput> &stations, const TStationFunction &station,
+                     int jobs, const std::atomic<bool> &cancel, const TProgressFunction &progress = {});
+
+// The finished results in input order: what a cancelled run still writes.
+std::vector<TStationResult> FinishedResults(const TSurveyRun &run);
+
+// While it lives, Ctrl-C (SIGINT) sets Flag() instead of ending the
+// program, so the run can stop between stations and write what it has.
+// The previous handler comes back on destruction. One guard at a time.
+class TInterruptGuard {
+ public:
+  TInterruptGuard();
+  ~TInterruptGuard();
+  TInterruptGuard(const TInterruptGuard &) = delete;
+  TInterruptGuard &operator=(const TInterruptGuard &) = delete;
+  const std::atomic<bool> &Flag() const;
+};
+
+}  // namespace orvika
