@@ -17,7 +17,14 @@ namespace {
 std::atomic<bool> InterruptFlag{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-extern "C" void OnInterrupt(int) { InterruptFlag.store(true); }
+// The first Ctrl-C asks for a clean stop; a second one, for a user who
+// will not wait for the running stations, ends the program at once.
+extern "C" void OnInterrupt(int signal) {
+  if (InterruptFlag.exchange(true)) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
+}
 
 using SignalHandler = void (*)(int);
 SignalHandler PreviousHandler = SIG_DFL;

@@ -37,8 +37,9 @@ TSurveyRun RunSurvey(const std::vector<TStationInput> &stations, const TStationF
 std::vector<TStationResult> FinishedResults(const TSurveyRun &run);
 
 // While it lives, Ctrl-C (SIGINT) sets Flag() instead of ending the
-// program, so the run can stop between stations and write what it has.
-// The previous handler comes back on destruction. One guard at a time.
+// program, so the run can stop between stations and write what it has;
+// a second Ctrl-C ends the program at once. The previous handler comes
+// back on destruction. One guard at a time.
 class TInterruptGuard {
  public:
   TInterruptGuard();

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -165,7 +166,9 @@ TEST(ExpandSurveyInputs, FolderGivesItsSoundingFilesSortedAndSkipsSubfolders) {
   for (const auto &r : run.Results) {
     ASSERT_TRUE(r);
     status[r->Name] = r->Status;
-    if (r->Status == TStationStatus::Refused) EXPECT_FALSE(r->Reason.empty()) << r->Name;
+    if (r->Status == TStationStatus::Refused) {
+      EXPECT_FALSE(r->Reason.empty()) << r->Name;
+    }
   }
   EXPECT_EQ(status["b"], TStationStatus::Done);
   EXPECT_EQ(status["c"], TStationStatus::Refused);
@@ -332,6 +335,20 @@ TEST(RunSurvey, AStationThatThrowsIsRefusedAndTheOthersGoOn) {
   EXPECT_EQ(run.Results[2]->Status, TStationStatus::Done);
 }
 
+TEST(TInterruptGuard, CtrlCSetsTheFlagAndTheOldHandlerComesBack) {
+  using Handler = void (*)(int);
+  const Handler before = std::signal(SIGINT, SIG_IGN);
+  {
+    TInterruptGuard guard;
+    EXPECT_FALSE(guard.Flag().load());
+    std::raise(SIGINT);
+    EXPECT_TRUE(guard.Flag().load());
+  }
+  EXPECT_EQ(std::signal(SIGINT, before), SIG_IGN);
+  TInterruptGuard fresh;
+  EXPECT_FALSE(fresh.Flag().load()) << "a new run starts uninterrupted";
+}
+
 TEST(ProfileOrder, AlongTheBestFittingLine) {
   using P = std::optional<TCoordinates>;
   auto at = [](double lat, double lon) { return P(TCoordinates{lat, lon}); };
@@ -346,6 +363,10 @@ TEST(ProfileOrder, AlongTheBestFittingLine) {
       {"north-south line runs south to north", {at(-30.3, 20), at(-30.1, 20), at(-30.2, 20)}, {0, 2, 1}},
       {"diagonal line with scatter off it",
        {at(1.02, 1.0), at(0.0, 0.01), at(2.0, 1.98), at(0.49, 0.51)}, {1, 3, 0, 2}},
+      // At 70 degrees north a degree of longitude is a third of one of
+      // latitude: in degrees the middle two would swap.
+      {"local metres, not degrees",
+       {at(70.0, 0.3), at(70.1, 0.0), at(70.2, 0.25), at(70.3, 0.05)}, {3, 2, 1, 0}},
       {"across the date line", {at(0, 179.9), at(0, -179.9), at(0, 179.95)}, {0, 2, 1}},
       {"identical points keep input order", {at(5, 5), at(5, 5), at(5, 5)}, {0, 1, 2}},
       {"equal distances keep input order", {at(0, 1), at(1, 0), at(0, 1), at(1, 0)}, {1, 3, 0, 2}},
