@@ -52,12 +52,16 @@ int DefaultJobs() {
 }
 
 TSurveyRun RunSurvey(const std::vector<TStationInput> &stations, const TStationFunction &station,
-                     int jobs, const std::atomic<bool> &cancel, const TProgressFunction &progress) {
+                     int jobs, const std::atomic<bool> &cancel, const TProgressFunction &progress,
+                     const TResultSink &sink) {
   const std::size_t total = stations.size();
   TSurveyRun run;
   run.Results.resize(total);
   std::atomic<std::size_t> next{0};
-  std::atomic<std::size_t> done{0};
+  // Guarded by `mutex`: which slots a worker has let go of, and counts.
+  std::vector<char> slotDone(total, 0);
+  std::size_t done = 0;
+  std::size_t withResult = 0;
   std::mutex mutex;
   std::condition_variable finished;
 
@@ -69,7 +73,9 @@ TSurveyRun RunSurvey(const std::vector<TStationInput> &stations, const TStationF
       run.Results[i] = RunOne(station, stations[i], cancel);
       {
         std::lock_guard lock(mutex);
-        done.fetch_add(1);
+        slotDone[i] = 1;
+        ++done;
+        if (run.Results[i]) ++withResult;
       }
       finished.notify_one();
     }
@@ -81,14 +87,30 @@ TSurveyRun RunSurvey(const std::vector<TStationInput> &stations, const TStationF
   workers.reserve(threadCount);
   for (std::size_t t = 0; t < threadCount; ++t) workers.emplace_back(worker);
 
-  // The starting thread only reports progress; it never touches a result.
+  // Hands the results from `from` up to `to` to the sink, in input order.
+  // A slot a worker has let go of is never written again, so this needs
+  // no lock.
+  std::size_t emitted = 0;
+  auto emitUpTo = [&](std::size_t to) {
+    for (; emitted < to; ++emitted) {
+      if (!run.Results[emitted]) continue;
+      sink(emitted, std::move(*run.Results[emitted]));
+      run.Results[emitted].reset();
+    }
+  };
+
+  // The starting thread reports progress and feeds the sink; it never
+  // touches a slot a worker still holds.
   std::size_t reported = 0;
   if (progress) progress(0, total);
   for (;;) {
     std::unique_lock lock(mutex);
-    finished.wait_for(lock, ProgressPoll, [&] { return done.load() != reported || done.load() == total; });
-    const std::size_t now = done.load();
+    finished.wait_for(lock, ProgressPoll, [&] { return done != reported || done == total; });
+    const std::size_t now = done;
+    std::size_t ready = emitted;
+    while (ready < total && slotDone[ready]) ++ready;
     lock.unlock();
+    if (sink) emitUpTo(ready);
     if (now != reported) {
       reported = now;
       if (progress) progress(now, total);
@@ -96,9 +118,10 @@ TSurveyRun RunSurvey(const std::vector<TStationInput> &stations, const TStationF
     if (now == total || cancel.load()) break;
   }
   for (std::thread &w : workers) w.join();
-  const std::size_t last = done.load();
-  if (progress && last != reported) progress(last, total);
-  run.Cancelled = std::any_of(run.Results.begin(), run.Results.end(), [](const auto &r) { return !r; });
+  // After an interruption some slots stay empty: the sink gets the rest.
+  if (sink) emitUpTo(total);
+  if (progress && done != reported) progress(done, total);
+  run.Cancelled = withResult != total;
   return run;
 }
 

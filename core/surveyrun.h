@@ -14,11 +14,18 @@ namespace orvika {
 // the count of finished stations changed, and once at the end.
 using TProgressFunction = std::function<void(std::size_t done, std::size_t total)>;
 
+// Takes each result in input order, on the thread that started the run,
+// as soon as every station before it is finished: a long survey can be
+// written as it goes, and only the results still waiting for an earlier
+// station are held in memory.
+using TResultSink = std::function<void(std::size_t index, TStationResult &&result)>;
+
 struct TSurveyRun {
   // Results[i] belongs to stations[i]; empty where the station was not
-  // finished because the run was cancelled.
+  // finished because the run was cancelled, and (with a sink) wherever
+  // the result went to the sink.
   std::vector<std::optional<TStationResult>> Results;
-  bool Cancelled = false;
+  bool Cancelled = false;  // some station has no result
 };
 
 // The thread count a run uses when none is asked for: the machine's cores.
@@ -30,8 +37,11 @@ int DefaultJobs();
 // writes only its own result slot. `cancel` is checked before each station
 // and handed to the station function; once it is set no new station starts.
 // A station function that throws gives a refused station with the reason.
+// With a sink, every result goes to it (those finished after an
+// interruption too, still in order) and Results keeps none of them.
 TSurveyRun RunSurvey(const std::vector<TStationInput> &stations, const TStationFunction &station,
-                     int jobs, const std::atomic<bool> &cancel, const TProgressFunction &progress = {});
+                     int jobs, const std::atomic<bool> &cancel, const TProgressFunction &progress = {},
+                     const TResultSink &sink = {});
 
 // The finished results in input order: what a cancelled run still writes.
 std::vector<TStationResult> FinishedResults(const TSurveyRun &run);

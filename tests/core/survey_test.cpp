@@ -270,6 +270,29 @@ TEST(RunSurvey, OutputIsTheSameWhateverTheThreadCount) {
   EXPECT_TRUE(RunSurvey({}, SlowStation, 4, never).Results.empty());
 }
 
+TEST(RunSurvey, ASinkGetsEveryResultInInputOrderOnTheCallingThread) {
+  const auto stations = NamedStations(40);
+  const std::atomic<bool> never{false};
+  const std::string expected = SurveyCsv(FinishedResults(RunSurvey(stations, SlowStation, 1, never)));
+  const auto caller = std::this_thread::get_id();
+  for (int jobs : {1, 3}) {
+    std::string csv = SurveyCsvHeader();
+    std::vector<std::size_t> indices;
+    bool otherThread = false;
+    const auto run = RunSurvey(stations, SlowStation, jobs, never, {}, [&](std::size_t i, TStationResult &&r) {
+      otherThread |= std::this_thread::get_id() != caller;
+      indices.push_back(i);
+      csv += SurveyCsvRows(r);
+    });
+    EXPECT_EQ(csv, expected) << jobs << " threads";
+    EXPECT_EQ(indices.size(), stations.size());
+    EXPECT_TRUE(std::is_sorted(indices.begin(), indices.end()));
+    EXPECT_FALSE(otherThread);
+    EXPECT_FALSE(run.Cancelled);
+    EXPECT_TRUE(FinishedResults(run).empty()) << "results kept after going to the sink";
+  }
+}
+
 TEST(RunSurvey, EachStationRunsOnceAndProgressIsReportedOnTheCallingThread) {
   const auto stations = NamedStations(25);
   std::vector<std::atomic<int>> calls(stations.size());
@@ -311,6 +334,19 @@ TEST(RunSurvey, CancellingStopsNewStationsAndKeepsOnlyCompleteRows) {
     const auto run = RunSurvey(stations, station, jobs, cancel);
     EXPECT_TRUE(run.Cancelled);
     EXPECT_FALSE(run.Results[7]);
+
+    // Through a sink: the same finished stations, in order.
+    cancel.store(false);
+    started.store(0);
+    std::vector<std::string> sunk;
+    const auto streamed = RunSurvey(stations, station, jobs, cancel, {},
+                                    [&](std::size_t, TStationResult &&r) { sunk.push_back(r.Name); });
+    EXPECT_TRUE(streamed.Cancelled);
+    EXPECT_EQ(std::count(sunk.begin(), sunk.end(), "s7"), 0);
+    for (std::size_t k = 1; k < sunk.size(); ++k)
+      EXPECT_LT(std::stoi(sunk[k - 1].substr(1)), std::stoi(sunk[k].substr(1)));
+    EXPECT_GE(sunk.size(), 7u) << "the stations before the interrupted one";
+    EXPECT_LE(started.load(), 8 + jobs);
     EXPECT_LE(started.load(), 8 + jobs) << "stations went on starting after the interruption";
     const auto finished = FinishedResults(run);
     EXPECT_EQ(finished.size(), static_cast<std::size_t>(std::count_if(
