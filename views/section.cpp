@@ -51,6 +51,7 @@ constexpr double PlotHeight = 420;
 constexpr double PreferredPlotWidth = 800;
 constexpr double MinColumnWidth = 2;
 constexpr double MaxColumnWidth = 48;
+constexpr double MaxPlotWidth = 4000;  // beyond this, columns go below a pixel rather than the file growing
 constexpr double BarGap = 28;
 constexpr double BarWidth = 22;
 constexpr double BarLabels = 90;     // tick numbers and the rotated title
@@ -130,6 +131,7 @@ TSectionLayout LayoutSection(const TSection &section) {
   const std::size_t n = section.Columns.size();
   l.ColumnWidth = n ? std::clamp(PreferredPlotWidth / static_cast<double>(n), MinColumnWidth, MaxColumnWidth)
                     : MaxColumnWidth;
+  if (static_cast<double>(n) * l.ColumnWidth > MaxPlotWidth) l.ColumnWidth = MaxPlotWidth / static_cast<double>(n);
   const double plotWidth = std::max<double>(l.ColumnWidth * static_cast<double>(std::max<std::size_t>(n, 1)), 200);
   l.Plot = QRectF(LeftMargin, TopTitle + LabelSpace, plotWidth, PlotHeight);
   l.LabelEvery = static_cast<int>(std::ceil(SectionTextHeight / l.ColumnWidth));

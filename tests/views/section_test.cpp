@@ -172,6 +172,18 @@ TEST(WriteSectionPicture, RefusesUnknownTypesAndUnwritablePlaces) {
   EXPECT_NE(WriteSectionPicture(section, dir.filePath(QStringLiteral("no/section.png")).toStdString()), "");
 }
 
+TEST(LayoutSection, WidthFollowsTheStationsUpToALimit) {
+  for (std::size_t n : {1u, 5u, 40u, 400u, 5000u, 100000u}) {
+    TSection section;
+    section.Columns.resize(n, TSectionColumn{"s", 0.1, {{0.0, 100.0}}});
+    const TSectionLayout l = LayoutSection(section);
+    EXPECT_NEAR(l.Plot.width(), std::max(200.0, l.ColumnWidth * static_cast<double>(n)), 1e-6) << n;
+    EXPECT_LE(l.Size.width(), 4400) << n;
+    EXPECT_GE(l.LabelEvery * l.ColumnWidth, 16.0) << n << ": labels would overlap";
+    EXPECT_GT(l.ColourBar.left(), l.Plot.right()) << n;
+  }
+}
+
 TEST(WriteSectionPicture, AnEmptySurveyStillDrawsAFrame) {
   App();
   QTemporaryDir dir;
