@@ -2,10 +2,14 @@
 // parallel efficiency (rate on two / twice the rate on one). The survey is
 // synthetic: 200 stations from varied layered models through the forward
 // tool, 41 to 57 periods each, with 2 % noise from a seeded generator, so
-// every run inverts the same data.
+// every run inverts the same data. On a machine shared with other work the
+// wall-clock efficiency says little, so the CPU time per station is shown
+// too: equal on one and two threads means the threads do not slow each
+// other down (no shared data, no false sharing).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -104,6 +108,13 @@ std::vector<TStationInput> Inputs(int stations) {
 }
 
 std::map<int, double> RateByJobs;  // stations per second of the last run of each thread count
+std::map<int, double> CpuByJobs;   // process CPU seconds per station
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 void Survey(benchmark::State &state) {
   static const std::vector<TSoundingData> survey = MakeSurvey(SurveyStations);
@@ -113,16 +124,20 @@ void Survey(benchmark::State &state) {
   const std::atomic<bool> never{false};
   std::size_t done = 0;
   double seconds = 0;
+  double cpu = 0;
   for (auto _ : state) {
+    const double cpuStart = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const TSurveyRun run = RunSurvey(inputs, station, jobs, never);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu += ProcessCpuSeconds() - cpuStart;
     done = 0;
     for (const auto &r : run.Results) done += r && r->Status == TStationStatus::Done;
     benchmark::DoNotOptimize(run);
   }
   const double rate = static_cast<double>(SurveyStations) * static_cast<double>(state.iterations()) / seconds;
   RateByJobs[jobs] = rate;
+  CpuByJobs[jobs] = cpu / (static_cast<double>(SurveyStations) * static_cast<double>(state.iterations()));
   state.counters["stations_per_s"] = rate;
   state.counters["done"] = static_cast<double>(done);
 }
@@ -135,8 +150,12 @@ int main(int argc, char **argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  for (const auto &[jobs, rate] : RateByJobs) std::printf("%d thread(s): %.1f stations per second\n", jobs, rate);
-  if (RateByJobs.count(1) && RateByJobs.count(2))
-    std::printf("parallel efficiency on 2 threads: %.2f\n", RateByJobs[2] / (2.0 * RateByJobs[1]));
+  for (const auto &[jobs, rate] : RateByJobs)
+    std::printf("%d thread(s): %.1f stations per second, %.1f ms CPU per station\n", jobs, rate,
+                1000.0 * CpuByJobs[jobs]);
+  if (RateByJobs.count(1) && RateByJobs.count(2)) {
+    std::printf("parallel efficiency on 2 threads: %.2f (wall clock)\n", RateByJobs[2] / (2.0 * RateByJobs[1]));
+    std::printf("CPU per station, 1 thread / 2 threads: %.2f\n", CpuByJobs[1] / CpuByJobs[2]);
+  }
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace orvika {
@@ -65,9 +66,12 @@ TSurveyRun RunSurvey(const std::vector<TStationInput> &stations, const TStationF
   std::mutex mutex;
   std::condition_variable finished;
 
+  // Set when this run must end early for its own reasons (the sink threw).
+  std::atomic<bool> abandon{false};
+
   auto worker = [&] {
     for (;;) {
-      if (cancel.load()) return;
+      if (cancel.load() || abandon.load()) return;
       const std::size_t i = next.fetch_add(1);
       if (i >= total) return;
       run.Results[i] = RunOne(station, stations[i], cancel);
@@ -85,7 +89,14 @@ TSurveyRun RunSurvey(const std::vector<TStationInput> &stations, const TStationF
       std::clamp<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), 1, std::max<std::size_t>(total, 1));
   std::vector<std::thread> workers;
   workers.reserve(threadCount);
-  for (std::size_t t = 0; t < threadCount; ++t) workers.emplace_back(worker);
+  for (std::size_t t = 0; t < threadCount; ++t) {
+    try {
+      workers.emplace_back(worker);
+    } catch (const std::system_error &) {
+      if (workers.empty()) throw;
+      break;  // the machine gave fewer threads: the ones running share the work
+    }
+  }
 
   // Hands the results from `from` up to `to` to the sink, in input order.
   // A slot a worker has let go of is never written again, so this needs
@@ -101,21 +112,29 @@ TSurveyRun RunSurvey(const std::vector<TStationInput> &stations, const TStationF
 
   // The starting thread reports progress and feeds the sink; it never
   // touches a slot a worker still holds.
+  // A callback that throws stops the workers before the error goes on, so
+  // no thread outlives the run.
   std::size_t reported = 0;
-  if (progress) progress(0, total);
-  for (;;) {
-    std::unique_lock lock(mutex);
-    finished.wait_for(lock, ProgressPoll, [&] { return done != reported || done == total; });
-    const std::size_t now = done;
-    std::size_t ready = emitted;
-    while (ready < total && slotDone[ready]) ++ready;
-    lock.unlock();
-    if (sink) emitUpTo(ready);
-    if (now != reported) {
-      reported = now;
-      if (progress) progress(now, total);
+  try {
+    if (progress) progress(0, total);
+    for (;;) {
+      std::unique_lock lock(mutex);
+      finished.wait_for(lock, ProgressPoll, [&] { return done != reported || done == total; });
+      const std::size_t now = done;
+      std::size_t ready = emitted;
+      while (ready < total && slotDone[ready]) ++ready;
+      lock.unlock();
+      if (sink) emitUpTo(ready);
+      if (now != reported) {
+        reported = now;
+        if (progress) progress(now, total);
+      }
+      if (now == total || cancel.load()) break;
     }
-    if (now == total || cancel.load()) break;
+  } catch (...) {
+    abandon.store(true);
+    for (std::thread &w : workers) w.join();
+    throw;
   }
   for (std::thread &w : workers) w.join();
   // After an interruption some slots stay empty: the sink gets the rest.

@@ -38,7 +38,9 @@ int DefaultJobs();
 // and handed to the station function; once it is set no new station starts.
 // A station function that throws gives a refused station with the reason.
 // With a sink, every result goes to it (those finished after an
-// interruption too, still in order) and Results keeps none of them.
+// interruption too, still in order) and Results keeps none of them. An
+// exception from the sink or the progress function ends the run: the
+// workers finish their current station and it is rethrown.
 TSurveyRun RunSurvey(const std::vector<TStationInput> &stations, const TStationFunction &station,
                      int jobs, const std::atomic<bool> &cancel, const TProgressFunction &progress = {},
                      const TResultSink &sink = {});

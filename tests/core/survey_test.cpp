@@ -385,6 +385,19 @@ TEST(TInterruptGuard, CtrlCSetsTheFlagAndTheOldHandlerComesBack) {
   EXPECT_FALSE(fresh.Flag().load()) << "a new run starts uninterrupted";
 }
 
+TEST(RunSurvey, ASinkThatThrowsEndsTheRunWithoutLeavingThreadsBehind) {
+  const std::atomic<bool> never{false};
+  std::atomic<int> started{0};
+  const TStationFunction station = [&](const TStationInput &in, const std::atomic<bool> &cancel) {
+    ++started;
+    return SlowStation(in, cancel);
+  };
+  EXPECT_THROW(RunSurvey(NamedStations(200), station, 2, never, {},
+                         [](std::size_t, TStationResult &&) { throw std::runtime_error("disk full"); }),
+               std::runtime_error);
+  EXPECT_LT(started.load(), 200);
+}
+
 TEST(ProfileOrder, AlongTheBestFittingLine) {
   using P = std::optional<TCoordinates>;
   auto at = [](double lat, double lon) { return P(TCoordinates{lat, lon}); };
