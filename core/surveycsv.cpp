@@ -5,9 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <system_error>
 
 namespace orvika {
@@ -95,34 +92,6 @@ std::string SurveyCsv(const std::vector<TStationResult> &stations) {
   std::string out = SurveyCsvHeader();
   for (const TStationResult &s : stations) out += SurveyCsvRows(s);
   return out;
-}
-
-std::string WriteFileAtomically(const std::string &path, std::string_view bytes) {
-  namespace fs = std::filesystem;
-  // A random suffix keeps two processes writing next to each other apart.
-  std::random_device seed;
-  const fs::path target(path);
-  const fs::path temp = target.string() + ".tmp" + std::to_string(seed() % 1000000000u);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return "cannot write " + path;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ignored;
-      fs::remove(temp, ignored);
-      return "cannot write " + path;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    return "cannot write " + path + ": " + ec.message();
-  }
-  return {};
 }
 
 std::string ClockText(double seconds) {

@@ -45,11 +45,6 @@ std::string CsvNumber(double value);
 // "done" or "refused".
 std::string_view StatusText(TStationStatus status);
 
-// Writes `bytes` to a temporary file next to `path`, then renames it over
-// `path`, so a reader never sees half a file. Returns an error text, empty
-// on success.
-std::string WriteFileAtomically(const std::string &path, std::string_view bytes);
-
 // The progress line of a run on a terminal, without line end:
 //   "[#########.........]  12/200 stations  elapsed 0:07  left 1:49"
 // The time left is the mean time per finished station times the stations

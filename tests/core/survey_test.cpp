@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "core/atomicfile.h"
 #include "core/soundingfile.h"
 #include "core/survey.h"
 #include "core/surveycsv.h"
@@ -512,7 +513,29 @@ TEST(WriteFileAtomically, ReplacesWholeAndLeavesNothingBehindOnFailure) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new\n");
 
   EXPECT_NE(WriteFileAtomically((t.Path / "no" / "out.csv").string(), "x"), "");
-  std::size_t files = 0;
-  for ([[maybe_unused]] const auto &e : fs::directory_iterator(t.Path)) ++files;
-  EXPECT_EQ(files, 1u);
+  EXPECT_NE(WriteFileAtomically(t.Path.string(), "x"), "") << "a folder is not replaced by a file";
+  auto files = [&] {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto &e : fs::directory_iterator(t.Path)) ++n;
+    return n;
+  };
+  EXPECT_EQ(files(), 1u);
+
+  // Rows written as a survey goes: the target keeps its old text until
+  // the commit, and a file never committed leaves no trace.
+  {
+    TAtomicFile streamed(path);
+    streamed.Append(SurveyCsvHeader());
+    streamed.Append("row\n");
+    std::ifstream before(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(before), {}), "new\n");
+    ASSERT_EQ(streamed.Commit(), "");
+  }
+  std::ifstream after(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), SurveyCsvHeader() + "row\n");
+  {
+    TAtomicFile abandoned((t.Path / "other.csv").string());
+    abandoned.Append("half");
+  }
+  EXPECT_EQ(files(), 1u);
 }
