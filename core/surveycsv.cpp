@@ -60,6 +60,8 @@ std::string SurveyCsvHeader() {
 }
 
 std::string SurveyCsvRows(const TStationResult &s) {
+  // Without a step there is no misfit yet, as `invert --steps 0` prints none.
+  const bool hasRms = s.Status == TStationStatus::Done && s.Steps > 0;
   std::vector<std::string> station = {
       CsvField(s.Name),
       CsvField(s.File),
@@ -69,8 +71,8 @@ std::string SurveyCsvRows(const TStationResult &s) {
       std::to_string(s.ExcludedByError),
       std::to_string(s.ExcludedAutomatically),
       std::to_string(s.Steps),
-      s.Status == TStationStatus::Done ? CsvNumber(s.FirstRms) : std::string(),
-      s.Status == TStationStatus::Done ? CsvNumber(s.FinalRms) : std::string(),
+      hasRms ? CsvNumber(s.FirstRms) : std::string(),
+      hasRms ? CsvNumber(s.FinalRms) : std::string(),
       std::string(StatusText(s.Status)),
       CsvField(s.Reason)};
   if (s.Status != TStationStatus::Done || s.Layers.empty()) {

@@ -13,7 +13,8 @@
 //   layer, top_m, rho_ohm_m
 // A done station has one row per layer (layer 1 at the top, the last one
 // the half-space); a refused station has one row with the layer columns
-// empty. Latitude and longitude are empty when the file lacks them.
+// empty. Latitude and longitude are empty when the file lacks them; the
+// RMS columns are empty for a refused station and one run with no step.
 // Numbers are written in full (the shortest text that reads back to the
 // same double) with a period, whatever the locale.
 #pragma once

@@ -122,7 +122,8 @@ TSection SectionFromResults(const std::vector<TStationResult> &results) {
   for (const auto *r : done) positions.push_back(r->Position);
   TSection section;
   for (std::size_t i : ProfileOrder(positions))
-    section.Columns.push_back({done[i]->Name, done[i]->FinalRms, done[i]->Layers});
+    section.Columns.push_back({done[i]->Name, done[i]->Steps > 0 ? done[i]->FinalRms : std::nan(""),
+                               done[i]->Layers});
   return section;
 }
 
@@ -203,7 +204,8 @@ void PaintSection(QPainter &p, const TSection &section, const TSectionLayout &l)
     const double x = l.Plot.left() + (static_cast<double>(i) + 0.5) * l.ColumnWidth;
     const QString name = metrics.elidedText(QString::fromStdString(c.Name), Qt::ElideRight, labelLength);
     DrawRotatedText(p, QPointF(x, l.Plot.bottom() + TickLength), name, Qt::AlignRight, labelLength);
-    DrawRotatedText(p, QPointF(x, l.Plot.top() - 4), Number(c.FinalRms, 3), Qt::AlignLeft, labelLength);
+    if (std::isfinite(c.FinalRms))
+      DrawRotatedText(p, QPointF(x, l.Plot.top() - 4), Number(c.FinalRms, 3), Qt::AlignLeft, labelLength);
   }
   p.drawText(QRectF(0, l.Plot.top() - LabelSpace, l.Plot.left() - 6, SectionTextHeight),
              Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("final RMS"));

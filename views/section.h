@@ -16,7 +16,7 @@ namespace orvika::views {
 
 struct TSectionColumn {
   std::string Name;
-  double FinalRms = 0.0;
+  double FinalRms = 0.0;             // not finite: no step was made, nothing is shown
   std::vector<TLayerResult> Layers;  // top to bottom; the last one the half-space
 };
 

@@ -458,6 +458,11 @@ TEST(SurveyCsv, HeaderRowsAndQuoting) {
             "\"odd, \"\"name\"\"\",\"a,b.mtx\",,,0,0,0,0,,,refused,"
             "\"line 3: \"\"x\"\" is not a number\nsecond line\",,,\n");
 
+  TStationResult unstepped = done;
+  unstepped.Steps = 0;
+  EXPECT_EQ(SurveyCsvRows(unstepped).substr(0, SurveyCsvRows(unstepped).find('\n')),
+            "s01,line 1/s01.edi,-33.5,151.25,28,2,1,0,,,done,,1,0,100");
+
   // Whatever the names, a CSV reader gets the fields back.
   const auto rows = ParseCsv(SurveyCsv({refused, done}));
   ASSERT_EQ(rows.size(), 4u);

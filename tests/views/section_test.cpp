@@ -31,6 +31,7 @@ TStationResult Station(const std::string &name, double topRho, double lowerRho, 
   r.Status = TStationStatus::Done;
   r.Position = TCoordinates{lat, lon};
   r.FinalRms = 0.0125;
+  r.Steps = 20;
   r.Layers = {{0.0, topRho}, {800.0, lowerRho}};
   return r;
 }
@@ -81,6 +82,11 @@ TEST(SectionFromResults, DoneStationsInProfileOrder) {
   std::vector<std::string> names;
   for (const auto &c : section.Columns) names.push_back(c.Name);
   EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  EXPECT_EQ(section.Columns[0].FinalRms, 0.0125);
+
+  auto unstepped = Survey();
+  unstepped[0].Steps = 0;
+  EXPECT_FALSE(std::isfinite(SectionFromResults(unstepped).Columns[4].FinalRms)) << "no step, no RMS to show";
 }
 
 TEST(WriteSectionPicture, PngShowsOneColumnPerDoneStationAndAColourBar) {
