@@ -1,0 +1,61 @@
+// The shared records of a survey: the stations a run is asked to invert,
+// the numbers each station's inversion yields, and the shape of the
+// function that turns one into the other. Everything here is Qt-free so a
+// survey also runs where there is no picture to draw.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvika {
+
+// One station of a survey, as found on the command line or in a folder.
+struct TStationInput {
+  std::string Name;     // the file name without its extension
+  std::string Path;     // the path as given, or folder + file name
+  std::string Refusal;  // not empty: refused before any reading (missing path, unlistable folder)
+};
+
+struct TCoordinates {
+  double Latitude = 0.0;   // degrees, north positive
+  double Longitude = 0.0;  // degrees, east positive
+};
+
+enum class TStationStatus { Done, Refused };
+
+// One layer of a station's final model; the last layer is the half-space.
+struct TLayerResult {
+  double TopM = 0.0;    // depth of the layer's top, m
+  double RhoOhmM = 0.0; // resistivity, ohm.m
+};
+
+// What one station's inversion produced: every number the survey prints.
+struct TStationResult {
+  std::string Name;
+  std::string File;
+  std::optional<TCoordinates> Position;  // only when the file gives both
+  std::int32_t PointsUsed = 0;
+  std::int32_t ExcludedByError = 0;      // points over the --max-error limit
+  std::int32_t ExcludedAutomatically = 0;// points the depth-order exclusion removed
+  std::int32_t Steps = 0;
+  double FirstRms = 0.0;
+  double FinalRms = 0.0;
+  TStationStatus Status = TStationStatus::Refused;
+  std::string Reason;                    // why it was refused; empty when done
+  std::vector<TLayerResult> Layers;      // empty when refused
+};
+
+// A station's refusal before anything was read from it.
+TStationResult RefusedStation(const TStationInput &station, std::string reason);
+
+// Inverts one station. It reads only its own file and shares nothing with
+// the other stations, so several run at once. It may look at `cancel`
+// while it works and give up early: returning nullopt means "interrupted,
+// no row for this station"; a refused station is a result, not nullopt.
+using TStationFunction =
+    std::function<std::optional<TStationResult>(const TStationInput &, const std::atomic<bool> &cancel)>;
+
+}  // namespace orvika

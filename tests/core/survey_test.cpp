@@ -1,0 +1,546 @@
+// The survey's building blocks: which stations a run takes, how several
+// threads share them, the order of a profile and the table it writes.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <atomic>
+#include <csignal>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+#include "core/atomicfile.h"
+#include "core/soundingfile.h"
+#include "core/survey.h"
+#include "core/surveycsv.h"
+#include "core/surveyinput.h"
+#include "core/surveyprofile.h"
+#include "core/surveyrun.h"
+#include "tests/fixtures.h"
+
+namespace fs = std::filesystem;
+using namespace orvika;
+
+namespace {
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+struct TempFolder {
+  fs::path Path;
+  TempFolder() {
+    Path = fs::temp_directory_path() /
+           ("orvika_survey_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Path);
+    fs::create_directories(Path);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(Path, ignored);
+  }
+  std::string Write(const std::string &name, const std::string &text) const {
+    std::ofstream(Path / name, std::ios::binary) << text;
+    return (Path / name).string();
+  }
+};
+
+std::vector<std::string> Names(const std::vector<TStationInput> &stations) {
+  std::vector<std::string> out;
+  for (const auto &s : stations) out.push_back(s.Name);
+  return out;
+}
+
+// A station function standing in for the inversion: it reads the file as
+// the real one does, and its numbers come from the station's name.
+std::optional<TStationResult> ReadingStation(const TStationInput &in, const std::atomic<bool> &) {
+  const TReadResult read = ReadSoundingFile(in.Path);
+  if (read.Status != TReadStatus::Ok) return RefusedStation(in, read.Reason);
+  TStationResult r;
+  r.Name = in.Name;
+  r.File = in.Path;
+  r.Status = TStationStatus::Done;
+  r.PointsUsed = read.Data.Count;
+  r.Steps = 3;
+  r.FirstRms = 0.5;
+  r.FinalRms = 0.1 * static_cast<double>(in.Name.size());
+  r.Layers = {{0.0, 100.0}, {250.5, 10.0 / 3.0}};
+  return r;
+}
+
+// Stations named s0, s1, ... that exist only as names.
+std::vector<TStationInput> NamedStations(int count) {
+  std::vector<TStationInput> out;
+  for (int i = 0; i < count; ++i) out.push_back({"s" + std::to_string(i), "s" + std::to_string(i) + ".mtx", {}});
+  return out;
+}
+
+// A result computed from the name alone, after a pause of a length drawn
+// from a generator seeded by the name: stations finish out of order.
+std::optional<TStationResult> SlowStation(const TStationInput &in, const std::atomic<bool> &) {
+  std::mt19937 random(static_cast<unsigned>(std::hash<std::string>{}(in.Name)));
+  std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+  TStationResult r;
+  r.Name = in.Name;
+  r.File = in.Path;
+  r.Status = TStationStatus::Done;
+  r.PointsUsed = static_cast<std::int32_t>(random() % 60);
+  r.FinalRms = std::ldexp(static_cast<double>(random()), -20);
+  r.Layers = {{0.0, static_cast<double>(random() % 1000) + 0.25}};
+  return r;
+}
+
+// Splits CSV text into records of fields, following quotes; fails the
+// test on text a CSV reader would not accept.
+std::vector<std::vector<std::string>> ParseCsv(const std::string &text) {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> row;
+  std::string field;
+  bool quoted = false, fieldStarted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+        EXPECT_TRUE(i + 1 == text.size() || text[i + 1] == ',' || text[i + 1] == '\n') << "at " << i;
+      } else {
+        field += c;
+      }
+    } else if (c == '"') {
+      EXPECT_FALSE(fieldStarted) << "quote inside a field at " << i;
+      quoted = true;
+    } else if (c == ',') {
+      row.push_back(field);
+      field.clear();
+      fieldStarted = false;
+      continue;
+    } else if (c == '\n') {
+      row.push_back(field);
+      rows.push_back(row);
+      row.clear();
+      field.clear();
+      fieldStarted = false;
+      continue;
+    } else {
+      field += c;
+    }
+    fieldStarted = true;
+  }
+  EXPECT_FALSE(quoted) << "unterminated quote";
+  EXPECT_TRUE(field.empty() && row.empty()) << "last line without its end";
+  return rows;
+}
+
+}  // namespace
+
+TEST(ExpandSurveyInputs, FolderGivesItsSoundingFilesSortedAndSkipsSubfolders) {
+  TempFolder t;
+  t.Write("b.mtx", fixtures::NotesSample);
+  t.Write("A.EDI", ">HEAD\n");
+  t.Write("c.Mtx", "not a sounding at all\n");
+  t.Write("readme.txt", "ignored\n");
+  t.Write("mtx", "no extension, ignored\n");
+  fs::create_directories(t.Path / "sub.mtx");
+  t.Write("sub.mtx/inner.mtx", fixtures::NotesSample);
+  fs::create_symlink(t.Path / "gone.mtx", t.Path / "d.mtx");  // a file that cannot be read
+
+  const auto stations = ExpandSurveyInputs({t.Path.string()});
+  EXPECT_EQ(Names(stations), (std::vector<std::string>{"A", "b", "c", "d"}));
+  for (const auto &s : stations) {
+    EXPECT_TRUE(s.Refusal.empty()) << s.Name;
+    EXPECT_EQ(fs::path(s.Path).parent_path(), t.Path) << s.Name;
+  }
+
+  // Through a station function that reads the files, the survey goes on
+  // past the files it cannot use, and each of them says why.
+  const std::atomic<bool> never{false};
+  const auto run = RunSurvey(stations, ReadingStation, 2, never);
+  ASSERT_FALSE(run.Cancelled);
+  std::map<std::string, TStationStatus> status;
+  for (const auto &r : run.Results) {
+    ASSERT_TRUE(r);
+    status[r->Name] = r->Status;
+    if (r->Status == TStationStatus::Refused) {
+      EXPECT_FALSE(r->Reason.empty()) << r->Name;
+    }
+  }
+  EXPECT_EQ(status["b"], TStationStatus::Done);
+  EXPECT_EQ(status["c"], TStationStatus::Refused);
+  EXPECT_EQ(status["d"], TStationStatus::Refused);
+}
+
+TEST(ExpandSurveyInputs, FilesAndFoldersKeepTheirGivenOrderAndMissingPathsAreRefused) {
+  TempFolder t;
+  fs::create_directories(t.Path / "line");
+  t.Write("line/s2.edi", "");
+  t.Write("line/s1.mtx", "");
+  const std::string named = t.Write("z.dat", "");  // named explicitly: taken whatever its extension
+  const std::string missing = (t.Path / "nowhere.mtx").string();
+
+  const auto stations = ExpandSurveyInputs({named, (t.Path / "line").string(), missing});
+  ASSERT_EQ(Names(stations), (std::vector<std::string>{"z", "s1", "s2", "nowhere"}));
+  EXPECT_TRUE(stations[0].Refusal.empty());
+  EXPECT_EQ(stations[3].Path, missing);
+  EXPECT_FALSE(stations[3].Refusal.empty());
+
+  // A refused input reaches the table without the station function.
+  std::atomic<int> calls{0};
+  const TStationFunction counting = [&](const TStationInput &in, const std::atomic<bool> &) {
+    ++calls;
+    return std::optional<TStationResult>(RefusedStation(in, "read"));
+  };
+  const std::atomic<bool> never{false};
+  const auto run = RunSurvey(stations, counting, 1, never);
+  EXPECT_EQ(calls.load(), 3);
+  EXPECT_EQ(run.Results[3]->Reason, stations[3].Refusal);
+}
+
+TEST(IsSurveyFileName, ExtensionsInAnyCase) {
+  for (const char *yes : {"a.mtx", "a.MTX", "a.Edi", "x.y.edi"}) EXPECT_TRUE(IsSurveyFileName(yes)) << yes;
+  for (const char *no : {"mtx", ".mtx", "a.mtx.bak", "a.edix", "a.txt", ""})
+    EXPECT_FALSE(IsSurveyFileName(no)) << no;
+}
+
+TEST(ParseShard, AcceptsOnlyIOverNWithIWithinN) {
+  struct Case {
+    const char *text;
+    int index, count;  // 0: refused
+  };
+  const Case cases[] = {{"1/1", 1, 1}, {"2/3", 2, 3}, {"3/3", 3, 3}, {"12/100", 12, 100},
+                        {"0/3", 0, 0}, {"4/3", 0, 0}, {"1/0", 0, 0}, {"-1/3", 0, 0},
+                        {"+1/3", 0, 0}, {" 1/3", 0, 0}, {"1/3 ", 0, 0}, {"1/3/4", 0, 0},
+                        {"1/", 0, 0}, {"/3", 0, 0}, {"13", 0, 0}, {"", 0, 0},
+                        {"a/3", 0, 0}, {"1.5/3", 0, 0}, {"1/99999999999", 0, 0}};
+  for (const Case &c : cases) {
+    const TShardParse p = ParseShard(c.text);
+    if (c.index == 0) {
+      EXPECT_FALSE(p.Shard) << c.text;
+      EXPECT_FALSE(p.Error.empty()) << c.text;
+    } else {
+      ASSERT_TRUE(p.Shard) << c.text;
+      EXPECT_EQ(p.Shard->Index, c.index);
+      EXPECT_EQ(p.Shard->Count, c.count);
+    }
+  }
+}
+
+TEST(SelectShard, ShardsPartitionTheSurveyAndTheirRowsMakeTheWholeRun) {
+  const auto all = NamedStations(10);
+  const std::atomic<bool> never{false};
+  const std::string whole = SurveyCsv(FinishedResults(RunSurvey(all, SlowStation, 2, never)));
+
+  EXPECT_EQ(Names(SelectShard(all, {1, 3})), (std::vector<std::string>{"s0", "s3", "s6", "s9"}));
+  EXPECT_EQ(Names(SelectShard(all, {3, 3})), (std::vector<std::string>{"s2", "s5", "s8"}));
+  EXPECT_EQ(Names(SelectShard(all, {1, 1})), Names(all));
+  EXPECT_TRUE(SelectShard(all, {12, 12}).empty());
+
+  for (int n : {1, 2, 3, 4, 11}) {
+    std::multiset<std::string> joinedRows;
+    std::string header;
+    for (int i = 1; i <= n; ++i) {
+      const std::string csv = SurveyCsv(FinishedResults(RunSurvey(SelectShard(all, {i, n}), SlowStation, 2, never)));
+      const auto rows = ParseCsv(csv);
+      ASSERT_FALSE(rows.empty());
+      for (std::size_t r = 1; r < rows.size(); ++r) joinedRows.insert(rows[r][0] + "|" + rows[r][9]);
+      header = csv.substr(0, csv.find('\n'));
+    }
+    const auto wholeRows = ParseCsv(whole);
+    std::multiset<std::string> expected;
+    for (std::size_t r = 1; r < wholeRows.size(); ++r) expected.insert(wholeRows[r][0] + "|" + wholeRows[r][9]);
+    EXPECT_EQ(joinedRows, expected) << n << " shards";
+    EXPECT_EQ(header + "\n", SurveyCsvHeader());
+  }
+}
+
+TEST(RunSurvey, OutputIsTheSameWhateverTheThreadCount) {
+  const auto stations = NamedStations(40);
+  const std::atomic<bool> never{false};
+  const std::string one = SurveyCsv(FinishedResults(RunSurvey(stations, SlowStation, 1, never)));
+  for (int jobs : {2, 3, 8, 100}) {
+    const auto run = RunSurvey(stations, SlowStation, jobs, never);
+    EXPECT_FALSE(run.Cancelled);
+    EXPECT_EQ(SurveyCsv(FinishedResults(run)), one) << jobs << " threads";
+  }
+  EXPECT_TRUE(RunSurvey({}, SlowStation, 4, never).Results.empty());
+}
+
+TEST(RunSurvey, ASinkGetsEveryResultInInputOrderOnTheCallingThread) {
+  const auto stations = NamedStations(40);
+  const std::atomic<bool> never{false};
+  const std::string expected = SurveyCsv(FinishedResults(RunSurvey(stations, SlowStation, 1, never)));
+  const auto caller = std::this_thread::get_id();
+  for (int jobs : {1, 3}) {
+    std::string csv = SurveyCsvHeader();
+    std::vector<std::size_t> indices;
+    bool otherThread = false;
+    const auto run = RunSurvey(stations, SlowStation, jobs, never, {}, [&](std::size_t i, TStationResult &&r) {
+      otherThread |= std::this_thread::get_id() != caller;
+      indices.push_back(i);
+      csv += SurveyCsvRows(r);
+    });
+    EXPECT_EQ(csv, expected) << jobs << " threads";
+    EXPECT_EQ(indices.size(), stations.size());
+    EXPECT_TRUE(std::is_sorted(indices.begin(), indices.end()));
+    EXPECT_FALSE(otherThread);
+    EXPECT_FALSE(run.Cancelled);
+    EXPECT_TRUE(FinishedResults(run).empty()) << "results kept after going to the sink";
+  }
+}
+
+TEST(RunSurvey, EachStationRunsOnceAndProgressIsReportedOnTheCallingThread) {
+  const auto stations = NamedStations(25);
+  std::vector<std::atomic<int>> calls(stations.size());
+  const TStationFunction counting = [&](const TStationInput &in, const std::atomic<bool> &cancel) {
+    ++calls[std::stoul(in.Name.substr(1))];
+    return SlowStation(in, cancel);
+  };
+  std::vector<std::size_t> seen;
+  bool otherThread = false;
+  const auto caller = std::this_thread::get_id();
+  const std::atomic<bool> never{false};
+  RunSurvey(stations, counting, 3, never, [&](std::size_t done, std::size_t total) {
+    otherThread |= std::this_thread::get_id() != caller;
+    EXPECT_EQ(total, stations.size());
+    seen.push_back(done);
+  });
+  for (const auto &c : calls) EXPECT_EQ(c.load(), 1);
+  EXPECT_FALSE(otherThread);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_EQ(seen.back(), stations.size());
+}
+
+TEST(RunSurvey, CancellingStopsNewStationsAndKeepsOnlyCompleteRows) {
+  for (int jobs : {1, 2, 4}) {
+    const auto stations = NamedStations(30);
+    std::atomic<bool> cancel{false};
+    std::atomic<int> started{0};
+    const TStationFunction station = [&](const TStationInput &in, const std::atomic<bool> &flag) {
+      ++started;
+      if (in.Name == "s7") {
+        // Ctrl-C arrives while this station is half done: it gives up.
+        cancel.store(true);
+        EXPECT_TRUE(flag.load());
+        return std::optional<TStationResult>();
+      }
+      return SlowStation(in, flag);
+    };
+    const auto run = RunSurvey(stations, station, jobs, cancel);
+    EXPECT_TRUE(run.Cancelled);
+    EXPECT_FALSE(run.Results[7]);
+
+    // Through a sink: the same finished stations, in order.
+    cancel.store(false);
+    started.store(0);
+    std::vector<std::string> sunk;
+    const auto streamed = RunSurvey(stations, station, jobs, cancel, {},
+                                    [&](std::size_t, TStationResult &&r) { sunk.push_back(r.Name); });
+    EXPECT_TRUE(streamed.Cancelled);
+    EXPECT_EQ(std::count(sunk.begin(), sunk.end(), "s7"), 0);
+    for (std::size_t k = 1; k < sunk.size(); ++k)
+      EXPECT_LT(std::stoi(sunk[k - 1].substr(1)), std::stoi(sunk[k].substr(1)));
+    EXPECT_GE(sunk.size(), 7u) << "the stations before the interrupted one";
+    EXPECT_LE(started.load(), 8 + jobs);
+    EXPECT_LE(started.load(), 8 + jobs) << "stations went on starting after the interruption";
+    const auto finished = FinishedResults(run);
+    EXPECT_EQ(finished.size(), static_cast<std::size_t>(std::count_if(
+                                   run.Results.begin(), run.Results.end(), [](const auto &r) { return r.has_value(); })));
+    const auto rows = ParseCsv(SurveyCsv(finished));
+    ASSERT_EQ(rows.size(), finished.size() + 1);  // one layer each, header once
+    for (const auto &row : rows) EXPECT_EQ(row.size(), rows[0].size());
+    for (std::size_t r = 1; r < rows.size(); ++r) EXPECT_NE(rows[r][0], "s7");
+  }
+}
+
+TEST(RunSurvey, AStationThatThrowsIsRefusedAndTheOthersGoOn) {
+  const TStationFunction station = [](const TStationInput &in, const std::atomic<bool> &cancel) {
+    if (in.Name == "s1") throw std::runtime_error("out of memory");
+    return SlowStation(in, cancel);
+  };
+  const std::atomic<bool> never{false};
+  const auto run = RunSurvey(NamedStations(3), station, 2, never);
+  ASSERT_TRUE(run.Results[1]);
+  EXPECT_EQ(run.Results[1]->Status, TStationStatus::Refused);
+  EXPECT_NE(run.Results[1]->Reason.find("out of memory"), std::string::npos);
+  EXPECT_EQ(run.Results[2]->Status, TStationStatus::Done);
+}
+
+TEST(TInterruptGuard, CtrlCSetsTheFlagAndTheOldHandlerComesBack) {
+  using Handler = void (*)(int);
+  const Handler before = std::signal(SIGINT, SIG_IGN);
+  {
+    TInterruptGuard guard;
+    EXPECT_FALSE(guard.Flag().load());
+    std::raise(SIGINT);
+    EXPECT_TRUE(guard.Flag().load());
+  }
+  EXPECT_EQ(std::signal(SIGINT, before), SIG_IGN);
+  TInterruptGuard fresh;
+  EXPECT_FALSE(fresh.Flag().load()) << "a new run starts uninterrupted";
+}
+
+TEST(RunSurvey, ASinkThatThrowsEndsTheRunWithoutLeavingThreadsBehind) {
+  const std::atomic<bool> never{false};
+  std::atomic<int> started{0};
+  const TStationFunction station = [&](const TStationInput &in, const std::atomic<bool> &cancel) {
+    ++started;
+    return SlowStation(in, cancel);
+  };
+  EXPECT_THROW(RunSurvey(NamedStations(200), station, 2, never, {},
+                         [](std::size_t, TStationResult &&) { throw std::runtime_error("disk full"); }),
+               std::runtime_error);
+  EXPECT_LT(started.load(), 200);
+}
+
+TEST(ProfileOrder, AlongTheBestFittingLine) {
+  using P = std::optional<TCoordinates>;
+  auto at = [](double lat, double lon) { return P(TCoordinates{lat, lon}); };
+  struct Case {
+    const char *what;
+    std::vector<P> positions;
+    std::vector<std::size_t> order;
+  };
+  const Case cases[] = {
+      {"east-west line, shuffled", {at(45, 10.2), at(45, 10.0), at(45, 10.1)}, {1, 2, 0}},
+      {"the same line reversed", {at(45, 10.1), at(45, 10.0), at(45, 10.2)}, {1, 0, 2}},
+      {"north-south line runs south to north", {at(-30.3, 20), at(-30.1, 20), at(-30.2, 20)}, {0, 2, 1}},
+      {"diagonal line with scatter off it",
+       {at(1.02, 1.0), at(0.0, 0.01), at(2.0, 1.98), at(0.49, 0.51)}, {1, 3, 0, 2}},
+      // At 70 degrees north a degree of longitude is a third of one of
+      // latitude: in degrees the middle two would swap.
+      {"local metres, not degrees",
+       {at(70.0, 0.3), at(70.1, 0.0), at(70.2, 0.25), at(70.3, 0.05)}, {3, 2, 1, 0}},
+      {"across the date line", {at(0, 179.9), at(0, -179.9), at(0, 179.95)}, {0, 2, 1}},
+      {"identical points keep input order", {at(5, 5), at(5, 5), at(5, 5)}, {0, 1, 2}},
+      {"equal distances keep input order", {at(0, 1), at(1, 0), at(0, 1), at(1, 0)}, {1, 3, 0, 2}},
+      {"one missing position: input order", {at(45, 10.2), P(), at(45, 10.0)}, {0, 1, 2}},
+      {"a latitude beyond the pole: input order", {at(45, 10.2), at(95, 10.0)}, {0, 1}},
+      {"not a number: input order", {at(45, 10.2), at(std::nan(""), 10.0)}, {0, 1}},
+      {"one station", {at(45, 10)}, {0}},
+      {"none", {}, {}},
+  };
+  for (const Case &c : cases) EXPECT_EQ(ProfileOrder(c.positions), c.order) << c.what;
+}
+
+TEST(SurveyCsv, HeaderRowsAndQuoting) {
+  EXPECT_EQ(SurveyCsvHeader(),
+            "station,file,latitude,longitude,points_used,excluded_by_error,excluded_automatically,"
+            "steps,first_rms,final_rms,status,reason,layer,top_m,rho_ohm_m\n");
+
+  TStationResult done;
+  done.Name = "s01";
+  done.File = "line 1/s01.edi";
+  done.Position = TCoordinates{-33.5, 151.25};
+  done.PointsUsed = 28;
+  done.ExcludedByError = 2;
+  done.ExcludedAutomatically = 1;
+  done.Steps = 50;
+  done.FirstRms = 0.1;
+  done.FinalRms = 1.0 / 3.0;
+  done.Status = TStationStatus::Done;
+  done.Layers = {{0.0, 100.0}, {1234.5, 3e-5}};
+  EXPECT_EQ(SurveyCsvRows(done),
+            "s01,line 1/s01.edi,-33.5,151.25,28,2,1,50,0.1,0.3333333333333333,done,,1,0,100\n"
+            "s01,line 1/s01.edi,-33.5,151.25,28,2,1,50,0.1,0.3333333333333333,done,,2,1234.5,3e-05\n");
+
+  TStationResult refused;
+  refused.Name = "odd, \"name\"";
+  refused.File = "a,b.mtx";
+  refused.Reason = "line 3: \"x\" is not a number\nsecond line";
+  EXPECT_EQ(SurveyCsvRows(refused),
+            "\"odd, \"\"name\"\"\",\"a,b.mtx\",,,0,0,0,0,,,refused,"
+            "\"line 3: \"\"x\"\" is not a number\nsecond line\",,,\n");
+
+  TStationResult unstepped = done;
+  unstepped.Steps = 0;
+  EXPECT_EQ(SurveyCsvRows(unstepped).substr(0, SurveyCsvRows(unstepped).find('\n')),
+            "s01,line 1/s01.edi,-33.5,151.25,28,2,1,0,,,done,,1,0,100");
+
+  // Whatever the names, a CSV reader gets the fields back.
+  const auto rows = ParseCsv(SurveyCsv({refused, done}));
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[1][0], refused.Name);
+  EXPECT_EQ(rows[1][11], refused.Reason);
+  EXPECT_EQ(rows[3][13], "1234.5");
+}
+
+TEST(CsvField, QuotesOnlyWhatNeedsIt) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"plain", "plain"}, {"", ""}, {"a,b", "\"a,b\""}, {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\nlines", "\"two\nlines\""}, {"cr\r", "\"cr\r\""}, {" lead", "\" lead\""},
+      {"trail ", "\"trail \""}, {"in side", "in side"}};
+  for (const auto &[in, out] : cases) EXPECT_EQ(CsvField(in), out) << in;
+}
+
+TEST(CsvNumber, ReadsBackToTheSameDoubleWithAPeriod) {
+  for (double v : {0.0, 0.1, 1.0 / 3.0, 123456.789, 1e-300, 6.02214076e23, -2.5, 1e21})
+    EXPECT_EQ(std::stod(CsvNumber(v)), v) << CsvNumber(v);
+  EXPECT_EQ(CsvNumber(2.5), "2.5");
+  EXPECT_EQ(CsvNumber(100.0), "100");
+}
+
+TEST(ProgressLine, CountsElapsedAndTimeLeft) {
+  const std::pair<std::tuple<std::size_t, std::size_t, double>, const char *> cases[] = {
+      {{0, 200, 0.0}, "[........................]   0/200 stations  elapsed 0:00  left -:--"},
+      {{50, 200, 10.0}, "[######..................]  50/200 stations  elapsed 0:10  left 0:30"},
+      {{200, 200, 65.4}, "[########################] 200/200 stations  elapsed 1:05  left 0:00"},
+      {{1, 3, 3725.0}, "[########................] 1/3 stations  elapsed 1:02:05  left 2:04:10"},
+      {{0, 0, 0.0}, "[########################] 0/0 stations  elapsed 0:00  left -:--"}};
+  for (const auto &[in, out] : cases) {
+    const auto &[done, total, elapsed] = in;
+    EXPECT_EQ(ProgressLine(done, total, elapsed), out);
+  }
+}
+
+TEST(TProgressThrottle, AtMostTenTimesASecondButAlwaysTheLastLine) {
+  TProgressThrottle throttle;
+  EXPECT_TRUE(throttle.ShouldDraw(0.00, false));
+  EXPECT_FALSE(throttle.ShouldDraw(0.05, false));
+  EXPECT_FALSE(throttle.ShouldDraw(0.09, false));
+  EXPECT_TRUE(throttle.ShouldDraw(0.10, false));
+  EXPECT_TRUE(throttle.ShouldDraw(0.12, true));
+  EXPECT_FALSE(throttle.ShouldDraw(0.15, false));
+}
+
+TEST(WriteFileAtomically, ReplacesWholeAndLeavesNothingBehindOnFailure) {
+  TempFolder t;
+  const std::string path = (t.Path / "out.csv").string();
+  t.Write("out.csv", "an older, longer text\n");
+  ASSERT_EQ(WriteFileAtomically(path, "new\n"), "");
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new\n");
+
+  EXPECT_NE(WriteFileAtomically((t.Path / "no" / "out.csv").string(), "x"), "");
+  EXPECT_NE(WriteFileAtomically(t.Path.string(), "x"), "") << "a folder is not replaced by a file";
+  auto files = [&] {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto &e : fs::directory_iterator(t.Path)) ++n;
+    return n;
+  };
+  EXPECT_EQ(files(), 1u);
+
+  // Rows written as a survey goes: the target keeps its old text until
+  // the commit, and a file never committed leaves no trace.
+  {
+    TAtomicFile streamed(path);
+    streamed.Append(SurveyCsvHeader());
+    streamed.Append("row\n");
+    std::ifstream before(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(before), {}), "new\n");
+    ASSERT_EQ(streamed.Commit(), "");
+  }
+  std::ifstream after(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), SurveyCsvHeader() + "row\n");
+  {
+    TAtomicFile abandoned((t.Path / "other.csv").string());
+    abandoned.Append("half");
+  }
+  EXPECT_EQ(files(), 1u);
+}

@@ -1,0 +1,199 @@
+// The survey's section picture: one coloured column per inverted station,
+// a colour bar, and real vector files.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <cmath>
+#include <set>
+#include "views/section.h"
+
+using namespace orvika;
+using namespace orvika::views;
+
+namespace {
+
+QGuiApplication &App() {
+  static int argc = 1;
+  static char name[] = "section_test";
+  static char *argv[] = {name, nullptr};
+  static QGuiApplication app(argc, argv);
+  return app;
+}
+
+TStationResult Station(const std::string &name, double topRho, double lowerRho, double lat, double lon) {
+  TStationResult r;
+  r.Name = name;
+  r.File = name + ".mtx";
+  r.Status = TStationStatus::Done;
+  r.Position = TCoordinates{lat, lon};
+  r.FinalRms = 0.0125;
+  r.Steps = 20;
+  r.Layers = {{0.0, topRho}, {800.0, lowerRho}};
+  return r;
+}
+
+// Five done stations given east to west, and one refused between them.
+std::vector<TStationResult> Survey() {
+  std::vector<TStationResult> s = {Station("e", 3000, 30, 0, 0.4), Station("d", 1000, 30, 0, 0.3),
+                                   Station("c", 300, 30, 0, 0.2)};
+  TStationResult refused;
+  refused.Name = "bad";
+  refused.Reason = "cannot open";
+  s.push_back(refused);
+  s.push_back(Station("b", 100, 30, 0, 0.1));
+  s.push_back(Station("a", 10, 30, 0, 0.0));
+  return s;
+}
+
+QByteArray ReadAll(const QString &path) {
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+  return f.readAll();
+}
+
+}  // namespace
+
+TEST(ViridisColour, PublishedValuesAtTheEndsAndTheMiddle) {
+  const std::pair<double, QRgb> cases[] = {
+      {0.0, qRgb(68, 1, 84)}, {0.5, qRgb(33, 145, 140)}, {1.0, qRgb(253, 231, 37)},
+      {-3.0, qRgb(68, 1, 84)}, {7.0, qRgb(253, 231, 37)}};
+  for (const auto &[t, rgb] : cases) {
+    const QColor c = ViridisColour(t);
+    EXPECT_NEAR(c.red(), qRed(rgb), 1) << t;
+    EXPECT_NEAR(c.green(), qGreen(rgb), 1) << t;
+    EXPECT_NEAR(c.blue(), qBlue(rgb), 1) << t;
+  }
+  // Luminance rises along the whole map, as a uniform map's must, so the
+  // section also reads in grey.
+  auto luminance = [](const QColor &c) {
+    auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  for (int i = 1; i <= 100; ++i)
+    EXPECT_GT(luminance(ViridisColour(i / 100.0)), luminance(ViridisColour((i - 1) / 100.0))) << i;
+}
+
+TEST(SectionFromResults, DoneStationsInProfileOrder) {
+  const TSection section = SectionFromResults(Survey());
+  std::vector<std::string> names;
+  for (const auto &c : section.Columns) names.push_back(c.Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  EXPECT_EQ(section.Columns[0].FinalRms, 0.0125);
+
+  auto unstepped = Survey();
+  unstepped[0].Steps = 0;
+  EXPECT_FALSE(std::isfinite(SectionFromResults(unstepped).Columns[4].FinalRms)) << "no step, no RMS to show";
+}
+
+TEST(WriteSectionPicture, PngShowsOneColumnPerDoneStationAndAColourBar) {
+  App();
+  QTemporaryDir dir;
+  const TSection section = SectionFromResults(Survey());
+  const TSectionLayout l = LayoutSection(section);
+  EXPECT_DOUBLE_EQ(l.LogRhoMin, 1.0);
+  EXPECT_DOUBLE_EQ(l.LogRhoMax, 4.0);
+  const QString path = dir.filePath(QStringLiteral("section.PNG"));
+  ASSERT_EQ(WriteSectionPicture(section, path.toStdString()), "");
+  const QImage image(path);
+  ASSERT_EQ(image.size(), l.Size);
+
+  // Across the top layer: five runs of colour, each the colour of its
+  // station's resistivity, and nothing drawn for the refused station.
+  const int row = static_cast<int>(l.Plot.top() + 10);
+  std::vector<QRgb> runs;
+  for (int x = static_cast<int>(l.Plot.left()) + 2; x < static_cast<int>(l.Plot.right()) - 1; ++x) {
+    const QRgb c = image.pixel(x, row);
+    if (runs.empty() || runs.back() != c) runs.push_back(c);
+  }
+  const double tops[] = {10, 100, 300, 1000, 3000};
+  ASSERT_EQ(runs.size(), std::size(tops));
+  for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i], SectionColour(l, tops[i]).rgb()) << i;
+  EXPECT_EQ(std::set<QRgb>(runs.begin(), runs.end()).size(), runs.size());
+
+  // Below the interface at 800 m every column shows the lower layer.
+  const int deep = static_cast<int>(l.Plot.top() + l.Plot.height() * 0.9 / l.DepthKm + 5);
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const int x = static_cast<int>(l.Plot.left() + (static_cast<double>(i) + 0.5) * l.ColumnWidth);
+    EXPECT_EQ(image.pixel(x, deep), SectionColour(l, 30).rgb()) << i;
+  }
+
+  // The colour bar runs from the map's low end at the bottom to its high end at the top.
+  const int barX = static_cast<int>(l.ColourBar.center().x());
+  const QColor bottom = image.pixelColor(barX, static_cast<int>(l.ColourBar.bottom()) - 2);
+  const QColor top = image.pixelColor(barX, static_cast<int>(l.ColourBar.top()) + 2);
+  EXPECT_NEAR(bottom.red(), ViridisColour(0).red(), 3);
+  EXPECT_NEAR(bottom.blue(), ViridisColour(0).blue(), 3);
+  EXPECT_NEAR(top.red(), ViridisColour(1).red(), 3);
+  EXPECT_NEAR(top.green(), ViridisColour(1).green(), 3);
+  std::set<QRgb> barColours;
+  for (int y = static_cast<int>(l.ColourBar.top()) + 1; y < static_cast<int>(l.ColourBar.bottom()); ++y)
+    barColours.insert(image.pixel(barX, y));
+  EXPECT_GT(barColours.size(), 60u);
+}
+
+TEST(WriteSectionPicture, SvgIsVectorShapesNotAnImage) {
+  App();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("section.svg"));
+  ASSERT_EQ(WriteSectionPicture(SectionFromResults(Survey()), path.toStdString()), "");
+  QXmlStreamReader xml(ReadAll(path));
+  int shapes = 0, images = 0, texts = 0;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    const auto name = xml.name();
+    if (name == QLatin1String("path") || name == QLatin1String("rect") || name == QLatin1String("polyline")) ++shapes;
+    if (name == QLatin1String("image")) ++images;
+    if (name == QLatin1String("text")) ++texts;
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  EXPECT_GE(shapes, 10 + 128);  // the layers and the colour bar's bands at least
+  EXPECT_EQ(images, 0);
+  EXPECT_GT(texts, 5);
+}
+
+TEST(WriteSectionPicture, PdfIsVectorShapesNotAnImage) {
+  App();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("section.pdf"));
+  ASSERT_EQ(WriteSectionPicture(SectionFromResults(Survey()), path.toStdString()), "");
+  const QByteArray pdf = ReadAll(path);
+  EXPECT_TRUE(pdf.startsWith("%PDF"));
+  EXPECT_FALSE(pdf.contains("/Subtype /Image")) << "the picture went into the PDF as a bitmap";
+  EXPECT_TRUE(pdf.contains("/Font"));
+}
+
+TEST(WriteSectionPicture, RefusesUnknownTypesAndUnwritablePlaces) {
+  App();
+  QTemporaryDir dir;
+  const TSection section = SectionFromResults(Survey());
+  for (const char *name : {"section.jpg", "section", "section.png.txt"}) {
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    EXPECT_NE(WriteSectionPicture(section, path.toStdString()), "") << name;
+    EXPECT_FALSE(QFile::exists(path)) << name;
+  }
+  EXPECT_NE(WriteSectionPicture(section, dir.filePath(QStringLiteral("no/section.png")).toStdString()), "");
+}
+
+TEST(LayoutSection, WidthFollowsTheStationsUpToALimit) {
+  for (std::size_t n : {1u, 5u, 40u, 400u, 5000u, 100000u}) {
+    TSection section;
+    section.Columns.resize(n, TSectionColumn{"s", 0.1, {{0.0, 100.0}}});
+    const TSectionLayout l = LayoutSection(section);
+    EXPECT_NEAR(l.Plot.width(), std::max(200.0, l.ColumnWidth * static_cast<double>(n)), 1e-6) << n;
+    EXPECT_LE(l.Size.width(), 4400) << n;
+    EXPECT_GE(l.LabelEvery * l.ColumnWidth, 16.0) << n << ": labels would overlap";
+    EXPECT_GT(l.ColourBar.left(), l.Plot.right()) << n;
+  }
+}
+
+TEST(WriteSectionPicture, AnEmptySurveyStillDrawsAFrame) {
+  App();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("empty.png"));
+  ASSERT_EQ(WriteSectionPicture(TSection{}, path.toStdString()), "");
+  EXPECT_FALSE(QImage(path).isNull());
+}
