@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only when one is missing.
 # Sourced by ./run and ./test.
-ORVIKA_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-charts-dev libgl-dev
+ORVIKA_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev
   fonts-liberation libgtest-dev libbenchmark-dev)
 
 orvika_install_deps() {
