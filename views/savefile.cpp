@@ -37,13 +37,29 @@ QString SaveFileAtomically(const QString &path, const TContentWriter &write) {
     file.cancelWriting();
     return Failure(path, reason);
   }
+  // QSaveFile::commit reports success even when flushing its buffer failed
+  // (a full disk) and then renames the cut-off file into place: flush first.
+  // A block written in part fails with no reason; the second try writes
+  // nothing and reports the system's reason.
+  if (!file.flush() && !file.flush()) {
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    return Failure(path, reason);
+  }
   if (!file.commit()) return Failure(path, file.errorString());
   return {};
 }
 
 QString SaveFileAtomically(const QString &path, const QByteArray &bytes) {
   return SaveFileAtomically(path, [&bytes](QIODevice &device) -> QString {
-    if (device.write(bytes) != bytes.size()) return device.errorString();
+    // A write cut short (a full disk) comes back as a short count with no
+    // reason; writing the rest again fails at once and says why.
+    qint64 done = 0;
+    while (done < bytes.size()) {
+      const qint64 n = device.write(bytes.constData() + done, bytes.size() - done);
+      if (n <= 0) return device.errorString();
+      done += n;
+    }
     return {};
   });
 }
