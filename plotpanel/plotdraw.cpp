@@ -1,5 +1,6 @@
 // How TPlotPanel turns its properties and stored points into PlotBMP: margins, scales,
 // frame, grids, value labels, captions and the points drawn through PointBMP.
+#include <QPaintEngine>
 #include <QPainter>
 #include <array>
 #include <cmath>
@@ -125,8 +126,11 @@ void TPlotPanel::DrawTexts(QPainter &Painter, const std::vector<long double> &XG
   if (FYMarks && std::isfinite(FYMap.Scale)) DrawMarks(Painter, false, YGrid);
   if (!FYLabel.isEmpty()) {
     const QSize size = TextSize(FYLabel, FYMarksFont);
-    DrawTextUpwards(Painter, YCaptionOrigin(h, size.width(), FBevelWidth, FMargin), FYLabel,
-                    FYMarksFont, ground);
+    const QPoint origin = YCaptionOrigin(h, size.width(), FBevelWidth, FMargin);
+    if (Painter.paintEngine() && Painter.paintEngine()->type() == QPaintEngine::Raster)
+      DrawTextUpwards(Painter, origin, FYLabel, FYMarksFont, ground);
+    else
+      DrawTextUpwardsTurned(Painter, origin, FYLabel, FYMarksFont, ground);
   }
 }
 

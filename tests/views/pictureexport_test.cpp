@@ -162,8 +162,10 @@ TEST(PlotPanelPicture, IsAVectorDrawingAndPixelsAtTheRatio) {
   TPlotPanel panel;
   FillPanel(panel);
   const TPicture picture = WidgetPicture(panel);
-  // Title, x marks, x caption and y marks are text; only the turned caption is a bitmap.
-  ExpectVector(picture, 4);
+  // Title, marks and both captions are text, the turned one too.
+  ExpectVector(picture, 5);
+  EXPECT_EQ(ParseSvg(Bytes(picture, TPictureFormat::Svg)).Images, 0);
+  EXPECT_TRUE(PdfImages(Bytes(picture, TPictureFormat::Pdf)).empty());
   QImage png;
   ASSERT_TRUE(png.loadFromData(Bytes(picture, TPictureFormat::Png, 2.0), "PNG"));
   EXPECT_EQ(png.size(), panel.size() * 2);
