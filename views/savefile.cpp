@@ -1,6 +1,7 @@
 #include "views/savefile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -62,6 +63,12 @@ QString SaveFileAtomically(const QString &path, const QByteArray &bytes) {
     }
     return {};
   });
+}
+
+std::string SaveFileAtomically(const std::string &path, const std::string &bytes) {
+  return SaveFileAtomically(QFile::decodeName(QByteArray::fromStdString(path)),
+                            QByteArray::fromStdString(bytes))
+      .toStdString();
 }
 
 }  // namespace orvika::views

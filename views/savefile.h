@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <string>
 
 class QIODevice;
 
@@ -18,5 +19,8 @@ using TContentWriter = std::function<QString(QIODevice &)>;
 // "" when the file was saved, otherwise the message to show.
 QString SaveFileAtomically(const QString &path, const TContentWriter &write);
 QString SaveFileAtomically(const QString &path, const QByteArray &bytes);
+// For orvika-cli: the path as given on the command line (file-name bytes),
+// the message in UTF-8.
+std::string SaveFileAtomically(const std::string &path, const std::string &bytes);
 
 }  // namespace orvika::views

@@ -42,6 +42,17 @@ TEST(SaveFileAtomically, WritesANewFileAndReplacesAnOldOne) {
   EXPECT_EQ(Entries(dir.path()), QStringList{"model.csv"});  // no temporary file left
 }
 
+TEST(SaveFileAtomically, TakesTheCommandLinesPathAndBytes) {
+  QTemporaryDir dir;
+  const std::string name = "\xD0\xBC\xD0\xBE\xD0\xB4\xD0\xB5\xD0\xBB\xD1\x8C.csv";  // Cyrillic
+  const std::string text("a,b\n\0\xFF\n", 7);
+  EXPECT_EQ(SaveFileAtomically(dir.path().toStdString() + "/" + name, text), "");
+  EXPECT_EQ(Contents(dir.filePath(QString::fromUtf8(name.c_str()))),
+            QByteArray::fromStdString(text));
+  const std::string missing = dir.path().toStdString() + "/none/" + name;
+  EXPECT_NE(SaveFileAtomically(missing, text).find(missing), std::string::npos);
+}
+
 TEST(SaveFileAtomically, RefusesWithThePathAndTheReason) {
   QTemporaryDir dir;
   QDir(dir.path()).mkdir("folder");
