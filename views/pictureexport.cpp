@@ -32,6 +32,13 @@ qreal LogicalDpi() {
 }
 
 void PaintChartView(QChartView &view, QPainter &painter) {
+  // A view never shown has not had its resize events yet, so its chart still
+  // has the size it was made with. QWidget::render delivers them; one pixel
+  // of output is enough.
+  if (!view.isVisible()) {
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    view.QWidget::render(&scratch, QPoint(), QRegion(0, 0, 1, 1));
+  }
   painter.fillRect(view.rect(), view.palette().window());
   QWidget *viewport = view.viewport();
   // The scene is drawn item by item: paths and text on a vector device.

@@ -179,9 +179,15 @@ TEST(ChartPicture, IsAVectorDrawing) {
   chart->addSeries(series);
   chart->setTitle("RMS");
   chart->createDefaultAxes();
+  chart->setBackgroundBrush(Qt::yellow);
   QChartView view(chart);
-  view.resize(400, 300);
+  view.setBackgroundBrush(Qt::blue);
+  view.resize(400, 300);  // never shown: the chart learns its size only from the export
   const TPicture picture = WidgetPicture(view);
+  const QImage image = PictureImage(picture, 1.0);
+  for (const QPoint at : {QPoint(20, 150), QPoint(200, 20), QPoint(380, 150), QPoint(200, 280)})
+    EXPECT_EQ(QColor(image.pixel(at)), QColor(Qt::yellow)) << "chart background at " << at.x()
+                                                           << "," << at.y();
   ExpectVector(picture, 3);
   EXPECT_EQ(ParseSvg(Bytes(picture, TPictureFormat::Svg)).Images, 0);
   EXPECT_TRUE(PdfImages(Bytes(picture, TPictureFormat::Pdf)).empty());
