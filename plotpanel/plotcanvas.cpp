@@ -1,6 +1,7 @@
 #include "plotpanel/plotcanvas.h"
 
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -51,8 +52,11 @@ QRect DeviceRect(const QRect &Logical, qreal Ratio) {
 }
 
 void DrawSegment(QPainter &Painter, int X1, int Y1, int X2, int Y2, const QPen &Pen) {
+  // A vector drawing gets a line, not the pixel runs below.
+  const bool pixels =
+      Painter.paintEngine() && Painter.paintEngine()->type() == QPaintEngine::Raster;
   const bool slanted = X1 != X2 && Y1 != Y2;
-  if (Pen.width() <= 1 && slanted && PainterRatio(Painter) > 1) {
+  if (pixels && Pen.width() <= 1 && slanted && PainterRatio(Painter) > 1) {
     QPen fine(Pen);
     fine.setWidth(1);
     fine.setCosmetic(false);  // one logical pixel: ratio picture pixels
@@ -62,7 +66,7 @@ void DrawSegment(QPainter &Painter, int X1, int Y1, int X2, int Y2, const QPen &
     Painter.drawLine(QPointF(X1 + 0.5, Y1 + 0.5), QPointF(X2 + 0.5, Y2 + 0.5));
     return;
   }
-  if (Pen.width() > 1) {
+  if (Pen.width() > 1 || !pixels) {
     QPen wide(Pen);
     wide.setCapStyle(Qt::RoundCap);
     wide.setJoinStyle(Qt::RoundJoin);
@@ -150,6 +154,18 @@ void DrawTextUpwards(QPainter &Painter, QPoint Origin, const QString &Text, cons
     for (int j = 0; j < th; ++j) turned.setPixel(j, tw - 1 - i, upright.pixel(i, j));
   // Row tw - 1 - i of the turned text is row y + tw - i of the picture.
   Painter.drawImage(QPoint(Origin.x(), Origin.y() + 1), turned);
+}
+
+void DrawTextUpwardsTurned(QPainter &Painter, QPoint Origin, const QString &Text,
+                           const QFont &Font, const QColor &Ground) {
+  const QSize size = TextSize(Text, Font);
+  if (size.isEmpty()) return;
+  // Upright (i, j) goes to (Origin.x + j, Origin.y + TextWidth - i), as in DrawTextUpwards.
+  Painter.save();
+  Painter.translate(Origin.x(), Origin.y() + size.width());
+  Painter.rotate(-90);
+  DrawText(Painter, QPoint(0, 0), Text, Font, Ground);
+  Painter.restore();
 }
 
 }  // namespace plotpanel

@@ -40,5 +40,10 @@ void DrawText(QPainter &Painter, QPoint TopLeft, const QString &Text, const QFon
 // (Origin.x + j, Origin.y + TextWidth - i).
 void DrawTextUpwards(QPainter &Painter, QPoint Origin, const QString &Text, const QFont &Font,
                      const QColor &Ground);
+// The same text at the same place, turned by the painter: text, not pixels, on a vector
+// device. Pictures keep DrawTextUpwards, whose pixels do not depend on the font engine's
+// rotated drawing.
+void DrawTextUpwardsTurned(QPainter &Painter, QPoint Origin, const QString &Text,
+                           const QFont &Font, const QColor &Ground);
 
 }  // namespace plotpanel

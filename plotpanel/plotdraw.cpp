@@ -1,7 +1,10 @@
 // How TPlotPanel turns its properties and stored points into PlotBMP: margins, scales,
 // frame, grids, value labels, captions and the points drawn through PointBMP.
+#include <QPaintEngine>
 #include <QPainter>
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "plotpanel/plotaxes.h"
 #include "plotpanel/plotcanvas.h"
@@ -127,8 +130,11 @@ void TPlotPanel::DrawTexts(QPainter &Painter, const std::vector<long double> &XG
   if (FYMarks && std::isfinite(FYMap.Scale)) DrawMarks(Painter, false, YGrid);
   if (!FYLabel.isEmpty()) {
     const QSize size = TextSize(FYLabel, FYMarksFont);
-    DrawTextUpwards(Painter, YCaptionOrigin(h, size.width(), FBevelWidth, FMargin), FYLabel,
-                    FYMarksFont, ground);
+    const QPoint origin = YCaptionOrigin(h, size.width(), FBevelWidth, FMargin);
+    if (Painter.paintEngine() && Painter.paintEngine()->type() == QPaintEngine::Raster)
+      DrawTextUpwards(Painter, origin, FYLabel, FYMarksFont, ground);
+    else
+      DrawTextUpwardsTurned(Painter, origin, FYLabel, FYMarksFont, ground);
   }
 }
 
@@ -157,25 +163,64 @@ void TPlotPanel::DrawMarks(QPainter &Painter, bool XAxis, const std::vector<long
   }
 }
 
-void TPlotPanel::ReplayLayers() {
+void TPlotPanel::PaintPicture(QPainter &Painter) {
+  if (!FCreated || FRedrawing) return;
+  // The replay moves the line state on; a later AddPoint must continue from where it was.
+  const bool newLine = FNewLine;
+  std::array<std::pair<long double, long double>, LayerCountMax> lastEnds;
+  for (int i = 0; i < LayerCountMax; ++i) lastEnds[i] = {FLayers[i].LastX, FLayers[i].LastY};
+
+  Painter.save();
+  Painter.fillRect(rect(), Color());
+  const QRect picture(0, 0, width() - 2 * FBevelWidth, height() - 2 * FBevelWidth);
+  Painter.setClipRect(FInnerRect.intersected(picture), Qt::IntersectClip);
+  FrameRect(Painter, FPlotRect, FBackColor, FGridColor);
+  std::vector<long double> xGrid;
+  std::vector<long double> yGrid;
+  DrawGrids(Painter, xGrid, yGrid);
+  DrawTexts(Painter, xGrid, yGrid);
+  // Points show only inside the plot rectangle, as CopyPointsToPicture copies them.
+  Painter.setClipRect(FPlotRect, Qt::IntersectClip);
+  ReplayLayers(&Painter);
+  Painter.restore();
+
+  FNewLine = newLine;
+  for (int i = 0; i < LayerCountMax; ++i) {
+    FLayers[i].LastX = lastEnds[i].first;
+    FLayers[i].LastY = lastEnds[i].second;
+  }
+}
+
+void TPlotPanel::ReplayLayers(QPainter *Target) {
   const bool hold = FHold;
   FHold = true;
   for (int i = 0; i < LayerCountMax; ++i) {
     const std::vector<Txyc> &points = FLayers[i].Points;
     if (points.size() <= 1) continue;
     FNewLine = true;
-    for (std::size_t k = 1; k < points.size(); ++k)
-      DrawPoint(points[k].c, i, points[k].x, points[k].y);
+    for (std::size_t k = 1; k < points.size(); ++k) {
+      if (Target)
+        PaintPoint(Target, points[k].c, i, points[k].x, points[k].y);
+      else
+        DrawPoint(points[k].c, i, points[k].x, points[k].y);
+    }
   }
   FHold = hold;
 }
 
 void TPlotPanel::DrawPoint(const QColor &Colour, int Layer, long double X, long double Y) {
+  QPainter p;
+  const bool paint = !FPointBMP.isNull() && p.begin(&FPointBMP);
+  PaintPoint(paint ? &p : nullptr, Colour, Layer, X, Y);
+  if (paint) p.end();
+  if (!FHold) CopyPointsToPicture();
+}
+
+void TPlotPanel::PaintPoint(QPainter *Painter, const QColor &Colour, int Layer, long double X,
+                            long double Y) {
   if (FYInverted) Y = FYMax - Y;
   const int xc = FXMap.Pixel(X);
   const int yc = FYMap.Pixel(Y);
-  QPainter p;
-  const bool paint = !FPointBMP.isNull() && p.begin(&FPointBMP);
   QPen pen(FPlotPen);
   pen.setColor(Colour);
   const int w = FPlotPen.width();
@@ -184,8 +229,8 @@ void TPlotPanel::DrawPoint(const QColor &Colour, int Layer, long double X, long 
     case pmDot: {
       // The calculated curve's dots sit inside the observed ones.
       const int shrink = Layer == 2 ? 1 : 0;
-      if (paint)
-        FillRect(p, xc - half + shrink, yc + half - w + shrink, xc - half + w - shrink,
+      if (Painter)
+        FillRect(*Painter, xc - half + shrink, yc + half - w + shrink, xc - half + w - shrink,
                  yc + half - shrink, Colour);
       break;
     }
@@ -193,18 +238,16 @@ void TPlotPanel::DrawPoint(const QColor &Colour, int Layer, long double X, long 
       TLayer &layer = FLayers[Layer];
       if (FNewLine)
         FNewLine = false;
-      else if (paint)
-        DrawSegment(p, RoundToPixel(layer.LastX), RoundToPixel(layer.LastY), xc, yc, pen);
+      else if (Painter)
+        DrawSegment(*Painter, RoundToPixel(layer.LastX), RoundToPixel(layer.LastY), xc, yc, pen);
       layer.LastX = FXMap.Exact(X);
       layer.LastY = FYMap.Exact(Y);
       break;
     }
     case pmBar:
-      if (paint) DrawSegment(p, xc, FYMap.Pixel(0), xc, yc, pen);
+      if (Painter) DrawSegment(*Painter, xc, FYMap.Pixel(0), xc, yc, pen);
       break;
   }
-  if (paint) p.end();
-  if (!FHold) CopyPointsToPicture();
 }
 
 void TPlotPanel::CopyPointsToPicture() { CopyRect(FPlotBMP, FPointBMP, FPlotRect); }

@@ -111,6 +111,9 @@ class TPlotPanel : public QFrame {
   void RefreshLayer(int Layer);
   void HoldUpdates(bool Value);
   void Redraw();
+  // Draws what the screen shows inside the bevel, in panel coordinates, on any painter:
+  // on a vector device the frame, grids, texts and points stay lines, rectangles and text.
+  void PaintPicture(QPainter &Painter);
 
   // Read-only access for tests.
   int LayerPointCount(int Layer) const;  // points + 1 (the placeholder)
@@ -138,12 +141,16 @@ class TPlotPanel : public QFrame {
   };
 
   void DrawPoint(const QColor &Colour, int Layer, long double X, long double Y);
+  // Painter may be null: the line state still moves on.
+  void PaintPoint(QPainter *Painter, const QColor &Colour, int Layer, long double X,
+                  long double Y);
   void DrawGrids(QPainter &Painter, std::vector<long double> &XGrid,
                  std::vector<long double> &YGrid);
   void DrawTexts(QPainter &Painter, const std::vector<long double> &XGrid,
                  const std::vector<long double> &YGrid);
   void DrawMarks(QPainter &Painter, bool XAxis, const std::vector<long double> &Grid);
-  void ReplayLayers();
+  // Onto Target, or through DrawPoint onto PointBMP when Target is null.
+  void ReplayLayers(QPainter *Target = nullptr);
   void CopyPointsToPicture();
   void ShowPicture();
   qreal PictureRatio() const;

@@ -1,0 +1,303 @@
+// The CSV and JSON texts read back to exactly the numbers the workspace holds.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/example.h"
+#include "core/export.h"
+#include "core/exportjson.h"
+#include "core/inversion.h"
+#include "core/synthetic.h"
+
+namespace orvika {
+namespace {
+
+using TRow = std::vector<std::string>;
+
+// Lines split at '\n', fields at ','; the texts hold no quoting.
+std::vector<TRow> SplitCsv(const std::string &text) {
+  std::vector<TRow> rows;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    EXPECT_NE(end, std::string::npos) << "last line without its end";
+    if (end == std::string::npos) end = text.size();
+    TRow row;
+    std::size_t field = start;
+    for (;;) {
+      const std::size_t comma = text.find(',', field);
+      if (comma == std::string::npos || comma > end) {
+        row.push_back(text.substr(field, end - field));
+        break;
+      }
+      row.push_back(text.substr(field, comma - field));
+      field = comma + 1;
+    }
+    rows.push_back(row);
+    start = end + 1;
+  }
+  return rows;
+}
+
+double Read(const std::string &field) {
+  double v = std::numeric_limits<double>::quiet_NaN();
+  const auto r = std::from_chars(field.data(), field.data() + field.size(), v);
+  EXPECT_TRUE(r.ec == std::errc() && r.ptr == field.data() + field.size())
+      << "not a whole number text: \"" << field << "\"";
+  return v;
+}
+
+// The example after a start and a few steps: a model with rounded-off values
+// in every column, and point 16 outside the subset.
+TWorkspace SteppedExample(int steps, std::vector<double> *rms = nullptr) {
+  TWorkspace ws;
+  LoadExampleAndStart(ws);
+  for (int i = 0; i < steps; ++i) {
+    EXPECT_EQ(InversionStep(ws, 0.5), TStepOutcome::Done);
+    if (rms) rms->push_back(ws.Rms);
+  }
+  return ws;
+}
+
+TEST(ExactNumber, ReadsBackToTheSameDouble) {
+  struct TCase {
+    double Value;
+    const char *Text;  // nullptr: only the round trip is checked
+  };
+  const TCase cases[] = {
+      {0.1, "0.1"},
+      {388.0, "388"},
+      {1e-5, "1e-05"},
+      {-2.5, "-2.5"},
+      {1.0 / 3.0, nullptr},
+      {std::nextafter(1.0, 2.0), nullptr},
+      {5e-324, nullptr},  // the smallest subnormal
+      {std::numeric_limits<double>::max(), nullptr},
+      {12345678.901234567, nullptr},
+  };
+  for (const TCase &c : cases) {
+    const std::string text = ExactNumber(c.Value);
+    if (c.Text) {
+      EXPECT_EQ(text, c.Text);
+    }
+    EXPECT_EQ(text.find(','), std::string::npos) << text;
+    EXPECT_EQ(Read(text), c.Value) << text;
+  }
+  EXPECT_EQ(ExactNumber(std::numeric_limits<double>::infinity()), "inf");
+  EXPECT_EQ(ExactNumber(-std::numeric_limits<double>::infinity()), "-inf");
+  EXPECT_EQ(ExactNumber(std::numeric_limits<double>::quiet_NaN()), "nan");
+}
+
+TEST(ModelCsv, HoldsEveryLayerAtFullPrecision) {
+  const TWorkspace ws = SteppedExample(3);
+  const std::vector<TRow> rows = SplitCsv(ModelCsv(ws));
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(ws.LayerCount) + 1);
+  EXPECT_EQ(rows[0], (TRow{"layer", "resistivity (ohm.m)", "top depth (m)", "bottom depth (m)",
+                           "thickness (m)"}));
+  for (std::int32_t k = 1; k <= ws.LayerCount; ++k) {
+    const TRow &r = rows[static_cast<std::size_t>(k)];
+    ASSERT_EQ(r.size(), 5u) << "layer " << k;
+    EXPECT_EQ(r[0], std::to_string(k));
+    EXPECT_EQ(Read(r[1]), ws.ModelRho[k]) << "layer " << k;
+    EXPECT_EQ(Read(r[2]), ws.Depth[k - 1]) << "layer " << k;
+    if (k < ws.LayerCount) {
+      EXPECT_EQ(Read(r[3]), ws.Depth[k]) << "layer " << k;
+      EXPECT_EQ(Read(r[4]), ws.Thickness[k]) << "layer " << k;
+    } else {
+      // The half-space has no bottom and no thickness.
+      EXPECT_EQ(r[3], "");
+      EXPECT_EQ(r[4], "");
+    }
+  }
+}
+
+TEST(DataCsv, ListsEveryPointAndTheResponseOnlyAfterAStart) {
+  TWorkspace ws = SteppedExample(2);
+  // A flag changed after the start must not move the response onto other points.
+  ws.PointIncluded[3] = 0;
+  const DArray response = ResponsePerSoundingPoint(ws);
+  std::vector<TRow> rows = SplitCsv(DataCsv(ws));
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(ws.SoundingCount) + 1);
+  EXPECT_EQ(rows[0], (TRow{"number", "period (s)", "apparent resistivity (ohm.m)", "error",
+                           "included", "calculated apparent resistivity (ohm.m)"}));
+  std::int32_t j = 0;
+  for (std::int32_t i = 1; i <= ws.SoundingCount; ++i) {
+    const TRow &r = rows[static_cast<std::size_t>(i)];
+    ASSERT_EQ(r.size(), 6u) << "point " << i;
+    EXPECT_EQ(r[0], std::to_string(i));
+    EXPECT_EQ(Read(r[1]), ws.SoundingPeriod[i]);
+    EXPECT_EQ(Read(r[2]), ws.SoundingRhoApp[i]);
+    EXPECT_EQ(Read(r[3]), ws.SoundingError[i]);
+    EXPECT_EQ(r[4], ws.PointIncluded[i] == 1 ? "1" : "0") << "point " << i;
+    if (i == 16) {  // outside the subset of the start
+      EXPECT_EQ(r[5], "");
+      continue;
+    }
+    ++j;
+    ASSERT_EQ(ws.Period[j], ws.SoundingPeriod[i]);
+    EXPECT_EQ(Read(r[5]), ws.CalcRhoApp[j]) << "point " << i;
+  }
+  EXPECT_EQ(j, ws.SubsetCount);
+
+  ws.StepReady = false;  // as after loading another file: the response is gone
+  rows = SplitCsv(DataCsv(ws));
+  EXPECT_EQ(rows[0].size(), 5u);
+  EXPECT_EQ(rows[1].size(), 5u);
+}
+
+TEST(ForwardCsv, HoldsEveryPeriodAtFullPrecision) {
+  const DArray rho{0, 100, 10, 1000};
+  const DArray h{0, 500, 2000, 0};
+  const TSyntheticSounding s = ComputeSyntheticSounding(rho, h, 3, 7);
+  const std::vector<TRow> rows = SplitCsv(ForwardCsv(s));
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(s.Count) + 1);
+  EXPECT_EQ(rows[0], (TRow{"period (s)", "apparent resistivity (ohm.m)"}));
+  for (std::int32_t i = 1; i <= s.Count; ++i) {
+    const TRow &r = rows[static_cast<std::size_t>(i)];
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(Read(r[0]), s.Period[i]);
+    EXPECT_EQ(Read(r[1]), s.AppRho[i]);
+  }
+}
+
+TEST(RmsCsv, NumbersTheSteps) {
+  const std::vector<TRow> rows = SplitCsv(RmsCsv({0.5, 1.0 / 7.0}));
+  EXPECT_EQ(rows, (std::vector<TRow>{{"step", "RMS"}, {"1", "0.5"}, {"2", ExactNumber(1.0 / 7.0)}}));
+  EXPECT_EQ(Read(rows[2][1]), 1.0 / 7.0);
+}
+
+QJsonObject ParseJson(const std::string &text) {
+  QJsonParseError error;
+  const QJsonDocument doc =
+      QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+  EXPECT_EQ(error.error, QJsonParseError::NoError)
+      << error.errorString().toStdString() << " at " << error.offset << " in\n" << text;
+  EXPECT_TRUE(doc.isObject());
+  return doc.object();
+}
+
+TEST(JsonString, EscapesWhatJsonForbidsAndKeepsTheText) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct TCase {
+    std::string In;
+    std::string Out;
+    std::string Parsed;  // what a JSON reader gets back
+  };
+  const std::string utf8 = "\xCF\x81" "a \xE2\x80\x93 \xF0\x9F\x98\x80";
+  const TCase cases[] = {
+      {"plain.dat", "\"plain.dat\"", "plain.dat"},
+      {"a\"b\\c", "\"a\\\"b\\\\c\"", "a\"b\\c"},
+      {"tab\there\nline\r", "\"tab\\there\\nline\\r\"", "tab\there\nline\r"},
+      {std::string("\x01\x1f\x7f", 3), "\"\\u0001\\u001f\\u007f\"", std::string("\x01\x1f\x7f", 3)},
+      {std::string("nul\0x", 5), "\"nul\\u0000x\"", std::string("nul\0x", 5)},
+      {utf8, "\"" + utf8 + "\"", utf8},
+      // Not UTF-8: a stray byte, a cut sequence, an overlong form and a surrogate.
+      {"a\xFF" "b", "\"a" + fffd + "b\"", "a" + fffd + "b"},
+      {"end\xCF", "\"end" + fffd + "\"", "end" + fffd},
+      {"\xC0\xAF", "\"" + fffd + fffd + "\"", fffd + fffd},
+      {"\xED\xA0\x80", "\"" + fffd + fffd + fffd + "\"", fffd + fffd + fffd},
+  };
+  for (const TCase &c : cases) {
+    const std::string json = JsonString(c.In);
+    EXPECT_EQ(json, c.Out);
+    const QJsonObject o = ParseJson("{\"s\": " + json + "}");
+    EXPECT_EQ(o["s"].toString().toStdString(), c.Parsed) << c.Out;
+  }
+}
+
+TEST(InversionJson, ReadsBackToTheWorkspaceAtFullPrecision) {
+  std::vector<double> rms;
+  TWorkspace ws = SteppedExample(4, &rms);
+  TInversionRun run;
+  run.Source = "C:\\data\\\"site 7\".dat";
+  run.Settings = TStartSettings{0.3, 10.0, 1000.0, 388.0};
+  run.StepsRequested = 4;
+  run.RmsPerStep = rms;
+  const QJsonObject o = ParseJson(InversionJson(ws, run));
+
+  EXPECT_EQ(o["source"].toString().toStdString(), run.Source);
+  const QJsonObject settings = o["settings"].toObject();
+  EXPECT_EQ(settings["step_length"].toDouble(), 0.3);
+  EXPECT_EQ(settings["resistivity_min"].toDouble(), 10.0);
+  EXPECT_EQ(settings["resistivity_max"].toDouble(), 1000.0);
+  EXPECT_EQ(settings["initial_resistivity"].toDouble(), 388.0);
+  EXPECT_EQ(settings["steps_requested"].toInt(), 4);
+  EXPECT_EQ(o["steps_made"].toInt(), 4);
+
+  const QJsonArray data = o["data"].toArray();
+  ASSERT_EQ(data.size(), ws.SoundingCount);
+  for (std::int32_t i = 1; i <= ws.SoundingCount; ++i) {
+    const QJsonObject p = data[i - 1].toObject();
+    EXPECT_EQ(p["number"].toInt(), i);
+    EXPECT_EQ(p["period"].toDouble(), ws.SoundingPeriod[i]);
+    EXPECT_EQ(p["apparent_resistivity"].toDouble(), ws.SoundingRhoApp[i]);
+    EXPECT_EQ(p["error"].toDouble(), ws.SoundingError[i]);
+    EXPECT_EQ(p["included"].toBool(), ws.PointIncluded[i] == 1) << "point " << i;
+  }
+
+  const QJsonArray steps = o["rms"].toArray();
+  ASSERT_EQ(steps.size(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(steps[i].toDouble(), rms[static_cast<std::size_t>(i)]);
+
+  const QJsonArray model = o["model"].toArray();
+  ASSERT_EQ(model.size(), ws.LayerCount);
+  for (std::int32_t k = 1; k <= ws.LayerCount; ++k) {
+    const QJsonObject l = model[k - 1].toObject();
+    EXPECT_EQ(l["layer"].toInt(), k);
+    EXPECT_EQ(l["resistivity"].toDouble(), ws.ModelRho[k]);
+    EXPECT_EQ(l["top_depth"].toDouble(), ws.Depth[k - 1]);
+    if (k < ws.LayerCount) {
+      EXPECT_EQ(l["bottom_depth"].toDouble(), ws.Depth[k]);
+      EXPECT_EQ(l["thickness"].toDouble(), ws.Thickness[k]);
+    } else {
+      EXPECT_TRUE(l["bottom_depth"].isNull());
+      EXPECT_TRUE(l["thickness"].isNull());
+    }
+  }
+
+  const QJsonArray response = o["response"].toArray();
+  ASSERT_EQ(response.size(), ws.SubsetCount);
+  for (std::int32_t j = 1; j <= ws.SubsetCount; ++j) {
+    const QJsonObject r = response[j - 1].toObject();
+    EXPECT_EQ(r["period"].toDouble(), ws.Period[j]);
+    EXPECT_EQ(r["observed_apparent_resistivity"].toDouble(), ws.ObsRhoApp[j]);
+    EXPECT_EQ(r["calculated_apparent_resistivity"].toDouble(), ws.CalcRhoApp[j]);
+  }
+  EXPECT_TRUE(o["non_finite"].toArray().isEmpty());
+}
+
+TEST(InversionJson, WritesNullWithAReasonForNonFiniteNumbers) {
+  TWorkspace ws = SteppedExample(1);
+  ws.CalcRhoApp[2] = std::numeric_limits<double>::infinity();
+  ws.ModelRho[1] = std::numeric_limits<double>::quiet_NaN();
+  TInversionRun run;
+  run.RmsPerStep = {1.5, -std::numeric_limits<double>::infinity()};
+  const std::string text = InversionJson(ws, run);
+  EXPECT_EQ(text.find("inf,"), std::string::npos);
+  EXPECT_EQ(text.find("nan,"), std::string::npos);
+  const QJsonObject o = ParseJson(text);
+  EXPECT_EQ(o["rms"].toArray()[0].toDouble(), 1.5);
+  EXPECT_TRUE(o["rms"].toArray()[1].isNull());
+  EXPECT_TRUE(o["model"].toArray()[0].toObject()["resistivity"].isNull());
+  EXPECT_TRUE(
+      o["response"].toArray()[1].toObject()["calculated_apparent_resistivity"].isNull());
+
+  std::vector<std::pair<std::string, std::string>> notes;
+  for (const QJsonValue &v : o["non_finite"].toArray())
+    notes.emplace_back(v.toObject()["at"].toString().toStdString(),
+                       v.toObject()["value"].toString().toStdString());
+  EXPECT_EQ(notes, (std::vector<std::pair<std::string, std::string>>{
+                       {"rms[1]", "-inf"},
+                       {"model[0].resistivity", "nan"},
+                       {"response[1].calculated_apparent_resistivity", "inf"}}));
+}
+
+}  // namespace
+}  // namespace orvika
