@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, only when one is missing.
 # Sourced by ./run and ./test.
 ORVIKA_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-charts-dev libgl-dev
-  fonts-liberation libgtest-dev libbenchmark-dev)
+  fonts-liberation libgtest-dev libbenchmark-dev locales)
 
 orvika_install_deps() {
   local missing=()

@@ -96,6 +96,9 @@ class TPlotPanel : public QFrame {
   void SetOnYMarksWrite(TWriteAxisEvt v);
   int BevelWidth() const;
   void SetBevelWidth(int v);
+  // The decimal separator of the value labels' own texts; '.' until set.
+  QChar DecimalSeparator() const;
+  void SetDecimalSeparator(QChar v);
   QColor Color() const;  // the panel's own colour around the plot
   void SetColor(const QColor &v);
 
@@ -165,6 +168,7 @@ class TPlotPanel : public QFrame {
   TWriteAxisEvt FOnXMarksWrite;
   TWriteAxisEvt FOnYMarksWrite;
   int FBevelWidth = 1;
+  QChar FDecimalSeparator = u'.';
 
   // Point store.
   std::array<TLayer, LayerCountMax> FLayers;
