@@ -195,21 +195,35 @@ class TMonkey {
  public:
   TMonkey(QString DataDir, std::vector<std::string> Files) : FDataDir(std::move(DataDir)), FFiles(std::move(Files)) {}
 
+  long long Tried = 0;
+  long long Reached = 0;
+
   // Runs the list on a new window; the failure and the index of the action after which it showed.
   std::optional<std::pair<int, QString>> Run(const std::vector<TAction> &Actions) {
-    TForm1 form;
-    form.SetErrorReporter([](const QString &) {});
-    form.SetBeeper([] {});
-    form.show();
-    if (auto failure = Check(form)) return std::make_pair(-1, *failure);
+    auto form = NewWindow();
+    if (auto failure = Check(*form)) return std::make_pair(-1, *failure);
     for (int i = 0; i < static_cast<int>(Actions.size()); ++i) {
-      Apply(form, Actions[i]);
-      if (auto failure = Check(form)) return std::make_pair(i, *failure);
+      const bool reached = Apply(*form, Actions[i]);
+      if (qEnvironmentVariableIsSet("ORVIKA_MONKEY_TRACE"))
+        std::printf("%s %s\n", reached ? "+" : "-", qPrintable(Describe(Actions[i], FFiles)));
+      Reached += reached ? 1 : 0;
+      ++Tried;
+      if (auto failure = Check(*form)) return std::make_pair(i, *failure);
+      // Closing the window ends the session; the user starts the program again.
+      if (!form->isVisible()) form = NewWindow();
     }
     return std::nullopt;
   }
 
  private:
+  static std::unique_ptr<TForm1> NewWindow() {
+    auto form = std::make_unique<TForm1>();
+    form->SetErrorReporter([](const QString &) {});
+    form->SetBeeper([] {});
+    form->show();
+    return form;
+  }
+
   QString FDataDir;
   std::vector<std::string> FFiles;
 
@@ -220,16 +234,20 @@ class TMonkey {
   // A user reaches only what is shown and enabled.
   static bool Reachable(const QWidget *w) { return w && w->isVisible() && w->isEnabled(); }
 
-  void Apply(TForm1 &form, const TAction &a) {
+  // Whether the action reached a control: a monkey that mostly misses tests little.
+  bool Apply(TForm1 &form, const TAction &a) {
+    bool reached = true;
     switch (a.Kind) {
       case TKind::Click: {
         auto *b = Find<QAbstractButton>(form, Buttons[a.Target]);
-        if (Reachable(b)) QTest::mouseClick(b, Qt::LeftButton);
+        reached = Reachable(b);
+        if (reached) QTest::mouseClick(b, Qt::LeftButton);
         break;
       }
       case TKind::Slider: {
         auto *s = Find<QSlider>(form, Sliders[a.Target]);
-        if (!Reachable(s)) break;
+        reached = Reachable(s);
+        if (!reached) break;
         const int value = a.A == -1 ? s->minimum()
                           : a.A == -2 ? s->maximum()
                                       : s->minimum() + (s->maximum() - s->minimum()) * a.A / 999;
@@ -238,12 +256,14 @@ class TMonkey {
       }
       case TKind::Key: {
         auto *w = Find<QWidget>(form, Keyables[a.Target]);
-        if (Reachable(w)) QTest::keyClick(w, Keys[a.A]);
+        reached = Reachable(w);
+        if (reached) QTest::keyClick(w, Keys[a.A]);
         break;
       }
       case TKind::Type: {
         auto *e = Find<QLineEdit>(form, Edits[a.Target]);
-        if (!Reachable(e)) break;
+        reached = Reachable(e);
+        if (!reached) break;
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Backspace);
         QTest::keyClicks(e, QString::fromLatin1(Texts[a.A]));
@@ -252,7 +272,8 @@ class TMonkey {
       }
       case TKind::GridCell: {
         auto *grid = Find<QTableWidget>(form, "StringGrid1");
-        if (!Reachable(grid) || a.Target >= grid->rowCount()) break;
+        reached = Reachable(grid) && a.Target < grid->rowCount();
+        if (!reached) break;
         QTableWidgetItem *item = grid->item(a.Target, a.B);
         if (!item) grid->setItem(a.Target, a.B, item = new QTableWidgetItem);
         item->setText(QString::fromLatin1(Texts[a.A]));
@@ -260,26 +281,28 @@ class TMonkey {
       }
       case TKind::UpDown: {
         auto *u = Find<TUpDown>(form, UpDowns[a.Target]);
-        if (Reachable(u) && Reachable(u->ArrowButton(a.A != 0)))
-          QTest::mouseClick(u->ArrowButton(a.A != 0), Qt::LeftButton);
+        reached = Reachable(u) && Reachable(u->ArrowButton(a.A != 0));
+        if (reached) QTest::mouseClick(u->ArrowButton(a.A != 0), Qt::LeftButton);
         break;
       }
       case TKind::File: {
         auto *f = Find<TFileNameEdit>(form, "FileNameEdit1");
-        if (Reachable(f)) f->Accept(FDataDir + u'/' + QString::fromStdString(FFiles[a.Target]));
+        reached = Reachable(f);
+        if (reached) f->Accept(FDataDir + u'/' + QString::fromStdString(FFiles[a.Target]));
         break;
       }
       case TKind::Tab: {
         auto *tabs = Find<QTabWidget>(form, "PageControl1");
-        if (Reachable(tabs) && tabs->isTabEnabled(a.Target % tabs->count()) &&
-            tabs->isTabVisible(a.Target % tabs->count()))
-          tabs->setCurrentIndex(a.Target % tabs->count());
+        reached = Reachable(tabs) && tabs->isTabEnabled(a.Target % tabs->count()) &&
+                  tabs->isTabVisible(a.Target % tabs->count());
+        if (reached) tabs->setCurrentIndex(a.Target % tabs->count());
         break;
       }
       case TKind::Resize: form.resize(a.A, a.B); break;
       case TKind::Pointer: {
         auto *w = Find<QWidget>(form, Pointables[a.Target]);
-        if (!Reachable(w) || w->width() < 2 || w->height() < 2) break;
+        reached = Reachable(w) && w->width() >= 2 && w->height() >= 2;
+        if (!reached) break;
         // Only inside the widget: a real pointer cannot press outside what it aims at.
         QWidget *target = w;
         if (auto *view = qobject_cast<QAbstractScrollArea *>(w)) target = view->viewport();
@@ -300,11 +323,13 @@ class TMonkey {
       }
       case TKind::Handler: {
         auto *control = Find<QWidget>(form, Handlers[a.Target][1]);
-        if (Reachable(control)) QMetaObject::invokeMethod(&form, Handlers[a.Target][0]);
+        reached = Reachable(control);
+        if (reached) QMetaObject::invokeMethod(&form, Handlers[a.Target][0]);
         break;
       }
     }
     QCoreApplication::processEvents();
+    return reached;
   }
 
   static std::optional<QString> Check(TForm1 &form) {
@@ -441,8 +466,9 @@ int main(int argc, char **argv) {
     // The suite's short run: a few fixed seeds.
     bool ok = true;
     for (std::uint64_t s = seed; s < seed + 4; ++s) ok = RunSeed(monkey, s, length, files) && ok;
-    std::printf("%s: 4 seeds from %llu, %d actions each\n", ok ? "PASS" : "FAIL",
-                static_cast<unsigned long long>(seed), length);
+    std::printf("%s: 4 seeds from %llu, %d actions each, %lld of %lld run reached their control\n",
+                ok ? "PASS" : "FAIL", static_cast<unsigned long long>(seed), length, monkey.Reached,
+                monkey.Tried);
     return ok ? 0 : 1;
   }
   const auto begin = std::chrono::steady_clock::now();
@@ -453,7 +479,8 @@ int main(int argc, char **argv) {
   long long failures = 0;
   for (std::uint64_t s = seed; elapsed() < seconds; ++s, ++runs)
     if (!RunSeed(monkey, s, length, files)) ++failures;
-  std::printf("long run: %lld seeds from %llu, %lld actions, %.0f s, %lld failing seeds\n", runs,
-              static_cast<unsigned long long>(seed), runs * length, elapsed(), failures);
+  std::printf("long run: %lld seeds from %llu, %lld actions run (%lld reached their control, shrinking "
+              "included), %.0f s, %lld failing seeds\n",
+              runs, static_cast<unsigned long long>(seed), monkey.Tried, monkey.Reached, elapsed(), failures);
   return failures == 0 ? 0 : 1;
 }
