@@ -2,9 +2,11 @@
 // invariants that hold whatever happens checked after every action. A failing sequence
 // is shrunk to the shortest list that still fails and printed with its seed.
 //
-//   monkey_test                              the short run of the suite
+//   monkey_test                              the short run of the suite (good and bad files)
 //   monkey_test --seconds N [--seed S] [--actions A] [--files good,bad,extreme]
 //                                            the long run: new seeds until N seconds are up
+// "extreme" adds files and typed values that are finite but far outside any real
+// sounding; ORVIKA_MONKEY_TRACE=1 prints every action as it runs.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QChartView>
@@ -69,10 +71,12 @@ const char *const Handlers[][2] = {
 const Qt::Key Keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,     Qt::Key_Down,   Qt::Key_Home,
                         Qt::Key_End,  Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Return, Qt::Key_Tab,
                         Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Escape, Qt::Key_Space};
-const char *const Texts[] = {"",      "0",     "1",      "-1",    "3",        "7",       "8",
-                             "2.5",   "3,5",   "abc",    "1e308", "1e-320",   "1e400",   "99999",
-                             "-0",    "nan",   "inf",    " 12 ",  "4.9e-324", "100000000000",
-                             "1.7e308", "0x10", "$ff",   "1e",    "."};
+// The last ExtremeTextCount texts are finite but extreme: typed only with extreme files.
+const char *const Texts[] = {"",      "0",    "1",   "-1",    "3",    "7",     "8",
+                             "2.5",   "3,5",  "abc", "1e308", "1e400", "99999", "-0",
+                             "nan",   "inf",  " 12 ", "100000000000", "0x10", "$ff", "1e",
+                             ".",     "1e-320", "4.9e-324", "1.7e308"};
+constexpr int ExtremeTextCount = 3;
 const char *const GoodFiles[] = {"good_seven.txt", "good_three.txt", "good_twelve.txt"};
 const char *const BadFiles[] = {"bad_empty.txt", "bad_words.txt", "bad_short.txt", "bad_negative.txt",
                                 "bad_numbers.txt", "missing.txt", "."};
@@ -99,7 +103,8 @@ struct TFileSet {
 };
 
 // The same seed gives the same list on every machine: plain modulo on a fixed engine.
-std::vector<TAction> Generate(std::uint64_t Seed, int Length, int FileCount) {
+std::vector<TAction> Generate(std::uint64_t Seed, int Length, int FileCount, bool Extreme) {
+  const int textCount = Count(Texts) - (Extreme ? 0 : ExtremeTextCount);
   std::mt19937_64 engine(Seed);
   const auto pick = [&](int n) { return static_cast<int>(engine() % static_cast<std::uint64_t>(n)); };
   std::vector<TAction> actions;
@@ -122,11 +127,11 @@ std::vector<TAction> Generate(std::uint64_t Seed, int Length, int FileCount) {
     } else if (roll < 52) {
       a.Kind = TKind::Type;
       a.Target = pick(Count(Edits));
-      a.A = pick(Count(Texts));
+      a.A = pick(textCount);
     } else if (roll < 58) {
       a.Kind = TKind::GridCell;
       a.Target = 1 + pick(7);
-      a.A = pick(Count(Texts));
+      a.A = pick(textCount);
       a.B = 1 + pick(2);
     } else if (roll < 66) {
       a.Kind = TKind::UpDown;
@@ -416,8 +421,9 @@ std::vector<TAction> Shrink(TMonkey &monkey, std::vector<TAction> actions) {
 }
 
 // Runs one seed; on a failure prints it, shrinks the list and prints the shortest one.
-bool RunSeed(TMonkey &monkey, std::uint64_t seed, int length, const std::vector<std::string> &files) {
-  const std::vector<TAction> actions = Generate(seed, length, static_cast<int>(files.size()));
+bool RunSeed(TMonkey &monkey, std::uint64_t seed, int length, const std::vector<std::string> &files,
+             bool extreme) {
+  const std::vector<TAction> actions = Generate(seed, length, static_cast<int>(files.size()), extreme);
   const auto failure = monkey.Run(actions);
   if (!failure) return true;
   std::printf("FAIL seed %llu: after action %d of %d: %s\n", static_cast<unsigned long long>(seed),
@@ -465,7 +471,7 @@ int main(int argc, char **argv) {
   if (seconds <= 0) {
     // The suite's short run: a few fixed seeds.
     bool ok = true;
-    for (std::uint64_t s = seed; s < seed + 4; ++s) ok = RunSeed(monkey, s, length, files) && ok;
+    for (std::uint64_t s = seed; s < seed + 4; ++s) ok = RunSeed(monkey, s, length, files, set.Extreme) && ok;
     std::printf("%s: 4 seeds from %llu, %d actions each, %lld of %lld run reached their control\n",
                 ok ? "PASS" : "FAIL", static_cast<unsigned long long>(seed), length, monkey.Reached,
                 monkey.Tried);
@@ -478,7 +484,7 @@ int main(int argc, char **argv) {
   long long runs = 0;
   long long failures = 0;
   for (std::uint64_t s = seed; elapsed() < seconds; ++s, ++runs)
-    if (!RunSeed(monkey, s, length, files)) ++failures;
+    if (!RunSeed(monkey, s, length, files, set.Extreme)) ++failures;
   std::printf("long run: %lld seeds from %llu, %lld actions run (%lld reached their control, shrinking "
               "included), %.0f s, %lld failing seeds\n",
               runs, static_cast<unsigned long long>(seed), monkey.Tried, monkey.Reached, elapsed(), failures);
