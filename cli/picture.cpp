@@ -9,6 +9,7 @@
 #include "core/inversion.h"
 #include "mainwindow/lclcolors.h"
 #include "plotpanel/panelsetup.h"
+#include "plotpanel/plotformat.h"
 #include "plotpanel/plotpanel.h"
 
 namespace orvika::cli {
@@ -87,6 +88,10 @@ std::string WritePicture(const TPictureRequest &request) {
   SetupModelPanel(model);
   curve.SetDevicePixelRatio(request.Scale);
   model.SetDevicePixelRatio(request.Scale);
+  // Pictures are read by people, so their labels take the user's separator,
+  // as in the window; only the text output stays with a period for scripts.
+  curve.SetDecimalSeparator(plotpanel::UserDecimalSeparator());
+  model.SetDecimalSeparator(plotpanel::UserDecimalSeparator());
   curve.SetPlotPenWidth(ObservedDotSize);
   model.move(curve.x() + curve.width(), curve.y());
   host.resize(model.x() + model.width() + PanelLeft, curve.y() + curve.height() + PanelTop);

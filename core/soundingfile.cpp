@@ -210,6 +210,8 @@ TInstallResult InstallSounding(TWorkspace &ws, const TSoundingData &data, double
   ws.Slope.resize(static_cast<std::size_t>(n));
   result.Slopes = ComputeSlopes(ws.SoundingLogPeriod, ws.SoundingLogRhoApp, n, ws.Slope, SlopeLargestSeedAfterRead);
   ws.StepReady = false;
+  // The window empties the RMS list for a new sounding; the count of steps goes with it.
+  ws.IterationCount = 0;
   return result;
 }
 

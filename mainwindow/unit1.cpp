@@ -7,7 +7,6 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,6 +22,7 @@
 #include "mainwindow/tachart.h"
 #include "mainwindow/updown.h"
 #include "plotpanel/panelsetup.h"
+#include "plotpanel/plotformat.h"
 #include "plotpanel/plotpanel.h"
 
 using orvika::ToQColor;
@@ -65,10 +65,7 @@ void TForm1::Beep() {
   if (FBeeper) FBeeper();
 }
 
-QChar TForm1::DecimalSeparator() const {
-  const QString point = QLocale().decimalPoint();
-  return point.isEmpty() ? QChar(u'.') : point.at(0);
-}
+QChar TForm1::DecimalSeparator() const { return plotpanel::UserDecimalSeparator(); }
 
 void TForm1::FormCreate() {
   using namespace orvika::window;
@@ -118,6 +115,9 @@ void TForm1::FormCreate() {
 
   ConfigureCurvePanel();
   ConfigureModelPanel();
+  // The step-length label's design text has a period; write it in the user's
+  // number format from the start, as every later move does.
+  TrackBar1Change();
 
   FWorkspace.ModelDepthRangeKm = 2.0;
   ModelPanel->AddPoint(ToQColor(orvika::clBlack), 1, FWorkspace.InitialRho, 0.0L);
@@ -129,12 +129,14 @@ void TForm1::ConfigureCurvePanel() {
   CurvePanel = new TPlotPanel(TabSheet1);
   CurvePanel->setObjectName(QStringLiteral("CurvePanel"));
   orvika::SetupCurvePanel(*CurvePanel);
+  CurvePanel->SetDecimalSeparator(DecimalSeparator());
 }
 
 void TForm1::ConfigureModelPanel() {
   ModelPanel = new TPlotPanel(TabSheet4);
   ModelPanel->setObjectName(QStringLiteral("ModelPanel"));
   orvika::SetupModelPanel(*ModelPanel);
+  ModelPanel->SetDecimalSeparator(DecimalSeparator());
 }
 
 void TForm1::ConnectHandlers() {

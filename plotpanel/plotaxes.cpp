@@ -145,46 +145,50 @@ std::vector<long double> LogYGridValues(long double Min, long double Max) {
   return values;
 }
 
-std::vector<TMarkValue> LinearXMarks(const std::vector<long double> &GridValues) {
+std::vector<TMarkValue> LinearXMarks(const std::vector<long double> &GridValues,
+                                     QChar Separator) {
   std::vector<TMarkValue> marks;
   for (const long double v : GridValues) {
-    const QString text = v > LinearXPlainAbove ? FormatPlain(v) : FormatExponent(v);
+    const QString text =
+        v > LinearXPlainAbove ? FormatPlain(v, Separator) : FormatExponent(v, Separator);
     marks.push_back({v, text, text, true});
   }
   return marks;
 }
 
 std::vector<TMarkValue> LinearYMarks(const std::vector<long double> &GridValues,
-                                     long double Max, long double Interval, bool Inverted) {
+                                     long double Max, long double Interval, bool Inverted,
+                                     QChar Separator) {
   std::vector<TMarkValue> marks;
   long double w = Max;
   for (const long double v : GridValues) {
-    const QString own = FormatPlain(v);
-    marks.push_back({v, Inverted ? FormatPlain(w) : own, own, true});
+    const QString own = FormatPlain(v, Separator);
+    marks.push_back({v, Inverted ? FormatPlain(w, Separator) : own, own, true});
     w -= Interval;
   }
   return marks;
 }
 
-std::vector<TMarkValue> LogXMarks(long double Min, long double Max) {
+std::vector<TMarkValue> LogXMarks(long double Min, long double Max, QChar Separator) {
   RepairLogEnds(Min, Max);
   if (!Finite(Min, Max)) return {};
   std::vector<TMarkValue> marks;
   for (int j = DecadeAtOrBelow(std::log10(Max)) + 1; Pow10(j) >= Min; --j) {
     const long double v = Pow10(j);
-    const QString text = v > LogXPlainAbove ? FormatPlain(v) : FormatExponent(v);
+    const QString text =
+        v > LogXPlainAbove ? FormatPlain(v, Separator) : FormatExponent(v, Separator);
     marks.push_back({v, text, text, Min <= v && v <= Max});
   }
   return marks;
 }
 
-std::vector<TMarkValue> LogYMarks(long double Min, long double Max) {
+std::vector<TMarkValue> LogYMarks(long double Min, long double Max, QChar Separator) {
   RepairLogEnds(Min, Max);
   if (!Finite(Min, Max)) return {};
   std::vector<TMarkValue> marks;
   for (int j = DecadeAtOrBelow(std::log10(Min));; ++j) {
     const long double v = Pow10(j);
-    const QString text = FormatPlain(v);
+    const QString text = FormatPlain(v, Separator);
     marks.push_back({v, text, text, v >= Min});
     if (!(std::log10(Pow10(j + 1)) < std::log10(Max))) break;
   }

@@ -78,11 +78,14 @@ struct TMarkValue {
   bool Drawn = true;
 };
 
-std::vector<TMarkValue> LinearXMarks(const std::vector<long double> &GridValues);
+// Separator: the decimal separator of the texts.
+std::vector<TMarkValue> LinearXMarks(const std::vector<long double> &GridValues,
+                                     QChar Separator = u'.');
 // Inverted: the label at v shows Max - k x Interval, counting down from the first label.
 std::vector<TMarkValue> LinearYMarks(const std::vector<long double> &GridValues,
-                                     long double Max, long double Interval, bool Inverted);
-std::vector<TMarkValue> LogXMarks(long double Min, long double Max);
-std::vector<TMarkValue> LogYMarks(long double Min, long double Max);
+                                     long double Max, long double Interval, bool Inverted,
+                                     QChar Separator = u'.');
+std::vector<TMarkValue> LogXMarks(long double Min, long double Max, QChar Separator = u'.');
+std::vector<TMarkValue> LogYMarks(long double Min, long double Max, QChar Separator = u'.');
 
 }  // namespace plotpanel

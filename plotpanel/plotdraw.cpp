@@ -140,9 +140,10 @@ void TPlotPanel::DrawTexts(QPainter &Painter, const std::vector<long double> &XG
 
 void TPlotPanel::DrawMarks(QPainter &Painter, bool XAxis, const std::vector<long double> &Grid) {
   const std::vector<TMarkValue> marks =
-      XAxis ? (FXScaleLog ? LogXMarks(FXMin, FXMax) : LinearXMarks(Grid))
-            : (FYScaleLog ? LogYMarks(FYMin, FYMax)
-                          : LinearYMarks(Grid, FYMax, FYInterval, FYInverted));
+      XAxis ? (FXScaleLog ? LogXMarks(FXMin, FXMax, FDecimalSeparator)
+                          : LinearXMarks(Grid, FDecimalSeparator))
+            : (FYScaleLog ? LogYMarks(FYMin, FYMax, FDecimalSeparator)
+                          : LinearYMarks(Grid, FYMax, FYInterval, FYInverted, FDecimalSeparator));
   const TWriteAxisEvt &event = XAxis ? FOnXMarksWrite : FOnYMarksWrite;
   const TAxisMap &map = XAxis ? FXMap : FYMap;
   // The handler may change the font; the change holds for the rest of this axis.

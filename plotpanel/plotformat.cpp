@@ -1,8 +1,9 @@
 #include "plotpanel/plotformat.h"
 
+#include <QLocale>
+#include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace plotpanel {
@@ -20,13 +21,18 @@ struct TDecimal {
 TDecimal ToDecimal(long double Magnitude) {
   TDecimal d;
   if (Magnitude == 0.0L) return d;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*Le", SignificantDigits - 1, Magnitude);
-  const std::string s(buf);
+  // to_chars never looks at the locale, unlike printf, whose decimal point
+  // follows LC_NUMERIC once the application has called setlocale.
+  std::array<char, 64> buf{};
+  const auto written = std::to_chars(buf.data(), buf.data() + buf.size(), Magnitude,
+                                     std::chars_format::scientific, SignificantDigits - 1);
+  const std::string s(buf.data(), written.ptr);
   const auto e = s.find('e');
   for (std::size_t i = 0; i < e; ++i)
     if (s[i] != '.') d.Digits += s[i];
-  d.Exponent = std::atoi(s.c_str() + e + 1);
+  const char *exponent = s.data() + e + 1;
+  if (*exponent == '+') ++exponent;
+  std::from_chars(exponent, s.data() + s.size(), d.Exponent);
   return d;
 }
 
@@ -69,7 +75,7 @@ QString Signed(long double Value, const std::string &Text) {
 
 }  // namespace
 
-QString FormatPlain(long double Value) {
+QString FormatPlain(long double Value, QChar Separator) {
   if (!std::isfinite(Value)) return NonFinite(Value);
   TDecimal d = ToDecimal(std::fabs(Value));
   KeepDigits(d, d.Exponent + 1 + Decimals);
@@ -86,19 +92,24 @@ QString FormatPlain(long double Value) {
     fraction = std::string(-d.Exponent - 1, '0') + d.Digits;
   }
   fraction = TrimZeros(fraction.substr(0, Decimals));
-  return Signed(Value, fraction.empty() ? whole : whole + "." + fraction);
+  if (fraction.empty()) return Signed(Value, whole);
+  return Signed(Value, whole) + Separator + QString::fromStdString(fraction);
 }
 
-QString FormatExponent(long double Value) {
+QString FormatExponent(long double Value, QChar Separator) {
   if (!std::isfinite(Value)) return NonFinite(Value);
   TDecimal d = ToDecimal(std::fabs(Value));
   KeepDigits(d, 1 + Decimals);
   if (d.Digits.empty()) return QStringLiteral("0E0");
   const std::string fraction = TrimZeros(d.Digits.substr(1));
-  std::string text = d.Digits.substr(0, 1);
-  if (!fraction.empty()) text += "." + fraction;
-  text += "E" + std::to_string(d.Exponent);
-  return Signed(Value, text);
+  QString text = Signed(Value, d.Digits.substr(0, 1));
+  if (!fraction.empty()) text += Separator + QString::fromStdString(fraction);
+  return text + QStringLiteral("E") + QString::number(d.Exponent);
+}
+
+QChar UserDecimalSeparator() {
+  const QString point = QLocale().decimalPoint();
+  return point.isEmpty() ? QChar(u'.') : point.at(0);
 }
 
 }  // namespace plotpanel

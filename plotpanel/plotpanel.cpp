@@ -191,6 +191,11 @@ void TPlotPanel::SetBevelWidth(int v) {
   setLineWidth(qMax(0, v));
   Redraw();
 }
+QChar TPlotPanel::DecimalSeparator() const { return FDecimalSeparator; }
+void TPlotPanel::SetDecimalSeparator(QChar v) {
+  FDecimalSeparator = v;
+  Redraw();
+}
 QColor TPlotPanel::Color() const { return palette().color(QPalette::Window); }
 void TPlotPanel::SetColor(const QColor &v) {
   QPalette p = palette();

@@ -96,6 +96,9 @@ class TPlotPanel : public QFrame {
   void SetOnYMarksWrite(TWriteAxisEvt v);
   int BevelWidth() const;
   void SetBevelWidth(int v);
+  // The decimal separator of the value labels' own texts; '.' until set.
+  QChar DecimalSeparator() const;
+  void SetDecimalSeparator(QChar v);
   QColor Color() const;  // the panel's own colour around the plot
   void SetColor(const QColor &v);
   // How many picture pixels one logical pixel spans, 1 to 4. By default (0 set) it follows
@@ -182,6 +185,7 @@ class TPlotPanel : public QFrame {
   TWriteAxisEvt FOnYMarksWrite;
   int FBevelWidth = 1;
   qreal FDevicePixelRatio = 0;  // 0: the screen's
+  QChar FDecimalSeparator = u'.';
 
   // Point store.
   std::array<TLayer, LayerCountMax> FLayers;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/example.h"
+#include "core/inversion.h"
 #include "core/mathutil.h"
 #include "core/numtext.h"
 #include "tests/fixtures.h"
@@ -202,6 +203,17 @@ TEST_F(SoundingFileTest, InstallingTheNotesSample) {
   EXPECT_EQ(ws.ModelRho, before.ModelRho);
   EXPECT_EQ(ws.CalcRhoApp, before.CalcRhoApp);
   EXPECT_EQ(ws.LayerCount, before.LayerCount);
+}
+
+TEST_F(SoundingFileTest, ANewSoundingHasHadNoSteps) {
+  const TReadResult read = Read(NotesSample);
+  ASSERT_EQ(read.Status, TReadStatus::Ok);
+  TWorkspace ws;
+  LoadExampleAndStart(ws);
+  ASSERT_EQ(InversionStep(ws, 0.5), TStepOutcome::Done);
+  ASSERT_EQ(InversionStep(ws, 0.5), TStepOutcome::Done);
+  InstallSounding(ws, read.Data);
+  EXPECT_EQ(ws.IterationCount, 0);
 }
 
 TEST_F(SoundingFileTest, IncludeFlagsUseAStrictLimit) {

@@ -2,6 +2,7 @@
 // panel, checked as plain numbers.
 #include <QtTest>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -42,7 +43,13 @@ QString Show(const std::vector<long double> &v) {
 }
 
 // Decimal texts read as the nearest extended value, as the program's own literals are.
-long double Extended(const QString &Text) { return std::strtold(qPrintable(Text), nullptr); }
+// from_chars, unlike strtold, reads a period whatever the process locale.
+long double Extended(const QString &Text) {
+  const QByteArray bytes = Text.toLatin1();
+  long double value = 0;
+  std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
+  return value;
+}
 
 #define COMPARE_VALUES(actual, expected) \
   QVERIFY2((actual) == (expected), qPrintable(Show(actual) + " <> " + Show(expected)))
