@@ -11,6 +11,8 @@
 #include "core/listings.h"
 #include "core/numtext.h"
 #include "core/soundingfile.h"
+#include "core/texts.h"
+#include "core/viewrules.h"
 
 namespace orvika::cli {
 
@@ -215,19 +217,8 @@ std::optional<TFailure> ApplyPointFlags(const TOptions &o, TWorkspace &ws) {
 }
 
 std::string StartFailureText(TStartOutcome outcome) {
-  switch (outcome) {
-    case TStartOutcome::SubsetTooSmall:
-      return "subset too small";
-    case TStartOutcome::NotInvertible:
-      return "The data seem un-invertable, please exclude spurious points";
-    case TStartOutcome::NonPositiveData:
-      return "an included period or apparent resistivity is not a positive number";
-    case TStartOutcome::NonPositiveSettings:
-      return "the initial resistivity and the limits must be positive";
-    case TStartOutcome::Ready:
-      break;
-  }
-  return {};
+  const char *text = texts::StartOutcomeText(outcome);
+  return text ? text : "";
 }
 
 int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
@@ -253,7 +244,7 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
     const double position = std::round(tenths);
     if (std::fabs(tenths - position) > 1e-9 || position < 1 || position > StepLengthTenths)
       return UsageError(err, "--step-length: give 0.1, 0.2, ... or 1.0");
-    settings.StepLength = position / StepLengthDivisor;
+    settings.StepLength = StepLengthFromSlider(static_cast<int>(position));
   }
   const auto initialRho = NumberOption(*o, "--initial-rho", error);
   const auto rhoMin = NumberOption(*o, "--rho-min", error);
@@ -283,9 +274,9 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
     if (InversionStep(ws, settings.StepLength) != TStepOutcome::Done) break;
     rmsLines.push_back(RmsLine(ws.Rms, FileSeparator));
   }
-  out << "RMS\n";
+  out << texts::RmsHeader << '\n';
   PrintLines(out, rmsLines);
-  out << "\n rho,ohm.m       depth,m        thickness,m\n";
+  out << '\n' << texts::ModelTableHeader << '\n';
   PrintLines(out, ModelTable(ws, FileSeparator));
 
   if (o->Values.count("--plot")) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <algorithm>
 #include "core/inversion.h"
+#include "core/viewrules.h"
 #include "mainwindow/lclcolors.h"
 #include "plotpanel/panelsetup.h"
 #include "plotpanel/plotpanel.h"
@@ -23,8 +24,6 @@ constexpr int CurveLayerCalculated = 2;
 constexpr int ModelLayer = 1;
 constexpr int ObservedDotSize = 6;  // the window's medium symbol size
 constexpr int WindowFontPixels = 17;
-// Depth ranges the window's slider offers, km.
-constexpr double DepthRangesKm[] = {1, 2, 3, 5, 9};
 
 void DrawStaircase(TPlotPanel &panel, const DArray &rho, const DArray &depth, std::int32_t layers) {
   for (std::int32_t k = 1; k <= layers; ++k) {
@@ -38,9 +37,8 @@ void DrawInversion(const TWorkspace &ws, TPlotPanel &curve, TPlotPanel &model) {
     curve.AddPoint(Observed, CurveLayerObserved, ws.SoundingPeriod[i], ws.SoundingRhoApp[i]);
   for (std::int32_t j = 1; j <= ws.SubsetCount; ++j)
     curve.AddPoint(Calculated, CurveLayerCalculated, ws.Period[j], ws.CalcRhoApp[j]);
-  model.SetYMax(ws.ModelDepthRangeKm > 0 ? ws.ModelDepthRangeKm : DepthRangesKm[1]);
-  DrawStaircase(model, ws.ModelRho, ws.Depth, std::min<std::int32_t>(
-      ws.LayerCount, static_cast<std::int32_t>(std::min(ws.ModelRho.size(), ws.Depth.size())) - 1));
+  model.SetYMax(ws.ModelDepthRangeKm > 0 ? ws.ModelDepthRangeKm : DefaultDepthRangeKm);
+  DrawStaircase(model, ws.ModelRho, ws.Depth, HeldCount(ws.LayerCount, ws.ModelRho, ws.Depth));
 }
 
 void DrawForward(const TPictureRequest &r, TPlotPanel &curve, TPlotPanel &model) {
@@ -51,13 +49,7 @@ void DrawForward(const TPictureRequest &r, TPlotPanel &curve, TPlotPanel &model)
   for (std::int32_t k = 1; k < L; ++k) depth[k] = depth[k - 1] + (*r.ForwardThickness)[k];
   // The half-space is drawn down to the bottom of the smallest range that shows the interfaces.
   const double lastKm = depth[L - 1] / MetresPerKm;
-  double rangeKm = DepthRangesKm[std::size(DepthRangesKm) - 1];
-  for (double candidate : DepthRangesKm) {
-    if (candidate > lastKm * 1.2) {
-      rangeKm = candidate;
-      break;
-    }
-  }
+  const double rangeKm = DepthRangeShowing(lastKm);
   depth[L] = std::max(rangeKm, lastKm) * MetresPerKm;
   model.SetYMax(rangeKm);
   model.SetYInterval(DepthIntervalForRange(rangeKm));

@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include "core/listings.h"
 #include "core/numtext.h"
+#include "core/viewrules.h"
 #include "mainwindow/filenameedit.h"
 #include "mainwindow/lclcolors.h"
 #include "mainwindow/tachart.h"
@@ -119,7 +120,7 @@ void TForm1::FormCreate() {
   ConfigureCurvePanel();
   ConfigureModelPanel();
 
-  FWorkspace.ModelDepthRangeKm = 2.0;
+  FWorkspace.ModelDepthRangeKm = orvika::DefaultDepthRangeKm;
   ModelPanel->AddPoint(ToQColor(orvika::clBlack), 1, FWorkspace.InitialRho, 0.0L);
   ModelPanel->AddPoint(ToQColor(orvika::clBlack), 1, FWorkspace.InitialRho,
                        FWorkspace.ModelDepthRangeKm);
@@ -288,11 +289,9 @@ void TForm1::DrawCursor(int k) {
 }
 
 void TForm1::DrawInitialModelLine(double y) {
-  constexpr double LogPeriodMin = -4.0;
-  constexpr double LogPeriodMax = 4.0;
   InitialModelSeries->Clear();
-  InitialModelSeries->AddXY(LogPeriodMin, y, QString(), ToQColor(orvika::clBlue));
-  InitialModelSeries->AddXY(LogPeriodMax, y, QString(), ToQColor(orvika::clBlue));
+  InitialModelSeries->AddXY(orvika::LogPeriodMin, y, QString(), ToQColor(orvika::clBlue));
+  InitialModelSeries->AddXY(orvika::LogPeriodMax, y, QString(), ToQColor(orvika::clBlue));
 }
 
 void TForm1::SetSliderQuietly(QSlider *slider, int min, int max, int position) {
@@ -317,8 +316,7 @@ void TForm1::DrawSlopes(const orvika::TSlopeRange &range, int n) {
   constexpr double SlopeMargin = 0.1;
   constexpr double EmptySlopeHalfRange = 1.0;
   SlopeSeries->Clear();
-  const int count =
-      std::min<int>(range.Count, std::max<int>(0, static_cast<int>(FWorkspace.Slope.size()) - 1));
+  const int count = orvika::HeldCount(range.Count, FWorkspace.Slope);
   for (int i = 1; i <= count; ++i) {
     SlopeSeries->AddXY(i, FWorkspace.Slope[i], QString(), ToQColor(orvika::clBlack));
   }

@@ -35,15 +35,10 @@ inline constexpr int StatusBarHeight = 28;
 inline constexpr int StatusPanel0Width = 240;
 inline constexpr int StatusPanel1Width = 400;
 
-inline constexpr const char *MsgExampleLoaded = " Example dataset loaded";
-inline constexpr const char *MsgPressStart = " Press <Start/Restart> button when ready";
-inline constexpr const char *MsgSubsetTooSmall = " subset too small";
-inline constexpr const char *MsgNotInvertible =
-    " The data seem un-invertable, please exclude spurious points";
-inline constexpr const char *MsgNonPositiveData =
-    " A period or resistivity is not positive: exclude that point";
-inline constexpr const char *MsgNonPositiveSettings =
-    " The initial model and the limits must be positive numbers";
+// A shared text as the status bar shows it: after one leading space.
+inline QString StatusText(const char *text) {
+  return QLatin1Char(' ') + QString::fromLatin1(text);
+}
 
 // Page indices of PageControl1.
 inline constexpr int PageCurve = 0;

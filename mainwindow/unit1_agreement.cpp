@@ -6,6 +6,9 @@
 #include <QSlider>
 #include "core/example.h"
 #include "core/mathutil.h"
+#include "core/soundingfile.h"
+#include "core/texts.h"
+#include "core/viewrules.h"
 #include "mainwindow/lclcolors.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
@@ -16,10 +19,6 @@ using orvika::ToQColor;
 
 namespace {
 
-constexpr double DataLogPeriodMin = -4.0;
-constexpr double DataLogPeriodMax = 4.0;
-constexpr double DataRangeMargin = 0.3;
-constexpr double SliderStepsPerDecade = 20.0;
 constexpr int InitialModelPointerSize = 2;
 constexpr double ForwardLogRhoMin = 0.0;
 constexpr double ForwardLogRhoMax = 4.0;
@@ -58,7 +57,7 @@ void TForm1::Button6Click() {
   const QColor moneyGreen = ToQColor(orvika::clMoneyGreen);
 
   Panel4->hide();
-  SetMessage(QString::fromLatin1(orvika::window::MsgExampleLoaded));
+  SetMessage(orvika::window::StatusText(orvika::texts::ExampleLoaded));
 
   orvika::SetSymbolSizes(ws, RadioButton2->isChecked());
   CurvePanel->SetPlotPenWidth(ws.SymbolSize4);
@@ -109,21 +108,19 @@ void TForm1::Button6Click() {
   Chart5->SetLeftAxisTitle(QStringLiteral("log(rho_app),ohm.m"));
   Chart5->SetBottomAxisVisible(true);
   Chart5->SetLeftAxisVisible(true);
-  Chart5->SetXGraphMin(DataLogPeriodMin);
-  Chart5->SetXGraphMax(DataLogPeriodMax);
+  Chart5->SetXGraphMin(orvika::LogPeriodMin);
+  Chart5->SetXGraphMax(orvika::LogPeriodMax);
 
   DrawDataPoints();
   DrawCursor(1);
   DrawExcludedStars();
 
-  const double yMin = load.LogMin - DataRangeMargin;
-  const double yMax = load.LogMax + DataRangeMargin;
+  const double yMin = load.LogMin - orvika::RangeMargin;
+  const double yMax = load.LogMax + orvika::RangeMargin;
   Chart5->SetYGraphMin(yMin);
   Chart5->SetYGraphMax(yMax);
-  const int sliderMin =
-      static_cast<int>(orvika::RoundHalfEven(static_cast<long double>(yMin) * SliderStepsPerDecade));
-  const int sliderMax =
-      static_cast<int>(orvika::RoundHalfEven(static_cast<long double>(yMax) * SliderStepsPerDecade));
+  const int sliderMin = orvika::LogRhoSliderStep(yMin);
+  const int sliderMax = orvika::LogRhoSliderStep(yMax);
   SetSliderQuietly(TrackBar2, sliderMin, sliderMax, TrackBar2->value());
   UpDown1->SetMinimum(1);
   UpDown1->SetMaximum(ws.SoundingCount);
@@ -143,8 +140,8 @@ void TForm1::Button6Click() {
                                                       orvika::clBlack, ws.SymbolSize2, orvika::clBlack});
   Chart6->SetBottomAxisVisible(true);
   Chart6->SetLeftAxisVisible(true);
-  Chart6->SetXGraphMin(DataLogPeriodMin);
-  Chart6->SetXGraphMax(DataLogPeriodMax);
+  Chart6->SetXGraphMin(orvika::LogPeriodMin);
+  Chart6->SetXGraphMax(orvika::LogPeriodMax);
   Chart6->SetYGraphMin(ForwardLogRhoMin);
   Chart6->SetYGraphMax(ForwardLogRhoMax);
   Chart6->SetBottomAxisTitle(QStringLiteral("log(period), seconds"));

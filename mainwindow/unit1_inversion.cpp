@@ -7,6 +7,8 @@
 #include <limits>
 #include "core/inversion.h"
 #include "core/listings.h"
+#include "core/texts.h"
+#include "core/viewrules.h"
 #include "mainwindow/lclcolors.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
@@ -17,8 +19,7 @@ using orvika::ToQColor;
 namespace {
 
 double StepLengthOf(const QSlider *trackBar) {
-  return static_cast<double>(static_cast<long double>(trackBar->value()) /
-                             orvika::StepLengthDivisor);
+  return orvika::StepLengthFromSlider(trackBar->value());
 }
 
 }  // namespace
@@ -36,19 +37,12 @@ void TForm1::Button3Click() {
                                         ReadLabelValue(Label12).value_or(Unreadable),
                                         ReadLabelValue(Label2).value_or(Unreadable)};
   const orvika::TStartResult result = orvika::StartInversion(ws, settings);
-  switch (result.Outcome) {
-    case orvika::TStartOutcome::SubsetTooSmall:
-      SetMessage(QString::fromLatin1(MsgSubsetTooSmall));
-      return;
-    case orvika::TStartOutcome::NonPositiveData:
-      SetMessage(QString::fromLatin1(MsgNonPositiveData));
-      return;
-    case orvika::TStartOutcome::NonPositiveSettings:
-      SetMessage(QString::fromLatin1(MsgNonPositiveSettings));
-      return;
-    case orvika::TStartOutcome::Ready:
-    case orvika::TStartOutcome::NotInvertible:
-      break;
+  // Refusals leave everything as it was; a model that cannot be stepped is
+  // still drawn below.
+  if (result.Outcome != orvika::TStartOutcome::Ready &&
+      result.Outcome != orvika::TStartOutcome::NotInvertible) {
+    SetMessage(StatusText(orvika::texts::StartOutcomeText(result.Outcome)));
+    return;
   }
 
   MisfitSeries->Clear();
@@ -60,7 +54,7 @@ void TForm1::Button3Click() {
   DrawCalculatedCurve();
 
   if (result.Outcome == orvika::TStartOutcome::NotInvertible) {
-    SetMessage(QString::fromLatin1(MsgNotInvertible));
+    SetMessage(StatusText(orvika::texts::NotInvertible));
     SetSteppingEnabled(false);
     ShowParametersTab();
   } else {

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include "core/synthetic.h"
+#include "core/texts.h"
 #include "mainwindow/filenameedit.h"
 #include "mainwindow/landscape.h"
 #include "mainwindow/lclcolors.h"
@@ -249,8 +250,8 @@ void TForm1::BuildTablesTab() {
   Label4 = MakeLabel(TabSheet3, "Label4",
                      QStringLiteral("Nf,    Period,s    rhoapp, ohm.m      error"), 4, 6);
   Label5 = MakeLabel(TabSheet3, "Label5",
-                     QStringLiteral(" rho,ohm.m       depth,m        thickness,m"), 308, 6);
-  Label6 = MakeLabel(TabSheet3, "Label6", QStringLiteral("RMS"), 642, 6);
+                     QString::fromLatin1(orvika::texts::ModelTableHeader), 308, 6);
+  Label6 = MakeLabel(TabSheet3, "Label6", QString::fromLatin1(orvika::texts::RmsHeader), 642, 6);
   Memo1 = MakeTableMemo(TabSheet3, "Memo1", QRect(4, 28, 302, 262), Qt::ScrollBarAsNeeded);
   Memo2 = MakeTableMemo(TabSheet3, "Memo2", QRect(308, 28, 331, 262), Qt::ScrollBarAlwaysOn);
   Memo3 = MakeTableMemo(TabSheet3, "Memo3", QRect(642, 28, 105, 262), Qt::ScrollBarAsNeeded);

@@ -4,6 +4,7 @@
 #include <QSlider>
 #include <initializer_list>
 #include "core/inversion.h"
+#include "core/viewrules.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
 #include "plotpanel/plotpanel.h"

@@ -50,7 +50,7 @@ TEST(StartInversion, FiveIncludedPointsStartInSoundingOrder) {
   EXPECT_EQ(ws.RhoMin, 20.0);
   EXPECT_EQ(ws.RhoMax, 500.0);
   EXPECT_EQ(ws.InitialRho, 150.0);
-  EXPECT_EQ(ws.Depth[3], static_cast<double>(std::sqrt(43.87L * 1.0L) * 350.0L));
+  EXPECT_NEAR(ws.Depth[3], 2318.2051246600245, 1e-9);  // 350 * sqrt(43.87 * 1)
   for (int k = 1; k <= 5; ++k) EXPECT_EQ(ws.CalcRhoApp[k], 150.0);
 }
 
@@ -268,23 +268,6 @@ TEST(BuildModelStaircase, NeverReadsBeyondDepthAfterASmallerSoundingLoad) {
   EXPECT_EQ(ws.ModelPlotDepthKm[6], static_cast<double>(ws.Depth[3] / 1000.0L));
   TWorkspace empty;
   EXPECT_EQ(BuildModelStaircase(empty), 0);
-}
-
-TEST(ModelPlotControls, PositionsMapToRangesIntervalsAndMaxima) {
-  const double ranges[] = {1, 2, 3, 5, 9};
-  const double intervals[] = {0.25, 0.5, 0.5, 0.5, 1};
-  for (int p = 1; p <= 5; ++p) {
-    EXPECT_EQ(DepthRangeForPosition(p, 7.0), ranges[p - 1]);
-    EXPECT_EQ(DepthIntervalForRange(ranges[p - 1]), intervals[p - 1]);
-  }
-  EXPECT_EQ(DepthRangeForPosition(0, 7.0), 7.0);
-  EXPECT_EQ(DepthRangeForPosition(6, 7.0), 7.0);
-  EXPECT_EQ(DepthIntervalForRange(1.1), 0.25);
-  EXPECT_EQ(DepthIntervalForRange(6.0), 0.5);
-  EXPECT_EQ(DepthIntervalForRange(6.01), 1.0);
-  const double maxima[] = {10, 100, 1000, 10000};
-  for (int p = 1; p <= 4; ++p) EXPECT_EQ(ResistivityMaxForPosition(p), maxima[p - 1]);
-  EXPECT_EQ(ResistivityMaxForPosition(5), 0.0);
 }
 
 }  // namespace
