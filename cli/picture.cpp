@@ -8,42 +8,28 @@
 #include <algorithm>
 #include "core/inversion.h"
 #include "core/viewrules.h"
-#include "mainwindow/lclcolors.h"
-#include "plotpanel/panelsetup.h"
 #include "plotpanel/plotpanel.h"
+#include "views/curves.h"
+#include "views/fonts.h"
+#include "views/lclcolors.h"
+#include "views/panelsetup.h"
 
 namespace orvika::cli {
 
 namespace {
 
-const QColor Observed(0, 0, 255);
-const QColor Calculated(255, 0, 0);
-const QColor ModelColour(0, 0, 0);
-constexpr int CurveLayerObserved = 1;
-constexpr int CurveLayerCalculated = 2;
-constexpr int ModelLayer = 1;
 constexpr int ObservedDotSize = 6;  // the window's medium symbol size
-constexpr int WindowFontPixels = 17;
-
-void DrawStaircase(TPlotPanel &panel, const DArray &rho, const DArray &depth, std::int32_t layers) {
-  for (std::int32_t k = 1; k <= layers; ++k) {
-    panel.AddPoint(ModelColour, ModelLayer, rho[k], depth[k - 1] / MetresPerKm);
-    panel.AddPoint(ModelColour, ModelLayer, rho[k], depth[k] / MetresPerKm);
-  }
-}
 
 void DrawInversion(const TWorkspace &ws, TPlotPanel &curve, TPlotPanel &model) {
-  for (std::int32_t i = 1; i <= ws.SoundingCount; ++i)
-    curve.AddPoint(Observed, CurveLayerObserved, ws.SoundingPeriod[i], ws.SoundingRhoApp[i]);
-  for (std::int32_t j = 1; j <= ws.SubsetCount; ++j)
-    curve.AddPoint(Calculated, CurveLayerCalculated, ws.Period[j], ws.CalcRhoApp[j]);
+  views::AddObservedPoints(curve, ws);
+  views::AddCalculatedPoints(curve, ws);
   model.SetYMax(ws.ModelDepthRangeKm > 0 ? ws.ModelDepthRangeKm : DefaultDepthRangeKm);
-  DrawStaircase(model, ws.ModelRho, ws.Depth, HeldCount(ws.LayerCount, ws.ModelRho, ws.Depth));
+  views::AddStaircase(model, ws.ModelRho, ws.Depth, ws.LayerCount);
 }
 
 void DrawForward(const TPictureRequest &r, TPlotPanel &curve, TPlotPanel &model) {
   for (std::int32_t i = 1; i <= r.Forward->Count; ++i)
-    curve.AddPoint(Calculated, CurveLayerCalculated, r.Forward->Period[i], r.Forward->AppRho[i]);
+    curve.AddPoint(views::CalculatedColour(), views::CalculatedLayer, r.Forward->Period[i], r.Forward->AppRho[i]);
   const std::int32_t L = r.ForwardLayers;
   DArray depth(static_cast<std::size_t>(L) + 1, 0.0);
   for (std::int32_t k = 1; k < L; ++k) depth[k] = depth[k - 1] + (*r.ForwardThickness)[k];
@@ -57,7 +43,7 @@ void DrawForward(const TPictureRequest &r, TPlotPanel &curve, TPlotPanel &model)
   for (std::int32_t k = 1; k <= L; ++k) largest = std::max(largest, (*r.ForwardRho)[k]);
   const double xMax = largest > 1000 ? 10000 : 1000;
   model.SetXMax(xMax);
-  DrawStaircase(model, *r.ForwardRho, depth, L);
+  views::AddStaircase(model, *r.ForwardRho, depth, L);
 }
 
 }  // namespace
@@ -66,9 +52,7 @@ std::string WritePicture(const TPictureRequest &request) {
   QWidget host;
   host.setAttribute(Qt::WA_DontShowOnScreen);
   // The panels take the window's font and colour, so the picture looks like the window.
-  QFont font(QStringLiteral("Times New Roman"));
-  font.setPixelSize(WindowFontPixels);
-  host.setFont(font);
+  host.setFont(views::WindowFont());
   QPalette palette = host.palette();
   palette.setColor(QPalette::Window, ToQColor(clSkyBlue));
   host.setPalette(palette);
@@ -82,7 +66,7 @@ std::string WritePicture(const TPictureRequest &request) {
   host.resize(model.x() + model.width() + PanelLeft, curve.y() + curve.height() + PanelTop);
   curve.HoldUpdates(true);
   model.HoldUpdates(true);
-  model.ClearLayer(ModelLayer);
+  model.ClearLayer(views::ModelLayer);
   if (request.Workspace) DrawInversion(*request.Workspace, curve, model);
   if (request.Forward) DrawForward(request, curve, model);
   curve.HoldUpdates(false);

@@ -17,7 +17,8 @@
 #include "core/texts.h"
 #include "mainwindow/filenameedit.h"
 #include "mainwindow/landscape.h"
-#include "mainwindow/lclcolors.h"
+#include "views/fonts.h"
+#include "views/lclcolors.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
 #include "mainwindow/updown.h"
@@ -26,14 +27,8 @@ using orvika::ToQColor;
 
 namespace {
 
-QFont FontOf(const char *family, int pixelSize) {
-  QFont f(QString::fromLatin1(family));
-  f.setPixelSize(pixelSize);
-  return f;
-}
-
-QFont TimesFont(int pixelSize) { return FontOf("Times New Roman", pixelSize); }
-QFont CourierFont(int pixelSize) { return FontOf("Courier New", pixelSize); }
+using orvika::views::CourierFont;
+using orvika::views::TimesFont;
 
 void Paint(QWidget *w, orvika::TColor colour, QPalette::ColorRole role = QPalette::Window) {
   QPalette p = w->palette();
@@ -123,7 +118,7 @@ TUpDown *MakeCountUpDown(QWidget *parent, const char *name, int min, int max, in
 
 void TForm1::BuildLayout() {
   setObjectName(QStringLiteral("Form1"));
-  setFont(TimesFont(17));
+  setFont(orvika::views::WindowFont());
   Paint(this, orvika::clSkyBlue);
   QPalette p = palette();
   p.setColor(QPalette::WindowText, ToQColor(orvika::clBlack));
