@@ -118,12 +118,13 @@ class TForm1 : public QWidget {
   void BuildReadErrorPanel();
   void ConfigureCurvePanel();
   void ConfigureModelPanel();
+  // Titles, feet and axis captions of the four charts, set on Agree.
+  void StyleCharts();
   void BuildMakerNameAndContactLines();
   void BuildMakerWebLine();
   void FillNotice();
   void FillNotes();
   void ConnectHandlers();
-  void CreateSeries();
   void OnPageChanged(int index);
 
   // Helpers the handlers share.
@@ -172,8 +173,9 @@ class TForm1 : public QWidget {
   // Panel8 shown with the one-line reason a file was refused.
   void ShowReadFailure(const QString &reason);
 
- public:
-  // Controls, named as the program names them.
+ private:
+  // Controls, named as the program names them. Tests and scripts reach them
+  // by object name (findChild), never through these pointers.
   QTabWidget *PageControl1 = nullptr;
   QWidget *TabSheet1 = nullptr;
   QWidget *TabSheet4 = nullptr;
@@ -273,7 +275,6 @@ class TForm1 : public QWidget {
   TSerie *ExcludedSeries = nullptr;
   TSerie *ForwardSeries = nullptr;
 
- private:
   orvika::TWorkspace FWorkspace;
   std::function<void(const QString &)> FErrorReporter;
   std::function<void()> FBeeper;

@@ -9,7 +9,8 @@
 #include "core/soundingfile.h"
 #include "core/texts.h"
 #include "core/viewrules.h"
-#include "mainwindow/lclcolors.h"
+#include "views/fonts.h"
+#include "views/lclcolors.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
 #include "mainwindow/updown.h"
@@ -46,37 +47,21 @@ TSerie *MakeSerie(TChart *chart, const char *name, const TSerieStyle &style) {
   return s;
 }
 
-QFont ChartFont(int pointSize) { return QFont(QStringLiteral("Times new roman"), pointSize); }
+using orvika::views::ChartFont;
 
 }  // namespace
 
-void TForm1::Button6Click() {
-  if (Agreed()) return;
-  orvika::TWorkspace &ws = FWorkspace;
+void TForm1::StyleCharts() {
   const QColor black = ToQColor(orvika::clBlack);
   const QColor moneyGreen = ToQColor(orvika::clMoneyGreen);
-
-  Panel4->hide();
-  SetMessage(orvika::window::StatusText(orvika::texts::ExampleLoaded));
-
-  orvika::SetSymbolSizes(ws, RadioButton2->isChecked());
-  CurvePanel->SetPlotPenWidth(ws.SymbolSize4);
-
-  MisfitSeries = MakeSerie(Chart2, "MisfitSeries",
-                           {true, true, psCircle, ws.SymbolSize1, std::nullopt, 0, orvika::clBlack});
   Chart2->SetBottomAxisTitle(QStringLiteral("iteration"));
   Chart2->SetBottomAxisVisible(true);
-  Chart2->SetXGraphMin(0.0);
-  Chart2->SetYGraphMin(0.0);
   Chart2->SetLeftAxisTitle(QStringLiteral("RMS, log(data_space) "));
   Chart2->SetLeftAxisVisible(true);
   Chart2->SetTitleVisible(true);
   Chart2->SetTitleText(QStringLiteral("Plot of the convergence rate"));
   Chart2->SetTitleFont(ChartFont(11));
   Chart2->SetTitleBackground(moneyGreen);
-
-  SlopeSeries = MakeSerie(Chart4, "SlopeSeries",
-                          {true, true, psCircle, ws.SymbolSize3, orvika::clBlack, 0, orvika::clWhite});
   Chart4->SetBottomAxisTitle(QStringLiteral("data space"));
   Chart4->SetLeftAxisTitle(QStringLiteral("dlog(rho)/dlog(T)"));
   Chart4->SetBottomAxisVisible(true);
@@ -90,6 +75,34 @@ void TForm1::Button6Click() {
   Chart4->SetTitleText(QStringLiteral("Plot of the slope of the subset data "));
   Chart4->SetTitleFont(ChartFont(11));
   Chart4->SetTitleBackground(moneyGreen);
+  Chart5->SetBottomAxisTitle(QStringLiteral("log(period), seconds"));
+  Chart5->SetLeftAxisTitle(QStringLiteral("log(rho_app),ohm.m"));
+  Chart5->SetBottomAxisVisible(true);
+  Chart5->SetLeftAxisVisible(true);
+  Chart6->SetBottomAxisVisible(true);
+  Chart6->SetLeftAxisVisible(true);
+  Chart6->SetBottomAxisTitle(QStringLiteral("log(period), seconds"));
+  Chart6->SetLeftAxisTitle(QStringLiteral("log(app_res), ohm.m"));
+}
+
+void TForm1::Button6Click() {
+  if (Agreed()) return;
+  orvika::TWorkspace &ws = FWorkspace;
+
+  Panel4->hide();
+  SetMessage(orvika::window::StatusText(orvika::texts::ExampleLoaded));
+  StyleCharts();
+
+  orvika::SetSymbolSizes(ws, RadioButton2->isChecked());
+  CurvePanel->SetPlotPenWidth(ws.SymbolSize4);
+
+  MisfitSeries = MakeSerie(Chart2, "MisfitSeries",
+                           {true, true, psCircle, ws.SymbolSize1, std::nullopt, 0, orvika::clBlack});
+  Chart2->SetXGraphMin(0.0);
+  Chart2->SetYGraphMin(0.0);
+
+  SlopeSeries = MakeSerie(Chart4, "SlopeSeries",
+                          {true, true, psCircle, ws.SymbolSize3, orvika::clBlack, 0, orvika::clWhite});
 
   InitialModelSeries =
       MakeSerie(Chart5, "InitialModelSeries",
@@ -104,10 +117,6 @@ void TForm1::Button6Click() {
 
   const orvika::TExampleLoad load = orvika::LoadExampleAndStart(ws);
 
-  Chart5->SetBottomAxisTitle(QStringLiteral("log(period), seconds"));
-  Chart5->SetLeftAxisTitle(QStringLiteral("log(rho_app),ohm.m"));
-  Chart5->SetBottomAxisVisible(true);
-  Chart5->SetLeftAxisVisible(true);
   Chart5->SetXGraphMin(orvika::LogPeriodMin);
   Chart5->SetXGraphMax(orvika::LogPeriodMax);
 
@@ -138,14 +147,10 @@ void TForm1::Button6Click() {
 
   ForwardSeries = MakeSerie(Chart6, "ForwardSeries", {false, true, psCircle, ws.SymbolSize1,
                                                       orvika::clBlack, ws.SymbolSize2, orvika::clBlack});
-  Chart6->SetBottomAxisVisible(true);
-  Chart6->SetLeftAxisVisible(true);
   Chart6->SetXGraphMin(orvika::LogPeriodMin);
   Chart6->SetXGraphMax(orvika::LogPeriodMax);
   Chart6->SetYGraphMin(ForwardLogRhoMin);
   Chart6->SetYGraphMax(ForwardLogRhoMax);
-  Chart6->SetBottomAxisTitle(QStringLiteral("log(period), seconds"));
-  Chart6->SetLeftAxisTitle(QStringLiteral("log(app_res), ohm.m"));
 }
 
 void TForm1::Button4Click() { close(); }

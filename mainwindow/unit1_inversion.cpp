@@ -9,10 +9,11 @@
 #include "core/listings.h"
 #include "core/texts.h"
 #include "core/viewrules.h"
-#include "mainwindow/lclcolors.h"
+#include "views/lclcolors.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
 #include "plotpanel/plotpanel.h"
+#include "views/curves.h"
 
 using orvika::ToQColor;
 
@@ -63,8 +64,7 @@ void TForm1::Button3Click() {
     if (PageControl1->currentIndex() == PageParameters) PageControl1->setCurrentIndex(PageCurve);
   }
 
-  ModelPanel->AddPoint(ToQColor(orvika::clBlack), 1, ws.InitialRho, 0.0L);
-  ModelPanel->AddPoint(ToQColor(orvika::clBlack), 1, ws.InitialRho, ws.ModelDepthRangeKm);
+  orvika::views::AddUniformModel(*ModelPanel, ws.InitialRho, ws.ModelDepthRangeKm);
 }
 
 bool TForm1::InversionStepWithViews() {
