@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFailureCase{"TooFew", {"invert", "--example", "--exclude",
                                 "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,17,18,19,20,21,22,23,24,25,26,27"},
                      4, "subset too small"}),
-    [](const auto &info) { return std::string(info.param.Name); });
+    [](const auto &param) { return std::string(param.param.Name); });
 
 TEST(Cli, PictureFailureIsReportedAfterTheTable) {
   const TRun r = RunCli({"forward", "--rho", "1,2,3", "--thickness", "1,1", "--plot", "x.png"},

@@ -8,6 +8,7 @@
 #include "core/example.h"
 #include "core/mathutil.h"
 #include "core/soundingfile.h"
+#include "tests/fixtures.h"
 
 namespace orvika {
 namespace {
@@ -225,12 +226,8 @@ TEST(InversionStep, NotReadyOnAnEmptyWorkspace) {
 TEST(InversionStep, NotReadyAfterASoundingLoadUntilTheNextStart) {
   TWorkspace ws = Example();
   InversionStep(ws, 0.5);
-  TSoundingData data;
-  data.Count = 7;
-  data.Period = {0, 0.001, 0.01, 0.1, 1, 10, 100, 1000};
-  data.RhoApp = {0, 99.61, 112.1, 35.92, 33.87, 110.6, 211.6, 268.2};
-  data.Error = DArray(8, 0.05);
-  InstallSounding(ws, data);
+  InstallSounding(ws, fixtures::Sounding({0.001, 0.01, 0.1, 1, 10, 100, 1000},
+                                         {99.61, 112.1, 35.92, 33.87, 110.6, 211.6, 268.2}));
   // Even with the flag forced back, Depth no longer fits the 30-layer model.
   for (const bool forced : {false, true}) {
     ws.StepReady = forced;
@@ -257,12 +254,7 @@ TEST(BuildModelStaircase, VerticesFollowDepthAndResistivity) {
 
 TEST(BuildModelStaircase, NeverReadsBeyondDepthAfterASmallerSoundingLoad) {
   TWorkspace ws = Example();
-  TSoundingData data;
-  data.Count = 3;
-  data.Period = {0, 1, 10, 100};
-  data.RhoApp = {0, 10, 20, 30};
-  data.Error = {0, 0.05, 0.05, 0.05};
-  InstallSounding(ws, data);
+  InstallSounding(ws, fixtures::Sounding({1, 10, 100}, {10, 20, 30}));
   ASSERT_EQ(ws.Depth.size(), 4u);
   EXPECT_EQ(BuildModelStaircase(ws), 3);
   EXPECT_EQ(ws.ModelPlotDepthKm[6], static_cast<double>(ws.Depth[3] / 1000.0L));
