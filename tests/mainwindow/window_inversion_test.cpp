@@ -361,7 +361,7 @@ class WindowInversionTest : public QObject {
 
   void numbersUseTheUsersDecimalSeparator() {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    Agree();
+    OpenWindow(form, true);
     QCOMPARE(form->DecimalSeparator(), QChar(u','));
     QCOMPARE(MemoLines(form.get(), "Memo1")[1], QStringLiteral("1,000E-003 9,961E+001 5,0E-002"));
     Find<QSlider>(form.get(), "TrackBar1")->setValue(7);
