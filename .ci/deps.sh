@@ -66,11 +66,29 @@ orvika_install_deps() {
     || { echo "error: apt-get install ${missing[*]} failed" >&2; return 1; }
 }
 
-# Configures (once) and builds into the given folder.
+# Configures the given folder with the given options: the first time, and
+# again whenever the options differ from the last configuration's.
+orvika_configure() {
+  local dir=$1; shift
+  # The defaults are passed every time, so an option dropped since the last
+  # run goes back to its default instead of staying in the cache.
+  set -- -DORVIKA_BUILD_GUI=ON -DORVIKA_BUILD_TESTS=ON "$@"
+  local stamp="$dir/.orvika-options"
+  local wanted
+  wanted=$(printf '%s\n' "$@")
+  if [ ! -f "$dir/CMakeCache.txt" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$wanted" ]; then
+    cmake -S . -B "$dir" -G Ninja "$@" || { echo "error: configuring the build in $dir failed" >&2; return 1; }
+    mkdir -p "$dir" && printf '%s' "$wanted" > "$stamp.tmp" && mv "$stamp.tmp" "$stamp"
+  fi
+}
+
+# Builds into the given folder; ORVIKA_TARGETS (space-separated) limits the
+# build to those targets. Remaining arguments are configure options.
 orvika_build() {
   local dir=$1; shift
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S . -B "$dir" -G Ninja "$@" || { echo "error: configuring the build in $dir failed" >&2; return 1; }
-  fi
-  cmake --build "$dir" -j "$(nproc)" || { echo "error: the build in $dir failed" >&2; return 1; }
+  orvika_configure "$dir" "$@" || return 1
+  local targets=()
+  local t
+  for t in ${ORVIKA_TARGETS:-}; do targets+=(--target "$t"); done
+  cmake --build "$dir" -j "$(nproc)" "${targets[@]}" || { echo "error: the build in $dir failed" >&2; return 1; }
 }

@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <cmath>
 #include <memory>
+#include "tests/fixtures.h"
 #include "core/inversion.h"
 #include "core/soundingfile.h"
 #include "mainwindow/unit1.h"
@@ -35,18 +36,10 @@ BENCHMARK(BM_FiveStepsWithRedraw)->Unit(benchmark::kMillisecond);
 // A smooth curve of our own, 200 points from 1e-4 s to 1e4 s, between about
 // 50 and 200 ohm.m.
 orvika::TSoundingData LongSounding(int points) {
-  orvika::TSoundingData d;
-  d.Count = points;
-  d.Period.assign(points + 1, 0.0);
-  d.RhoApp.assign(points + 1, 0.0);
-  d.Error.assign(points + 1, 0.0);
-  for (int i = 1; i <= points; ++i) {
-    const double logT = -4.0 + 8.0 * (i - 1) / (points - 1);
-    d.Period[i] = std::pow(10.0, logT);
-    d.RhoApp[i] = 100.0 * std::pow(10.0, 0.3 * std::sin(logT));
-    d.Error[i] = 0.05;
-  }
-  return d;
+  const auto logT = [points](int i) { return -4.0 + 8.0 * (i - 1) / (points - 1); };
+  return orvika::fixtures::SoundingOf(
+      points, [&](int i) { return std::pow(10.0, logT(i)); },
+      [&](int i) { return 100.0 * std::pow(10.0, 0.3 * std::sin(logT(i))); });
 }
 
 void BM_OneStep200Points(benchmark::State &state) {

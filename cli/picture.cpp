@@ -7,58 +7,36 @@
 #include <QWidget>
 #include <algorithm>
 #include "core/inversion.h"
-#include "mainwindow/lclcolors.h"
-#include "plotpanel/panelsetup.h"
+#include "core/viewrules.h"
 #include "plotpanel/plotformat.h"
 #include "plotpanel/plotpanel.h"
+#include "views/curves.h"
+#include "views/fonts.h"
+#include "views/lclcolors.h"
+#include "views/panelsetup.h"
 
 namespace orvika::cli {
 
 namespace {
 
-const QColor Observed(0, 0, 255);
-const QColor Calculated(255, 0, 0);
-const QColor ModelColour(0, 0, 0);
-constexpr int CurveLayerObserved = 1;
-constexpr int CurveLayerCalculated = 2;
-constexpr int ModelLayer = 1;
 constexpr int ObservedDotSize = 6;  // the window's medium symbol size
-constexpr int WindowFontPixels = 17;
-// Depth ranges the window's slider offers, km.
-constexpr double DepthRangesKm[] = {1, 2, 3, 5, 9};
-
-void DrawStaircase(TPlotPanel &panel, const DArray &rho, const DArray &depth, std::int32_t layers) {
-  for (std::int32_t k = 1; k <= layers; ++k) {
-    panel.AddPoint(ModelColour, ModelLayer, rho[k], depth[k - 1] / MetresPerKm);
-    panel.AddPoint(ModelColour, ModelLayer, rho[k], depth[k] / MetresPerKm);
-  }
-}
 
 void DrawInversion(const TWorkspace &ws, TPlotPanel &curve, TPlotPanel &model) {
-  for (std::int32_t i = 1; i <= ws.SoundingCount; ++i)
-    curve.AddPoint(Observed, CurveLayerObserved, ws.SoundingPeriod[i], ws.SoundingRhoApp[i]);
-  for (std::int32_t j = 1; j <= ws.SubsetCount; ++j)
-    curve.AddPoint(Calculated, CurveLayerCalculated, ws.Period[j], ws.CalcRhoApp[j]);
-  model.SetYMax(ws.ModelDepthRangeKm > 0 ? ws.ModelDepthRangeKm : DepthRangesKm[1]);
-  DrawStaircase(model, ws.ModelRho, ws.Depth, std::min<std::int32_t>(
-      ws.LayerCount, static_cast<std::int32_t>(std::min(ws.ModelRho.size(), ws.Depth.size())) - 1));
+  views::AddObservedPoints(curve, ws);
+  views::AddCalculatedPoints(curve, ws);
+  model.SetYMax(ws.ModelDepthRangeKm > 0 ? ws.ModelDepthRangeKm : DefaultDepthRangeKm);
+  views::AddStaircase(model, ws.ModelRho, ws.Depth, ws.LayerCount);
 }
 
 void DrawForward(const TPictureRequest &r, TPlotPanel &curve, TPlotPanel &model) {
   for (std::int32_t i = 1; i <= r.Forward->Count; ++i)
-    curve.AddPoint(Calculated, CurveLayerCalculated, r.Forward->Period[i], r.Forward->AppRho[i]);
+    curve.AddPoint(views::CalculatedColour(), views::CalculatedLayer, r.Forward->Period[i], r.Forward->AppRho[i]);
   const std::int32_t L = r.ForwardLayers;
   DArray depth(static_cast<std::size_t>(L) + 1, 0.0);
   for (std::int32_t k = 1; k < L; ++k) depth[k] = depth[k - 1] + (*r.ForwardThickness)[k];
   // The half-space is drawn down to the bottom of the smallest range that shows the interfaces.
   const double lastKm = depth[L - 1] / MetresPerKm;
-  double rangeKm = DepthRangesKm[std::size(DepthRangesKm) - 1];
-  for (double candidate : DepthRangesKm) {
-    if (candidate > lastKm * 1.2) {
-      rangeKm = candidate;
-      break;
-    }
-  }
+  const double rangeKm = DepthRangeShowing(lastKm);
   depth[L] = std::max(rangeKm, lastKm) * MetresPerKm;
   model.SetYMax(rangeKm);
   model.SetYInterval(DepthIntervalForRange(rangeKm));
@@ -66,7 +44,7 @@ void DrawForward(const TPictureRequest &r, TPlotPanel &curve, TPlotPanel &model)
   for (std::int32_t k = 1; k <= L; ++k) largest = std::max(largest, (*r.ForwardRho)[k]);
   const double xMax = largest > 1000 ? 10000 : 1000;
   model.SetXMax(xMax);
-  DrawStaircase(model, *r.ForwardRho, depth, L);
+  views::AddStaircase(model, *r.ForwardRho, depth, L);
 }
 
 }  // namespace
@@ -75,9 +53,7 @@ std::string WritePicture(const TPictureRequest &request) {
   QWidget host;
   host.setAttribute(Qt::WA_DontShowOnScreen);
   // The panels take the window's font and colour, so the picture looks like the window.
-  QFont font(QStringLiteral("Times New Roman"));
-  font.setPixelSize(WindowFontPixels);
-  host.setFont(font);
+  host.setFont(views::WindowFont());
   QPalette palette = host.palette();
   palette.setColor(QPalette::Window, ToQColor(clSkyBlue));
   host.setPalette(palette);
@@ -97,7 +73,7 @@ std::string WritePicture(const TPictureRequest &request) {
   host.resize(model.x() + model.width() + PanelLeft, curve.y() + curve.height() + PanelTop);
   curve.HoldUpdates(true);
   model.HoldUpdates(true);
-  model.ClearLayer(ModelLayer);
+  model.ClearLayer(views::ModelLayer);
   if (request.Workspace) DrawInversion(*request.Workspace, curve, model);
   if (request.Forward) DrawForward(request, curve, model);
   curve.HoldUpdates(false);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/depthorder.h"
+#include "core/depthrule.h"
 #include "core/mathutil.h"
 #include "core/forwardengine.h"
 
@@ -17,9 +18,7 @@ std::size_t Sized(std::int32_t count) { return static_cast<std::size_t>(std::max
 
 // Points of the loaded sounding that the arrays really hold.
 std::int32_t StoredSoundingCount(const TWorkspace &ws) {
-  const std::size_t held = std::min({ws.SoundingPeriod.size(), ws.SoundingRhoApp.size(), ws.PointIncluded.size()});
-  const auto available = static_cast<std::int64_t>(held) - 1;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(ws.SoundingCount, 0, std::max<std::int64_t>(available, 0)));
+  return HeldCount(ws.SoundingCount, ws.SoundingPeriod, ws.SoundingRhoApp, ws.PointIncluded);
 }
 
 bool IsIncluded(const TWorkspace &ws, std::int32_t i) { return ws.PointIncluded[i] == 1; }
@@ -101,8 +100,7 @@ TStartResult StartInversion(TWorkspace &ws, const TStartSettings &settings) {
   for (std::int32_t k = 1; k <= m; ++k) {
     ws.ModelRho[k] = ws.InitialRho;
     ws.ModelLogRho[k] = initialLogRho;
-    ws.Depth[k] = static_cast<double>(std::sqrt(static_cast<long double>(ws.ObsRhoApp[k]) * ws.Period[k]) *
-                                      static_cast<long double>(DepthFactor));
+    ws.Depth[k] = LayerDepth(ws.ObsRhoApp[k], ws.Period[k]);
   }
   ws.Thickness[1] = ws.Depth[1];
   for (std::int32_t k = 2; k <= m; ++k)
@@ -111,10 +109,7 @@ TStartResult StartInversion(TWorkspace &ws, const TStartSettings &settings) {
   MTForward(ws.Engine, ws.SubsetCount, ws.LayerCount, ws.CalcRhoApp, ws.Period, ws.ModelRho, ws.Thickness);
   for (j = 1; j <= m; ++j) ws.LogCalcRhoApp[j] = Log10(ws.CalcRhoApp[j]);
 
-  std::int32_t rising = 0;
-  for (std::int32_t k = 2; k <= m; ++k)
-    if (ws.Depth[k] > ws.Depth[k - 1]) ++rising;
-  ws.StepReady = rising >= m - 1;
+  ws.StepReady = DepthsRiseStrictly(ws.Depth, m);
   result.Outcome = ws.StepReady ? TStartOutcome::Ready : TStartOutcome::NotInvertible;
   if (!ws.StepReady) result.BreakingPoints = PointsBreakingDepthOrder(ws);
   return result;
@@ -159,9 +154,7 @@ TStepOutcome InversionStep(TWorkspace &ws, double stepLength) {
 std::int32_t BuildModelStaircase(TWorkspace &ws) {
   if (ws.Depth.empty()) return 0;
   ws.Depth[0] = 0.0;
-  const auto held = static_cast<std::int64_t>(std::min(ws.Depth.size(), ws.ModelRho.size())) - 1;
-  const auto count =
-      static_cast<std::int32_t>(std::clamp<std::int64_t>(ws.LayerCount, 0, std::max<std::int64_t>(held, 0)));
+  const std::int32_t count = HeldCount(ws.LayerCount, ws.Depth, ws.ModelRho);
   const std::size_t need = 2 * static_cast<std::size_t>(count) + 1;
   if (ws.ModelPlotDepthKm.size() < need) ws.ModelPlotDepthKm.resize(need);
   if (ws.ModelPlotRho.size() < need) ws.ModelPlotRho.resize(need);
@@ -172,26 +165,6 @@ std::int32_t BuildModelStaircase(TWorkspace &ws) {
     ws.ModelPlotRho[2 * k] = ws.ModelRho[k];
   }
   return count;
-}
-
-double DepthRangeForPosition(int position, double currentKm) {
-  constexpr double rangesKm[] = {1.0, 2.0, 3.0, 5.0, 9.0};
-  if (position < 1 || position > 5) return currentKm;
-  return rangesKm[position - 1];
-}
-
-double DepthIntervalForRange(double rangeKm) {
-  constexpr double wideRangeKm = 6.0;
-  constexpr double narrowRangeKm = 1.1;
-  if (rangeKm > wideRangeKm) return 1.0;
-  if (rangeKm <= narrowRangeKm) return 0.25;
-  return 0.5;
-}
-
-double ResistivityMaxForPosition(int position) {
-  constexpr double maxima[] = {10.0, 100.0, 1000.0, 10000.0};
-  if (position < 1 || position > 4) return 0.0;
-  return maxima[position - 1];
 }
 
 }  // namespace orvika

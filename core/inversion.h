@@ -9,8 +9,6 @@
 namespace orvika {
 
 inline constexpr std::int32_t MinSubsetCount = 5;
-inline constexpr double DepthFactor = 350.0;        // m per sqrt(ohm.m * s)
-inline constexpr double StepLengthDivisor = 10.0;   // TrackBar1 position / 10
 inline constexpr std::int32_t MaxIterations = 50;
 inline constexpr double FirstRmsMargin = 0.025;     // Chart2 top after step 1
 inline constexpr double RestoreRmsMargin = 0.05;    // Chart2 top on double click
@@ -61,12 +59,5 @@ TStepOutcome InversionStep(TWorkspace &ws, double stepLength);
 // number of layers drawn: LayerCount, or fewer when Depth (or ModelRho)
 // holds fewer layers, as between a sounding load and the next start.
 std::int32_t BuildModelStaircase(TWorkspace &ws);
-
-// TrackBar7 positions 1..5 -> 1, 2, 3, 5, 9 km; any other keeps current.
-double DepthRangeForPosition(int position, double currentKm);
-// Grid spacing of the depth axis: 1 above 6 km, 0.25 up to 1.1 km, else 0.5.
-double DepthIntervalForRange(double rangeKm);
-// TrackBar5 positions 1..4 -> 10, 100, 1000, 10000 ohm.m; 0 for any other.
-double ResistivityMaxForPosition(int position);
 
 }  // namespace orvika

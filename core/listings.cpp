@@ -19,10 +19,8 @@ std::vector<std::string> SoundingListing(const TWorkspace &ws, char decimalSepar
 std::vector<std::string> ModelTable(const TWorkspace &ws, char decimalSeparator) {
   std::vector<std::string> lines;
   // Between a sounding load and the next start Depth may be shorter than the model.
-  const auto layers = std::min<std::size_t>(
-      {static_cast<std::size_t>(std::max(ws.LayerCount, 0)) + 1, ws.ModelRho.size(),
-       ws.Depth.size(), ws.Thickness.size()});
-  for (std::size_t k = 1; k < layers; ++k) {
+  const std::int32_t layers = HeldCount(ws.LayerCount, ws.ModelRho, ws.Depth, ws.Thickness);
+  for (std::int32_t k = 1; k <= layers; ++k) {
     lines.push_back(FormatFloat("%8.4e", ws.ModelRho[k], decimalSeparator) + " " +
                     FormatFloat("%8.4e", ws.Depth[k], decimalSeparator) + " " +
                     FormatFloat("%8.4e", ws.Thickness[k], decimalSeparator));

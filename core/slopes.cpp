@@ -8,8 +8,7 @@ TSlopeRange ComputeSlopes(const DArray &x, const DArray &y, std::int32_t n, DArr
                           double largestSeed) {
   TSlopeRange range;
   range.Largest = largestSeed;
-  const auto available = static_cast<std::int64_t>(std::min(x.size(), y.size())) - 1;
-  const auto count = static_cast<std::int32_t>(std::clamp<std::int64_t>(n, 0, std::max<std::int64_t>(available, 0)));
+  const std::int32_t count = HeldCount(n, x, y);
   if (count < 2) return range;
   if (slope.size() < static_cast<std::size_t>(count)) slope.resize(static_cast<std::size_t>(count));
   for (std::int32_t i = 2; i <= count; ++i) {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <optional>
 
-#include "core/inversion.h"
+#include "core/depthrule.h"
 #include "core/mathutil.h"
 #include "core/numtext.h"
 
@@ -167,9 +167,7 @@ TReadResult ReadSoundingFile(const std::string &path) {
 
 TInstallResult InstallSounding(TWorkspace &ws, const TSoundingData &data, double errorLimit) {
   TInstallResult result;
-  const auto held =
-      static_cast<std::int64_t>(std::min({data.Period.size(), data.RhoApp.size(), data.Error.size()})) - 1;
-  const auto n = static_cast<std::int32_t>(std::clamp<std::int64_t>(data.Count, 0, std::max<std::int64_t>(held, 0)));
+  const std::int32_t n = HeldCount(data.Count, data.Period, data.RhoApp, data.Error);
   const std::size_t size = static_cast<std::size_t>(n) + 1;
 
   ws.SoundingCount = n;
@@ -190,16 +188,12 @@ TInstallResult InstallSounding(TWorkspace &ws, const TSoundingData &data, double
     ws.PointNumber[i] = i;
     ws.SoundingLogPeriod[i] = Log10(ws.SoundingPeriod[i]);
     ws.SoundingLogRhoApp[i] = Log10(ws.SoundingRhoApp[i]);
-    ws.Depth[i] = static_cast<double>(
-        std::sqrt(static_cast<long double>(ws.SoundingRhoApp[i]) * ws.SoundingPeriod[i]) * static_cast<long double>(DepthFactor));
+    ws.Depth[i] = LayerDepth(ws.SoundingRhoApp[i], ws.SoundingPeriod[i]);
     result.LogMin = std::min(result.LogMin, ws.SoundingLogRhoApp[i]);
     result.LogMax = std::max(result.LogMax, ws.SoundingLogRhoApp[i]);
   }
 
-  std::int32_t rising = 0;
-  for (std::int32_t i = 2; i <= n; ++i)
-    if (ws.Depth[i] > ws.Depth[i - 1]) ++rising;
-  result.Invertible = rising >= n - 1;
+  result.Invertible = DepthsRiseStrictly(ws.Depth, n);
 
   result.YMin = static_cast<double>(static_cast<long double>(result.LogMin) - RangeMargin);
   result.YMax = static_cast<double>(static_cast<long double>(result.LogMax) + RangeMargin);

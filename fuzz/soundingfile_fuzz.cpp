@@ -1,17 +1,54 @@
 // Fuzz target: any bytes as a sounding file. A file that is accepted is
 // installed and, when it can, started and stepped, as the window would.
+// What the reader promises is checked on every input, so a broken promise
+// aborts here (and in the corpus replay of the normal build) instead of
+// surfacing later as a wrong picture.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 #include "core/inversion.h"
 #include "core/soundingfile.h"
 
+namespace {
+
+void Require(bool holds, const char *what) {
+  if (holds) return;
+  std::fprintf(stderr, "broken promise: %s\n", what);
+  std::abort();
+}
+
+bool PositiveFinite(double v) { return std::isfinite(v) && v > 0.0; }
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char *>(data), size);
   const orvika::TReadResult r = orvika::ParseSounding(bytes);
-  if (r.Status != orvika::TReadStatus::Ok) return 0;
+  if (r.Status != orvika::TReadStatus::Ok) {
+    Require(!r.Reason.empty(), "a refused file has a reason");
+    return 0;
+  }
+  const orvika::TSoundingData &d = r.Data;
+  Require(d.Count >= 1, "an accepted file has at least one point");
+  const auto size1 = static_cast<std::size_t>(d.Count) + 1;
+  Require(d.Period.size() == size1 && d.RhoApp.size() == size1 && d.Error.size() == size1,
+          "the columns hold count+1 elements");
+  for (std::int32_t i = 1; i <= d.Count; ++i)
+    Require(PositiveFinite(d.Period[i]) && PositiveFinite(d.RhoApp[i]),
+            "periods and resistivities are positive and finite");
+
   orvika::TWorkspace ws;
-  orvika::InstallSounding(ws, r.Data);
+  orvika::InstallSounding(ws, d);
+  Require(ws.SoundingCount == d.Count, "the whole sounding is installed");
+  for (const orvika::DArray *a : {&ws.SoundingPeriod, &ws.SoundingRhoApp, &ws.SoundingError,
+                                  &ws.SoundingLogPeriod, &ws.SoundingLogRhoApp, &ws.Depth})
+    Require(a->size() == size1, "the installed arrays hold count+1 elements");
+  Require(ws.PointIncluded.size() == size1 && ws.PointNumber.size() == size1,
+          "the installed flags hold count+1 elements");
+
   // Keep the forward work small: long soundings are read and installed only.
   constexpr std::int32_t MaxStepped = 64;
   if (ws.SoundingCount > MaxStepped) return 0;

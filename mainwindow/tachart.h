@@ -122,7 +122,6 @@ class TChart : public QChartView {
   void SetLeftAxisVisible(bool v);
 
   void SetBackColor(const QColor &c);  // plot area; clWhite unless changed
-  void SetChartColor(const QColor &c); // around the plot; clMoneyGreen
   void SetZoomEnabled(bool v);         // rectangle zoom by dragging
   bool ZoomEnabled() const;
 

@@ -17,11 +17,13 @@
 #include <QTableWidget>
 #include "core/listings.h"
 #include "core/numtext.h"
+#include "core/viewrules.h"
 #include "mainwindow/filenameedit.h"
-#include "mainwindow/lclcolors.h"
+#include "views/lclcolors.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/updown.h"
-#include "plotpanel/panelsetup.h"
+#include "views/curves.h"
+#include "views/panelsetup.h"
 #include "plotpanel/plotformat.h"
 #include "plotpanel/plotpanel.h"
 
@@ -119,10 +121,8 @@ void TForm1::FormCreate() {
   // number format from the start, as every later move does.
   TrackBar1Change();
 
-  FWorkspace.ModelDepthRangeKm = 2.0;
-  ModelPanel->AddPoint(ToQColor(orvika::clBlack), 1, FWorkspace.InitialRho, 0.0L);
-  ModelPanel->AddPoint(ToQColor(orvika::clBlack), 1, FWorkspace.InitialRho,
-                       FWorkspace.ModelDepthRangeKm);
+  FWorkspace.ModelDepthRangeKm = orvika::DefaultDepthRangeKm;
+  orvika::views::AddUniformModel(*ModelPanel, FWorkspace.InitialRho, FWorkspace.ModelDepthRangeKm);
 }
 
 void TForm1::ConfigureCurvePanel() {
@@ -218,119 +218,8 @@ std::optional<double> TForm1::ReadLabelValue(const QLabel *label) const {
   return orvika::ParseControlReal(label->text().toStdString(), SeparatorForCore());
 }
 
-namespace {
-
-QString JoinLines(const std::vector<std::string> &lines) {
-  QStringList joined;
-  joined.reserve(static_cast<qsizetype>(lines.size()));
-  for (const std::string &line : lines) joined << QString::fromStdString(line);
-  return joined.join(u'\n');
-}
-
-}  // namespace
 
 char TForm1::SeparatorForCore() const {
   const char sep = DecimalSeparator().toLatin1();
   return sep != 0 ? sep : '.';
-}
-
-void TForm1::FillMemo1() {
-  Memo1->setPlainText(JoinLines(orvika::SoundingListing(FWorkspace, SeparatorForCore())));
-}
-
-void TForm1::FillMemo2() {
-  Memo2->setPlainText(JoinLines(orvika::ModelTable(FWorkspace, SeparatorForCore())));
-}
-
-void TForm1::DrawCalculatedCurve() {
-  const orvika::TWorkspace &ws = FWorkspace;
-  CurvePanel->HoldUpdates(true);
-  for (std::int32_t j = 1; j <= ws.SubsetCount; ++j) {
-    CurvePanel->AddPoint(ToQColor(orvika::clRed), 2, ws.Period[j], ws.CalcRhoApp[j]);
-  }
-  CurvePanel->HoldUpdates(false);
-}
-
-void TForm1::DrawObservedCurve() {
-  const orvika::TWorkspace &ws = FWorkspace;
-  CurvePanel->HoldUpdates(true);
-  CurvePanel->ClearLayer(1);
-  for (std::int32_t i = 1; i <= ws.SoundingCount; ++i) {
-    CurvePanel->AddPoint(ToQColor(orvika::clBlue), 1, ws.SoundingPeriod[i], ws.SoundingRhoApp[i]);
-  }
-  CurvePanel->HoldUpdates(false);
-}
-
-void TForm1::DrawDataPoints() {
-  const orvika::TWorkspace &ws = FWorkspace;
-  DataSeries->Clear();
-  for (std::int32_t i = 1; i <= ws.SoundingCount; ++i) {
-    DataSeries->AddXY(ws.SoundingLogPeriod[i], ws.SoundingLogRhoApp[i],
-                      QString::number(ws.PointNumber[i]), ToQColor(orvika::clBlack));
-  }
-}
-
-void TForm1::DrawExcludedStars() {
-  const orvika::TWorkspace &ws = FWorkspace;
-  ExcludedSeries->Clear();
-  for (std::int32_t i = 1; i <= ws.SoundingCount; ++i) {
-    if (ws.PointIncluded[i] != 1) {
-      ExcludedSeries->AddXY(ws.SoundingLogPeriod[i], ws.SoundingLogRhoApp[i], QString(),
-                            ToQColor(orvika::clGray));
-    }
-  }
-}
-
-void TForm1::DrawCursor(int k) {
-  const orvika::TWorkspace &ws = FWorkspace;
-  CursorSeries->Clear();
-  if (k < 1 || k > ws.SoundingCount) return;
-  CursorSeries->AddXY(ws.SoundingLogPeriod[k], ws.SoundingLogRhoApp[k], QString(),
-                      ToQColor(orvika::clRed));
-}
-
-void TForm1::DrawInitialModelLine(double y) {
-  constexpr double LogPeriodMin = -4.0;
-  constexpr double LogPeriodMax = 4.0;
-  InitialModelSeries->Clear();
-  InitialModelSeries->AddXY(LogPeriodMin, y, QString(), ToQColor(orvika::clBlue));
-  InitialModelSeries->AddXY(LogPeriodMax, y, QString(), ToQColor(orvika::clBlue));
-}
-
-void TForm1::SetSliderQuietly(QSlider *slider, int min, int max, int position) {
-  const QSignalBlocker quiet(slider);
-  slider->setRange(min, max);
-  slider->setValue(position);
-}
-
-void TForm1::DrawModelStaircase(int layers) {
-  const orvika::TWorkspace &ws = FWorkspace;
-  ModelPanel->HoldUpdates(true);
-  for (int m = 1; m <= 2 * layers; ++m) {
-    ModelPanel->AddPoint(ToQColor(orvika::clBlack), 1, ws.ModelPlotRho[m],
-                         ws.ModelPlotDepthKm[m]);
-  }
-  ModelPanel->HoldUpdates(false);
-}
-
-void TForm1::DrawSlopes(const orvika::TSlopeRange &range, int n) {
-  // Fewer than two points give no slope; the chart then shows an empty,
-  // ordinary range instead of the seeds of the search.
-  constexpr double SlopeMargin = 0.1;
-  constexpr double EmptySlopeHalfRange = 1.0;
-  SlopeSeries->Clear();
-  const int count =
-      std::min<int>(range.Count, std::max<int>(0, static_cast<int>(FWorkspace.Slope.size()) - 1));
-  for (int i = 1; i <= count; ++i) {
-    SlopeSeries->AddXY(i, FWorkspace.Slope[i], QString(), ToQColor(orvika::clBlack));
-  }
-  Chart4->SetXGraphMin(0.0);
-  Chart4->SetXGraphMax(n + 1);
-  if (count >= 1) {
-    Chart4->SetYGraphMin(range.Smallest - SlopeMargin);
-    Chart4->SetYGraphMax(range.Largest + SlopeMargin);
-  } else {
-    Chart4->SetYGraphMin(-EmptySlopeHalfRange);
-    Chart4->SetYGraphMax(EmptySlopeHalfRange);
-  }
 }

@@ -35,15 +35,10 @@ inline constexpr int StatusBarHeight = 28;
 inline constexpr int StatusPanel0Width = 240;
 inline constexpr int StatusPanel1Width = 400;
 
-inline constexpr const char *MsgExampleLoaded = " Example dataset loaded";
-inline constexpr const char *MsgPressStart = " Press <Start/Restart> button when ready";
-inline constexpr const char *MsgSubsetTooSmall = " subset too small";
-inline constexpr const char *MsgNotInvertible =
-    " The data seem un-invertable, please exclude spurious points";
-inline constexpr const char *MsgNonPositiveData =
-    " A period or resistivity is not positive: exclude that point";
-inline constexpr const char *MsgNonPositiveSettings =
-    " The initial model and the limits must be positive numbers";
+// A shared text as the status bar shows it: after one leading space.
+inline QString StatusText(const char *text) {
+  return QLatin1Char(' ') + QString::fromLatin1(text);
+}
 
 // Page indices of PageControl1.
 inline constexpr int PageCurve = 0;
@@ -123,12 +118,13 @@ class TForm1 : public QWidget {
   void BuildReadErrorPanel();
   void ConfigureCurvePanel();
   void ConfigureModelPanel();
+  // Titles, feet and axis captions of the four charts, set on Agree.
+  void StyleCharts();
   void BuildMakerNameAndContactLines();
   void BuildMakerWebLine();
   void FillNotice();
   void FillNotes();
   void ConnectHandlers();
-  void CreateSeries();
   void OnPageChanged(int index);
 
   // Helpers the handlers share.
@@ -177,8 +173,9 @@ class TForm1 : public QWidget {
   // Panel8 shown with the one-line reason a file was refused.
   void ShowReadFailure(const QString &reason);
 
- public:
-  // Controls, named as the program names them.
+ private:
+  // Controls, named as the program names them. Tests and scripts reach them
+  // by object name (findChild), never through these pointers.
   QTabWidget *PageControl1 = nullptr;
   QWidget *TabSheet1 = nullptr;
   QWidget *TabSheet4 = nullptr;
@@ -278,7 +275,6 @@ class TForm1 : public QWidget {
   TSerie *ExcludedSeries = nullptr;
   TSerie *ForwardSeries = nullptr;
 
- private:
   orvika::TWorkspace FWorkspace;
   std::function<void(const QString &)> FErrorReporter;
   std::function<void()> FBeeper;

@@ -6,7 +6,11 @@
 #include <QSlider>
 #include "core/example.h"
 #include "core/mathutil.h"
-#include "mainwindow/lclcolors.h"
+#include "core/soundingfile.h"
+#include "core/texts.h"
+#include "core/viewrules.h"
+#include "views/fonts.h"
+#include "views/lclcolors.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
 #include "mainwindow/updown.h"
@@ -16,10 +20,6 @@ using orvika::ToQColor;
 
 namespace {
 
-constexpr double DataLogPeriodMin = -4.0;
-constexpr double DataLogPeriodMax = 4.0;
-constexpr double DataRangeMargin = 0.3;
-constexpr double SliderStepsPerDecade = 20.0;
 constexpr int InitialModelPointerSize = 2;
 constexpr double ForwardLogRhoMin = 0.0;
 constexpr double ForwardLogRhoMax = 4.0;
@@ -47,37 +47,21 @@ TSerie *MakeSerie(TChart *chart, const char *name, const TSerieStyle &style) {
   return s;
 }
 
-QFont ChartFont(int pointSize) { return QFont(QStringLiteral("Times new roman"), pointSize); }
+using orvika::views::ChartFont;
 
 }  // namespace
 
-void TForm1::Button6Click() {
-  if (Agreed()) return;
-  orvika::TWorkspace &ws = FWorkspace;
+void TForm1::StyleCharts() {
   const QColor black = ToQColor(orvika::clBlack);
   const QColor moneyGreen = ToQColor(orvika::clMoneyGreen);
-
-  Panel4->hide();
-  SetMessage(QString::fromLatin1(orvika::window::MsgExampleLoaded));
-
-  orvika::SetSymbolSizes(ws, RadioButton2->isChecked());
-  CurvePanel->SetPlotPenWidth(ws.SymbolSize4);
-
-  MisfitSeries = MakeSerie(Chart2, "MisfitSeries",
-                           {true, true, psCircle, ws.SymbolSize1, std::nullopt, 0, orvika::clBlack});
   Chart2->SetBottomAxisTitle(QStringLiteral("iteration"));
   Chart2->SetBottomAxisVisible(true);
-  Chart2->SetXGraphMin(0.0);
-  Chart2->SetYGraphMin(0.0);
   Chart2->SetLeftAxisTitle(QStringLiteral("RMS, log(data_space) "));
   Chart2->SetLeftAxisVisible(true);
   Chart2->SetTitleVisible(true);
   Chart2->SetTitleText(QStringLiteral("Plot of the convergence rate"));
   Chart2->SetTitleFont(ChartFont(11));
   Chart2->SetTitleBackground(moneyGreen);
-
-  SlopeSeries = MakeSerie(Chart4, "SlopeSeries",
-                          {true, true, psCircle, ws.SymbolSize3, orvika::clBlack, 0, orvika::clWhite});
   Chart4->SetBottomAxisTitle(QStringLiteral("data space"));
   Chart4->SetLeftAxisTitle(QStringLiteral("dlog(rho)/dlog(T)"));
   Chart4->SetBottomAxisVisible(true);
@@ -91,6 +75,34 @@ void TForm1::Button6Click() {
   Chart4->SetTitleText(QStringLiteral("Plot of the slope of the subset data "));
   Chart4->SetTitleFont(ChartFont(11));
   Chart4->SetTitleBackground(moneyGreen);
+  Chart5->SetBottomAxisTitle(QStringLiteral("log(period), seconds"));
+  Chart5->SetLeftAxisTitle(QStringLiteral("log(rho_app),ohm.m"));
+  Chart5->SetBottomAxisVisible(true);
+  Chart5->SetLeftAxisVisible(true);
+  Chart6->SetBottomAxisVisible(true);
+  Chart6->SetLeftAxisVisible(true);
+  Chart6->SetBottomAxisTitle(QStringLiteral("log(period), seconds"));
+  Chart6->SetLeftAxisTitle(QStringLiteral("log(app_res), ohm.m"));
+}
+
+void TForm1::Button6Click() {
+  if (Agreed()) return;
+  orvika::TWorkspace &ws = FWorkspace;
+
+  Panel4->hide();
+  SetMessage(orvika::window::StatusText(orvika::texts::ExampleLoaded));
+  StyleCharts();
+
+  orvika::SetSymbolSizes(ws, RadioButton2->isChecked());
+  CurvePanel->SetPlotPenWidth(ws.SymbolSize4);
+
+  MisfitSeries = MakeSerie(Chart2, "MisfitSeries",
+                           {true, true, psCircle, ws.SymbolSize1, std::nullopt, 0, orvika::clBlack});
+  Chart2->SetXGraphMin(0.0);
+  Chart2->SetYGraphMin(0.0);
+
+  SlopeSeries = MakeSerie(Chart4, "SlopeSeries",
+                          {true, true, psCircle, ws.SymbolSize3, orvika::clBlack, 0, orvika::clWhite});
 
   InitialModelSeries =
       MakeSerie(Chart5, "InitialModelSeries",
@@ -105,25 +117,19 @@ void TForm1::Button6Click() {
 
   const orvika::TExampleLoad load = orvika::LoadExampleAndStart(ws);
 
-  Chart5->SetBottomAxisTitle(QStringLiteral("log(period), seconds"));
-  Chart5->SetLeftAxisTitle(QStringLiteral("log(rho_app),ohm.m"));
-  Chart5->SetBottomAxisVisible(true);
-  Chart5->SetLeftAxisVisible(true);
-  Chart5->SetXGraphMin(DataLogPeriodMin);
-  Chart5->SetXGraphMax(DataLogPeriodMax);
+  Chart5->SetXGraphMin(orvika::LogPeriodMin);
+  Chart5->SetXGraphMax(orvika::LogPeriodMax);
 
   DrawDataPoints();
   DrawCursor(1);
   DrawExcludedStars();
 
-  const double yMin = load.LogMin - DataRangeMargin;
-  const double yMax = load.LogMax + DataRangeMargin;
+  const double yMin = load.LogMin - orvika::RangeMargin;
+  const double yMax = load.LogMax + orvika::RangeMargin;
   Chart5->SetYGraphMin(yMin);
   Chart5->SetYGraphMax(yMax);
-  const int sliderMin =
-      static_cast<int>(orvika::RoundHalfEven(static_cast<long double>(yMin) * SliderStepsPerDecade));
-  const int sliderMax =
-      static_cast<int>(orvika::RoundHalfEven(static_cast<long double>(yMax) * SliderStepsPerDecade));
+  const int sliderMin = orvika::LogRhoSliderStep(yMin);
+  const int sliderMax = orvika::LogRhoSliderStep(yMax);
   SetSliderQuietly(TrackBar2, sliderMin, sliderMax, TrackBar2->value());
   UpDown1->SetMinimum(1);
   UpDown1->SetMaximum(ws.SoundingCount);
@@ -141,14 +147,10 @@ void TForm1::Button6Click() {
 
   ForwardSeries = MakeSerie(Chart6, "ForwardSeries", {false, true, psCircle, ws.SymbolSize1,
                                                       orvika::clBlack, ws.SymbolSize2, orvika::clBlack});
-  Chart6->SetBottomAxisVisible(true);
-  Chart6->SetLeftAxisVisible(true);
-  Chart6->SetXGraphMin(DataLogPeriodMin);
-  Chart6->SetXGraphMax(DataLogPeriodMax);
+  Chart6->SetXGraphMin(orvika::LogPeriodMin);
+  Chart6->SetXGraphMax(orvika::LogPeriodMax);
   Chart6->SetYGraphMin(ForwardLogRhoMin);
   Chart6->SetYGraphMax(ForwardLogRhoMax);
-  Chart6->SetBottomAxisTitle(QStringLiteral("log(period), seconds"));
-  Chart6->SetLeftAxisTitle(QStringLiteral("log(app_res), ohm.m"));
 }
 
 void TForm1::Button4Click() { close(); }

@@ -12,6 +12,8 @@
 #include <string>
 #include "core/mathutil.h"
 #include "core/soundingfile.h"
+#include "core/texts.h"
+#include "core/viewrules.h"
 #include "mainwindow/filenameedit.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
@@ -19,9 +21,6 @@
 #include "plotpanel/plotpanel.h"
 
 namespace {
-
-constexpr long double SliderStepsPerDecade = 20.0L;
-constexpr long double StartPositionShare = 0.1L;
 
 // Panel8's design place, and the reason line under its caption.
 constexpr QRect Panel8Place(288, 160, 170, 122);
@@ -36,10 +35,6 @@ constexpr int PanelBottomMargin = 10;
 // A token longer than this gets break chances between its characters, so
 // that word wrap can keep it inside the panel.
 constexpr qsizetype LongestUnbrokenWord = 12;
-
-int SliderStep(double y) {
-  return static_cast<int>(orvika::RoundHalfEven(static_cast<long double>(y) * SliderStepsPerDecade));
-}
 
 QString Breakable(const QString &reason) {
   constexpr QChar ZeroWidthSpace(0x200B);
@@ -120,7 +115,7 @@ void TForm1::FileNameEdit1AcceptFileName(const QString &Value) {
 
   orvika::TWorkspace &ws = FWorkspace;
   const orvika::TInstallResult installed = orvika::InstallSounding(ws, read.Data);
-  SetMessage(installed.Invertible ? QString() : QString::fromLatin1(orvika::window::MsgNotInvertible));
+  SetMessage(installed.Invertible ? QString() : orvika::window::StatusText(orvika::texts::NotInvertible));
 
   SetSteppingEnabled(false);
   FillMemo1();
@@ -136,10 +131,10 @@ void TForm1::FileNameEdit1AcceptFileName(const QString &Value) {
 
   Chart5->SetYGraphMin(installed.YMin);
   Chart5->SetYGraphMax(installed.YMax);
-  const int lo = SliderStep(installed.YMin);
-  const int hi = SliderStep(installed.YMax);
+  const int lo = orvika::LogRhoSliderStep(installed.YMin);
+  const int hi = orvika::LogRhoSliderStep(installed.YMax);
   WriteLabelValue(Label2, ws.InitialRho);
-  const int start = lo + static_cast<int>(orvika::RoundHalfEven((hi - lo) * StartPositionShare));
+  const int start = orvika::InitialLogRhoSliderPosition(lo, hi);
   SetSliderQuietly(TrackBar2, lo, hi, start);
   DrawInitialModelLine(installed.V);
 

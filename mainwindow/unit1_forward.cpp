@@ -13,7 +13,7 @@
 #include "core/mathutil.h"
 #include "core/numtext.h"
 #include "core/synthetic.h"
-#include "mainwindow/lclcolors.h"
+#include "views/lclcolors.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
 #include "mainwindow/updown.h"

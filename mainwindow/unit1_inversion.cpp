@@ -7,18 +7,20 @@
 #include <limits>
 #include "core/inversion.h"
 #include "core/listings.h"
-#include "mainwindow/lclcolors.h"
+#include "core/texts.h"
+#include "core/viewrules.h"
+#include "views/lclcolors.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
 #include "plotpanel/plotpanel.h"
+#include "views/curves.h"
 
 using orvika::ToQColor;
 
 namespace {
 
 double StepLengthOf(const QSlider *trackBar) {
-  return static_cast<double>(static_cast<long double>(trackBar->value()) /
-                             orvika::StepLengthDivisor);
+  return orvika::StepLengthFromSlider(trackBar->value());
 }
 
 }  // namespace
@@ -36,19 +38,12 @@ void TForm1::Button3Click() {
                                         ReadLabelValue(Label12).value_or(Unreadable),
                                         ReadLabelValue(Label2).value_or(Unreadable)};
   const orvika::TStartResult result = orvika::StartInversion(ws, settings);
-  switch (result.Outcome) {
-    case orvika::TStartOutcome::SubsetTooSmall:
-      SetMessage(QString::fromLatin1(MsgSubsetTooSmall));
-      return;
-    case orvika::TStartOutcome::NonPositiveData:
-      SetMessage(QString::fromLatin1(MsgNonPositiveData));
-      return;
-    case orvika::TStartOutcome::NonPositiveSettings:
-      SetMessage(QString::fromLatin1(MsgNonPositiveSettings));
-      return;
-    case orvika::TStartOutcome::Ready:
-    case orvika::TStartOutcome::NotInvertible:
-      break;
+  // Refusals leave everything as it was; a model that cannot be stepped is
+  // still drawn below.
+  if (result.Outcome != orvika::TStartOutcome::Ready &&
+      result.Outcome != orvika::TStartOutcome::NotInvertible) {
+    SetMessage(StatusText(orvika::texts::StartOutcomeText(result.Outcome)));
+    return;
   }
 
   MisfitSeries->Clear();
@@ -60,7 +55,7 @@ void TForm1::Button3Click() {
   DrawCalculatedCurve();
 
   if (result.Outcome == orvika::TStartOutcome::NotInvertible) {
-    SetMessage(QString::fromLatin1(MsgNotInvertible));
+    SetMessage(StatusText(orvika::texts::NotInvertible));
     SetSteppingEnabled(false);
     ShowParametersTab();
   } else {
@@ -69,8 +64,7 @@ void TForm1::Button3Click() {
     if (PageControl1->currentIndex() == PageParameters) PageControl1->setCurrentIndex(PageCurve);
   }
 
-  ModelPanel->AddPoint(ToQColor(orvika::clBlack), 1, ws.InitialRho, 0.0L);
-  ModelPanel->AddPoint(ToQColor(orvika::clBlack), 1, ws.InitialRho, ws.ModelDepthRangeKm);
+  orvika::views::AddUniformModel(*ModelPanel, ws.InitialRho, ws.ModelDepthRangeKm);
 }
 
 bool TForm1::InversionStepWithViews() {

@@ -14,9 +14,11 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include "core/synthetic.h"
+#include "core/texts.h"
 #include "mainwindow/filenameedit.h"
 #include "mainwindow/landscape.h"
-#include "mainwindow/lclcolors.h"
+#include "views/fonts.h"
+#include "views/lclcolors.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
 #include "mainwindow/updown.h"
@@ -25,14 +27,8 @@ using orvika::ToQColor;
 
 namespace {
 
-QFont FontOf(const char *family, int pixelSize) {
-  QFont f(QString::fromLatin1(family));
-  f.setPixelSize(pixelSize);
-  return f;
-}
-
-QFont TimesFont(int pixelSize) { return FontOf("Times New Roman", pixelSize); }
-QFont CourierFont(int pixelSize) { return FontOf("Courier New", pixelSize); }
+using orvika::views::CourierFont;
+using orvika::views::TimesFont;
 
 void Paint(QWidget *w, orvika::TColor colour, QPalette::ColorRole role = QPalette::Window) {
   QPalette p = w->palette();
@@ -122,7 +118,7 @@ TUpDown *MakeCountUpDown(QWidget *parent, const char *name, int min, int max, in
 
 void TForm1::BuildLayout() {
   setObjectName(QStringLiteral("Form1"));
-  setFont(TimesFont(17));
+  setFont(orvika::views::WindowFont());
   Paint(this, orvika::clSkyBlue);
   QPalette p = palette();
   p.setColor(QPalette::WindowText, ToQColor(orvika::clBlack));
@@ -249,8 +245,8 @@ void TForm1::BuildTablesTab() {
   Label4 = MakeLabel(TabSheet3, "Label4",
                      QStringLiteral("Nf,    Period,s    rhoapp, ohm.m      error"), 4, 6);
   Label5 = MakeLabel(TabSheet3, "Label5",
-                     QStringLiteral(" rho,ohm.m       depth,m        thickness,m"), 308, 6);
-  Label6 = MakeLabel(TabSheet3, "Label6", QStringLiteral("RMS"), 642, 6);
+                     QString::fromLatin1(orvika::texts::ModelTableHeader), 308, 6);
+  Label6 = MakeLabel(TabSheet3, "Label6", QString::fromLatin1(orvika::texts::RmsHeader), 642, 6);
   Memo1 = MakeTableMemo(TabSheet3, "Memo1", QRect(4, 28, 302, 262), Qt::ScrollBarAsNeeded);
   Memo2 = MakeTableMemo(TabSheet3, "Memo2", QRect(308, 28, 331, 262), Qt::ScrollBarAlwaysOn);
   Memo3 = MakeTableMemo(TabSheet3, "Memo3", QRect(642, 28, 105, 262), Qt::ScrollBarAsNeeded);

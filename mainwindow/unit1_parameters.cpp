@@ -4,26 +4,21 @@
 #include <QLabel>
 #include <QSlider>
 #include "core/mathutil.h"
+#include "core/texts.h"
+#include "core/viewrules.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
 #include "mainwindow/updown.h"
 
 namespace {
 
-constexpr long double LimitSliderStepsPerDecade = 10.0L;
-
-// 10^(p/10): the quotient is stored as a double before the power is taken.
-double LimitValueOf(const QSlider *trackBar) {
-  const double exponent =
-      static_cast<double>(static_cast<long double>(trackBar->value()) / LimitSliderStepsPerDecade);
-  return orvika::Power10(exponent);
-}
+double LimitValueOf(const QSlider *trackBar) { return orvika::LimitFromSlider(trackBar->value()); }
 
 }  // namespace
 
 void TForm1::AskForRestart() {
   SetSteppingEnabled(false);
-  SetMessage(QString::fromLatin1(orvika::window::MsgPressStart));
+  SetMessage(orvika::window::StatusText(orvika::texts::PressStart));
 }
 
 void TForm1::UpDown1Click() {
@@ -43,15 +38,9 @@ void TForm1::Button5Click() {
 
 void TForm1::TrackBar2Change() {
   if (!Agreed()) return;
-  const int lo = TrackBar2->minimum();
-  const int hi = TrackBar2->maximum();
-  // The program never gives the slider an empty range; a v of 0 keeps the
-  // label a number should it ever have one.
-  const long double share =
-      hi != lo ? static_cast<long double>(hi + lo - TrackBar2->value()) / (hi - lo) : 0.0L;
-  const long double span =
-      static_cast<long double>(Chart5->YGraphMax()) - static_cast<long double>(Chart5->YGraphMin());
-  const double v = static_cast<double>(share * span);
+  const double v = orvika::InitialLogRhoFromSlider(TrackBar2->value(), TrackBar2->minimum(),
+                                                   TrackBar2->maximum(), Chart5->YGraphMin(),
+                                                   Chart5->YGraphMax());
   WriteLabelValue(Label2, orvika::Power10(v));
   AskForRestart();
 

@@ -1,17 +1,36 @@
-// The result views' own controls: the tab changes, the model plot's range
-// sliders and the convergence chart's restore.
+// The result views: what the handlers write into the charts, panels and
+// tables, and the views' own controls (the tab changes, the model plot's
+// range sliders and the convergence chart's restore).
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
+#include <QStringList>
+#include <algorithm>
 #include <initializer_list>
 #include "core/inversion.h"
+#include "core/listings.h"
+#include "core/viewrules.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
 #include "plotpanel/plotpanel.h"
+#include "views/curves.h"
+#include "views/lclcolors.h"
+
+using orvika::ToQColor;
 
 namespace {
 
 void ShowCommandButtons(std::initializer_list<QPushButton *> buttons, bool visible) {
   for (QPushButton *b : buttons) b->setVisible(visible);
+}
+
+QString JoinLines(const std::vector<std::string> &lines) {
+  QStringList joined;
+  joined.reserve(static_cast<qsizetype>(lines.size()));
+  for (const std::string &line : lines) joined << QString::fromStdString(line);
+  return joined.join(u'\n');
 }
 
 }  // namespace
@@ -45,4 +64,95 @@ void TForm1::Chart2DblClick() {
   Chart2->SetXGraphMax(ws.IterationCount + 1);
   Chart2->SetYGraphMin(0.0);
   Chart2->SetYGraphMax(ws.FirstRms + orvika::RestoreRmsMargin);
+}
+
+void TForm1::FillMemo1() {
+  Memo1->setPlainText(JoinLines(orvika::SoundingListing(FWorkspace, SeparatorForCore())));
+}
+
+void TForm1::FillMemo2() {
+  Memo2->setPlainText(JoinLines(orvika::ModelTable(FWorkspace, SeparatorForCore())));
+}
+
+void TForm1::DrawCalculatedCurve() {
+  const orvika::TWorkspace &ws = FWorkspace;
+  CurvePanel->HoldUpdates(true);
+  orvika::views::AddCalculatedPoints(*CurvePanel, ws);
+  CurvePanel->HoldUpdates(false);
+}
+
+void TForm1::DrawObservedCurve() {
+  const orvika::TWorkspace &ws = FWorkspace;
+  CurvePanel->HoldUpdates(true);
+  CurvePanel->ClearLayer(orvika::views::ObservedLayer);
+  orvika::views::AddObservedPoints(*CurvePanel, ws);
+  CurvePanel->HoldUpdates(false);
+}
+
+void TForm1::DrawDataPoints() {
+  const orvika::TWorkspace &ws = FWorkspace;
+  DataSeries->Clear();
+  for (std::int32_t i = 1; i <= ws.SoundingCount; ++i) {
+    DataSeries->AddXY(ws.SoundingLogPeriod[i], ws.SoundingLogRhoApp[i],
+                      QString::number(ws.PointNumber[i]), ToQColor(orvika::clBlack));
+  }
+}
+
+void TForm1::DrawExcludedStars() {
+  const orvika::TWorkspace &ws = FWorkspace;
+  ExcludedSeries->Clear();
+  for (std::int32_t i = 1; i <= ws.SoundingCount; ++i) {
+    if (ws.PointIncluded[i] != 1) {
+      ExcludedSeries->AddXY(ws.SoundingLogPeriod[i], ws.SoundingLogRhoApp[i], QString(),
+                            ToQColor(orvika::clGray));
+    }
+  }
+}
+
+void TForm1::DrawCursor(int k) {
+  const orvika::TWorkspace &ws = FWorkspace;
+  CursorSeries->Clear();
+  if (k < 1 || k > ws.SoundingCount) return;
+  CursorSeries->AddXY(ws.SoundingLogPeriod[k], ws.SoundingLogRhoApp[k], QString(),
+                      ToQColor(orvika::clRed));
+}
+
+void TForm1::DrawInitialModelLine(double y) {
+  InitialModelSeries->Clear();
+  InitialModelSeries->AddXY(orvika::LogPeriodMin, y, QString(), ToQColor(orvika::clBlue));
+  InitialModelSeries->AddXY(orvika::LogPeriodMax, y, QString(), ToQColor(orvika::clBlue));
+}
+
+void TForm1::SetSliderQuietly(QSlider *slider, int min, int max, int position) {
+  const QSignalBlocker quiet(slider);
+  slider->setRange(min, max);
+  slider->setValue(position);
+}
+
+void TForm1::DrawModelStaircase(int layers) {
+  const orvika::TWorkspace &ws = FWorkspace;
+  ModelPanel->HoldUpdates(true);
+  orvika::views::AddStaircase(*ModelPanel, ws.ModelRho, ws.Depth, layers);
+  ModelPanel->HoldUpdates(false);
+}
+
+void TForm1::DrawSlopes(const orvika::TSlopeRange &range, int n) {
+  // Fewer than two points give no slope; the chart then shows an empty,
+  // ordinary range instead of the seeds of the search.
+  constexpr double SlopeMargin = 0.1;
+  constexpr double EmptySlopeHalfRange = 1.0;
+  SlopeSeries->Clear();
+  const int count = orvika::HeldCount(range.Count, FWorkspace.Slope);
+  for (int i = 1; i <= count; ++i) {
+    SlopeSeries->AddXY(i, FWorkspace.Slope[i], QString(), ToQColor(orvika::clBlack));
+  }
+  Chart4->SetXGraphMin(0.0);
+  Chart4->SetXGraphMax(n + 1);
+  if (count >= 1) {
+    Chart4->SetYGraphMin(range.Smallest - SlopeMargin);
+    Chart4->SetYGraphMax(range.Largest + SlopeMargin);
+  } else {
+    Chart4->SetYGraphMin(-EmptySlopeHalfRange);
+    Chart4->SetYGraphMax(EmptySlopeHalfRange);
+  }
 }

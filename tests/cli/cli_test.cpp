@@ -139,9 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
         TFailureCase{"StepLength", {"invert", "--example", "--step-length", "0.25"}, 1,
                      "--step-length"},
         TFailureCase{"LimitRoundedToZero", {"invert", "--example", "--rho-min", "0.4"}, 1,
-                     "must be positive"},
+                     "The initial model and the limits must be positive numbers (after rounding to whole ohm.m)"},
         TFailureCase{"NegativeInitialRho", {"invert", "--example", "--initial-rho", "-388"}, 1,
-                     "must be positive"},
+                     "The initial model and the limits must be positive numbers (after rounding to whole ohm.m)"},
         TFailureCase{"PointRange", {"invert", "--example", "--exclude", "32"}, 1, "1 to 31"},
         TFailureCase{"ScaleZero", {"invert", "--example", "--plot", "p.png", "--scale", "0"}, 1,
                      "1 to 4"},
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFailureCase{"TooFew", {"invert", "--example", "--exclude",
                                 "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,17,18,19,20,21,22,23,24,25,26,27"},
                      4, "subset too small"}),
-    [](const auto &info) { return std::string(info.param.Name); });
+    [](const auto &param) { return std::string(param.param.Name); });
 
 TEST(Cli, PictureFailureIsReportedAfterTheTable) {
   const TRun r = RunCli({"forward", "--rho", "1,2,3", "--thickness", "1,1", "--plot", "x.png"},

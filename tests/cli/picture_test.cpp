@@ -7,6 +7,7 @@
 #include <sstream>
 #include "cli/cli.h"
 #include "cli/picture.h"
+#include "core/workspace.h"
 #include "tests/cli/qtapp.h"
 
 namespace {
@@ -52,7 +53,43 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TPictureCase{"Invert", {"invert", "--example", "--steps", "3"}},
                       TPictureCase{"Forward", {"forward", "--rho", "100,10,300",
                                                "--thickness", "500,500"}}),
-    [](const auto &info) { return std::string(info.param.Name); });
+    [](const auto &param) { return std::string(param.param.Name); });
+
+// Black pixels right of the curve panel: the model panel's frame, marks and staircase.
+int ModelPanelBlack(const QImage &image) {
+  constexpr int ModelPanelLeft = 3 + 452;
+  return CountPixels(image.copy(ModelPanelLeft, 0, image.width() - ModelPanelLeft, image.height()),
+                     qRgb(0, 0, 0));
+}
+
+TEST(Picture, ModelPanelShowsTheStaircase) {
+  App();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string withPath = dir.filePath(QStringLiteral("with.png")).toStdString();
+  const std::string withoutPath = dir.filePath(QStringLiteral("without.png")).toStdString();
+  // The same run drawn twice: as it is, and with the model's layers taken away.
+  auto writer = [&](const orvika::cli::TPictureRequest &request) {
+    orvika::cli::TPictureRequest with = request;
+    with.Path = withPath;
+    orvika::TWorkspace noModel = *request.Workspace;
+    noModel.LayerCount = 0;
+    orvika::cli::TPictureRequest without = request;
+    without.Path = withoutPath;
+    without.Workspace = &noModel;
+    const std::string problem = orvika::cli::WritePicture(with);
+    return problem.empty() ? orvika::cli::WritePicture(without) : problem;
+  };
+  std::ostringstream out, err;
+  ASSERT_EQ(orvika::cli::Run({"invert", "--example", "--steps", "3", "--plot", "x.png"}, out, err, writer), 0)
+      << err.str();
+  const QImage with(QString::fromStdString(withPath));
+  const QImage without(QString::fromStdString(withoutPath));
+  ASSERT_FALSE(with.isNull());
+  ASSERT_FALSE(without.isNull());
+  // 30 layers over the 2 km range: the steps run down the whole panel height at least once.
+  EXPECT_GT(ModelPanelBlack(with) - ModelPanelBlack(without), 200);
+}
 
 // --scale 2: the same picture at twice the resolution, its lines drawn finely rather than
 // each pixel doubled.

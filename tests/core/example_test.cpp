@@ -8,6 +8,8 @@
 #include "core/mathutil.h"
 #include "core/mtforward.h"
 #include "core/numtext.h"
+#include "core/soundingfile.h"
+#include "core/viewrules.h"
 
 namespace orvika {
 namespace {
@@ -70,8 +72,8 @@ TEST(LoadExampleAndStart, ReportsTheRangesOfTheDataAndTheSlopes) {
   EXPECT_EQ(load.LogMax, Log10(268.2));
   EXPECT_EQ(FormatFloat("%6.4f", load.LogMin - 0.3), "1.0852");
   EXPECT_EQ(FormatFloat("%6.4f", load.LogMax + 0.3), "2.7285");
-  EXPECT_EQ(RoundHalfEven(20.0L * (load.LogMin - 0.3L)), 22);
-  EXPECT_EQ(RoundHalfEven(20.0L * (load.LogMax + 0.3L)), 55);
+  EXPECT_EQ(LogRhoSliderStep(load.LogMin - RangeMargin), 22);
+  EXPECT_EQ(LogRhoSliderStep(load.LogMax + RangeMargin), 55);
 
   EXPECT_EQ(load.Slopes.Count, 29);
   EXPECT_EQ(ws.Slope[1], 0.0);  // 99.61 at both of the first two periods

@@ -8,6 +8,7 @@
 #include "core/example.h"
 #include "core/mathutil.h"
 #include "core/soundingfile.h"
+#include "tests/fixtures.h"
 
 namespace orvika {
 namespace {
@@ -50,7 +51,7 @@ TEST(StartInversion, FiveIncludedPointsStartInSoundingOrder) {
   EXPECT_EQ(ws.RhoMin, 20.0);
   EXPECT_EQ(ws.RhoMax, 500.0);
   EXPECT_EQ(ws.InitialRho, 150.0);
-  EXPECT_EQ(ws.Depth[3], static_cast<double>(std::sqrt(43.87L * 1.0L) * 350.0L));
+  EXPECT_NEAR(ws.Depth[3], 2318.2051246600245, 1e-9);  // 350 * sqrt(43.87 * 1)
   for (int k = 1; k <= 5; ++k) EXPECT_EQ(ws.CalcRhoApp[k], 150.0);
 }
 
@@ -225,12 +226,8 @@ TEST(InversionStep, NotReadyOnAnEmptyWorkspace) {
 TEST(InversionStep, NotReadyAfterASoundingLoadUntilTheNextStart) {
   TWorkspace ws = Example();
   InversionStep(ws, 0.5);
-  TSoundingData data;
-  data.Count = 7;
-  data.Period = {0, 0.001, 0.01, 0.1, 1, 10, 100, 1000};
-  data.RhoApp = {0, 99.61, 112.1, 35.92, 33.87, 110.6, 211.6, 268.2};
-  data.Error = DArray(8, 0.05);
-  InstallSounding(ws, data);
+  InstallSounding(ws, fixtures::Sounding({0.001, 0.01, 0.1, 1, 10, 100, 1000},
+                                         {99.61, 112.1, 35.92, 33.87, 110.6, 211.6, 268.2}));
   // Even with the flag forced back, Depth no longer fits the 30-layer model.
   for (const bool forced : {false, true}) {
     ws.StepReady = forced;
@@ -257,34 +254,12 @@ TEST(BuildModelStaircase, VerticesFollowDepthAndResistivity) {
 
 TEST(BuildModelStaircase, NeverReadsBeyondDepthAfterASmallerSoundingLoad) {
   TWorkspace ws = Example();
-  TSoundingData data;
-  data.Count = 3;
-  data.Period = {0, 1, 10, 100};
-  data.RhoApp = {0, 10, 20, 30};
-  data.Error = {0, 0.05, 0.05, 0.05};
-  InstallSounding(ws, data);
+  InstallSounding(ws, fixtures::Sounding({1, 10, 100}, {10, 20, 30}));
   ASSERT_EQ(ws.Depth.size(), 4u);
   EXPECT_EQ(BuildModelStaircase(ws), 3);
   EXPECT_EQ(ws.ModelPlotDepthKm[6], static_cast<double>(ws.Depth[3] / 1000.0L));
   TWorkspace empty;
   EXPECT_EQ(BuildModelStaircase(empty), 0);
-}
-
-TEST(ModelPlotControls, PositionsMapToRangesIntervalsAndMaxima) {
-  const double ranges[] = {1, 2, 3, 5, 9};
-  const double intervals[] = {0.25, 0.5, 0.5, 0.5, 1};
-  for (int p = 1; p <= 5; ++p) {
-    EXPECT_EQ(DepthRangeForPosition(p, 7.0), ranges[p - 1]);
-    EXPECT_EQ(DepthIntervalForRange(ranges[p - 1]), intervals[p - 1]);
-  }
-  EXPECT_EQ(DepthRangeForPosition(0, 7.0), 7.0);
-  EXPECT_EQ(DepthRangeForPosition(6, 7.0), 7.0);
-  EXPECT_EQ(DepthIntervalForRange(1.1), 0.25);
-  EXPECT_EQ(DepthIntervalForRange(6.0), 0.5);
-  EXPECT_EQ(DepthIntervalForRange(6.01), 1.0);
-  const double maxima[] = {10, 100, 1000, 10000};
-  for (int p = 1; p <= 4; ++p) EXPECT_EQ(ResistivityMaxForPosition(p), maxima[p - 1]);
-  EXPECT_EQ(ResistivityMaxForPosition(5), 0.0);
 }
 
 }  // namespace

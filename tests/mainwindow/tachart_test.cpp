@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "mainwindow/lclcolors.h"
+#include "views/lclcolors.h"
 #include "mainwindow/tachart.h"
 
 namespace {

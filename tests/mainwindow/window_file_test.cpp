@@ -48,14 +48,11 @@ QStringList MemoLines(QObject *form, const char *memo) {
   return text.isEmpty() ? QStringList() : text.split(u'\n');
 }
 
-// A sounding of n points whose depths rise everywhere.
+// A sounding file of n points whose depths rise everywhere.
 QByteArray RisingSounding(int n) {
-  QByteArray bytes = QByteArray::number(n) + '\n';
-  for (int i = 1; i <= n; ++i) {
-    const double period = std::pow(10.0, -4.0 + 8.0 * i / n);
-    bytes += QByteArray::number(period, 'e', 6) + " 100 0.05\n";
-  }
-  return bytes;
+  const orvika::TSoundingData d = orvika::fixtures::SoundingOf(
+      n, [n](int i) { return std::pow(10.0, -4.0 + 8.0 * i / n); }, [](int) { return 100.0; });
+  return QByteArray::fromStdString(orvika::fixtures::SoundingFileText(d));
 }
 
 // What a refused file must leave as it was.
@@ -153,14 +150,11 @@ class WindowFileTest : public QObject {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     reported.clear();
-    form = std::make_unique<TForm1>();
+    OpenWindow(form, true);
     form->SetErrorReporter([this](const QString &message) { reported << message; });
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    Invoke(form.get(), "Button6Click");
   }
   void cleanup() {
-    form.reset();
+    CloseWindow(form);
     dir.reset();
   }
 

@@ -59,15 +59,10 @@ class WindowForwardTest : public QObject {
   int beeps = 0;
 
   void Create(bool agree) {
-    form = std::make_unique<TForm1>();
+    OpenWindow(form, agree);
     beeps = 0;
     form->SetBeeper([this] { ++beeps; });
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    if (agree) {
-      Invoke(form.get(), "Button6Click");
-      Find<QTabWidget>(form.get(), "PageControl1")->setCurrentIndex(orvika::window::PageForward);
-    }
+    if (agree) Find<QTabWidget>(form.get(), "PageControl1")->setCurrentIndex(orvika::window::PageForward);
   }
 
   QTableWidget *Grid() { return Find<QTableWidget>(form.get(), "StringGrid1"); }
@@ -126,10 +121,7 @@ class WindowForwardTest : public QObject {
 
  private slots:
   void init() { Create(true); }
-  void cleanup() {
-    form.reset();
-    QLocale::setDefault(QLocale::c());
-  }
+  void cleanup() { CloseWindow(form); }
 
   void countsStartAtTheirLowerEnds() {
     QCOMPARE(Layers()->Minimum(), 3);

@@ -15,6 +15,7 @@
 #include "core/soundingfile.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
+#include "tests/fixtures.h"
 #include "tests/mainwindow/window_testing.h"
 #include "plotpanel/plotpanel.h"
 
@@ -91,12 +92,7 @@ void CompareWindow(const TWindowState &a, const TWindowState &b) {
 
 // Six points; the second and third share rho * T, so their depths are equal.
 orvika::TSoundingData EqualDepthSounding() {
-  orvika::TSoundingData d;
-  d.Count = 6;
-  d.Period = {0, 0.125, 0.5, 1, 4, 16, 64};
-  d.RhoApp = {0, 50, 40, 20, 30, 60, 100};
-  d.Error = {0, 0.05, 0.05, 0.05, 0.05, 0.05, 0.05};
-  return d;
+  return orvika::fixtures::Sounding({0.125, 0.5, 1, 4, 16, 64}, {50, 40, 20, 30, 60, 100});
 }
 
 }  // namespace
@@ -106,11 +102,6 @@ class WindowInversionTest : public QObject {
  private:
   std::unique_ptr<TForm1> form;
 
-  void Agree() {
-    form = std::make_unique<TForm1>();
-    form->show();
-    Invoke(form.get(), "Button6Click");
-  }
   QTabWidget *Tabs() { return Find<QTabWidget>(form.get(), "PageControl1"); }
   QString Message() { return Find<QLabel>(form.get(), "StatusPanel1")->text(); }
   bool SteppingEnabled() {
@@ -120,11 +111,8 @@ class WindowInversionTest : public QObject {
   }
 
  private slots:
-  void init() { Agree(); }
-  void cleanup() {
-    form.reset();
-    QLocale::setDefault(QLocale::c());
-  }
+  void init() { OpenWindow(form, true); }
+  void cleanup() { CloseWindow(form); }
 
   void startRebuildsTheAgreementState() {
     const TWindowState agreed = TWindowState::Of(form.get());
@@ -373,7 +361,7 @@ class WindowInversionTest : public QObject {
 
   void numbersUseTheUsersDecimalSeparator() {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    Agree();
+    OpenWindow(form, true);
     QCOMPARE(form->DecimalSeparator(), QChar(u','));
     QCOMPARE(MemoLines(form.get(), "Memo1")[1], QStringLiteral("1,000E-003 9,961E+001 5,0E-002"));
     Find<QSlider>(form.get(), "TrackBar1")->setValue(7);

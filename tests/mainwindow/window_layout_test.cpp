@@ -8,7 +8,7 @@
 #include <QStatusBar>
 #include <QtTest>
 #include <memory>
-#include "mainwindow/lclcolors.h"
+#include "views/lclcolors.h"
 #include "mainwindow/unit1.h"
 #include "tests/mainwindow/window_testing.h"
 
@@ -31,12 +31,8 @@ class WindowLayoutTest : public QObject {
   std::unique_ptr<TForm1> form;
 
  private slots:
-  void init() {
-    form = std::make_unique<TForm1>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-  }
-  void cleanup() { form.reset(); }
+  void init() { OpenWindow(form, false); }
+  void cleanup() { CloseWindow(form); }
 
   // Places are left, top within the parent the design puts them in; a
   // width or height of Unset is one the design leaves to the platform. A

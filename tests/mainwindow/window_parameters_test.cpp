@@ -71,14 +71,11 @@ class WindowParametersTest : public QObject {
 
  private slots:
   void init() {
-    form = std::make_unique<TForm1>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    Invoke(form.get(), "Button6Click");
+    OpenWindow(form, true);
     Get<QTabWidget>("PageControl1")->setCurrentIndex(orvika::window::PageParameters);
     QVERIFY(SteppingEnabled());
   }
-  void cleanup() { form.reset(); }
+  void cleanup() { CloseWindow(form); }
 
   void initialModelSlider_data() {
     QTest::addColumn<int>("position");

@@ -34,12 +34,8 @@ class WindowStartupTest : public QObject {
   std::unique_ptr<TForm1> form;
 
  private slots:
-  void init() {
-    form = std::make_unique<TForm1>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-  }
-  void cleanup() { form.reset(); }
+  void init() { OpenWindow(form, false); }
+  void cleanup() { CloseWindow(form); }
 
   void windowIsFixedAndNamed() {
     QCOMPARE(form->objectName(), QStringLiteral("Form1"));

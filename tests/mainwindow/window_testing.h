@@ -1,9 +1,12 @@
-// What the window tests share: finding a control by its name and running a
-// handler by its name, as scripts drive the window.
+// What the window tests share: opening the window, finding a control by its
+// name and running a handler by its name, as scripts drive the window.
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QLocale>
 #include <QtTest>
+#include <memory>
+#include "mainwindow/unit1.h"
 
 template <typename T>
 T *Find(QObject *form, const char *name) {
@@ -12,4 +15,19 @@ T *Find(QObject *form, const char *name) {
 
 inline void Invoke(QObject *form, const char *handler) {
   QVERIFY(QMetaObject::invokeMethod(form, handler));
+}
+
+// The window as every test opens it: created, shown and on screen, and
+// after "Agree" when asked.
+inline void OpenWindow(std::unique_ptr<TForm1> &form, bool agree) {
+  form = std::make_unique<TForm1>();
+  form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  if (agree) Invoke(form.get(), "Button6Click");
+}
+
+// Closes the window and gives the next test the C locale back.
+inline void CloseWindow(std::unique_ptr<TForm1> &form) {
+  form.reset();
+  QLocale::setDefault(QLocale::c());
 }

@@ -9,23 +9,15 @@
 #include <memory>
 #include "core/soundingfile.h"
 #include "mainwindow/unit1.h"
+#include "tests/fixtures.h"
 #include "tests/mainwindow/window_testing.h"
 #include "plotpanel/plotpanel.h"
 
 namespace {
 
 orvika::TSoundingData SmoothSounding(int count) {
-  orvika::TSoundingData d;
-  d.Count = count;
-  d.Period.assign(count + 1, 0.0);
-  d.RhoApp.assign(count + 1, 0.0);
-  d.Error.assign(count + 1, 0.0);
-  for (int i = 1; i <= count; ++i) {
-    d.Period[i] = std::pow(10.0, (i - 3) / 4.0);
-    d.RhoApp[i] = 50.0 + 10.0 * i;
-    d.Error[i] = 0.05;
-  }
-  return d;
+  return orvika::fixtures::SoundingOf(
+      count, [](int i) { return std::pow(10.0, (i - 3) / 4.0); }, [](int i) { return 50.0 + 10.0 * i; });
 }
 
 }  // namespace
@@ -43,13 +35,8 @@ class WindowViewsTest : public QObject {
   TPlotPanel *ModelPanel() { return Find<TPlotPanel>(form.get(), "ModelPanel"); }
 
  private slots:
-  void init() {
-    form = std::make_unique<TForm1>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    Invoke(form.get(), "Button6Click");
-  }
-  void cleanup() { form.reset(); }
+  void init() { OpenWindow(form, true); }
+  void cleanup() { CloseWindow(form); }
 
   void tabsShowAndHideTheCommandButtons_data() {
     QTest::addColumn<QList<int>>("pages");
@@ -141,12 +128,16 @@ class WindowViewsTest : public QObject {
 
   void depthRangeClickAfterALoadOfFewerPoints_data() {
     QTest::addColumn<int>("points");
-    QTest::newRow("6 points for 30 layers") << 6;
-    QTest::newRow("1 point for 30 layers") << 1;
-    QTest::newRow("40 points for 30 layers") << 40;
+    QTest::addColumn<int>("vertices");
+    QTest::addColumn<int>("deepestLayer");
+    QTest::newRow("6 points for 30 layers") << 6 << 12 << 6;
+    QTest::newRow("1 point for 30 layers") << 1 << 2 << 1;
+    QTest::newRow("40 points for 30 layers") << 40 << 60 << 30;
   }
   void depthRangeClickAfterALoadOfFewerPoints() {
     QFETCH(int, points);
+    QFETCH(int, vertices);
+    QFETCH(int, deepestLayer);
     Invoke(form.get(), "Button2Click");
     orvika::TWorkspace &ws = form->Workspace();
     orvika::InstallSounding(ws, SmoothSounding(points));
@@ -156,14 +147,10 @@ class WindowViewsTest : public QObject {
     Find<QSlider>(form.get(), "TrackBar7")->setValue(5);
     Invoke(form.get(), "TrackBar7Click");
 
-    const int drawn = ModelPanel()->LayerPointCount(1) - 1;
-    const int layersWithDepths = std::min(points, 30);
-    QCOMPARE(drawn, 2 * layersWithDepths);
+    // Point 0 of a layer is the panel's own; the staircase follows it.
+    QCOMPARE(ModelPanel()->LayerPointCount(1), 1 + vertices);
     QCOMPARE(double(ModelPanel()->YMax()), 9.0);
-    if (drawn > 0) {
-      QCOMPARE(double(ModelPanel()->LayerPoint(1, drawn).y),
-               ws.Depth[layersWithDepths] / 1000.0);
-    }
+    QCOMPARE(double(ModelPanel()->LayerPoint(1, vertices).y), ws.Depth[deepestLayer] / 1000.0);
   }
 };
 

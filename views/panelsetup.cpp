@@ -1,4 +1,4 @@
-#include "plotpanel/panelsetup.h"
+#include "views/panelsetup.h"
 
 #include <QFont>
 #include "plotpanel/plotpanel.h"

@@ -5,9 +5,9 @@
 #include <QtWidgets>
 #include <cmath>
 
-#include "plotpanel/panelsetup.h"
+#include "views/panelsetup.h"
 #include "plotpanel/plotpanel.h"
-#include "plotpixels.h"
+#include "tests/plotpanel/plotpixels.h"
 
 using namespace plottest;
 

@@ -1,0 +1,17 @@
+// orvika-cli example: the example sounding as the Tables tab lists it.
+#include <ostream>
+#include "cli/options.h"
+#include "core/example.h"
+#include "core/listings.h"
+
+namespace orvika::cli {
+
+int RunExample(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+  if (args.size() > 1) return UsageError(err, "example takes no arguments");
+  TWorkspace ws;
+  LoadExampleAndStart(ws);
+  PrintLines(out, SoundingListing(ws, FileSeparator));
+  return ExitOk;
+}
+
+}  // namespace orvika::cli

@@ -1,0 +1,106 @@
+#include "cli/options.h"
+
+#include <ostream>
+#include <sstream>
+#include "core/numtext.h"
+
+namespace orvika::cli {
+
+const std::set<std::string> &FlagOptions() {
+  static const std::set<std::string> flags{"--example"};
+  return flags;
+}
+
+std::optional<TOptions> SplitOptions(const std::vector<std::string> &args, std::size_t first,
+                                     const std::set<std::string> &known, std::string &error) {
+  TOptions o;
+  for (std::size_t i = first; i < args.size(); ++i) {
+    const std::string &a = args[i];
+    if (a.rfind("--", 0) != 0) {
+      o.Positional.push_back(a);
+      continue;
+    }
+    if (!known.count(a)) {
+      error = "unknown option " + a;
+      return std::nullopt;
+    }
+    if (o.Values.count(a)) {
+      error = "option " + a + " given twice";
+      return std::nullopt;
+    }
+    if (FlagOptions().count(a)) {
+      o.Values[a] = "";
+      continue;
+    }
+    if (i + 1 >= args.size()) {
+      error = "option " + a + " needs a value";
+      return std::nullopt;
+    }
+    o.Values[a] = args[++i];
+  }
+  return o;
+}
+
+std::vector<std::string> SplitList(const std::string &text) {
+  std::vector<std::string> items;
+  std::string item;
+  std::istringstream in(text);
+  while (std::getline(in, item, ',')) items.push_back(item);
+  if (!text.empty() && text.back() == ',') items.push_back("");
+  return items;
+}
+
+std::optional<double> NumberOption(const TOptions &o, const std::string &name,
+                                   std::string &error) {
+  auto it = o.Values.find(name);
+  if (it == o.Values.end()) return std::nullopt;
+  auto v = ParseReal(it->second);
+  if (!v) error = name + ": \"" + it->second + "\" is not a number";
+  return v;
+}
+
+double AsLabelValue(double v) {
+  return ParseControlReal(FormatFloat("%5.0f", v, FileSeparator), FileSeparator).value_or(0.0);
+}
+
+std::string Trimmed(std::string s) {
+  const auto b = s.find_first_not_of(' ');
+  return b == std::string::npos ? std::string() : s.substr(b);
+}
+
+int Fail(std::ostream &err, const TFailure &f) {
+  err << "orvika-cli: " << f.Message << "\n";
+  return f.Code;
+}
+
+int UsageError(std::ostream &err, const std::string &message) {
+  return Fail(err, {ExitUsage, message + " (see orvika-cli --help)"});
+}
+
+void PrintLines(std::ostream &out, const std::vector<std::string> &lines) {
+  for (const auto &l : lines) out << l << "\n";
+}
+
+namespace {
+constexpr int MaxPictureScale = 4;
+}  // namespace
+
+std::string ReadPictureScale(const TOptions &o, int &scale) {
+  scale = 1;
+  const auto it = o.Values.find("--scale");
+  if (it == o.Values.end()) return {};
+  if (!o.Values.count("--plot")) return "--scale needs --plot";
+  const auto n = ParseCount(it->second);
+  if (!n || *n < 1 || *n > MaxPictureScale) return "--scale: give a whole number from 1 to 4";
+  scale = static_cast<int>(*n);
+  return {};
+}
+
+int WriteRequestedPicture(const TPictureWriter &writer, const TPictureRequest &request, std::ostream &err) {
+  if (!writer) return Fail(err, {ExitPicture, "pictures are not available in this build"});
+  const std::string problem = writer(request);
+  if (!problem.empty()) return Fail(err, {ExitPicture, problem});
+  return ExitOk;
+}
+
+}  // namespace orvika::cli

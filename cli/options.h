@@ -1,0 +1,72 @@
+// What every orvika-cli command shares: splitting the options, reading
+// their values, and reporting failures with an exit code.
+#pragma once
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+#include "cli/cli.h"
+
+namespace orvika::cli {
+
+// orvika-cli writes numbers with a point whatever the locale.
+inline constexpr char FileSeparator = '.';
+
+// A failure to report: message and exit code.
+struct TFailure {
+  int Code;
+  std::string Message;
+};
+
+// Option values by name; flags hold "".
+struct TOptions {
+  std::vector<std::string> Positional;
+  std::map<std::string, std::string> Values;
+};
+
+// The options that take no value.
+const std::set<std::string> &FlagOptions();
+
+// Splits args[first..] into positional arguments and the known options;
+// nothing and a reason in error for an unknown, repeated or valueless option.
+std::optional<TOptions> SplitOptions(const std::vector<std::string> &args, std::size_t first,
+                                     const std::set<std::string> &known, std::string &error);
+
+// The comma-separated items of a list option; a trailing comma gives an empty last item.
+std::vector<std::string> SplitList(const std::string &text);
+
+// The number an option holds; nothing when it is absent, and a reason in
+// error when it is not a number.
+std::optional<double> NumberOption(const TOptions &o, const std::string &name, std::string &error);
+
+// The window keeps a resistivity as the "%5.0f" text of its label and reads
+// that text back, so only the rounded value ever takes effect.
+double AsLabelValue(double v);
+
+// The text without its leading spaces.
+std::string Trimmed(std::string s);
+
+// Writes "orvika-cli: message" to err and returns the failure's code.
+int Fail(std::ostream &err, const TFailure &f);
+// A usage failure (exit code 1) that points to --help.
+int UsageError(std::ostream &err, const std::string &message);
+
+void PrintLines(std::ostream &out, const std::vector<std::string> &lines);
+
+// --scale N (1 to 4, default 1), only with --plot: the picture's pixels per
+// window pixel, as a high-density screen shows it. Empty when usable, else the reason.
+std::string ReadPictureScale(const TOptions &o, int &scale);
+
+// Runs the picture writer for --plot; exit code 5 with its reason when it fails.
+int WriteRequestedPicture(const TPictureWriter &writer, const TPictureRequest &request, std::ostream &err);
+
+// The commands.
+int RunExample(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
+               const TPictureWriter &writer);
+int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
+              const TPictureWriter &writer);
+
+}  // namespace orvika::cli

@@ -1,0 +1,78 @@
+#include "core/viewrules.h"
+
+#include <gtest/gtest.h>
+
+namespace orvika {
+namespace {
+
+TEST(SliderRules, StepLengthAndLimitsFromPositions) {
+  struct Case {
+    int Position;
+    double StepLength;
+    double Limit;
+  };
+  const Case cases[] = {
+      {0, 0.0, 1.0}, {1, 0.1, 1.2589254117941673}, {3, 0.3, 1.9952623149688795},
+      {5, 0.5, 3.1622776601683795}, {10, 1.0, 10.0}, {25, 2.5, 316.22776601683796},
+      {30, 3.0, 1000.0}, {40, 4.0, 10000.0},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(StepLengthFromSlider(c.Position), c.StepLength) << c.Position;
+    EXPECT_DOUBLE_EQ(LimitFromSlider(c.Position), c.Limit) << c.Position;
+  }
+}
+
+TEST(SliderRules, LogRhoStepsRoundHalfToEven) {
+  const std::pair<double, int> cases[] = {
+      {1.0852, 22}, {2.7285, 55}, {0.125, 2}, {0.375, 8}, {-0.125, -2}, {-0.375, -8}, {0.0, 0},
+  };
+  for (const auto &[logRho, step] : cases) EXPECT_EQ(LogRhoSliderStep(logRho), step) << logRho;
+}
+
+TEST(SliderRules, InitialPositionIsATenthUpTheRange) {
+  EXPECT_EQ(InitialLogRhoSliderPosition(22, 55), 25);
+  EXPECT_EQ(InitialLogRhoSliderPosition(0, 5), 0);   // 0.5 rounds to even
+  EXPECT_EQ(InitialLogRhoSliderPosition(0, 15), 2);  // 1.5 rounds to even
+  EXPECT_EQ(InitialLogRhoSliderPosition(-40, -20), -38);
+}
+
+TEST(SliderRules, InitialLogRhoIsTheShareAboveThePositionTimesTheSpan) {
+  EXPECT_EQ(InitialLogRhoFromSlider(30, 10, 30, 1.0, 3.0), 1.0);
+  EXPECT_EQ(InitialLogRhoFromSlider(10, 10, 30, 1.0, 3.0), 3.0);
+  EXPECT_EQ(InitialLogRhoFromSlider(20, 10, 30, 1.0, 3.0), 2.0);
+  EXPECT_EQ(InitialLogRhoFromSlider(7, 7, 7, 1.0, 3.0), 0.0);  // an empty range
+}
+
+TEST(ChartRanges, PeriodAxisSpansEightDecades) {
+  EXPECT_EQ(LogPeriodMin, -4.0);
+  EXPECT_EQ(LogPeriodMax, 4.0);
+}
+
+TEST(ModelPlotControls, PositionsMapToRangesIntervalsAndMaxima) {
+  const double ranges[] = {1, 2, 3, 5, 9};
+  const double intervals[] = {0.25, 0.5, 0.5, 0.5, 1};
+  for (int p = 1; p <= 5; ++p) {
+    EXPECT_EQ(DepthRangeForPosition(p, 7.0), ranges[p - 1]);
+    EXPECT_EQ(DepthIntervalForRange(ranges[p - 1]), intervals[p - 1]);
+  }
+  EXPECT_EQ(DefaultDepthRangeKm, 2.0);
+  EXPECT_EQ(DepthRangeForPosition(0, 7.0), 7.0);
+  EXPECT_EQ(DepthRangeForPosition(6, 7.0), 7.0);
+  EXPECT_EQ(DepthIntervalForRange(1.1), 0.25);
+  EXPECT_EQ(DepthIntervalForRange(6.0), 0.5);
+  EXPECT_EQ(DepthIntervalForRange(6.01), 1.0);
+  const double maxima[] = {10, 100, 1000, 10000};
+  for (int p = 1; p <= 4; ++p) EXPECT_EQ(ResistivityMaxForPosition(p), maxima[p - 1]);
+  EXPECT_EQ(ResistivityMaxForPosition(0), 0.0);
+  EXPECT_EQ(ResistivityMaxForPosition(5), 0.0);
+}
+
+TEST(ModelPlotControls, RangeShowingLeavesAFifthBelowTheDeepestInterface) {
+  const std::pair<double, double> cases[] = {
+      {0.0, 1.0}, {0.5, 1.0}, {0.9, 2.0}, {1.6, 2.0}, {1.7, 3.0}, {4.1, 5.0}, {4.2, 9.0}, {8.0, 9.0}, {20.0, 9.0},
+  };
+  for (const auto &[lastKm, rangeKm] : cases) EXPECT_EQ(DepthRangeShowing(lastKm), rangeKm) << lastKm;
+}
+
+}  // namespace
+}  // namespace orvika

@@ -1,0 +1,41 @@
+#include "views/curves.h"
+
+#include "core/inversion.h"
+#include "plotpanel/plotpanel.h"
+#include "views/lclcolors.h"
+
+namespace orvika::views {
+
+QColor ObservedColour() { return ToQColor(clBlue); }
+QColor CalculatedColour() { return ToQColor(clRed); }
+QColor ModelColour() { return ToQColor(clBlack); }
+
+void AddObservedPoints(TPlotPanel &curve, const TWorkspace &ws) {
+  const QColor colour = ObservedColour();
+  for (std::int32_t i = 1; i <= ws.SoundingCount; ++i)
+    curve.AddPoint(colour, ObservedLayer, ws.SoundingPeriod[i], ws.SoundingRhoApp[i]);
+}
+
+void AddCalculatedPoints(TPlotPanel &curve, const TWorkspace &ws) {
+  const QColor colour = CalculatedColour();
+  for (std::int32_t j = 1; j <= ws.SubsetCount; ++j)
+    curve.AddPoint(colour, CalculatedLayer, ws.Period[j], ws.CalcRhoApp[j]);
+}
+
+void AddStaircase(TPlotPanel &model, const DArray &rho, const DArray &depthM, std::int32_t layers) {
+  const QColor colour = ModelColour();
+  const std::int32_t count = HeldCount(layers, rho, depthM);
+  // The same km values the core's staircase vertices hold.
+  const auto km = [](double metres) { return static_cast<double>(metres / static_cast<long double>(MetresPerKm)); };
+  for (std::int32_t k = 1; k <= count; ++k) {
+    model.AddPoint(colour, ModelLayer, rho[k], km(depthM[k - 1]));
+    model.AddPoint(colour, ModelLayer, rho[k], km(depthM[k]));
+  }
+}
+
+void AddUniformModel(TPlotPanel &model, double rho, double bottomKm) {
+  model.AddPoint(ModelColour(), ModelLayer, rho, 0.0L);
+  model.AddPoint(ModelColour(), ModelLayer, rho, bottomKm);
+}
+
+}  // namespace orvika::views

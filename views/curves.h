@@ -1,0 +1,32 @@
+// What the curve and model panels show: the observed and calculated
+// apparent resistivities and the model staircase, in the colours and on
+// the layers the window and orvika-cli's pictures share.
+#pragma once
+#include <QColor>
+#include <cstdint>
+#include "core/arrays.h"
+#include "core/workspace.h"
+
+class TPlotPanel;
+
+namespace orvika::views {
+
+inline constexpr int ObservedLayer = 1;    // curve panel
+inline constexpr int CalculatedLayer = 2;  // curve panel
+inline constexpr int ModelLayer = 1;       // model panel
+
+QColor ObservedColour();
+QColor CalculatedColour();
+QColor ModelColour();
+
+// Adds the loaded sounding's points 1..SoundingCount.
+void AddObservedPoints(TPlotPanel &curve, const TWorkspace &ws);
+// Adds the response of the model at the subset's periods 1..SubsetCount.
+void AddCalculatedPoints(TPlotPanel &curve, const TWorkspace &ws);
+// Adds two vertices per layer 1..layers: rho[k] from depth[k-1] to
+// depth[k], depths in metres drawn in km.
+void AddStaircase(TPlotPanel &model, const DArray &rho, const DArray &depthM, std::int32_t layers);
+// The vertical line of a uniform model from the surface to bottomKm.
+void AddUniformModel(TPlotPanel &model, double rho, double bottomKm);
+
+}  // namespace orvika::views
