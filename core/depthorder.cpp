@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/depthrule.h"
 #include "core/inversion.h"
 
 namespace orvika {
@@ -11,12 +12,6 @@ namespace {
 
 bool IsPositiveFinite(double value) { return std::isfinite(value) && value > 0.0; }
 
-// The bottom of the layer a point gives, computed as the start computes it,
-// so that two depths compare here exactly as they do there.
-double LayerDepth(const TDepthOrderPoint &p) {
-  return static_cast<double>(std::sqrt(static_cast<long double>(p.RhoApp) * p.Period) *
-                             static_cast<long double>(DepthFactor));
-}
 
 // The best rising run that starts at a point: how it ranks against others.
 struct TRun {
@@ -67,7 +62,7 @@ std::vector<std::size_t> DepthOrderDrops(std::span<const TDepthOrderPoint> point
   for (std::size_t i = 0; i < n; ++i) {
     hasDepth[i] = IsPositiveFinite(points[i].Period) && IsPositiveFinite(points[i].RhoApp);
     if (!hasDepth[i]) continue;
-    depth[i] = LayerDepth(points[i]);
+    depth[i] = LayerDepth(points[i].RhoApp, points[i].Period);
     distinct.push_back(depth[i]);
   }
   std::sort(distinct.begin(), distinct.end());
@@ -112,9 +107,7 @@ std::vector<std::size_t> DepthOrderDrops(std::span<const TDepthOrderPoint> point
 
 std::vector<std::int32_t> PointsBreakingDepthOrder(const TWorkspace &ws) {
   // The points the start reads: those all three arrays really hold.
-  const std::size_t held = std::min({ws.SoundingPeriod.size(), ws.SoundingRhoApp.size(), ws.PointIncluded.size()});
-  const auto stored = static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(ws.SoundingCount, 0, std::max<std::int64_t>(static_cast<std::int64_t>(held) - 1, 0)));
+  const std::int32_t stored = HeldCount(ws.SoundingCount, ws.SoundingPeriod, ws.SoundingRhoApp, ws.PointIncluded);
   std::vector<TDepthOrderPoint> points;
   std::vector<std::int32_t> numbers;
   for (std::int32_t i = 1; i <= stored; ++i) {
@@ -130,10 +123,10 @@ std::vector<std::int32_t> PointsBreakingDepthOrder(const TWorkspace &ws) {
 }
 
 std::int32_t ExcludePoints(TWorkspace &ws, std::span<const std::int32_t> points) {
-  const auto held = static_cast<std::int64_t>(ws.PointIncluded.size()) - 1;
+  const std::int32_t held = HeldCount(ws.SoundingCount, ws.PointIncluded);
   std::int32_t changed = 0;
   for (const std::int32_t k : points) {
-    if (k < 1 || k > ws.SoundingCount || k > held) continue;
+    if (k < 1 || k > held) continue;
     if (ws.PointIncluded[k] == 1) ++changed;
     ws.PointIncluded[k] = 0;
   }
@@ -141,8 +134,7 @@ std::int32_t ExcludePoints(TWorkspace &ws, std::span<const std::int32_t> points)
 }
 
 std::int32_t IncludeAllPoints(TWorkspace &ws) {
-  const auto held = static_cast<std::int64_t>(ws.PointIncluded.size()) - 1;
-  const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(ws.SoundingCount, held));
+  const std::int32_t n = HeldCount(ws.SoundingCount, ws.PointIncluded);
   std::int32_t changed = 0;
   for (std::int32_t k = 1; k <= n; ++k) {
     if (ws.PointIncluded[k] != 1) ++changed;
@@ -152,8 +144,7 @@ std::int32_t IncludeAllPoints(TWorkspace &ws) {
 }
 
 std::int32_t CountIncludedBelowError(const TWorkspace &ws, double limit) {
-  const auto held = static_cast<std::int64_t>(std::min(ws.PointIncluded.size(), ws.SoundingError.size())) - 1;
-  const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(ws.SoundingCount, held));
+  const std::int32_t n = HeldCount(ws.SoundingCount, ws.PointIncluded, ws.SoundingError);
   std::int32_t count = 0;
   for (std::int32_t k = 1; k <= n; ++k)
     if (ws.PointIncluded[k] == 1 && ws.SoundingError[k] < limit) ++count;

@@ -386,14 +386,17 @@ class TMonkey {
     if (ws.StepReady && (!within(ws.LayerCount, ws.Depth.size() + (ws.LayerCount == 0)) ||
                          !within(ws.LayerCount, ws.Thickness.size() + (ws.LayerCount == 0))))
       return QStringLiteral("LayerCount %1 beyond Depth or Thickness").arg(ws.LayerCount);
-    const bool stepping = form.Button2->isEnabled() || form.Button8->isEnabled();
+    const auto *step = form.findChild<QAbstractButton *>(QStringLiteral("Button2"));
+    const auto *five = form.findChild<QAbstractButton *>(QStringLiteral("Button8"));
+    const bool stepping = (step && step->isEnabled()) || (five && five->isEnabled());
     if (stepping) {
       for (int k = 1; k < ws.LayerCount; ++k)
         if (!(ws.Depth[k - 1] < ws.Depth[k]))
           return QStringLiteral("stepping is on but Depth[%1] = %2 does not lie below Depth[%3] = %4")
               .arg(k).arg(ws.Depth[k]).arg(k - 1).arg(ws.Depth[k - 1]);
     }
-    const QString rms = form.Memo3->toPlainText();
+    const auto *memo3 = form.findChild<QPlainTextEdit *>(QStringLiteral("Memo3"));
+    const QString rms = memo3 ? memo3->toPlainText() : QString();
     const int lines = rms.isEmpty() ? 0 : static_cast<int>(rms.count(u'\n')) + 1;
     if (lines != ws.IterationCount)
       return QStringLiteral("the RMS list has %1 lines after %2 steps").arg(lines).arg(ws.IterationCount);
