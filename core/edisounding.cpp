@@ -8,6 +8,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "core/filebytes.h"
 #include "core/numtext.h"
 
 namespace orvika {
@@ -20,7 +21,6 @@ using Cx = std::complex<double>;
 constexpr double FieldUnitFactor = 0.2;
 constexpr double Degrees = 180.0 / std::numbers::pi;
 constexpr std::size_t MaxSpectraChannels = 16;
-constexpr std::size_t ReadChunk = 1 << 16;
 
 enum Component { Xx, Xy, Yx, Yy, ComponentCount };
 constexpr const char *ComponentName[ComponentCount] = {"XX", "XY", "YX", "YY"};
@@ -440,23 +440,9 @@ TEdiImport ImportEdi(std::string_view bytes, std::string_view stem, const TEdiOp
 }
 
 TEdiImport ReadEdiFile(const std::string &path, const TEdiOptions &options) {
-  TEdiImport import;
-  if (path.find('\0') != std::string::npos) return Refused(std::move(import), std::strerror(ENOENT));
-  std::FILE *f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return Refused(std::move(import), std::strerror(errno));
-  std::string bytes;
-  char buffer[ReadChunk];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, got);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) return Refused(std::move(import), "The file could not be read");
-  std::string stem = path;
-  const std::size_t slash = stem.find_last_of("/\\");
-  if (slash != std::string::npos) stem.erase(0, slash + 1);
-  const std::size_t dot = stem.rfind('.');
-  if (dot != std::string::npos && dot > 0) stem.erase(dot);
-  return ImportEdi(bytes, stem, options);
+  TFileBytes file = ReadFileBytes(path);
+  if (!file.Ok) return Refused(TEdiImport{}, std::move(file.Reason));
+  return ImportEdi(file.Bytes, FileStem(path), options);
 }
 
 TReadResult EdiReadResult(const TEdiImport &import) {

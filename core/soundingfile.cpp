@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/depthrule.h"
+#include "core/filebytes.h"
 #include "core/mathutil.h"
 #include "core/numtext.h"
 
@@ -18,7 +19,6 @@ namespace {
 constexpr unsigned char LastSeparatorByte = 32;
 constexpr char EndOfFileByte = 26;  // Ctrl-Z ends the file wherever it stands
 constexpr std::size_t ShownTokenLength = 24;
-constexpr std::size_t ReadChunk = 1 << 16;
 
 // Walks the bytes of a sounding file token by token.
 class TTokenReader {
@@ -139,30 +139,14 @@ TReadResult ParseSounding(std::string_view bytes) {
 }
 
 TReadResult ReadSoundingFile(const std::string &path) {
-  TReadResult result;
-  result.Status = TReadStatus::CannotOpen;
-  // A name with a NUL inside would open the file named by its first part.
-  if (path.find('\0') != std::string::npos) {
-    result.Reason = std::strerror(ENOENT);
+  TFileBytes file = ReadFileBytes(path);
+  if (!file.Ok) {
+    TReadResult result;
+    result.Status = TReadStatus::CannotOpen;
+    result.Reason = std::move(file.Reason);
     return result;
   }
-  std::FILE *file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    result.Reason = std::strerror(errno);
-    return result;
-  }
-  std::string bytes;
-  std::string chunk(ReadChunk, '\0');
-  std::size_t got = 0;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) bytes.append(chunk.data(), got);
-  const bool failed = std::ferror(file) != 0;
-  const int readError = errno;
-  std::fclose(file);
-  if (failed) {
-    result.Reason = std::strerror(readError);
-    return result;
-  }
-  return ParseSounding(bytes);
+  return ParseSounding(file.Bytes);
 }
 
 TInstallResult InstallSounding(TWorkspace &ws, const TSoundingData &data, double errorLimit) {
