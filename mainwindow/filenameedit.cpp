@@ -46,6 +46,7 @@ void TFileNameEdit::SetOnAcceptFileName(TAcceptHandler h) { FOnAccept = std::mov
 void TFileNameEdit::Accept(const QString &path) {
   if (FOnAccept && !FOnAccept(path)) return;
   FEdit->setText(path);
+  emit FileTaken(path);
 }
 
 void TFileNameEdit::Browse() {
@@ -59,11 +60,18 @@ void TFileNameEdit::Browse() {
   QString start = text;
   if (pattern) {
     const QString folder = text.contains(QLatin1Char('/')) ? info.path() : QString();
-    start = !folder.isEmpty() && QDir(folder).exists() ? folder : QDir::currentPath();
+    if (!folder.isEmpty() && QDir(folder).exists()) start = folder;
+    else if (!FStartFolder.isEmpty() && QDir(FStartFolder).exists()) start = FStartFolder;
+    else start = QDir::currentPath();
   }
   const QString filter = filterName + QStringLiteral(";;") + QString::fromLatin1(kAllFilesFilter);
-  const QString chosen = QFileDialog::getOpenFileName(this, QString(), start, filter);
+  const QString chosen =
+      FAsker ? FAsker(start, filter) : QFileDialog::getOpenFileName(this, QString(), start, filter);
   if (!chosen.isEmpty()) Accept(chosen);
 }
 
 QToolButton *TFileNameEdit::BrowseButton() const { return FButton; }
+
+void TFileNameEdit::SetStartFolder(const QString &folder) { FStartFolder = folder; }
+
+void TFileNameEdit::SetOpenFileAsker(TOpenFileAsker asker) { FAsker = std::move(asker); }

@@ -30,8 +30,20 @@ class TFileNameEdit : public QWidget {
 
   QToolButton *BrowseButton() const;
 
+  // Where the dialog starts while the box holds only a name pattern.
+  void SetStartFolder(const QString &folder);
+  // Replaces the open dialog (start folder, filter; "" for cancel): tests answer for the user.
+  using TOpenFileAsker = std::function<QString(const QString &start, const QString &filter)>;
+  void SetOpenFileAsker(TOpenFileAsker asker);
+
+ signals:
+  // The box took a path the handler accepted.
+  void FileTaken(const QString &path);
+
  private:
   QLineEdit *FEdit = nullptr;
   QToolButton *FButton = nullptr;
   TAcceptHandler FOnAccept;
+  TOpenFileAsker FAsker;
+  QString FStartFolder;
 };

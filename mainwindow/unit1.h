@@ -8,8 +8,11 @@
 #include <optional>
 #include <string_view>
 #include "core/slopes.h"
+#include "core/synthetic.h"
 #include "core/workspace.h"
 
+class QDragEnterEvent;
+class QDropEvent;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -65,6 +68,17 @@ class TForm1 : public QWidget {
   // read from a control.
   QChar DecimalSeparator() const;
 
+  // Saving tables and pictures, opening files from outside the browse box
+  // (unit1_export.cpp).
+  // Asks for a file name to save under: caption, proposed path, filter;
+  // "" when the user cancels. Tests replace the dialog with their answer.
+  using TSaveFileAsker =
+      std::function<QString(const QString &caption, const QString &proposed, const QString &filter)>;
+  void SetSaveFileAsker(TSaveFileAsker asker);
+  // A file named on the command line: opened as the browse box opens one,
+  // at once when the notice was agreed to, otherwise right after "Agree".
+  void OpenFileAfterAgreement(const QString &path);
+
  public slots:
   // Agreement panel and exit.
   void Button6Click();
@@ -103,6 +117,8 @@ class TForm1 : public QWidget {
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
 
  private:
   void FormCreate();
@@ -170,6 +186,13 @@ class TForm1 : public QWidget {
   // Parameters tab and sounding file (unit1_parameters.cpp, unit1_file.cpp).
   // Stepping off and the message asking for Start/Restart.
   void AskForRestart();
+
+  void BuildSaveMenus();
+  void AddPictureActions(QWidget *picture);
+  void AddMemoActions(QPlainTextEdit *memo, const QString &what, std::function<std::string()> csv);
+  QString AskSaveFileName(const QString &caption, const QString &name, const QString &filter);
+  void RememberFolder(const QString &path);
+  void OpenPendingFile();
   // Panel8 shown with the one-line reason a file was refused.
   void ShowReadFailure(const QString &reason);
 
@@ -280,4 +303,8 @@ class TForm1 : public QWidget {
   std::function<void()> FBeeper;
   // Set by FileNameEdit1AcceptFileName: false keeps the box's previous text.
   bool FAcceptNewFileName = true;
+  TSaveFileAsker FSaveFileAsker;
+  QString FPendingOpen;
+  // The forward tool's last result, for its CSV.
+  orvika::TSyntheticSounding FForwardResult;
 };

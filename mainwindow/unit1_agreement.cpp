@@ -151,6 +151,8 @@ void TForm1::Button6Click() {
   Chart6->SetXGraphMax(orvika::LogPeriodMax);
   Chart6->SetYGraphMin(ForwardLogRhoMin);
   Chart6->SetYGraphMax(ForwardLogRhoMax);
+
+  OpenPendingFile();
 }
 
 void TForm1::Button4Click() { close(); }

@@ -80,6 +80,7 @@ void TForm1::Button9Click() {
     lines << QString::fromStdString(line);
   }
   Memo6->setPlainText(lines.join(u'\n'));
+  FForwardResult = result;
 
   // The chart's series comes with the agreement; the tab cannot be reached
   // before it, but a script can still press the button.

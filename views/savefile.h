@@ -1,8 +1,7 @@
-// Saving that never loses data: the bytes go to a temporary file in the
-// target's folder, which is renamed over the target only once everything
-// was written. On any failure the temporary file is removed, an existing
-// target is left as it was, and the caller gets a message naming the path
-// and the system's reason. The window and orvika-cli both save through here.
+// Saving that never loses data, for Qt callers: the bytes go through the one
+// atomic writer (core/atomicfile.h). On any failure an existing target is left
+// as it was and the caller gets a message naming the path and the system's
+// reason. The window and orvika-cli both save through here.
 #pragma once
 #include <QByteArray>
 #include <QString>
