@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include "cli/options.h"
+#include "cli/outputs.h"
 
 namespace orvika::cli {
 
@@ -12,23 +13,31 @@ Usage:
   orvika-cli example
       The built-in example sounding in the sounding-file format.
   orvika-cli forward --rho R1,R2,R3[,...] --thickness H1,H2[,...] [--per-decade P]
-                  [--plot FILE.png [--scale N]]
+                  [--csv] [--plot FILE [--scale N]]
       The apparent-resistivity curve of a layered model (3 to 7 layers, resistivities
       in ohm.m, thicknesses in m; the bottom layer is the half-space and needs none),
       at P periods per decade (5 to 10, default 5) from 0.0001 s to 10000 s.
+      --csv prints the table as CSV instead.
   orvika-cli invert FILE | --example [--steps N] [--initial-rho R] [--rho-min A]
                  [--rho-max B] [--step-length S] [--exclude i,j,...] [--include i,j,...]
-                 [--plot FILE.png [--scale N]]
+                 [--model-out FILE] [--response-out FILE] [--json]
+                 [--plot FILE [--scale N]]
       Reads a sounding file (or takes the example), starts the inversion as the
       window's Start/Restart does and makes N steps (0 to 50, default 50). Prints
       the RMS per step and the final model (resistivity, depth and thickness).
       Defaults: the file's own initial resistivity (388 for the example), limits
       10 and 1000 ohm.m, step length 0.5 (0.1 to 1.0 in tenths). Resistivities are
       rounded to whole ohm.m, as the window's labels round them.
+      --model-out and --response-out write the model and the data with the
+      calculated response as CSV; --json prints one JSON document (settings,
+      data used, RMS per step, model, response) instead of the tables.
+  orvika-cli COMMAND --help
+      That command's options.
   orvika-cli --help | --version
 
---plot writes the curve and model plots into one PNG; no display is needed.
---scale N draws that picture N times finer (1 to 4, default 1), as a screen of
+--plot writes the curve and model plots into one picture, PNG, SVG or PDF by
+the file's extension (any other is refused); no display is needed.
+--scale N draws a PNG picture N times finer (1 to 4, default 1), as a screen of
 that density shows the window.
 
 Exit status:
@@ -37,7 +46,7 @@ Exit status:
   2  the sounding file cannot be opened
   3  the sounding file is refused (unreadable or unusable values)
   4  the inversion cannot start on these data
-  5  the picture could not be written
+  5  a picture or output file could not be written
 )";
 }
 
@@ -52,6 +61,14 @@ int Run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
   if (command == "--version") {
     out << "orvika-cli " << Version << "\n";
     return ExitOk;
+  }
+  // COMMAND --help anywhere on its line: that command's options, nothing run.
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string help = CommandHelpText(command);
+    if ((args[i] == "--help" || args[i] == "-h") && !help.empty()) {
+      out << help;
+      return ExitOk;
+    }
   }
   if (command == "example") return RunExample(args, out, err);
   if (command == "forward") return RunForward(args, out, err, writePicture);

@@ -2,6 +2,8 @@
 // computes it.
 #include <ostream>
 #include "cli/options.h"
+#include "cli/outputs.h"
+#include "core/export.h"
 #include "core/listings.h"
 #include "core/numtext.h"
 #include "core/synthetic.h"
@@ -11,8 +13,10 @@ namespace orvika::cli {
 int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
                const TPictureWriter &writer) {
   std::string error;
-  auto o = SplitOptions(args, 1, {"--rho", "--thickness", "--per-decade", "--plot", "--scale"}, error);
+  auto o = SplitOptions(args, 1, {"--rho", "--thickness", "--per-decade", "--plot", "--scale", "--csv"},
+                        error);
   if (!o) return UsageError(err, error);
+  if (error = PicturePathProblem(*o); !error.empty()) return UsageError(err, error);
   int scale = 1;
   if (error = ReadPictureScale(*o, scale); !error.empty()) return UsageError(err, error);
   if (!o->Positional.empty()) return UsageError(err, "unexpected argument " + o->Positional[0]);
@@ -45,8 +49,12 @@ int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ost
   if (!model.Ok) return Fail(err, {ExitUsage, Trimmed(model.Message)});
 
   const TSyntheticSounding s = ComputeSyntheticSounding(model.Rho, model.Thickness, L, perDecade);
-  out << ForwardResultHeader << "\n";
-  PrintLines(out, ForwardResultLines(s, FileSeparator));
+  if (o->Values.count("--csv")) {
+    out << ForwardCsv(s);
+  } else {
+    out << ForwardResultHeader << "\n";
+    PrintLines(out, ForwardResultLines(s, FileSeparator));
+  }
 
   if (o->Values.count("--plot")) {
     TPictureRequest request;

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <ostream>
 #include "cli/options.h"
+#include "cli/outputs.h"
+#include "core/export.h"
+#include "core/exportjson.h"
 #include "core/example.h"
 #include "core/inversion.h"
 #include "core/listings.h"
@@ -69,9 +72,11 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
   std::string error;
   auto o = SplitOptions(args, 1,
                         {"--example", "--steps", "--initial-rho", "--rho-min", "--rho-max",
-                         "--step-length", "--exclude", "--include", "--plot", "--scale"},
+                         "--step-length", "--exclude", "--include", "--plot", "--scale",
+                         "--model-out", "--response-out", "--json"},
                         error);
   if (!o) return UsageError(err, error);
+  if (error = PicturePathProblem(*o); !error.empty()) return UsageError(err, error);
   int scale = 1;
   if (error = ReadPictureScale(*o, scale); !error.empty()) return UsageError(err, error);
 
@@ -115,14 +120,29 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
     return Fail(err, {ExitCannotStart, StartFailureText(start.Outcome)});
 
   std::vector<std::string> rmsLines;
+  TInversionRun run;
+  run.Source = o->Values.count("--example") ? "example" : o->Positional[0];
+  run.Settings = settings;
+  run.StepsRequested = steps;
   for (std::int32_t i = 0; i < steps; ++i) {
     if (InversionStep(ws, settings.StepLength) != TStepOutcome::Done) break;
     rmsLines.push_back(RmsLine(ws.Rms, FileSeparator));
+    run.RmsPerStep.push_back(ws.Rms);
   }
-  out << texts::RmsHeader << '\n';
-  PrintLines(out, rmsLines);
-  out << '\n' << texts::ModelTableHeader << '\n';
-  PrintLines(out, ModelTable(ws, FileSeparator));
+  if (o->Values.count("--json")) {
+    out << InversionJson(ws, run);
+  } else {
+    out << texts::RmsHeader << '\n';
+    PrintLines(out, rmsLines);
+    out << '\n' << texts::ModelTableHeader << '\n';
+    PrintLines(out, ModelTable(ws, FileSeparator));
+  }
+  if (o->Values.count("--model-out")) {
+    if (const int code = WriteOutputFile(o->Values["--model-out"], ModelCsv(ws), err)) return code;
+  }
+  if (o->Values.count("--response-out")) {
+    if (const int code = WriteOutputFile(o->Values["--response-out"], DataCsv(ws), err)) return code;
+  }
 
   if (o->Values.count("--plot")) {
     TPictureRequest request;

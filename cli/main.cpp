@@ -8,7 +8,16 @@
 #include "cli/cli.h"
 #include "cli/picture.h"
 
+namespace {
+
+// Only the program's own words reach stderr: Qt's notes about the machine
+// (no XDG_RUNTIME_DIR, no fonts configured, ...) say nothing about the run.
+void DropQtMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+}  // namespace
+
 int main(int argc, char **argv) {
+  qInstallMessageHandler(DropQtMessage);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::unique_ptr<QApplication> app;
   auto writer = [&](const orvika::cli::TPictureRequest &request) {

@@ -7,7 +7,7 @@
 namespace orvika::cli {
 
 const std::set<std::string> &FlagOptions() {
-  static const std::set<std::string> flags{"--example"};
+  static const std::set<std::string> flags{"--example", "--json", "--csv", "--help"};
   return flags;
 }
 

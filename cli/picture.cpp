@@ -1,7 +1,6 @@
 #include "cli/picture.h"
 
-#include <QImage>
-#include <QImageWriter>
+#include <QFile>
 #include <QPainter>
 #include <QPalette>
 #include <QWidget>
@@ -14,6 +13,7 @@
 #include "views/fonts.h"
 #include "views/lclcolors.h"
 #include "views/panelsetup.h"
+#include "views/pictureexport.h"
 
 namespace orvika::cli {
 
@@ -79,13 +79,10 @@ std::string WritePicture(const TPictureRequest &request) {
   curve.HoldUpdates(false);
   model.HoldUpdates(false);
 
-  QImage picture(host.size() * request.Scale, QImage::Format_RGB32);
-  picture.setDevicePixelRatio(request.Scale);
-  picture.fill(Qt::white);
-  host.render(&picture);
-  QImageWriter writer(QString::fromStdString(request.Path), "png");
-  if (!writer.write(picture))
-    return "cannot write " + request.Path + ": " + writer.errorString().toStdString();
+  // PNG, SVG or PDF by the name's extension; SVG and PDF as vector drawings.
+  const QString path = QFile::decodeName(QByteArray::fromStdString(request.Path));
+  const QString problem = views::SavePicture(views::WidgetPicture(host), path, request.Scale);
+  if (!problem.isEmpty()) return QFile::encodeName(problem).toStdString();
   return {};
 }
 

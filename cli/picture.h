@@ -1,4 +1,5 @@
-// Draws the curve and model plots of a command-line run into one PNG,
+// Draws the curve and model plots of a command-line run into one picture
+// (PNG, SVG or PDF by the file's extension),
 // off screen, with the window's own plot panels.
 #pragma once
 #include <string>

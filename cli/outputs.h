@@ -1,0 +1,19 @@
+// What invert and forward write besides their text tables: CSV files,
+// the JSON document, and the check of a picture's file name.
+#pragma once
+#include <iosfwd>
+#include <string>
+#include "cli/options.h"
+
+namespace orvika::cli {
+
+// Writes the bytes atomically; exit code 5 naming the path and the reason when it fails.
+int WriteOutputFile(const std::string &path, const std::string &bytes, std::ostream &err);
+
+// --plot's file name: "" when its extension names a picture format, else why not.
+std::string PicturePathProblem(const TOptions &o);
+
+// Each command's --help text.
+std::string CommandHelpText(const std::string &command);
+
+}  // namespace orvika::cli
