@@ -1,6 +1,7 @@
 # bash completion for orvika-cli
 _orvika_cli() {
   local cur prev
+  shopt -s extglob
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD-1]}
   if [ "$COMP_CWORD" -eq 1 ]; then
@@ -8,7 +9,8 @@ _orvika_cli() {
     return
   fi
   case $prev in
-    --plot) COMPREPLY=($(compgen -f -X '!*.png' -- "$cur") $(compgen -d -- "$cur")); return ;;
+    --plot) COMPREPLY=($(compgen -f -X '!*.@(png|svg|pdf)' -- "$cur") $(compgen -d -- "$cur")); return ;;
+    --model-out|--response-out) COMPREPLY=($(compgen -f -X '!*.csv' -- "$cur") $(compgen -d -- "$cur")); return ;;
     --scale) COMPREPLY=($(compgen -W "1 2 3 4" -- "$cur")); return ;;
     --per-decade) COMPREPLY=($(compgen -W "5 6 7 8 9 10" -- "$cur")); return ;;
     --step-length) COMPREPLY=($(compgen -W "0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9 1.0" -- "$cur")); return ;;
@@ -16,8 +18,9 @@ _orvika_cli() {
   esac
   local options
   case ${COMP_WORDS[1]} in
-    forward) options="--rho --thickness --per-decade --plot --scale" ;;
-    invert) options="--example --steps --initial-rho --rho-min --rho-max --step-length --exclude --include --plot --scale" ;;
+    forward) options="--rho --thickness --per-decade --csv --plot --scale --help" ;;
+    invert) options="--example --steps --initial-rho --rho-min --rho-max --step-length --exclude --include --model-out --response-out --json --plot --scale --help" ;;
+    example) options="--help" ;;
     *) return ;;
   esac
   if [[ $cur == -* || ${COMP_WORDS[1]} == forward ]]; then

@@ -134,7 +134,7 @@ TEST(Picture, UnwritablePathIsReported) {
       {"invert", "--example", "--steps", "1", "--plot", "/nonexistent-dir/orvika/plot.png"}, out,
       err, orvika::cli::WritePicture);
   EXPECT_EQ(code, orvika::cli::ExitPicture);
-  EXPECT_NE(err.str().find("cannot write"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("Cannot save /nonexistent-dir/orvika/plot.png"), std::string::npos) << err.str();
 }
 
 }  // namespace
