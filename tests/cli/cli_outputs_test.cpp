@@ -1,0 +1,268 @@
+// What invert and forward write for other programs: CSV files, the JSON
+// document, pictures by extension, and the failures of writing them.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "cli/cli.h"
+#include "cli/picture.h"
+#include "core/example.h"
+#include "core/inversion.h"
+#include "core/synthetic.h"
+#include "tests/cli/qtapp.h"
+
+namespace {
+
+using orvika::testing::App;
+
+struct TRun {
+  int Code;
+  std::string Out;
+  std::string Err;
+};
+
+TRun RunCli(const std::vector<std::string> &args) {
+  std::ostringstream out, err;
+  const int code = orvika::cli::Run(args, out, err, orvika::cli::WritePicture);
+  return {code, out.str(), err.str()};
+}
+
+// CSV rows split at commas; the numbers read back with a period whatever the locale.
+std::vector<std::vector<std::string>> Rows(const std::string &text) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> cells;
+    std::string cell;
+    std::istringstream cellsIn(line);
+    while (std::getline(cellsIn, cell, ',')) cells.push_back(cell);
+    if (!line.empty() && line.back() == ',') cells.push_back("");
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+double Number(const std::string &text) {
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  double v = 0;
+  in >> v;
+  EXPECT_TRUE(in && in.peek() == EOF) << text;
+  return v;
+}
+
+std::string Contents(const QString &path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
+  return f.readAll().toStdString();
+}
+
+// The example after three steps, as the command computes it.
+orvika::TWorkspace ExampleAfterThreeSteps(std::vector<double> &rms) {
+  orvika::TWorkspace ws;
+  orvika::LoadExampleAndStart(ws);
+  orvika::StartInversion(ws, orvika::TStartSettings{});
+  for (int i = 0; i < 3; ++i) {
+    orvika::InversionStep(ws, orvika::DefaultStepLength);
+    rms.push_back(ws.Rms);
+  }
+  return ws;
+}
+
+TEST(CliOutputs, ModelAndResponseCsvHoldTheWorkspacesNumbersInFull) {
+  QTemporaryDir dir;
+  const std::string model = dir.filePath("model.csv").toStdString();
+  const std::string response = dir.filePath("response.csv").toStdString();
+  const TRun r = RunCli({"invert", "--example", "--steps", "3", "--model-out", model,
+                         "--response-out", response});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_TRUE(r.Err.empty()) << r.Err;
+  std::vector<double> rms;
+  const orvika::TWorkspace ws = ExampleAfterThreeSteps(rms);
+
+  const auto m = Rows(Contents(QString::fromStdString(model)));
+  ASSERT_EQ(m.size(), static_cast<std::size_t>(ws.LayerCount) + 1);
+  EXPECT_EQ(m[0][0], "layer");
+  for (std::int32_t k = 1; k <= ws.LayerCount; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(m[k].size(), 5u);
+    EXPECT_EQ(Number(m[k][1]), ws.ModelRho[k]);  // bit for bit
+    EXPECT_EQ(Number(m[k][2]), ws.Depth[k - 1]);
+    if (k < ws.LayerCount) {
+      EXPECT_EQ(Number(m[k][4]), ws.Thickness[k]);
+    }
+  }
+  const auto d = Rows(Contents(QString::fromStdString(response)));
+  ASSERT_EQ(d.size(), static_cast<std::size_t>(ws.SoundingCount) + 1);
+  EXPECT_EQ(d[0].size(), 6u) << "the calculated column after a start";
+  for (std::int32_t i = 1; i <= ws.SoundingCount; ++i) {
+    EXPECT_EQ(Number(d[i][1]), ws.SoundingPeriod[i]);
+    EXPECT_EQ(Number(d[i][2]), ws.SoundingRhoApp[i]);
+  }
+  EXPECT_EQ(d[16][4], "0") << "the example's excluded point";
+}
+
+TEST(CliOutputs, JsonReplacesTheTablesAndParsesBackInFull) {
+  const TRun r = RunCli({"invert", "--example", "--steps", "3", "--json"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  QJsonParseError error{};
+  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(r.Out), &error);
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+  const QJsonObject o = doc.object();
+  std::vector<double> rms;
+  const orvika::TWorkspace ws = ExampleAfterThreeSteps(rms);
+  const QJsonArray rmsArray = o["rms"].toArray();
+  ASSERT_EQ(rmsArray.size(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(rmsArray[i].toDouble(), rms[i]);
+  const QJsonArray model = o["model"].toArray();
+  ASSERT_EQ(model.size(), ws.LayerCount);
+  EXPECT_EQ(model[0].toObject()["resistivity"].toDouble(), ws.ModelRho[1]);
+  EXPECT_EQ(o["data"].toArray().size(), ws.SoundingCount);
+  EXPECT_EQ(o["settings"].toObject()["steps_requested"].toInt(), 3);
+  EXPECT_EQ(r.Out.find("RMS\n"), std::string::npos) << "no text table besides";
+}
+
+TEST(CliOutputs, ForwardCsvIsTheComputedCurve) {
+  const TRun r = RunCli({"forward", "--rho", "100,10,300", "--thickness", "500,500", "--csv"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  orvika::DArray rho{0, 100, 10, 300}, h{0, 500, 500, 0};
+  const orvika::TSyntheticSounding s = orvika::ComputeSyntheticSounding(rho, h, 3, 5);
+  const auto rows = Rows(r.Out);
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(s.Count) + 1);
+  for (std::int32_t i = 1; i <= s.Count; ++i) {
+    EXPECT_EQ(Number(rows[i][0]), s.Period[i]);
+    EXPECT_EQ(Number(rows[i][1]), s.AppRho[i]);
+  }
+}
+
+TEST(CliOutputs, PicturesTakeTheirFormatFromTheExtension) {
+  App();
+  QTemporaryDir dir;
+  for (const char *name : {"fit.png", "fit.SVG", "fit.pdf"}) {
+    SCOPED_TRACE(name);
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    const TRun r = RunCli({"invert", "--example", "--steps", "2", "--plot", path.toStdString()});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    const std::string bytes = Contents(path);
+    if (path.endsWith("png")) {
+      EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    }
+    if (path.endsWith("pdf")) {
+      EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+      EXPECT_EQ(bytes.find("/Subtype /Image"), std::string::npos) << "drawn, not a bitmap";
+    }
+    if (path.endsWith("SVG")) {
+      QXmlStreamReader xml(QByteArray::fromStdString(bytes));
+      int paths = 0, images = 0;
+      while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == QLatin1String("path") || xml.name() == QLatin1String("polyline")) ++paths;
+        if (xml.name() == QLatin1String("image")) ++images;
+      }
+      EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+      EXPECT_GT(paths, 10);
+      EXPECT_EQ(images, 0);
+    }
+  }
+}
+
+TEST(CliOutputs, AnUnknownPictureExtensionIsRefusedBeforeAnyWork) {
+  QTemporaryDir dir;
+  for (const char *name : {"fit.jpg", "fit.bmpx", "fit", "fit.png.txt"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.filePath(QString::fromLatin1(name)).toStdString();
+    const std::string model = dir.filePath("model.csv").toStdString();
+    for (const auto &args : {std::vector<std::string>{"invert", "--example", "--plot", path,
+                                                      "--model-out", model},
+                             std::vector<std::string>{"forward", "--rho", "1,2,3", "--thickness",
+                                                      "1,1", "--plot", path}}) {
+      const TRun r = RunCli(args);
+      EXPECT_EQ(r.Code, 1);
+      EXPECT_TRUE(r.Out.empty()) << "no table printed";
+      EXPECT_NE(r.Err.find(".png, .svg or .pdf"), std::string::npos) << r.Err;
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+    EXPECT_FALSE(QFile::exists(dir.filePath("model.csv")));
+  }
+}
+
+TEST(CliOutputs, AFailedWriteExitsWithFiveAndLeavesTheOldFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+  const QString existing = dir.filePath("old.csv");
+  {
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old\n");
+  }
+  struct TCase {
+    const char *What;
+    std::string Path;
+    const char *Reason;
+  };
+  const TCase cases[] = {
+      {"missing folder", dir.filePath("none/m.csv").toStdString(), "does not exist"},
+      {"folder as target", dir.filePath("folder").toStdString(), "is a folder"},
+      {"under /proc", "/proc/orvika-cli-test.csv", "Cannot save"},
+  };
+  for (const TCase &c : cases) {
+    for (const char *option : {"--model-out", "--response-out"}) {
+      SCOPED_TRACE(std::string(c.What) + " " + option);
+      const TRun r = RunCli({"invert", "--example", "--steps", "1", option, c.Path});
+      EXPECT_EQ(r.Code, orvika::cli::ExitPicture);
+      EXPECT_NE(r.Err.find(c.Path), std::string::npos) << r.Err;
+      EXPECT_NE(r.Err.find(c.Reason), std::string::npos) << r.Err;
+    }
+  }
+  EXPECT_EQ(Contents(existing), "old\n");
+}
+
+TEST(CliOutputs, EachCommandListsItsOptions) {
+  struct TCase {
+    const char *Command;
+    std::vector<const char *> Options;
+  };
+  const TCase cases[] = {
+      {"invert", {"--example", "--steps", "--initial-rho", "--rho-min", "--rho-max",
+                  "--step-length", "--exclude", "--include", "--model-out", "--response-out",
+                  "--json", "--plot", "--scale"}},
+      {"forward", {"--rho", "--thickness", "--per-decade", "--csv", "--plot", "--scale"}},
+      {"example", {}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Command);
+    const TRun r = RunCli({c.Command, "--help"});
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_NE(r.Out.find(std::string("orvika-cli ") + c.Command), std::string::npos) << r.Out;
+    for (const char *option : c.Options) EXPECT_NE(r.Out.find(option), std::string::npos) << option;
+  }
+  const TRun version = RunCli({"--version"});
+  EXPECT_EQ(version.Out, std::string("orvika-cli ") + orvika::cli::Version + "\n");
+}
+
+// The real program on a headless machine: nothing but its own words on stderr.
+TEST(CliOutputs, StderrHoldsOnlyTheProgramsWords) {
+  App();
+  QTemporaryDir dir;
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("XDG_RUNTIME_DIR");
+  env.remove("QT_QPA_PLATFORM");
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(ORVIKA_CLI_PROGRAM),
+          {"invert", "--example", "--steps", "1", "--plot", dir.filePath("fit.svg")});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_EQ(p.readAllStandardError(), QByteArray());
+}
+
+}  // namespace
