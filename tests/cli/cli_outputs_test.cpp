@@ -22,6 +22,9 @@
 
 namespace {
 
+// What a vector drawing is made of.
+const QStringList DrawingElements = {"path", "polyline", "polygon", "line", "rect", "circle", "text"};
+
 using orvika::testing::App;
 
 struct TRun {
@@ -165,7 +168,7 @@ TEST(CliOutputs, PicturesTakeTheirFormatFromTheExtension) {
       int paths = 0, images = 0;
       while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-        if (xml.name() == QLatin1String("path") || xml.name() == QLatin1String("polyline")) ++paths;
+        if (DrawingElements.contains(xml.name().toString())) ++paths;
         if (xml.name() == QLatin1String("image")) ++images;
       }
       EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
