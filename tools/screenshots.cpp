@@ -1,10 +1,13 @@
 // Makes the README's screenshots of the window, off screen:
 //   orvika-screenshots DIR
 // writes DIR/example-start.png, example-50-steps.png, parameters.png and
-// forward-tool.png.
+// forward-tool.png, and context-menu.png (the curve panel's menu over the window).
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QMetaObject>
+#include <QPainter>
+#include <QPixmap>
 #include <QTabWidget>
 #include <QWidget>
 #include <cstdio>
@@ -16,6 +19,28 @@ bool Save(QWidget &form, const QDir &dir, const char *name) {
   QApplication::processEvents();
   const QString path = dir.filePath(QString::fromLatin1(name));
   if (!form.grab().save(path)) {
+    std::fprintf(stderr, "orvika-screenshots: cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  std::printf("%s\n", qPrintable(path));
+  return true;
+}
+
+// A popup menu is its own window; the picture composes it over the window
+// where a right click at `at` (in the widget) would open it.
+bool SaveWithMenu(QWidget &form, QWidget &widget, QPoint at, const QDir &dir, const char *name) {
+  QApplication::processEvents();
+  QMenu menu;
+  menu.addActions(widget.actions());
+  menu.ensurePolished();
+  menu.resize(menu.sizeHint());
+  QPixmap picture = form.grab();
+  {
+    QPainter painter(&picture);
+    painter.drawPixmap(widget.mapTo(&form, at), menu.grab());
+  }
+  const QString path = dir.filePath(QString::fromLatin1(name));
+  if (!picture.save(path)) {
     std::fprintf(stderr, "orvika-screenshots: cannot write %s\n", qPrintable(path));
     return false;
   }
@@ -49,6 +74,8 @@ int main(int argc, char **argv) {
   bool ok = Save(form, dir, "example-start.png");
   for (int i = 0; i < 10; ++i) Invoke(form, "Button8Click");
   ok = Save(form, dir, "example-50-steps.png") && ok;
+  if (QWidget *panel = form.findChild<QWidget *>(QStringLiteral("CurvePanel")))
+    ok = SaveWithMenu(form, *panel, QPoint(160, 120), dir, "context-menu.png") && ok;
   ShowPage(form, orvika::window::PageModel);
   ok = Save(form, dir, "model-50-steps.png") && ok;
   ShowPage(form, orvika::window::PageParameters);
