@@ -11,7 +11,8 @@ namespace orvika::cli {
 int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
                const TPictureWriter &writer) {
   std::string error;
-  auto o = SplitOptions(args, 1, {"--rho", "--thickness", "--per-decade", "--plot", "--scale"}, error);
+  auto o = SplitOptions(args, 1, {"--rho", "--thickness", "--per-decade", "--plot", "--scale", "--edi", "--noise", "--seed"},
+                        error);
   if (!o) return UsageError(err, error);
   int scale = 1;
   if (error = ReadPictureScale(*o, scale); !error.empty()) return UsageError(err, error);
@@ -45,6 +46,7 @@ int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ost
   if (!model.Ok) return Fail(err, {ExitUsage, Trimmed(model.Message)});
 
   const TSyntheticSounding s = ComputeSyntheticSounding(model.Rho, model.Thickness, L, perDecade);
+  if (int code = WriteForwardEdi(*o, s, model.Rho, model.Thickness, L, err); code != ExitOk) return code;
   out << ForwardResultHeader << "\n";
   PrintLines(out, ForwardResultLines(s, FileSeparator));
 
