@@ -5,12 +5,15 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QStringList>
 #include <QStyle>
 #include <QToolButton>
 
 namespace {
 
 constexpr auto kInitialFileName = "*.mtx";
+constexpr auto kSoundingFilter = "Soundings (*.mtx)";
+constexpr auto kEdiFilter = "EDI files (*.edi)";
 constexpr auto kAllFilesFilter = "All files (*)";
 
 bool IsPattern(const QString &name) {
@@ -61,7 +64,12 @@ void TFileNameEdit::Browse() {
     const QString folder = text.contains(QLatin1Char('/')) ? info.path() : QString();
     start = !folder.isEmpty() && QDir(folder).exists() ? folder : QDir::currentPath();
   }
-  const QString filter = filterName + QStringLiteral(";;") + QString::fromLatin1(kAllFilesFilter);
+  // A wildcard of the user's own comes first; the usual kinds follow.
+  QStringList filters;
+  if (filterName != QString::fromLatin1(kInitialFileName)) filters << filterName;
+  filters << QString::fromLatin1(kSoundingFilter) << QString::fromLatin1(kEdiFilter)
+          << QString::fromLatin1(kAllFilesFilter);
+  const QString filter = filters.join(QStringLiteral(";;"));
   const QString chosen = QFileDialog::getOpenFileName(this, QString(), start, filter);
   if (!chosen.isEmpty()) Accept(chosen);
 }
