@@ -10,6 +10,10 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -307,6 +311,20 @@ class WindowEdiTest : public QObject {
     Invoke(form.get(), "Button3Click");
     QVERIFY(Message().startsWith(NotInvertible));
     QCOMPARE(marks->Count(), 1);
+
+    // The context-menu key opens the chart's menu with the entries first,
+    // the count brought up to date as it opens.
+    QStringList shown;
+    QTimer::singleShot(0, this, [&shown] {
+      auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (QAction *a : menu->actions()) shown << a->text();
+      menu->close();
+    });
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(10, 10), chart->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(chart, &key);
+    QCOMPARE(shown.value(0), QStringLiteral("Exclude points that break the depth order (1)"));
+    QCOMPARE(shown.value(1), QStringLiteral("Include all points"));
 
     // A new load takes the marks away.
     Choose(Write(QStringLiteral("spike2.mtx"), SpikeSounding()));
