@@ -13,16 +13,28 @@ Usage:
   orvika-cli example
       The built-in example sounding in the sounding-file format.
   orvika-cli forward --rho R1,R2,R3[,...] --thickness H1,H2[,...] [--per-decade P]
-                  [--csv] [--plot FILE [--scale N]]
+                  [--csv] [--plot FILE [--scale N]] [--edi OUT.edi [--noise F] [--seed N]]
       The apparent-resistivity curve of a layered model (3 to 7 layers, resistivities
       in ohm.m, thicknesses in m; the bottom layer is the half-space and needs none),
       at P periods per decade (5 to 10, default 5) from 0.0001 s to 10000 s.
       --csv prints the table as CSV instead.
+      --edi writes the model's response as an EDI file (Zyx = -Zxy, zero diagonal);
+      --noise F adds Gaussian relative noise of standard deviation F (0 to 1) to Z
+      and writes variances (F |Z|)^2; --seed N (default 1) makes that noise repeatable.
+  orvika-cli convert FILE.edi [--mode xy|yx|det] [--error-floor F]
+      Prints the sounding of an SEG EDI file in the sounding-file format (count, then
+      period, apparent resistivity and relative error, with phase and phase error as
+      a 4th and 5th column), the import report on stderr. --mode picks the impedance
+      (det, the rotation-invariant determinant, by default); --error-floor F (0 to 1,
+      default 0.05) is the least relative error, and the error of points without one.
   orvika-cli invert FILE | --example [--steps N] [--initial-rho R] [--rho-min A]
                  [--rho-max B] [--step-length S] [--exclude i,j,...] [--include i,j,...]
+                 [--mode xy|yx|det] [--error-floor F]
                  [--model-out FILE] [--response-out FILE] [--json]
                  [--plot FILE [--scale N]]
-      Reads a sounding file (or takes the example), starts the inversion as the
+      Reads a sounding file or an EDI file (told apart by content; an EDI file is
+      inverted exactly as its converted sounding file, --mode and --error-floor as
+      for convert, refused for other input), or takes the example, starts the inversion as the
       window's Start/Restart does and makes N steps (0 to 50, default 50). Prints
       the RMS per step and the final model (resistivity, depth and thickness).
       Defaults: the file's own initial resistivity (388 for the example), limits
@@ -43,10 +55,10 @@ that density shows the window.
 Exit status:
   0  success
   1  a bad command, option or value
-  2  the sounding file cannot be opened
-  3  the sounding file is refused (unreadable or unusable values)
+  2  the sounding or EDI file cannot be opened
+  3  the sounding or EDI file is refused (unreadable or unusable values)
   4  the inversion cannot start on these data
-  5  a picture or output file could not be written
+  5  a picture, an output file or the EDI file could not be written
 )";
 }
 
@@ -73,6 +85,7 @@ int Run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
   if (command == "example") return RunExample(args, out, err);
   if (command == "forward") return RunForward(args, out, err, writePicture);
   if (command == "invert") return RunInvert(args, out, err, writePicture);
+  if (command == "convert") return RunConvert(args, out, err);
   return UsageError(err, "unknown command " + command);
 }
 

@@ -13,7 +13,7 @@ namespace orvika::cli {
 int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
                const TPictureWriter &writer) {
   std::string error;
-  auto o = SplitOptions(args, 1, {"--rho", "--thickness", "--per-decade", "--plot", "--scale", "--csv"},
+  auto o = SplitOptions(args, 1, {"--rho", "--thickness", "--per-decade", "--plot", "--scale", "--csv", "--edi", "--noise", "--seed"},
                         error);
   if (!o) return UsageError(err, error);
   if (error = PicturePathProblem(*o); !error.empty()) return UsageError(err, error);
@@ -49,6 +49,7 @@ int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ost
   if (!model.Ok) return Fail(err, {ExitUsage, Trimmed(model.Message)});
 
   const TSyntheticSounding s = ComputeSyntheticSounding(model.Rho, model.Thickness, L, perDecade);
+  if (int code = WriteForwardEdi(*o, s, model.Rho, model.Thickness, L, err); code != ExitOk) return code;
   if (o->Values.count("--csv")) {
     out << ForwardCsv(s);
   } else {

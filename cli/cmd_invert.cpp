@@ -10,7 +10,9 @@
 #include "core/inversion.h"
 #include "core/listings.h"
 #include "core/numtext.h"
+#include "core/edisoundingtext.h"
 #include "core/soundingfile.h"
+#include "core/soundingsource.h"
 #include "core/texts.h"
 #include "core/viewrules.h"
 
@@ -21,16 +23,27 @@ namespace {
 constexpr double StepLengthTenths = 10.0;
 constexpr std::int32_t DefaultSteps = MaxIterations;
 
-std::optional<TFailure> LoadSounding(const TOptions &o, TWorkspace &ws) {
+// A sounding file, or an EDI file as its converted sounding file reads (the
+// import report goes to err). The EDI options are refused for a sounding
+// file, whose numbers they cannot change.
+std::optional<TFailure> LoadSounding(const TOptions &o, const TEdiOptions &edi, TWorkspace &ws,
+                                     std::ostream &err) {
   if (o.Values.count("--example")) {
     if (!o.Positional.empty())
       return TFailure{ExitUsage, "give either a FILE or --example, not both"};
+    if (HasEdiOptions(o)) return TFailure{ExitUsage, "--mode and --error-floor apply to EDI files only"};
     LoadExampleAndStart(ws);
     return std::nullopt;
   }
   if (o.Positional.size() != 1)
     return TFailure{ExitUsage, "invert needs one sounding FILE or --example"};
-  const TReadResult r = ReadSoundingFile(o.Positional[0]);
+  const TSoundingSource source = ReadSoundingSource(o.Positional[0], edi);
+  if (source.Kind == TSoundingKind::SoundingFile && source.Read.Status == TReadStatus::Ok &&
+      HasEdiOptions(o))
+    return TFailure{ExitUsage, "--mode and --error-floor apply to EDI files only"};
+  if (source.Kind == TSoundingKind::Edi) PrintLines(err, EdiReportLines(source.Edi));
+  const TReadResult r =
+      source.Kind == TSoundingKind::Edi ? EdiSoundingAsFile(source.Edi) : source.Read;
   if (r.Status == TReadStatus::CannotOpen)
     return TFailure{ExitCannotOpen, "cannot open " + o.Positional[0] + ": " + r.Reason};
   if (r.Status == TReadStatus::Unreadable)
@@ -72,8 +85,8 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
   std::string error;
   auto o = SplitOptions(args, 1,
                         {"--example", "--steps", "--initial-rho", "--rho-min", "--rho-max",
-                         "--step-length", "--exclude", "--include", "--plot", "--scale",
-                         "--model-out", "--response-out", "--json"},
+                         "--step-length", "--exclude", "--include", "--plot", "--scale", "--mode",
+                         "--error-floor", "--model-out", "--response-out", "--json"},
                         error);
   if (!o) return UsageError(err, error);
   if (error = PicturePathProblem(*o); !error.empty()) return UsageError(err, error);
@@ -100,9 +113,11 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
   const auto rhoMin = NumberOption(*o, "--rho-min", error);
   const auto rhoMax = NumberOption(*o, "--rho-max", error);
   if (!error.empty()) return UsageError(err, error);
+  TEdiOptions edi;
+  if (error = ReadEdiOptions(*o, edi); !error.empty()) return UsageError(err, error);
 
   TWorkspace ws;
-  if (auto f = LoadSounding(*o, ws)) {
+  if (auto f = LoadSounding(*o, edi, ws, err)) {
     return f->Code == ExitUsage ? UsageError(err, f->Message) : Fail(err, *f);
   }
   if (auto f = ApplyPointFlags(*o, ws)) return UsageError(err, f->Message);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "cli/cli.h"
+#include "core/edisounding.h"
 
 namespace orvika::cli {
 
@@ -68,5 +69,16 @@ int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ost
                const TPictureWriter &writer);
 int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
               const TPictureWriter &writer);
+// forward's --edi OUT [--noise F --seed N]: the response as an EDI file
+// (nothing without --edi); exit 5 when it cannot be written.
+int WriteForwardEdi(const TOptions &o, const TSyntheticSounding &s, const DArray &rho,
+                    const DArray &thickness, std::int32_t layers, std::ostream &err);
+int RunConvert(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+
+// --mode xy|yx|det and --error-floor F into the EDI import options; empty
+// when usable, else the reason.
+std::string ReadEdiOptions(const TOptions &o, TEdiOptions &options);
+// True when either EDI option was given.
+bool HasEdiOptions(const TOptions &o);
 
 }  // namespace orvika::cli

@@ -5,12 +5,15 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QStringList>
 #include <QStyle>
 #include <QToolButton>
 
 namespace {
 
 constexpr auto kInitialFileName = "*.mtx";
+constexpr auto kSoundingFilter = "Soundings (*.mtx)";
+constexpr auto kEdiFilter = "EDI files (*.edi)";
 constexpr auto kAllFilesFilter = "All files (*)";
 
 bool IsPattern(const QString &name) {
@@ -64,7 +67,12 @@ void TFileNameEdit::Browse() {
     else if (!FStartFolder.isEmpty() && QDir(FStartFolder).exists()) start = FStartFolder;
     else start = QDir::currentPath();
   }
-  const QString filter = filterName + QStringLiteral(";;") + QString::fromLatin1(kAllFilesFilter);
+  // A wildcard of the user's own comes first; the usual kinds follow.
+  QStringList filters;
+  if (filterName != QString::fromLatin1(kInitialFileName)) filters << filterName;
+  filters << QString::fromLatin1(kSoundingFilter) << QString::fromLatin1(kEdiFilter)
+          << QString::fromLatin1(kAllFilesFilter);
+  const QString filter = filters.join(QStringLiteral(";;"));
   const QString chosen =
       FAsker ? FAsker(start, filter) : QFileDialog::getOpenFileName(this, QString(), start, filter);
   if (!chosen.isEmpty()) Accept(chosen);

@@ -42,9 +42,11 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
     QMessageBox::critical(this, windowTitle(), message);
   };
   FBeeper = [] { QApplication::beep(); };
+  FEdiDialogRunner = [](TEdiDialog &dialog) { return dialog.exec() == QDialog::Accepted; };
   BuildLayout();
   FormCreate();
   ConnectHandlers();
+  BuildDepthOrderActions();
   BuildSaveMenus();
 }
 
@@ -186,6 +188,8 @@ void TForm1::ConnectHandlers() {
 bool TForm1::eventFilter(QObject *watched, QEvent *event) {
   // The slider has already moved by the time the button comes up.
   if (watched == TrackBar7 && event->type() == QEvent::MouseButtonRelease) TrackBar7Click();
+  // The menu's count follows the include flags of the moment it opens.
+  if (event->type() == QEvent::ContextMenu) UpdateDepthOrderActions();
   return QWidget::eventFilter(watched, event);
 }
 

@@ -6,13 +6,18 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 #include "core/slopes.h"
 #include "core/synthetic.h"
+#include "core/soundingfile.h"
 #include "core/workspace.h"
+#include "mainwindow/edidialog.h"
 
 class QDragEnterEvent;
 class QDropEvent;
+class QAction;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -64,6 +69,10 @@ class TForm1 : public QWidget {
   // Headless tests replace the dialog and the beep.
   void SetErrorReporter(std::function<void(const QString &)> reporter);
   void SetBeeper(std::function<void()> beeper);
+  // Runs the EDI import dialog; true when the user accepted it. The window
+  // shows it modally; headless tests set its controls and answer instead.
+  using TEdiDialogRunner = std::function<bool(TEdiDialog &)>;
+  void SetEdiDialogRunner(TEdiDialogRunner runner);
   // The user's decimal separator, used for every number written into or
   // read from a control.
   QChar DecimalSeparator() const;
@@ -109,6 +118,11 @@ class TForm1 : public QWidget {
   // box keep its previous text.
   void FileNameEdit1AcceptFileName(const QString &Value);
   void Button7Click();
+  // The curve charts' context menu (unit1_depthorder.cpp): the points that
+  // break the depth order excluded, or every point included, as "On/Off"
+  // would change them.
+  void ExcludeBreakingPointsClick();
+  void IncludeAllPointsClick();
   // Forward tool (unit1_forward.cpp).
   void Button9Click();
   void UpDown2Click();
@@ -195,6 +209,25 @@ class TForm1 : public QWidget {
   void OpenPendingFile();
   // Panel8 shown with the one-line reason a file was refused.
   void ShowReadFailure(const QString &reason);
+
+  // EDI import (unit1_edi.cpp): the file read once, and for an EDI file the
+  // dialog's answer; Cancelled when the user cancelled it.
+  struct TSoundingLoad {
+    orvika::TReadResult Read;
+    bool Cancelled = false;
+    double ErrorLimit = orvika::IncludeErrorLimit;
+    bool ExcludeBreakers = false;
+  };
+  TSoundingLoad ReadSoundingForWindow(const std::string &path);
+
+  // Depth order (unit1_depthorder.cpp).
+  void BuildDepthOrderActions();
+  // The exclude entry's count and state from the include flags of now.
+  void UpdateDepthOrderActions();
+  // What the status adds to the refusal of a start for the depth order.
+  static QString DepthOrderRefusalNote(std::size_t breaking);
+  // Rings around the given points on Chart5 (1-based numbers); none clears them.
+  void DrawBreakingMarks(const std::vector<std::int32_t> &points);
 
  private:
   // Controls, named as the program names them. Tests and scripts reach them
@@ -297,6 +330,12 @@ class TForm1 : public QWidget {
   TSerie *DataSeries = nullptr;
   TSerie *ExcludedSeries = nullptr;
   TSerie *ForwardSeries = nullptr;
+  TSerie *BreakingSeries = nullptr;  // created with the first marks
+  QAction *ExcludeBreakingAction = nullptr;
+  QAction *IncludeAllAction = nullptr;
+
+  orvika::window::TEdiChoice FEdiChoice;
+  TEdiDialogRunner FEdiDialogRunner;
 
   orvika::TWorkspace FWorkspace;
   std::function<void(const QString &)> FErrorReporter;

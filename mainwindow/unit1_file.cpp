@@ -1,4 +1,4 @@
-// Loading a sounding file and the "Unable to read file" notice.
+// Loading a sounding or EDI file and the "Unable to read file" notice.
 #include <QFile>
 #include <QFontMetrics>
 #include <QFrame>
@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <string>
+#include "core/depthorder.h"
 #include "core/mathutil.h"
 #include "core/soundingfile.h"
 #include "core/texts.h"
@@ -95,8 +96,13 @@ void TForm1::FileNameEdit1AcceptFileName(const QString &Value) {
   Label15->setText(FileNameEdit1->Text());
 
   const QByteArray encoded = QFile::encodeName(Value);
-  const orvika::TReadResult read =
-      orvika::ReadSoundingFile(std::string(encoded.constData(), static_cast<std::size_t>(encoded.size())));
+  const TSoundingLoad load =
+      ReadSoundingForWindow(std::string(encoded.constData(), static_cast<std::size_t>(encoded.size())));
+  if (load.Cancelled) {
+    FAcceptNewFileName = false;
+    return;
+  }
+  const orvika::TReadResult &read = load.Read;
   switch (read.Status) {
     case orvika::TReadStatus::CannotOpen:
       FAcceptNewFileName = false;
@@ -114,8 +120,14 @@ void TForm1::FileNameEdit1AcceptFileName(const QString &Value) {
   }
 
   orvika::TWorkspace &ws = FWorkspace;
-  const orvika::TInstallResult installed = orvika::InstallSounding(ws, read.Data);
-  SetMessage(installed.Invertible ? QString() : orvika::window::StatusText(orvika::texts::NotInvertible));
+  const orvika::TInstallResult installed = orvika::InstallSounding(ws, read.Data, load.ErrorLimit);
+  bool invertible = installed.Invertible;
+  if (load.ExcludeBreakers) {
+    orvika::ExcludePoints(ws, orvika::PointsBreakingDepthOrder(ws));
+    invertible = true;
+  }
+  SetMessage(invertible ? QString() : orvika::window::StatusText(orvika::texts::NotInvertible));
+  DrawBreakingMarks({});
 
   SetSteppingEnabled(false);
   FillMemo1();
@@ -146,6 +158,7 @@ void TForm1::FileNameEdit1AcceptFileName(const QString &Value) {
 
   Memo2->clear();
   Memo3->clear();
+  UpdateDepthOrderActions();
   ShowParametersTab();
 }
 

@@ -55,16 +55,19 @@ void TForm1::Button3Click() {
   DrawCalculatedCurve();
 
   if (result.Outcome == orvika::TStartOutcome::NotInvertible) {
-    SetMessage(StatusText(orvika::texts::NotInvertible));
+    SetMessage(StatusText(orvika::texts::NotInvertible) + DepthOrderRefusalNote(result.BreakingPoints.size()));
+    DrawBreakingMarks(result.BreakingPoints);
     SetSteppingEnabled(false);
     ShowParametersTab();
   } else {
+    DrawBreakingMarks({});
     SetMessage(QString());
     SetSteppingEnabled(true);
     if (PageControl1->currentIndex() == PageParameters) PageControl1->setCurrentIndex(PageCurve);
   }
 
   orvika::views::AddUniformModel(*ModelPanel, ws.InitialRho, ws.ModelDepthRangeKm);
+  UpdateDepthOrderActions();
 }
 
 bool TForm1::InversionStepWithViews() {

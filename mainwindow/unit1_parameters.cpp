@@ -34,6 +34,7 @@ void TForm1::Button5Click() {
   ws.PointIncluded[k] = ws.PointIncluded[k] == 1 ? 0 : 1;
   DrawExcludedStars();
   AskForRestart();
+  UpdateDepthOrderActions();
 }
 
 void TForm1::TrackBar2Change() {

@@ -5,7 +5,7 @@ _orvika_cli() {
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD-1]}
   if [ "$COMP_CWORD" -eq 1 ]; then
-    COMPREPLY=($(compgen -W "example forward invert --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "example forward invert convert --help --version" -- "$cur"))
     return
   fi
   case $prev in
@@ -14,19 +14,22 @@ _orvika_cli() {
     --scale) COMPREPLY=($(compgen -W "1 2 3 4" -- "$cur")); return ;;
     --per-decade) COMPREPLY=($(compgen -W "5 6 7 8 9 10" -- "$cur")); return ;;
     --step-length) COMPREPLY=($(compgen -W "0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9 1.0" -- "$cur")); return ;;
-    --rho|--thickness|--steps|--initial-rho|--rho-min|--rho-max|--exclude|--include) return ;;
+    --edi) COMPREPLY=($(compgen -f -X '!*.edi' -- "$cur") $(compgen -d -- "$cur")); return ;;
+    --mode) COMPREPLY=($(compgen -W "xy yx det" -- "$cur")); return ;;
+    --rho|--thickness|--steps|--initial-rho|--rho-min|--rho-max|--exclude|--include|--noise|--seed|--error-floor) return ;;
   esac
   local options
   case ${COMP_WORDS[1]} in
-    forward) options="--rho --thickness --per-decade --csv --plot --scale --help" ;;
-    invert) options="--example --steps --initial-rho --rho-min --rho-max --step-length --exclude --include --model-out --response-out --json --plot --scale --help" ;;
+    forward) options="--rho --thickness --per-decade --csv --plot --scale --edi --noise --seed --help" ;;
+    invert) options="--example --steps --initial-rho --rho-min --rho-max --step-length --exclude --include --mode --error-floor --model-out --response-out --json --plot --scale --help" ;;
+    convert) options="--mode --error-floor --help" ;;
     example) options="--help" ;;
     *) return ;;
   esac
   if [[ $cur == -* || ${COMP_WORDS[1]} == forward ]]; then
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
   else
-    COMPREPLY=($(compgen -W "$options" -- "$cur") $(compgen -f -X '!*.mtx' -- "$cur") $(compgen -d -- "$cur"))
+    COMPREPLY=($(compgen -W "$options" -- "$cur") $(compgen -f -X '!*.mtx' -- "$cur") $(compgen -f -X '!*.edi' -- "$cur") $(compgen -d -- "$cur"))
   fi
 }
 complete -F _orvika_cli orvika-cli

@@ -64,7 +64,7 @@ done
 cli_page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/orvika-cli.1" 2>/dev/null)
 for word in example forward invert --help --version --rho --thickness --per-decade --example \
     --steps --initial-rho --rho-min --rho-max --step-length --exclude --include --plot --scale \
-    --model-out --response-out --json --csv; do
+    --model-out --response-out --json --csv convert --mode --error-floor --edi --noise --seed; do
   check grep -qe "$word" <<<"$cli_page"
   check grep -qe "$word" <("$prefix/bin/orvika-cli" --help)
 done
@@ -82,6 +82,7 @@ check grep -qx -- --exclude <(complete_words orvika-cli invert --ex)
 check grep -qx 4 <(complete_words orvika-cli invert --plot a.png --scale '')
 check grep -qx -- --model-out <(complete_words orvika-cli invert --mo)
 check grep -qx -- --csv <(complete_words orvika-cli forward --c)
+check grep -qx det <(complete_words orvika-cli convert a.edi --mode d)
 
 # The installed tool runs.
 check grep -qx 'orvika-cli 1.0' <("$prefix/bin/orvika-cli" --version)

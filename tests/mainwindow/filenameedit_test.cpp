@@ -128,9 +128,9 @@ void TFileNameEditTest::BrowseStartsInTheCurrentFolderWithTheFilter() {
   e.Browse();
   QDir::setCurrent(oldCurrent);
   QCOMPARE(QFileInfo(startedIn).canonicalFilePath(), QFileInfo(dir.path()).canonicalFilePath());
-  QVERIFY(!filters.isEmpty());
-  QCOMPARE(filters.first(), QStringLiteral("*.mtx"));
-  QCOMPARE(filters.size(), 2);
+  const QStringList offeredKinds{QStringLiteral("Soundings (*.mtx)"), QStringLiteral("EDI files (*.edi)"),
+                                 QStringLiteral("All files (*)")};
+  QCOMPARE(filters, offeredKinds);
   QCOMPARE(QFileInfo(offered).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
   QCOMPARE(e.Text(), offered);
 }

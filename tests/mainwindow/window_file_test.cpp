@@ -376,7 +376,7 @@ class WindowFileTest : public QObject {
     Choose(Write("uninvertible.mtx",
                  "6\n0.01 300 0.05\n1 100 0.05\n2 50 0.05\n8 40 0.05\n20 30 0.05\n50 30 0.05\n"));
     Invoke(form.get(), "Button3Click");
-    QCOMPARE(Message(), NotInvertible);
+    QCOMPARE(Message(), NotInvertible + QStringLiteral(" (1 point breaks the depth order: ringed in red)"));
     QVERIFY(SteppingDisabled());
     Choose(Write("short.mtx", "5\n1 10 0.05\n"));
     QVERIFY(NoticeShown());

@@ -179,8 +179,9 @@ class WindowInversionTest : public QObject {
     Tabs()->setCurrentIndex(orvika::window::PageCurve);
 
     Invoke(form.get(), "Button3Click");
-    QCOMPARE(Message(),
-             QStringLiteral(" The data seem un-invertable, please exclude spurious points"));
+    // Today's refusal, then how many points break the order.
+    QCOMPARE(Message(), QStringLiteral(" The data seem un-invertable, please exclude spurious points"
+                                       " (1 point breaks the depth order: ringed in red)"));
     QVERIFY(!Find<QPushButton>(form.get(), "Button2")->isEnabled());
     QVERIFY(!Find<QPushButton>(form.get(), "Button8")->isEnabled());
     QCOMPARE(Tabs()->currentIndex(), orvika::window::PageParameters);

@@ -1,0 +1,153 @@
+#include "mainwindow/edidialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+#include "core/depthorder.h"
+#include "core/edisoundingtext.h"
+#include "core/workspace.h"
+
+namespace orvika::window {
+
+namespace {
+
+constexpr std::array<TEdiMode, 3> Modes{TEdiMode::Xy, TEdiMode::Yx, TEdiMode::Det};
+// The error limit box: what a relative error can sensibly be.
+constexpr double LimitMin = 0.01;
+constexpr double LimitMax = 10.0;
+constexpr double LimitStep = 0.01;
+constexpr int LimitDecimals = 2;
+constexpr int ReportLines = 8;
+constexpr int DialogWidth = 460;
+
+QString Points(std::int32_t n) {
+  return n == 1 ? QStringLiteral("1 point") : QStringLiteral("%1 points").arg(n);
+}
+
+}  // namespace
+
+TEdiExclusions CountEdiExclusions(const TEdiImport &import, double errorLimit) {
+  TEdiExclusions counts;
+  const TReadResult read = EdiSoundingAsFile(import);
+  if (read.Status != TReadStatus::Ok) return counts;
+  TWorkspace ws;
+  InstallSounding(ws, read.Data, errorLimit);
+  for (std::int32_t i = 1; i <= ws.SoundingCount; ++i)
+    if (ws.PointIncluded[i] != 1) ++counts.ByError;
+  counts.ByDepthOrder = static_cast<std::int32_t>(PointsBreakingDepthOrder(ws).size());
+  return counts;
+}
+
+bool EdiReadsInSomeMode(std::string_view bytes, std::string_view stem, double errorFloor) {
+  for (TEdiMode mode : Modes)
+    if (ImportEdi(bytes, stem, {mode, errorFloor}).Ok) return true;
+  return false;
+}
+
+}  // namespace orvika::window
+
+using namespace orvika::window;
+
+TEdiDialog::TEdiDialog(std::string bytes, std::string stem, const TEdiChoice &choice, QWidget *parent)
+    : QDialog(parent), FBytes(std::move(bytes)), FStem(std::move(stem)), FErrorFloor(choice.ErrorFloor) {
+  setObjectName(QStringLiteral("EdiDialog"));
+  setWindowTitle(QStringLiteral("Import EDI file"));
+  setModal(true);
+
+  ModeBox = new QComboBox(this);
+  ModeBox->setObjectName(QStringLiteral("EdiModeBox"));
+  ModeBox->addItem(QStringLiteral("xy"));
+  ModeBox->addItem(QStringLiteral("yx"));
+  ModeBox->addItem(QStringLiteral("det (determinant, independent of rotation)"));
+  for (int i = 0; i < static_cast<int>(Modes.size()); ++i)
+    if (Modes[static_cast<std::size_t>(i)] == choice.Mode) ModeBox->setCurrentIndex(i);
+
+  ReportText = new QPlainTextEdit(this);
+  ReportText->setObjectName(QStringLiteral("EdiReport"));
+  ReportText->setReadOnly(true);
+  ReportText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  ReportText->setMinimumHeight(ReportText->fontMetrics().lineSpacing() * ReportLines);
+
+  LimitBox = new QDoubleSpinBox(this);
+  LimitBox->setObjectName(QStringLiteral("EdiErrorLimit"));
+  LimitBox->setRange(LimitMin, LimitMax);
+  LimitBox->setSingleStep(LimitStep);
+  LimitBox->setDecimals(LimitDecimals);
+  LimitBox->setValue(choice.ErrorLimit);
+
+  ExcludeBox = new QCheckBox(QStringLiteral("Exclude points that break the depth order"), this);
+  ExcludeBox->setObjectName(QStringLiteral("EdiExcludeBreakers"));
+  ExcludeBox->setChecked(choice.ExcludeBreakers);
+
+  ExclusionLabel = new QLabel(this);
+  ExclusionLabel->setObjectName(QStringLiteral("EdiExclusions"));
+  ExclusionLabel->setWordWrap(true);
+
+  Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  Buttons->setObjectName(QStringLiteral("EdiButtons"));
+  Buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("EdiOk"));
+  Buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("EdiCancel"));
+
+  auto *form = new QFormLayout;
+  form->addRow(QStringLiteral("Mode:"), ModeBox);
+  form->addRow(QStringLiteral("Exclude points with error from:"), LimitBox);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(ReportText);
+  layout->addLayout(form);
+  layout->addWidget(ExcludeBox);
+  layout->addWidget(ExclusionLabel);
+  layout->addWidget(Buttons);
+
+  connect(ModeBox, &QComboBox::currentIndexChanged, this, [this] { Reimport(); });
+  connect(LimitBox, &QDoubleSpinBox::valueChanged, this, [this] { UpdateExclusions(); });
+  connect(ExcludeBox, &QCheckBox::toggled, this, [this] { UpdateExclusions(); });
+  connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  Reimport();
+  layout->activate();
+  resize(std::max(DialogWidth, sizeHint().width()), sizeHint().height());
+}
+
+TEdiChoice TEdiDialog::Choice() const {
+  TEdiChoice choice;
+  choice.Mode = Modes[static_cast<std::size_t>(ModeBox->currentIndex())];
+  choice.ErrorFloor = FErrorFloor;
+  choice.ExcludeBreakers = ExcludeBox->isChecked();
+  choice.ErrorLimit = LimitBox->value();
+  return choice;
+}
+
+void TEdiDialog::Reimport() {
+  FImport = orvika::ImportEdi(FBytes, FStem, {Choice().Mode, FErrorFloor});
+  QStringList lines;
+  for (const std::string &line : orvika::EdiReportLines(FImport)) lines << QString::fromStdString(line);
+  ReportText->setPlainText(lines.join(u'\n'));
+  Buttons->button(QDialogButtonBox::Ok)->setEnabled(FImport.Ok);
+  UpdateExclusions();
+}
+
+void TEdiDialog::UpdateExclusions() {
+  if (!FImport.Ok) {
+    FExclusions = {};
+    ExclusionLabel->setText(QStringLiteral("This mode gives no sounding: choose another."));
+    return;
+  }
+  const TEdiChoice choice = Choice();
+  FExclusions = CountEdiExclusions(FImport, choice.ErrorLimit);
+  QString text = QStringLiteral("Excluded for an error of %1 or more: %2 of %3.")
+                     .arg(LimitBox->textFromValue(choice.ErrorLimit), Points(FExclusions.ByError))
+                     .arg(FImport.Points.size());
+  text += u'\n';
+  text += choice.ExcludeBreakers
+              ? QStringLiteral("Excluded for breaking the depth order: %1.").arg(Points(FExclusions.ByDepthOrder))
+              : QStringLiteral("Breaking the depth order, left included: %1.").arg(Points(FExclusions.ByDepthOrder));
+  ExclusionLabel->setText(text);
+}

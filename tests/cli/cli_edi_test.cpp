@@ -1,0 +1,156 @@
+// orvika-cli and EDI files: convert, invert FILE.edi, forward --edi, and
+// their exit codes.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "cli/cli.h"
+#include "core/edisounding.h"
+#include "core/soundingfile.h"
+#include "core/synthetic.h"
+
+namespace {
+
+struct TRun {
+  int Code;
+  std::string Out;
+  std::string Err;
+};
+
+TRun RunCli(const std::vector<std::string> &args) {
+  std::ostringstream out, err;
+  const int code = orvika::cli::Run(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+std::filesystem::path TempPath(const std::string &name) {
+  return std::filesystem::temp_directory_path() / ("orvika_cli_edi_" + name);
+}
+
+std::string WriteTemp(const std::string &name, const std::string &bytes) {
+  const auto path = TempPath(name);
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path.string();
+}
+
+std::string ReadAll(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const std::vector<std::string> Model{"forward", "--rho", "100,10,1000", "--thickness", "500,2000"};
+
+// A synthetic station written by forward --edi.
+std::string SyntheticEdi(const std::string &name, const std::vector<std::string> &noise = {}) {
+  std::vector<std::string> args = Model;
+  const std::string path = TempPath(name).string();
+  args.insert(args.end(), {"--edi", path});
+  args.insert(args.end(), noise.begin(), noise.end());
+  const TRun r = RunCli(args);
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  return path;
+}
+
+const std::string DataDir = ORVIKA_TEST_DATA_DIR;
+
+TEST(CliEdi, ConvertOutputReadsBackAsASounding) {
+  const std::string edi = SyntheticEdi("convert.edi");
+  const TRun r = RunCli({"convert", edi});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_NE(r.Err.find("Station: orvika_cli_edi_convert"), std::string::npos) << r.Err;
+  const orvika::TReadResult read = orvika::ParseSounding(r.Out);
+  ASSERT_EQ(read.Status, orvika::TReadStatus::Ok) << read.Reason;
+  EXPECT_EQ(read.Data.Count, 41);
+}
+
+TEST(CliEdi, ForwardEdiReadsBackAsTheForwardCurve) {
+  const std::string edi = SyntheticEdi("roundtrip.edi");
+  const orvika::TEdiImport import = orvika::ReadEdiFile(edi, {orvika::TEdiMode::Det, 0.05});
+  ASSERT_TRUE(import.Ok) << import.Reason;
+  const orvika::TSyntheticSounding s =
+      orvika::ComputeSyntheticSounding({0, 100, 10, 1000}, {0, 500, 2000, 0}, 3, 5);
+  ASSERT_EQ(import.Points.size(), static_cast<std::size_t>(s.Count));
+  for (std::int32_t i = 1; i <= s.Count; ++i) {
+    const orvika::TEdiPoint &p = import.Points[static_cast<std::size_t>(i - 1)];
+    EXPECT_NEAR(p.Period / s.Period[i], 1.0, 1e-6) << i;
+    EXPECT_NEAR(p.RhoApp / s.AppRho[i], 1.0, 1e-6) << i;
+  }
+}
+
+TEST(CliEdi, NoiseIsReproducibleBySeed) {
+  // One file name throughout: the station is named after it.
+  const std::string a = ReadAll(SyntheticEdi("seed.edi", {"--noise", "0.05", "--seed", "7"}));
+  const std::string b = ReadAll(SyntheticEdi("seed.edi", {"--noise", "0.05", "--seed", "7"}));
+  const std::string c = ReadAll(SyntheticEdi("seed.edi", {"--noise", "0.05", "--seed", "8"}));
+  const std::string quiet = ReadAll(SyntheticEdi("seed.edi"));
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  EXPECT_NE(a, quiet);
+}
+
+class CliEdiModes : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(CliEdiModes, InvertingTheEdiFileEqualsConvertingThenInverting) {
+  const std::string edi = SyntheticEdi("modes.edi", {"--noise", "0.03", "--seed", "11"});
+  const TRun converted = RunCli({"convert", edi, "--mode", GetParam(), "--error-floor", "0.04"});
+  ASSERT_EQ(converted.Code, 0) << converted.Err;
+  const std::string sounding = WriteTemp("modes.mtx", converted.Out);
+  const TRun direct = RunCli({"invert", edi, "--mode", GetParam(), "--error-floor", "0.04", "--steps", "5"});
+  const TRun viaFile = RunCli({"invert", sounding, "--steps", "5"});
+  ASSERT_EQ(viaFile.Code, 0) << viaFile.Err;
+  EXPECT_EQ(direct.Code, 0) << direct.Err;
+  EXPECT_EQ(direct.Out, viaFile.Out);
+  EXPECT_NE(direct.Err.find("Station:"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CliEdiModes, ::testing::Values("xy", "yx", "det"));
+
+struct TFailureCase {
+  const char *Name;
+  std::vector<std::string> Args;
+  int Code;
+  const char *Said;
+};
+
+class CliEdiFailure : public ::testing::TestWithParam<TFailureCase> {};
+
+TEST_P(CliEdiFailure, ReportsOnStderrWithItsExitCode) {
+  const TFailureCase &c = GetParam();
+  std::vector<std::string> args;
+  for (const std::string &a : c.Args) {
+    if (a == "@sounding") args.push_back(WriteTemp("plain.mtx", "5\n1 10 0.05\n2 10 0.05\n3 10 0.05\n4 10 0.05\n5 10 0.05\n"));
+    else if (a.rfind("@data/", 0) == 0) args.push_back(DataDir + a.substr(5));
+    else if (a == "@missing") args.push_back(TempPath("no_such_file.edi").string());
+    else args.push_back(a);
+  }
+  const TRun r = RunCli(args);
+  EXPECT_EQ(r.Code, c.Code) << r.Err;
+  EXPECT_NE(r.Err.find(c.Said), std::string::npos) << r.Err;
+  EXPECT_TRUE(r.Out.empty()) << r.Out;
+}
+
+const TFailureCase FailureCases[] = {
+    {"ConvertMissing", {"convert", "@missing"}, 2, "cannot open"},
+    {"ConvertRefused", {"convert", "@data/edi/spectra_channel_typo.edi"}, 3, "Unable to read file:"},
+    {"ConvertNoDet", {"convert", "@data/edi/rho_phase_only.edi"}, 3, "no determinant"},
+    {"ConvertSoundingFile", {"convert", "@sounding"}, 3, "is not an EDI file"},
+    {"ConvertBadMode", {"convert", "@data/edi/basic.edi", "--mode", "zz"}, 1, "--mode: give xy, yx or det"},
+    {"ConvertBadFloor", {"convert", "@data/edi/basic.edi", "--error-floor", "-1"}, 1, "--error-floor"},
+    {"ConvertNoFile", {"convert"}, 1, "convert needs one EDI FILE"},
+    {"InvertModeOnSoundingFile", {"invert", "@sounding", "--mode", "xy"}, 1, "apply to EDI files only"},
+    {"InvertModeOnExample", {"invert", "--example", "--error-floor", "0.1"}, 1, "apply to EDI files only"},
+    {"InvertRefusedEdi", {"invert", "@data/edi/spectra_channel_typo.edi"}, 3, "Unable to read file:"},
+    {"ForwardNoiseWithoutEdi", {"forward", "--rho", "100,10,1000", "--thickness", "500,2000", "--noise", "0.1"}, 1, "need --edi"},
+    {"ForwardBadSeed", {"forward", "--rho", "100,10,1000", "--thickness", "500,2000", "--edi", "@missing", "--seed", "x1"}, 1, "--seed"},
+    {"ForwardBadNoise", {"forward", "--rho", "100,10,1000", "--thickness", "500,2000", "--edi", "@missing", "--noise", "2"}, 1, "--noise"},
+    {"ForwardEdiUnwritable", {"forward", "--rho", "100,10,1000", "--thickness", "500,2000", "--edi", "/nonexistent_orvika_dir/out.edi"}, 5, "Cannot save /nonexistent_orvika_dir/out.edi: the folder"},
+};
+
+std::string CaseName(const ::testing::TestParamInfo<TFailureCase> &c) { return c.param.Name; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliEdiFailure, ::testing::ValuesIn(FailureCases), CaseName);
+
+}  // namespace
