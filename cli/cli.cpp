@@ -56,6 +56,7 @@ int Run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
   if (command == "example") return RunExample(args, out, err);
   if (command == "forward") return RunForward(args, out, err, writePicture);
   if (command == "invert") return RunInvert(args, out, err, writePicture);
+  if (command == "survey") return RunSurvey(args, out, err);
   return UsageError(err, "unknown command " + command);
 }
 

@@ -2,6 +2,7 @@
 // computes it.
 #include <ostream>
 #include "cli/options.h"
+#include "cli/stationoptions.h"
 #include "core/listings.h"
 #include "core/numtext.h"
 #include "core/synthetic.h"
@@ -11,10 +12,12 @@ namespace orvika::cli {
 int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
                const TPictureWriter &writer) {
   std::string error;
-  auto o = SplitOptions(args, 1, {"--rho", "--thickness", "--per-decade", "--plot", "--scale"}, error);
+  auto o = SplitOptions(args, 1, {"--rho", "--thickness", "--per-decade", "--plot", "--scale", "--engine"}, error);
   if (!o) return UsageError(err, error);
   int scale = 1;
   if (error = ReadPictureScale(*o, scale); !error.empty()) return UsageError(err, error);
+  TForwardEngine engine = TForwardEngine::Exact;
+  if (auto e = ReadEngine(*o, engine)) return UsageError(err, *e);
   if (!o->Positional.empty()) return UsageError(err, "unexpected argument " + o->Positional[0]);
   if (!o->Values.count("--rho")) return UsageError(err, "forward needs --rho");
 
@@ -44,7 +47,7 @@ int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ost
   TForwardModelRead model = ReadForwardModel(rho, thickness, L, FileSeparator);
   if (!model.Ok) return Fail(err, {ExitUsage, Trimmed(model.Message)});
 
-  const TSyntheticSounding s = ComputeSyntheticSounding(model.Rho, model.Thickness, L, perDecade);
+  const TSyntheticSounding s = ComputeSyntheticSounding(model.Rho, model.Thickness, L, perDecade, engine);
   out << ForwardResultHeader << "\n";
   PrintLines(out, ForwardResultLines(s, FileSeparator));
 

@@ -42,7 +42,7 @@ std::vector<std::string> SplitList(const std::string &text);
 std::optional<double> NumberOption(const TOptions &o, const std::string &name, std::string &error);
 
 // The window keeps a resistivity as the "%5.0f" text of its label and reads
-// that text back, so only the rounded value ever takes effect.
+// that text back, so only the rounded value ever takes effect (LabelRounded).
 double AsLabelValue(double v);
 
 // The text without its leading spaces.
@@ -68,5 +68,6 @@ int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ost
                const TPictureWriter &writer);
 int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
               const TPictureWriter &writer);
+int RunSurvey(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 
 }  // namespace orvika::cli
