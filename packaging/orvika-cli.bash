@@ -4,7 +4,7 @@ _orvika_cli() {
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD-1]}
   if [ "$COMP_CWORD" -eq 1 ]; then
-    COMPREPLY=($(compgen -W "example forward invert --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "example forward invert survey --help --version" -- "$cur"))
     return
   fi
   case $prev in
@@ -12,18 +12,24 @@ _orvika_cli() {
     --scale) COMPREPLY=($(compgen -W "1 2 3 4" -- "$cur")); return ;;
     --per-decade) COMPREPLY=($(compgen -W "5 6 7 8 9 10" -- "$cur")); return ;;
     --step-length) COMPREPLY=($(compgen -W "0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9 1.0" -- "$cur")); return ;;
-    --rho|--thickness|--steps|--initial-rho|--rho-min|--rho-max|--exclude|--include) return ;;
+    --engine) COMPREPLY=($(compgen -W "exact fast" -- "$cur")); return ;;
+    --mode) COMPREPLY=($(compgen -W "xy yx det" -- "$cur")); return ;;
+    --out) COMPREPLY=($(compgen -f -X '!*.csv' -- "$cur") $(compgen -d -- "$cur")); return ;;
+    --section) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    --initial-rho) [[ ${COMP_WORDS[1]} == survey ]] && COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
+    --rho|--thickness|--steps|--rho-min|--rho-max|--exclude|--include|--max-error|--error-floor|--jobs|--shard) return ;;
   esac
   local options
   case ${COMP_WORDS[1]} in
-    forward) options="--rho --thickness --per-decade --plot --scale" ;;
-    invert) options="--example --steps --initial-rho --rho-min --rho-max --step-length --exclude --include --plot --scale" ;;
+    forward) options="--rho --thickness --per-decade --engine --plot --scale" ;;
+    invert) options="--example --steps --initial-rho --rho-min --rho-max --step-length --exclude --include --max-error --auto-exclude --engine --mode --error-floor --plot --scale" ;;
+    survey) options="--steps --initial-rho --rho-min --rho-max --step-length --max-error --auto-exclude --engine --mode --error-floor --jobs --out --section --shard --quiet" ;;
     *) return ;;
   esac
   if [[ $cur == -* || ${COMP_WORDS[1]} == forward ]]; then
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
   else
-    COMPREPLY=($(compgen -W "$options" -- "$cur") $(compgen -f -X '!*.mtx' -- "$cur") $(compgen -d -- "$cur"))
+    COMPREPLY=($(compgen -W "$options" -- "$cur") $(compgen -f -- "$cur"))
   fi
 }
 complete -F _orvika_cli orvika-cli
