@@ -88,8 +88,11 @@ const std::vector<double> Noisy{0.05, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.
 // Five stations: two that invert, one whose depths do not rise (refused
 // unless --auto-exclude), one with too few points under the error limit
 // (refused unless --max-error is raised) and one that is not a sounding.
+// ctest runs the cases of a table at once: each gets its own folder.
 fs::path MakeSurvey(const std::string &name) {
-  const fs::path dir = fs::temp_directory_path() / ("orvika_survey_" + name);
+  std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(test.begin(), test.end(), '/', '_');
+  const fs::path dir = fs::temp_directory_path() / ("orvika_survey_" + name + "_" + test);
   fs::remove_all(dir);
   fs::create_directories(dir);
   WriteFile(dir / "s1.mtx", Sounding(Smooth, Small));
