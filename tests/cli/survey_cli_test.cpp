@@ -85,9 +85,10 @@ const std::vector<double> Spiked{100, 95, 85, 70, 55, 0.01, 40, 42, 50, 65, 85, 
 const std::vector<double> Small(12, 0.05);
 const std::vector<double> Noisy{0.05, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.05};
 
-// Five stations: two that invert, one whose depths do not rise (refused
+// Six stations: two that invert, one whose depths do not rise (refused
 // unless --auto-exclude), one with too few points under the error limit
-// (refused unless --max-error is raised) and one that is not a sounding.
+// (refused unless --max-error is raised), one that is not a sounding and
+// an EDI file.
 // ctest runs the cases of a table at once: each gets its own folder.
 fs::path MakeSurvey(const std::string &name) {
   std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -101,6 +102,8 @@ fs::path MakeSurvey(const std::string &name) {
   WriteFile(dir / "s4.mtx", "12\nnot a sounding\n");
   std::vector<double> other(Smooth.rbegin(), Smooth.rend());
   WriteFile(dir / "s5.MTX", Sounding(other, Small));
+  // An EDI station with its position, four points: too few to start.
+  fs::copy_file(fs::path(ORVIKA_TEST_DATA_DIR) / "edi" / "basic.edi", dir / "s6.edi");
   return dir;
 }
 
@@ -123,7 +126,7 @@ TEST_P(SurveyEqualsInvert, EveryStationAsItsOwnRun) {
   const auto rows = Rows(survey.Out);
   ASSERT_GE(rows.size(), 6u);
   std::size_t refused = 0;
-  for (const char *station : {"s1", "s2", "s3", "s4", "s5"}) {
+  for (const char *station : {"s1", "s2", "s3", "s4", "s5", "s6"}) {
     std::vector<std::vector<std::string>> mine;
     for (const auto &r : rows)
       if (r[Station] == station) mine.push_back(r);
@@ -162,7 +165,7 @@ TEST_P(SurveyEqualsInvert, EveryStationAsItsOwnRun) {
 INSTANTIATE_TEST_SUITE_P(Options, SurveyEqualsInvert,
                          ::testing::Values(std::vector<std::string>{"--engine", "exact"},
                                            std::vector<std::string>{"--engine", "fast", "--auto-exclude"},
-                                           std::vector<std::string>{"--engine", "fast", "--max-error", "0.3",
+                                           std::vector<std::string>{"--engine", "fast", "--max-error", "0.3", "--mode", "xy", "--error-floor", "0.2",
                                                                     "--initial-rho", "50", "--step-length", "0.8"}));
 
 TEST(Survey, RefusalsAndCountsAreInTheTable) {
@@ -180,6 +183,9 @@ TEST(Survey, RefusalsAndCountsAreInTheTable) {
   EXPECT_NE(first("s3")[Reason].find("2 of 12 points have an error below the limit"), std::string::npos);
   EXPECT_EQ(first("s4")[Status], "refused");
   EXPECT_EQ(first("s5")[Status], "done");
+  EXPECT_EQ(first("s6")[Lat], "-12.51");
+  EXPECT_EQ(first("s6")[Lon], "130.25");
+  EXPECT_EQ(first("s1")[Lat], "");
   const auto noAuto = Rows(RunCli({"survey", dir.string(), "--steps", "3"}).Out);
   const auto s2 = *std::find_if(noAuto.begin(), noAuto.end(), [](const auto &r) { return r[Station] == "s2"; });
   EXPECT_NE(s2[Reason].find("6 at 1.778E-001 s"), std::string::npos) << s2[Reason];
@@ -239,7 +245,7 @@ TEST(Survey, FolderTakesItsSoundingsOnly) {
   std::vector<std::string> stations;
   for (const auto &row : Rows(r.Out))
     if (stations.empty() || stations.back() != row[Station]) stations.push_back(row[Station]);
-  EXPECT_EQ(stations, (std::vector<std::string>{"station", "broken", "s1", "s2", "s3", "s4", "s5"}));
+  EXPECT_EQ(stations, (std::vector<std::string>{"station", "broken", "s1", "s2", "s3", "s4", "s5", "s6"}));
   const auto rows = Rows(r.Out);
   EXPECT_NE(rows[1][Reason].find("cannot open"), std::string::npos) << rows[1][Reason];
 }
@@ -268,7 +274,7 @@ TEST_P(SurveyExit, CodeAndMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SurveyExit,
     ::testing::Values(TExitCase{"AllDone", {"survey", "DIR/s1.mtx", "DIR/s5.MTX", "--steps", "2"}, 0, "2 done, 0 refused"},
-                      TExitCase{"SomeRefused", {"survey", "DIR", "--steps", "2"}, 3, "2 done, 3 refused of 5"},
+                      TExitCase{"SomeRefused", {"survey", "DIR", "--steps", "2"}, 3, "2 done, 4 refused of 6"},
                       TExitCase{"NoInput", {"survey"}, 1, "at least one INPUT"},
                       TExitCase{"Jobs", {"survey", "DIR", "--jobs", "0"}, 1, "--jobs"},
                       TExitCase{"Shard", {"survey", "DIR", "--shard", "4/3"}, 1, "--shard"},
