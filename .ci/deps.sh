@@ -4,7 +4,8 @@
 ORVIKA_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-charts-dev libgl-dev
   fonts-liberation libgtest-dev libbenchmark-dev
   qt6-svg-dev
-  librsvg2-bin desktop-file-utils appstream man-db groff-base dpkg-dev fakeroot file locales)
+  librsvg2-bin desktop-file-utils appstream man-db groff-base dpkg-dev fakeroot file locales
+  parallel)
 
 # How long to wait for another package installation to finish, in seconds.
 ORVIKA_LOCK_WAIT=${ORVIKA_LOCK_WAIT:-600}

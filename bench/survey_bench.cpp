@@ -1,5 +1,6 @@
 // Stations per second of a whole survey, on one thread and on two, and the
-// parallel efficiency (rate on two / twice the rate on one). The survey is
+// parallel efficiency (rate on two / twice the rate on one), on the fast
+// engine (the survey's default) and on the exact one. The survey is
 // synthetic: 200 stations from varied layered models through the forward
 // tool, 41 to 57 periods each, with 2 % noise from a seeded generator, so
 // every run inverts the same data. On a machine shared with other work the
@@ -14,12 +15,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "core/example.h"
 #include "core/inversion.h"
 #include "core/soundingfile.h"
+#include "core/stationinversion.h"
 #include "core/surveyrun.h"
 #include "core/synthetic.h"
 
@@ -71,29 +74,23 @@ std::vector<TSoundingData> MakeSurvey(int stations) {
   return survey;
 }
 
-// The exact inversion of one station, as `invert` runs it with its
-// defaults: automatic initial resistivity, 50 steps.
-TStationFunction ExactStation(const std::vector<TSoundingData> &survey) {
-  return [&survey](const TStationInput &in, const std::atomic<bool> &cancel) -> std::optional<TStationResult> {
-    const TSoundingData &data = survey[std::stoul(in.Path)];
+// One station as `orvika-cli survey` inverts it with its defaults: the
+// shared station pipeline, automatic initial resistivity, 50 steps.
+TStationFunction Station(const std::vector<TSoundingData> &survey, TForwardEngine engine) {
+  return [&survey, engine](const TStationInput &in, const std::atomic<bool> &cancel) -> std::optional<TStationResult> {
     TWorkspace ws;
-    InstallSounding(ws, data);
-    TStartSettings settings;
-    settings.StepLength = DefaultStepLength;
-    settings.RhoMin = DefaultRhoMin;
-    settings.RhoMax = DefaultRhoMax;
-    settings.InitialRho = std::round(ws.InitialRho);
-    if (StartInversion(ws, settings).Outcome != TStartOutcome::Ready) return RefusedStation(in, "cannot start");
+    InstallSounding(ws, survey[std::stoul(in.Path)]);
+    TStationSettings settings;
+    settings.Engine = engine;
+    const TStationRun run = InvertLoadedStation(ws, settings, &cancel);
+    if (run.Cancelled) return std::nullopt;
+    if (run.Failure != TStationFailure::None) return RefusedStation(in, run.Message);
     TStationResult r;
     r.Name = in.Name;
     r.File = in.Path;
     r.Status = TStationStatus::Done;
     r.PointsUsed = ws.SubsetCount;
-    for (std::int32_t i = 0; i < MaxIterations; ++i) {
-      if (cancel.load(std::memory_order_relaxed)) return std::nullopt;
-      if (InversionStep(ws, settings.StepLength) != TStepOutcome::Done) break;
-      ++r.Steps;
-    }
+    r.Steps = static_cast<std::int32_t>(run.Rms.size());
     r.FirstRms = ws.FirstRms;
     r.FinalRms = ws.Rms;
     for (std::int32_t k = 1; k <= ws.LayerCount; ++k) r.Layers.push_back({ws.Depth[k - 1], ws.ModelRho[k]});
@@ -107,8 +104,9 @@ std::vector<TStationInput> Inputs(int stations) {
   return inputs;
 }
 
-std::map<int, double> RateByJobs;  // stations per second of the last run of each thread count
-std::map<int, double> CpuByJobs;   // process CPU seconds per station
+using TKey = std::pair<int, int>;  // engine (0 fast, 1 exact), threads
+std::map<TKey, double> RateByJobs;  // stations per second of the last run
+std::map<TKey, double> CpuByJobs;   // process CPU seconds per station
 
 double ProcessCpuSeconds() {
   timespec t{};
@@ -119,8 +117,9 @@ double ProcessCpuSeconds() {
 void Survey(benchmark::State &state) {
   static const std::vector<TSoundingData> survey = MakeSurvey(SurveyStations);
   const std::vector<TStationInput> inputs = Inputs(SurveyStations);
-  const TStationFunction station = ExactStation(survey);
-  const int jobs = static_cast<int>(state.range(0));
+  const int engineIndex = static_cast<int>(state.range(0));
+  const TStationFunction station = Station(survey, engineIndex ? TForwardEngine::Exact : TForwardEngine::Fast);
+  const int jobs = static_cast<int>(state.range(1));
   const std::atomic<bool> never{false};
   std::size_t done = 0;
   double seconds = 0;
@@ -136,12 +135,12 @@ void Survey(benchmark::State &state) {
     benchmark::DoNotOptimize(run);
   }
   const double rate = static_cast<double>(SurveyStations) * static_cast<double>(state.iterations()) / seconds;
-  RateByJobs[jobs] = rate;
-  CpuByJobs[jobs] = cpu / (static_cast<double>(SurveyStations) * static_cast<double>(state.iterations()));
+  RateByJobs[{engineIndex, jobs}] = rate;
+  CpuByJobs[{engineIndex, jobs}] = cpu / (static_cast<double>(SurveyStations) * static_cast<double>(state.iterations()));
   state.counters["stations_per_s"] = rate;
   state.counters["done"] = static_cast<double>(done);
 }
-BENCHMARK(Survey)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(Survey)->ArgNames({"exact", "jobs"})->ArgsProduct({{0, 1}, {1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 
@@ -150,12 +149,14 @@ int main(int argc, char **argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  for (const auto &[jobs, rate] : RateByJobs)
-    std::printf("%d thread(s): %.1f stations per second, %.1f ms CPU per station\n", jobs, rate,
-                1000.0 * CpuByJobs[jobs]);
-  if (RateByJobs.count(1) && RateByJobs.count(2)) {
-    std::printf("parallel efficiency on 2 threads: %.2f (wall clock)\n", RateByJobs[2] / (2.0 * RateByJobs[1]));
-    std::printf("CPU per station, 1 thread / 2 threads: %.2f\n", CpuByJobs[1] / CpuByJobs[2]);
+  for (const auto &[key, rate] : RateByJobs)
+    std::printf("%s engine, %d thread(s): %.1f stations per second, %.2f ms CPU per station\n",
+                key.first ? "exact" : "fast", key.second, rate, 1000.0 * CpuByJobs[key]);
+  for (const int e : {0, 1}) {
+    if (!RateByJobs.count({e, 1}) || !RateByJobs.count({e, 2})) continue;
+    const char *name = e ? "exact" : "fast";
+    std::printf("%s: parallel efficiency on 2 threads %.2f (wall clock), CPU per station 1 thread / 2 threads %.2f\n",
+                name, RateByJobs[{e, 2}] / (2.0 * RateByJobs[{e, 1}]), CpuByJobs[{e, 1}] / CpuByJobs[{e, 2}]);
   }
   return 0;
 }

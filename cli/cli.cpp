@@ -13,7 +13,8 @@ Usage:
   orvika-cli example
       The built-in example sounding in the sounding-file format.
   orvika-cli forward --rho R1,R2,R3[,...] --thickness H1,H2[,...] [--per-decade P]
-                  [--csv] [--plot FILE [--scale N]] [--edi OUT.edi [--noise F] [--seed N]]
+                  [--engine exact|fast] [--csv] [--plot FILE [--scale N]]
+                  [--edi OUT.edi [--noise F] [--seed N]]
       The apparent-resistivity curve of a layered model (3 to 7 layers, resistivities
       in ohm.m, thicknesses in m; the bottom layer is the half-space and needs none),
       at P periods per decade (5 to 10, default 5) from 0.0001 s to 10000 s.
@@ -45,6 +46,43 @@ Usage:
       data used, RMS per step, model, response) instead of the tables.
   orvika-cli COMMAND --help
       That command's options.
+                 [--max-error E] [--auto-exclude] [--engine exact|fast]
+                 [--mode xy|yx|det] [--error-floor F] [--plot FILE.png [--scale N]]
+      Reads a sounding file or an EDI file (or takes the example), starts the
+      inversion as the window's Start/Restart does and makes N steps (0 to 50,
+      default 50). Prints the RMS per step and the final model (resistivity, depth
+      and thickness). Defaults: the file's own initial resistivity (388 for the
+      example), limits 10 and 1000 ohm.m, step length 0.5 (0.1 to 1.0 in tenths).
+      Resistivities are rounded to whole ohm.m, as the window's labels round them.
+      Points start included when their error is below E (default 0.1).
+      --auto-exclude leaves out the points that break the depth order (the layer
+      depths must rise from point to point) and lists them on stderr; --exclude and
+      --include win over both rules for the points they name. --engine chooses the
+      forward engine: exact (default; the window's numbers) or fast (double
+      precision, for bulk work; agrees to about 1e-12). --mode (default det) and
+      --error-floor (default 0.05) say how an EDI file becomes a sounding.
+  orvika-cli survey INPUT... [--steps N] [--step-length S] [--initial-rho R|auto]
+                 [--rho-min A] [--rho-max B] [--max-error E] [--auto-exclude]
+                 [--engine exact|fast] [--mode xy|yx|det] [--error-floor F]
+                 [--jobs N] [--out FILE.csv] [--section FILE] [--shard I/N] [--quiet]
+      Inverts every station of a survey, each exactly as invert would with the
+      same options, on N threads (default: the number of cores), and writes one
+      table (default: standard output) and, with --section, the stitched
+      resistivity section (.png, .svg or .pdf). INPUT is any mix of sounding
+      files, EDI files and folders; a folder means its *.mtx and *.edi files (any
+      letter case), sorted by name, without entering subfolders. A path that does
+      not exist is a refused station. The engine defaults to fast here; the
+      initial resistivity to auto, the one the window chooses for each sounding.
+      --shard I/N inverts every N-th station from the I-th (1-based) of the
+      expanded input, for array jobs: the shards' tables, header once, hold the
+      rows of the whole run (shard by shard). --quiet: no progress line (it is
+      drawn only when stderr is a terminal).
+      The table is CSV in long form, one row per station and layer, so stations
+      with different layer counts share one header: station, file, latitude,
+      longitude, points_used, excluded_by_error, excluded_automatically, steps,
+      first_rms, final_rms, status, reason, layer, top_m, rho_ohm_m. A refused
+      station has one row with its reason and empty layer columns. Numbers have a
+      period and all their digits. Rows keep the input order whatever N is.
   orvika-cli --help | --version
 
 --plot writes the curve and model plots into one picture, PNG, SVG or PDF by
@@ -59,6 +97,13 @@ Exit status:
   3  the sounding or EDI file is refused (unreadable or unusable values)
   4  the inversion cannot start on these data
   5  a picture, an output file or the EDI file could not be written
+survey:
+  0  every station was inverted
+  1  a bad option or value
+  2  the table cannot be written
+  3  some stations were refused (the rest is written)
+  5  the section could not be written
+  130  interrupted by Ctrl-C: the stations finished so far are written, as complete CSV
 )";
 }
 
@@ -86,6 +131,7 @@ int Run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
   if (command == "forward") return RunForward(args, out, err, writePicture);
   if (command == "invert") return RunInvert(args, out, err, writePicture);
   if (command == "convert") return RunConvert(args, out, err);
+  if (command == "survey") return RunSurvey(args, out, err);
   return UsageError(err, "unknown command " + command);
 }
 

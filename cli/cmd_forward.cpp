@@ -4,6 +4,7 @@
 #include "cli/options.h"
 #include "cli/outputs.h"
 #include "core/export.h"
+#include "cli/stationoptions.h"
 #include "core/listings.h"
 #include "core/numtext.h"
 #include "core/synthetic.h"
@@ -13,12 +14,14 @@ namespace orvika::cli {
 int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
                const TPictureWriter &writer) {
   std::string error;
-  auto o = SplitOptions(args, 1, {"--rho", "--thickness", "--per-decade", "--plot", "--scale", "--csv", "--edi", "--noise", "--seed"},
+  auto o = SplitOptions(args, 1, {"--rho", "--thickness", "--per-decade", "--plot", "--scale", "--csv", "--edi", "--noise", "--seed", "--engine"},
                         error);
   if (!o) return UsageError(err, error);
   if (error = PicturePathProblem(*o); !error.empty()) return UsageError(err, error);
   int scale = 1;
   if (error = ReadPictureScale(*o, scale); !error.empty()) return UsageError(err, error);
+  TForwardEngine engine = TForwardEngine::Exact;
+  if (auto e = ReadEngine(*o, engine)) return UsageError(err, *e);
   if (!o->Positional.empty()) return UsageError(err, "unexpected argument " + o->Positional[0]);
   if (!o->Values.count("--rho")) return UsageError(err, "forward needs --rho");
 
@@ -48,7 +51,7 @@ int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ost
   TForwardModelRead model = ReadForwardModel(rho, thickness, L, FileSeparator);
   if (!model.Ok) return Fail(err, {ExitUsage, Trimmed(model.Message)});
 
-  const TSyntheticSounding s = ComputeSyntheticSounding(model.Rho, model.Thickness, L, perDecade);
+  const TSyntheticSounding s = ComputeSyntheticSounding(model.Rho, model.Thickness, L, perDecade, engine);
   if (int code = WriteForwardEdi(*o, s, model.Rho, model.Thickness, L, err); code != ExitOk) return code;
   if (o->Values.count("--csv")) {
     out << ForwardCsv(s);

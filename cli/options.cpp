@@ -3,11 +3,12 @@
 #include <ostream>
 #include <sstream>
 #include "core/numtext.h"
+#include "core/stationinversion.h"
 
 namespace orvika::cli {
 
 const std::set<std::string> &FlagOptions() {
-  static const std::set<std::string> flags{"--example", "--json", "--csv", "--help"};
+  static const std::set<std::string> flags{"--example", "--json", "--csv", "--help", "--auto-exclude", "--quiet"};
   return flags;
 }
 
@@ -60,7 +61,7 @@ std::optional<double> NumberOption(const TOptions &o, const std::string &name,
 }
 
 double AsLabelValue(double v) {
-  return ParseControlReal(FormatFloat("%5.0f", v, FileSeparator), FileSeparator).value_or(0.0);
+  return LabelRounded(v);
 }
 
 std::string Trimmed(std::string s) {

@@ -43,7 +43,7 @@ std::vector<std::string> SplitList(const std::string &text);
 std::optional<double> NumberOption(const TOptions &o, const std::string &name, std::string &error);
 
 // The window keeps a resistivity as the "%5.0f" text of its label and reads
-// that text back, so only the rounded value ever takes effect.
+// that text back, so only the rounded value ever takes effect (LabelRounded).
 double AsLabelValue(double v);
 
 // The text without its leading spaces.
@@ -78,7 +78,9 @@ int RunConvert(const std::vector<std::string> &args, std::ostream &out, std::ost
 // --mode xy|yx|det and --error-floor F into the EDI import options; empty
 // when usable, else the reason.
 std::string ReadEdiOptions(const TOptions &o, TEdiOptions &options);
+inline constexpr const char *EdiOptionsOnlyText = "--mode and --error-floor apply to EDI files only";
 // True when either EDI option was given.
 bool HasEdiOptions(const TOptions &o);
+int RunSurvey(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 
 }  // namespace orvika::cli

@@ -1,13 +1,13 @@
 #include "core/synthetic.h"
 
 #include "core/mathutil.h"
-#include "core/mtforward.h"
+#include "core/forwardengine.h"
 #include "core/numtext.h"
 
 namespace orvika {
 
 TSyntheticSounding ComputeSyntheticSounding(const DArray &rho, const DArray &h, std::int32_t L,
-                                            std::int32_t P) {
+                                            std::int32_t P, TForwardEngine engine) {
   TSyntheticSounding result;
   if (L < 1 || P < 1) return result;
   result.Count = ForwardDecades * P + 1;
@@ -18,7 +18,7 @@ TSyntheticSounding ComputeSyntheticSounding(const DArray &rho, const DArray &h, 
         static_cast<double>(static_cast<long double>(i - 1) * step + static_cast<long double>(ForwardFirstLogPeriod));
     result.Period[i] = Power10(exponent);
   }
-  MTForward1D(result.Count, L, result.AppRho, result.Period, rho, h);
+  MTForward(engine, result.Count, L, result.AppRho, result.Period, rho, h);
   return result;
 }
 

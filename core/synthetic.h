@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "core/arrays.h"
+#include "core/forwardengine.h"
 
 namespace orvika {
 
@@ -22,9 +23,10 @@ struct TSyntheticSounding {
   DArray AppRho;           // 1..Count
 };
 
-// rho[1..L], h[1..L] (h[L] unused), P periods per decade.
+// rho[1..L], h[1..L] (h[L] unused), P periods per decade, on the given
+// forward engine (the window's tool uses the exact one).
 TSyntheticSounding ComputeSyntheticSounding(const DArray &rho, const DArray &h, std::int32_t L,
-                                            std::int32_t P);
+                                            std::int32_t P, TForwardEngine engine = TForwardEngine::Exact);
 
 struct TForwardModelRead {
   bool Ok = false;

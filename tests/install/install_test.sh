@@ -64,7 +64,8 @@ done
 cli_page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/orvika-cli.1" 2>/dev/null)
 for word in example forward invert --help --version --rho --thickness --per-decade --example \
     --steps --initial-rho --rho-min --rho-max --step-length --exclude --include --plot --scale \
-    --model-out --response-out --json --csv convert --mode --error-floor --edi --noise --seed; do
+    --model-out --response-out --json --csv convert --mode --error-floor --edi --noise --seed \
+    survey --max-error --auto-exclude --engine --jobs --out --section --shard --quiet; do
   check grep -qe "$word" <<<"$cli_page"
   check grep -qe "$word" <("$prefix/bin/orvika-cli" --help)
 done
@@ -79,6 +80,9 @@ complete_words() {
 check grep -qx invert <(complete_words orvika-cli inv)
 check grep -qx -- --scale <(complete_words orvika-cli forward --rho 1,2,3 --s)
 check grep -qx -- --exclude <(complete_words orvika-cli invert --ex)
+check grep -qx survey <(complete_words orvika-cli sur)
+check grep -qx -- --shard <(complete_words orvika-cli survey --sh)
+check grep -qx fast <(complete_words orvika-cli survey --engine f)
 check grep -qx 4 <(complete_words orvika-cli invert --plot a.png --scale '')
 check grep -qx -- --model-out <(complete_words orvika-cli invert --mo)
 check grep -qx -- --csv <(complete_words orvika-cli forward --c)

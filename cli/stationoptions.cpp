@@ -1,0 +1,96 @@
+#include "cli/stationoptions.h"
+
+#include <cmath>
+#include "core/edisounding.h"
+#include "core/numtext.h"
+#include "core/viewrules.h"
+
+namespace orvika::cli {
+
+namespace {
+
+constexpr double StepLengthTenths = 10.0;
+
+std::optional<std::string> ReadPoints(const TOptions &o, const std::string &name, std::vector<std::int32_t> &points) {
+  const auto it = o.Values.find(name);
+  if (it == o.Values.end()) return std::nullopt;
+  for (const auto &item : SplitList(it->second)) {
+    const auto k = ParseCount(item);
+    if (!k) return name + ": \"" + item + "\" is not a point number";
+    points.push_back(*k);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::set<std::string> StationOptionNames(bool points) {
+  std::set<std::string> names{"--steps", "--step-length", "--initial-rho", "--rho-min", "--rho-max",
+                              "--max-error", "--auto-exclude", "--engine", "--mode", "--error-floor"};
+  if (points) names.insert({"--exclude", "--include"});
+  return names;
+}
+
+std::optional<std::string> ReadEngine(const TOptions &o, TForwardEngine &engine) {
+  const auto it = o.Values.find("--engine");
+  if (it == o.Values.end()) return std::nullopt;
+  const auto e = ForwardEngineFromName(it->second);
+  if (!e) return "--engine: give exact or fast";
+  engine = *e;
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadStationSettings(const TOptions &o, bool allowAuto, TStationSettings &s) {
+  std::string error;
+  if (const auto it = o.Values.find("--steps"); it != o.Values.end()) {
+    const auto n = ParseCount(it->second);
+    if (!n || *n < 0 || *n > MaxIterations) return "--steps: give a whole number from 0 to 50";
+    s.Steps = *n;
+  }
+  if (const auto v = NumberOption(o, "--step-length", error)) {
+    const double tenths = *v * StepLengthTenths;
+    const double position = std::round(tenths);
+    if (std::fabs(tenths - position) > 1e-9 || position < 1 || position > StepLengthTenths)
+      return "--step-length: give 0.1, 0.2, ... or 1.0";
+    s.StepLength = StepLengthFromSlider(static_cast<int>(position));
+  }
+  if (!error.empty()) return error;
+  if (const auto it = o.Values.find("--initial-rho"); it != o.Values.end()) {
+    if (allowAuto && it->second == "auto") {
+      s.InitialRho.reset();
+    } else {
+      s.InitialRho = NumberOption(o, "--initial-rho", error);
+      if (!error.empty()) return allowAuto ? error + " (nor auto)" : error;
+    }
+  }
+  if (const auto v = NumberOption(o, "--rho-min", error)) s.RhoMin = *v;
+  if (const auto v = NumberOption(o, "--rho-max", error)) s.RhoMax = *v;
+  if (const auto v = NumberOption(o, "--max-error", error)) {
+    if (!(*v > 0.0) || !std::isfinite(*v)) return "--max-error: give a positive number";
+    s.ErrorLimit = *v;
+  }
+  if (!error.empty()) return error;
+  if (error = ReadEdiOptions(o, s.Edi); !error.empty()) return error;
+  s.AutoExclude = o.Values.count("--auto-exclude") > 0;
+  if (auto e = ReadEngine(o, s.Engine)) return e;
+  if (auto e = ReadPoints(o, "--exclude", s.Exclude)) return e;
+  if (auto e = ReadPoints(o, "--include", s.Include)) return e;
+  for (const std::int32_t k : s.Include)
+    for (const std::int32_t x : s.Exclude)
+      if (k == x) return "point " + std::to_string(k) + " is both excluded and included";
+  return std::nullopt;
+}
+
+int StationExitCode(TStationFailure failure) {
+  switch (failure) {
+    case TStationFailure::None: return ExitOk;
+    case TStationFailure::CannotOpen: return ExitCannotOpen;
+    case TStationFailure::Unreadable: return ExitUnreadable;
+    case TStationFailure::BadPointNumber:
+    case TStationFailure::BadSettings: return ExitUsage;
+    case TStationFailure::CannotStart: return ExitCannotStart;
+  }
+  return ExitUsage;
+}
+
+}  // namespace orvika::cli

@@ -1,0 +1,28 @@
+// The options that say how one sounding is inverted, read the same way for
+// `invert` and for every station of `survey`.
+#pragma once
+#include <optional>
+#include <set>
+#include <string>
+#include "cli/options.h"
+#include "core/stationinversion.h"
+
+namespace orvika::cli {
+
+// The names of the options ReadStationSettings reads (--exclude and
+// --include only with points).
+std::set<std::string> StationOptionNames(bool points);
+
+// Reads --steps, --step-length, --initial-rho (a number, or "auto" when
+// allowAuto), --rho-min, --rho-max, --max-error, --auto-exclude, --engine,
+// --mode, --error-floor, --exclude and --include into settings, starting
+// from its values. A reason when an option is unusable.
+std::optional<std::string> ReadStationSettings(const TOptions &o, bool allowAuto, TStationSettings &settings);
+
+// --engine exact|fast into engine, which holds the default. A reason when unusable.
+std::optional<std::string> ReadEngine(const TOptions &o, TForwardEngine &engine);
+
+// The exit code of a station's failure, as invert reports it.
+int StationExitCode(TStationFailure failure);
+
+}  // namespace orvika::cli

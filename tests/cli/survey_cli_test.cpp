@@ -1,0 +1,335 @@
+// orvika-cli survey against single invert runs, and the run's table, its
+// independence of the thread count and the shards, and its exit codes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "cli/cli.h"
+#include "core/listings.h"
+#include "core/numtext.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TRun {
+  int Code;
+  std::string Out;
+  std::string Err;
+};
+
+TRun RunCli(const std::vector<std::string> &args) {
+  std::ostringstream out, err;
+  const int code = orvika::cli::Run(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+std::vector<std::string> Lines(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+std::string ReadAll(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path &path, const std::string &bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// A CSV line's fields (quotes doubled inside quoted fields).
+std::vector<std::string> CsvFields(const std::string &line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        fields.back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  EXPECT_FALSE(quoted) << line;
+  return fields;
+}
+
+// period rho error per point, 12 points a quarter decade apart.
+std::string Sounding(const std::vector<double> &rho, const std::vector<double> &error) {
+  std::string text = std::to_string(rho.size()) + "\n";
+  for (std::size_t i = 0; i < rho.size(); ++i)
+    text += orvika::FormatFloat("%.6e", std::pow(10.0, -2.0 + 0.25 * static_cast<double>(i))) + " " +
+            orvika::FormatFloat("%.6e", rho[i]) + " " + orvika::FormatFloat("%.3e", error[i]) + "\n";
+  return text;
+}
+
+const std::vector<double> Smooth{100, 95, 85, 70, 55, 45, 40, 42, 50, 65, 85, 110};
+const std::vector<double> Spiked{100, 95, 85, 70, 55, 0.01, 40, 42, 50, 65, 85, 110};
+const std::vector<double> Small(12, 0.05);
+const std::vector<double> Noisy{0.05, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.05};
+
+// Six stations: two that invert, one whose depths do not rise (refused
+// unless --auto-exclude), one with too few points under the error limit
+// (refused unless --max-error is raised), one that is not a sounding and
+// an EDI file.
+// ctest runs the cases of a table at once: each gets its own folder.
+fs::path MakeSurvey(const std::string &name) {
+  std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(test.begin(), test.end(), '/', '_');
+  const fs::path dir = fs::temp_directory_path() / ("orvika_survey_" + name + "_" + test);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  WriteFile(dir / "s1.mtx", Sounding(Smooth, Small));
+  WriteFile(dir / "s2.mtx", Sounding(Spiked, Small));
+  WriteFile(dir / "s3.mtx", Sounding(Smooth, Noisy));
+  WriteFile(dir / "s4.mtx", "12\nnot a sounding\n");
+  std::vector<double> other(Smooth.rbegin(), Smooth.rend());
+  WriteFile(dir / "s5.MTX", Sounding(other, Small));
+  // An EDI station with its position, four points: too few to start.
+  fs::copy_file(fs::path(ORVIKA_TEST_DATA_DIR) / "edi" / "basic.edi", dir / "s6.edi");
+  return dir;
+}
+
+std::vector<std::vector<std::string>> Rows(const std::string &csv) {
+  std::vector<std::vector<std::string>> rows;
+  for (const auto &l : Lines(csv)) rows.push_back(CsvFields(l));
+  return rows;
+}
+
+enum Col { Station, File, Lat, Lon, Used, ByError, Auto, Steps, FirstRms, FinalRms, Status, Reason, Layer, Top, Rho };
+
+class SurveyEqualsInvert : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(SurveyEqualsInvert, EveryStationAsItsOwnRun) {
+  const fs::path dir = MakeSurvey("equal");
+  std::vector<std::string> args{"survey", dir.string(), "--steps", "7", "--jobs", "2", "--quiet"};
+  args.insert(args.end(), GetParam().begin(), GetParam().end());
+  const TRun survey = RunCli(args);
+  ASSERT_TRUE(survey.Code == 0 || survey.Code == 3) << survey.Err;
+  const auto rows = Rows(survey.Out);
+  ASSERT_GE(rows.size(), 6u);
+  std::size_t refused = 0;
+  for (const char *station : {"s1", "s2", "s3", "s4", "s5", "s6"}) {
+    std::vector<std::vector<std::string>> mine;
+    for (const auto &r : rows)
+      if (r[Station] == station) mine.push_back(r);
+    ASSERT_FALSE(mine.empty()) << station;
+    std::vector<std::string> single{"invert", mine[0][File], "--steps", "7"};
+    single.insert(single.end(), GetParam().begin(), GetParam().end());
+    const TRun invert = RunCli(single);
+    if (mine[0][Status] == "refused") {
+      ++refused;
+      ASSERT_EQ(mine.size(), 1u);
+      EXPECT_NE(invert.Code, 0) << station;
+      EXPECT_NE(invert.Err.find("orvika-cli: " + mine[0][Reason]), std::string::npos)
+          << station << "\n" << invert.Err << "\n" << mine[0][Reason];
+      continue;
+    }
+    ASSERT_EQ(invert.Code, 0) << station << invert.Err;
+    const auto lines = Lines(invert.Out);
+    // RMS header, one line per step, blank, model header, one line per layer.
+    const std::size_t steps = std::stoul(mine[0][Steps]);
+    ASSERT_EQ(lines.size(), steps + 3 + mine.size()) << station;
+    EXPECT_EQ(lines[steps], orvika::RmsLine(std::stod(mine[0][FinalRms]), '.')) << station;
+    for (std::size_t k = 0; k < mine.size(); ++k) {
+      const std::string bottom = k + 1 < mine.size() ? mine[k + 1][Top] : "";
+      const std::string &line = lines[steps + 3 + k];
+      EXPECT_EQ(line.substr(0, line.find(' ')), orvika::FormatFloat("%8.4e", std::stod(mine[k][Rho]))) << station;
+      if (!bottom.empty()) {
+        EXPECT_EQ(line.substr(line.find(' ') + 1, 10), orvika::FormatFloat("%8.4e", std::stod(bottom))) << station;
+      }
+    }
+    EXPECT_EQ(std::to_string(mine.size()), mine[0][Used]);
+  }
+  EXPECT_EQ(survey.Code, refused ? 3 : 0);
+  EXPECT_NE(survey.Err.find(std::to_string(refused) + " refused"), std::string::npos) << survey.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, SurveyEqualsInvert,
+                         ::testing::Values(std::vector<std::string>{"--engine", "exact"},
+                                           std::vector<std::string>{"--engine", "fast", "--auto-exclude"},
+                                           std::vector<std::string>{"--engine", "fast", "--max-error", "0.3", "--mode", "xy", "--error-floor", "0.2",
+                                                                    "--initial-rho", "50", "--step-length", "0.8"}));
+
+TEST(Survey, RefusalsAndCountsAreInTheTable) {
+  const fs::path dir = MakeSurvey("counts");
+  const auto rows = Rows(RunCli({"survey", dir.string(), "--steps", "3", "--auto-exclude"}).Out);
+  ASSERT_EQ(rows[0].size(), 15u);
+  for (const auto &r : rows) EXPECT_EQ(r.size(), 15u);
+  auto first = [&](const std::string &station) {
+    return *std::find_if(rows.begin(), rows.end(), [&](const auto &r) { return r[Station] == station; });
+  };
+  EXPECT_EQ(first("s2")[Auto], "1");  // the spike
+  EXPECT_EQ(first("s2")[Status], "done");
+  EXPECT_EQ(first("s3")[ByError], "10");
+  EXPECT_EQ(first("s3")[Status], "refused");
+  EXPECT_NE(first("s3")[Reason].find("2 of 12 points have an error below the limit"), std::string::npos);
+  EXPECT_EQ(first("s4")[Status], "refused");
+  EXPECT_EQ(first("s5")[Status], "done");
+  EXPECT_EQ(first("s6")[Lat], "-12.51");
+  EXPECT_EQ(first("s6")[Lon], "130.25");
+  EXPECT_EQ(first("s1")[Lat], "");
+  const auto noAuto = Rows(RunCli({"survey", dir.string(), "--steps", "3"}).Out);
+  const auto s2 = *std::find_if(noAuto.begin(), noAuto.end(), [](const auto &r) { return r[Station] == "s2"; });
+  EXPECT_NE(s2[Reason].find("6 at 1.778E-001 s"), std::string::npos) << s2[Reason];
+  EXPECT_NE(s2[Reason].find("--auto-exclude"), std::string::npos);
+}
+
+TEST(Survey, OutputsDoNotDependOnTheThreadCount) {
+  const fs::path dir = MakeSurvey("jobs");
+  std::vector<std::string> files;
+  for (const char *jobs : {"1", "2"}) {
+    const fs::path csv = dir / (std::string("out") + jobs + ".csv"), png = dir / (std::string("sec") + jobs + ".png");
+    const TRun r = RunCli({"survey", dir.string(), "--jobs", jobs, "--steps", "5", "--out", csv.string(),
+                           "--section", png.string()});
+    EXPECT_EQ(r.Code, 3) << r.Err;
+    EXPECT_TRUE(r.Out.empty());
+    files.push_back(ReadAll(csv));
+    files.push_back(ReadAll(png));
+  }
+  EXPECT_FALSE(files[0].empty());
+  EXPECT_GT(files[1].size(), 100u);
+  EXPECT_EQ(files[0], files[2]);
+  EXPECT_EQ(files[1], files[3]);
+}
+
+TEST(Survey, ShardsJoinIntoTheWholeRun) {
+  const fs::path dir = MakeSurvey("shards");
+  auto body = [](const std::string &csv) {
+    auto l = Lines(csv);
+    l.erase(l.begin());
+    return l;
+  };
+  const TRun whole = RunCli({"survey", dir.string(), "--steps", "4"});
+  std::vector<std::string> joined;
+  for (const char *shard : {"1/3", "2/3", "3/3"}) {
+    const TRun part = RunCli({"survey", dir.string(), "--steps", "4", "--shard", shard});
+    EXPECT_EQ(Lines(part.Out)[0], Lines(whole.Out)[0]);
+    const auto rows = body(part.Out);
+    joined.insert(joined.end(), rows.begin(), rows.end());
+  }
+  auto all = body(whole.Out);
+  std::sort(all.begin(), all.end());
+  std::sort(joined.begin(), joined.end());
+  EXPECT_EQ(joined, all);
+  // Shard 1/3 of s1..s5 holds s1 and s4.
+  const auto first = Rows(RunCli({"survey", dir.string(), "--steps", "4", "--shard", "1/3"}).Out);
+  EXPECT_EQ(first[1][Station], "s1");
+  EXPECT_EQ(first.back()[Station], "s4");
+}
+
+TEST(Survey, FolderTakesItsSoundingsOnly) {
+  const fs::path dir = MakeSurvey("folder");
+  fs::create_directories(dir / "sub.mtx");
+  WriteFile(dir / "sub.mtx" / "inner.mtx", Sounding(Smooth, Small));
+  WriteFile(dir / "notes.txt", "field notes");
+  fs::create_symlink(dir / "gone.mtx", dir / "broken.mtx");
+  const TRun r = RunCli({"survey", dir.string(), "--steps", "1"});
+  std::vector<std::string> stations;
+  for (const auto &row : Rows(r.Out))
+    if (stations.empty() || stations.back() != row[Station]) stations.push_back(row[Station]);
+  EXPECT_EQ(stations, (std::vector<std::string>{"station", "broken", "s1", "s2", "s3", "s4", "s5", "s6"}));
+  const auto rows = Rows(r.Out);
+  EXPECT_NE(rows[1][Reason].find("cannot open"), std::string::npos) << rows[1][Reason];
+}
+
+struct TExitCase {
+  const char *Name;
+  std::vector<std::string> Args;
+  int Code;
+  const char *Message;
+};
+
+class SurveyExit : public ::testing::TestWithParam<TExitCase> {};
+
+TEST_P(SurveyExit, CodeAndMessage) {
+  const fs::path dir = MakeSurvey("exit");
+  std::vector<std::string> args = GetParam().Args;
+  for (auto &a : args) {
+    if (a == "DIR") a = dir.string();
+    if (a.rfind("DIR/", 0) == 0) a = (dir / a.substr(4)).string();
+  }
+  const TRun r = RunCli(args);
+  EXPECT_EQ(r.Code, GetParam().Code) << r.Err;
+  EXPECT_NE(r.Err.find(GetParam().Message), std::string::npos) << r.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SurveyExit,
+    ::testing::Values(TExitCase{"AllDone", {"survey", "DIR/s1.mtx", "DIR/s5.MTX", "--steps", "2"}, 0, "2 done, 0 refused"},
+                      TExitCase{"SomeRefused", {"survey", "DIR", "--steps", "2"}, 3, "2 done, 4 refused of 6"},
+                      TExitCase{"NoInput", {"survey"}, 1, "at least one INPUT"},
+                      TExitCase{"Jobs", {"survey", "DIR", "--jobs", "0"}, 1, "--jobs"},
+                      TExitCase{"Shard", {"survey", "DIR", "--shard", "4/3"}, 1, "--shard"},
+                      TExitCase{"Engine", {"survey", "DIR", "--engine", "quick"}, 1, "exact or fast"},
+                      TExitCase{"Section", {"survey", "DIR", "--section", "x.gif"}, 1, ".png, .svg or .pdf"},
+                      TExitCase{"InitialRho", {"survey", "DIR", "--initial-rho", "car"}, 1, "(nor auto)"},
+                      TExitCase{"LimitRoundsToZero", {"survey", "DIR", "--rho-min", "0.3"}, 1, "positive"},
+                      TExitCase{"NoExcludeHere", {"survey", "DIR", "--exclude", "1"}, 1, "unknown option"}),
+    [](const auto &param) { return std::string(param.param.Name); });
+
+// invert's side of the same options.
+struct TInvertCase {
+  const char *Name;
+  std::string Sounding;
+  std::vector<std::string> Options;
+  int Code;
+  const char *Message;  // on stderr
+};
+
+class InvertPoints : public ::testing::TestWithParam<TInvertCase> {};
+
+TEST_P(InvertPoints, CodeAndReport) {
+  const fs::path path = fs::temp_directory_path() / (std::string("orvika_points_") + GetParam().Name + ".mtx");
+  WriteFile(path, GetParam().Sounding);
+  std::vector<std::string> args{"invert", path.string(), "--steps", "2"};
+  args.insert(args.end(), GetParam().Options.begin(), GetParam().Options.end());
+  const TRun r = RunCli(args);
+  EXPECT_EQ(r.Code, GetParam().Code) << r.Err;
+  EXPECT_NE(r.Err.find(GetParam().Message), std::string::npos) << r.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InvertPoints,
+    ::testing::Values(
+        TInvertCase{"SpikeRefused", Sounding(Spiked, Small), {}, 4,
+                    "(points that break the depth order: 6 at 1.778E-001 s; --auto-exclude leaves them out)"},
+        TInvertCase{"SpikeLeftOut", Sounding(Spiked, Small), {"--auto-exclude"}, 0,
+                    "point 6 (period 1.778E-001 s) left out: breaks the depth order"},
+        TInvertCase{"IncludeWins", Sounding(Spiked, Small), {"--auto-exclude", "--include", "6"}, 4,
+                    "6 at 1.778E-001 s"},
+        TInvertCase{"ExcludeByHand", Sounding(Spiked, Small), {"--exclude", "6"}, 0, ""},
+        TInvertCase{"TooFewUnderLimit", Sounding(Smooth, Noisy), {}, 4,
+                    "2 of 12 points have an error below the limit 1.000E-001, 5 are needed; --max-error"},
+        TInvertCase{"LimitRaised", Sounding(Smooth, Noisy), {"--max-error", "0.25"}, 0, ""},
+        TInvertCase{"LimitAtTheErrors", Sounding(Smooth, Noisy), {"--max-error", "0.2"}, 4, "2 of 12"},
+        TInvertCase{"BadLimit", Sounding(Smooth, Small), {"--max-error", "0"}, 1, "--max-error"},
+        TInvertCase{"BadEngine", Sounding(Smooth, Small), {"--engine", "Fast"}, 1, "exact or fast"}),
+    [](const auto &param) { return std::string(param.param.Name); });
+
+TEST(Engines, FastAgreesWithExactAtThePrintedDigits) {
+  const TRun exact = RunCli({"forward", "--rho", "100,10,300,3", "--thickness", "500,500,2000", "--engine", "exact"});
+  const TRun fast = RunCli({"forward", "--rho", "100,10,300,3", "--thickness", "500,500,2000", "--engine", "fast"});
+  ASSERT_EQ(exact.Code, 0) << exact.Err;
+  EXPECT_EQ(exact.Out, fast.Out);
+  EXPECT_EQ(exact.Out, RunCli({"forward", "--rho", "100,10,300,3", "--thickness", "500,500,2000"}).Out);
+}
+
+}  // namespace
