@@ -132,7 +132,16 @@ TEST_P(SurveyEqualsInvert, EveryStationAsItsOwnRun) {
       if (r[Station] == station) mine.push_back(r);
     ASSERT_FALSE(mine.empty()) << station;
     std::vector<std::string> single{"invert", mine[0][File], "--steps", "7"};
-    single.insert(single.end(), GetParam().begin(), GetParam().end());
+    // invert refuses the EDI options for a sounding file, whose numbers they cannot change.
+    const bool edi = mine[0][File].size() > 4 && mine[0][File].substr(mine[0][File].size() - 4) == ".edi";
+    for (std::size_t i = 0; i < GetParam().size(); ++i) {
+      const std::string &a = GetParam()[i];
+      if (!edi && (a == "--mode" || a == "--error-floor")) {
+        ++i;
+        continue;
+      }
+      single.push_back(a);
+    }
     const TRun invert = RunCli(single);
     if (mine[0][Status] == "refused") {
       ++refused;
