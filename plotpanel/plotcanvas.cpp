@@ -8,10 +8,51 @@
 
 namespace plotpanel {
 
+namespace {
+
+// Vector devices (SVG in particular) may drop the painter's clipping, so
+// what is drawn there is clipped by hand; the raster engine clips itself.
+bool ClipsByHand(const QPainter &Painter) {
+  return Painter.hasClipping() && Painter.paintEngine() &&
+         Painter.paintEngine()->type() != QPaintEngine::Raster;
+}
+
+}  // namespace
+
 void FillRect(QPainter &Painter, int Left, int Top, int Right, int Bottom,
               const QColor &Colour) {
   if (Right <= Left || Bottom <= Top) return;
-  Painter.fillRect(QRect(Left, Top, Right - Left, Bottom - Top), Colour);
+  QRect r(Left, Top, Right - Left, Bottom - Top);
+  if (ClipsByHand(Painter)) r = r.intersected(Painter.clipBoundingRect().toAlignedRect());
+  if (r.isEmpty()) return;
+  Painter.fillRect(r, Colour);
+}
+
+bool ClipLine(QLineF &Line, const QRectF &Clip) {
+  // Liang-Barsky: the part of the segment with t in [t0, t1] lies inside.
+  const double dx = Line.dx();
+  const double dy = Line.dy();
+  double t0 = 0.0;
+  double t1 = 1.0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {Line.x1() - Clip.left(), Clip.right() - Line.x1(), Line.y1() - Clip.top(),
+                       Clip.bottom() - Line.y1()};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  const QPointF a = Line.pointAt(t0);
+  const QPointF b = Line.pointAt(t1);
+  Line = QLineF(a, b);
+  return true;
 }
 
 void FrameRect(QPainter &Painter, const QRect &Rect, const QColor &Fill, const QColor &Frame) {
@@ -71,7 +112,9 @@ void DrawSegment(QPainter &Painter, int X1, int Y1, int X2, int Y2, const QPen &
     wide.setCapStyle(Qt::RoundCap);
     wide.setJoinStyle(Qt::RoundJoin);
     Painter.setPen(wide);
-    Painter.drawLine(X1, Y1, X2, Y2);
+    QLineF line(X1, Y1, X2, Y2);
+    if (ClipsByHand(Painter) && !ClipLine(line, Painter.clipBoundingRect())) return;
+    Painter.drawLine(line);
     return;
   }
   // Qt drops whichever end it likes; the picture wants the far end dropped so that the

@@ -4,6 +4,8 @@
 // high-density screen) holds ratio x ratio picture pixels for each, and everything is
 // drawn at that finer resolution without antialiasing, so no colour is ever blended.
 #pragma once
+#include <QLineF>
+#include <QRectF>
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -26,6 +28,9 @@ void HorizontalLine(QPainter &Painter, int Y, int Left, int Right, const QColor 
 // picture's resolution, one logical pixel wide, with square ends so that the segments of a
 // polyline join without notches.
 void DrawSegment(QPainter &Painter, int X1, int Y1, int X2, int Y2, const QPen &Pen);
+
+// Cuts the segment to the part inside Clip; false when none of it is inside.
+bool ClipLine(QLineF &Line, const QRectF &Clip);
 // The picture pixels of a logical rectangle at the given device pixel ratio.
 QRect DeviceRect(const QRect &Logical, qreal Ratio);
 // Copies Rect (logical) from Source into Target at the same place, clipped to both pictures.

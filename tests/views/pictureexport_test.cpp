@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineSeries>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QValueAxis>
 #include <QXmlStreamReader>
@@ -169,6 +171,32 @@ TEST(PlotPanelPicture, IsAVectorDrawingAndPixelsAtTheRatio) {
   QImage png;
   ASSERT_TRUE(png.loadFromData(Bytes(picture, TPictureFormat::Png, 2.0), "PNG"));
   EXPECT_EQ(png.size(), panel.size() * 2);
+}
+
+// SVG drops the painter's clipping, so a line that leaves the plot must be
+// cut by hand: rendered back, nothing of it shows outside the plot.
+TEST(PlotPanelPicture, SvgKeepsLinesInsideThePlot) {
+  App();
+  TPlotPanel panel;
+  FillPanel(panel);
+  // Down past the bottom and out past the right-hand end.
+  panel.AddPoint(Qt::red, 1, 1e5, 0.01);
+  const QRect plot = panel.PlotRect();
+  QSvgRenderer svg(Bytes(WidgetPicture(panel), TPictureFormat::Svg));
+  ASSERT_TRUE(svg.isValid());
+  QImage back(panel.size(), QImage::Format_RGB32);
+  back.fill(Qt::white);
+  QPainter painter(&back);
+  svg.render(&painter, QRectF(QPointF(0, 0), QSizeF(panel.size())));
+  painter.end();
+  int outside = 0;
+  for (int y = 0; y < back.height(); ++y)
+    for (int x = 0; x < back.width(); ++x) {
+      if (plot.adjusted(-1, -1, 1, 1).contains(x, y)) continue;
+      const QColor c = back.pixelColor(x, y);
+      if (c.red() > 150 && c.green() < 100 && c.blue() < 100) ++outside;
+    }
+  EXPECT_EQ(outside, 0);
 }
 
 TEST(ChartPicture, IsAVectorDrawing) {
