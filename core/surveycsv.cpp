@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "core/export.h"
+
 namespace orvika {
 
 namespace {
@@ -45,14 +47,7 @@ std::string CsvField(std::string_view text) {
   return out;
 }
 
-std::string CsvNumber(double value) {
-  if (std::isnan(value)) return "nan";
-  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-  std::array<char, 64> buffer{};
-  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  if (ec != std::errc()) return "nan";
-  return std::string(buffer.data(), end);
-}
+std::string CsvNumber(double value) { return ExactNumber(value); }
 
 std::string SurveyCsvHeader() {
   std::vector<std::string> fields(std::begin(Columns), std::end(Columns));

@@ -39,8 +39,8 @@ std::string SurveyCsv(const std::vector<TStationResult> &stations);
 // leading/trailing blanks; quotes inside are doubled.
 std::string CsvField(std::string_view text);
 
-// Shortest round-trip text of a double with a period ("nan"/"inf" never
-// occur in a result, but are written so rather than hidden).
+// Shortest round-trip text of a double with a period, as every CSV of the
+// program writes it (ExactNumber).
 std::string CsvNumber(double value);
 
 // "done" or "refused".
