@@ -24,7 +24,8 @@ Usage:
       the RMS per step and the final model (resistivity, depth and thickness).
       Defaults: the file's own initial resistivity (388 for the example), limits
       10 and 1000 ohm.m, step length 0.5 (0.1 to 1.0 in tenths). Resistivities are
-      rounded to whole ohm.m, as the window's labels round them.
+      rounded to whole ohm.m, as the window's labels round them; they lie from
+      1E-9 to 1E13 ohm.m, the lower limit below the upper one.
   orvika-cli --help | --version
 
 --plot writes the curve and model plots into one PNG; no display is needed.
@@ -36,7 +37,8 @@ Exit status:
   1  a bad command, option or value
   2  the sounding file cannot be opened
   3  the sounding file is refused (unreadable or unusable values)
-  4  the inversion cannot start on these data
+  4  the inversion cannot start on these data, or a step gave a value that
+     is not a finite number (nothing printed)
   5  the picture could not be written
 )";
 }

@@ -95,6 +95,11 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
   const auto rhoMin = NumberOption(*o, "--rho-min", error);
   const auto rhoMax = NumberOption(*o, "--rho-max", error);
   if (!error.empty()) return UsageError(err, error);
+  for (const auto &[name, value] : {std::pair{"--initial-rho", initialRho}, std::pair{"--rho-min", rhoMin},
+                                    std::pair{"--rho-max", rhoMax}}) {
+    if (!value) continue;
+    if (auto f = CheckInDomain(name, *value, ModelRhoRange)) return UsageError(err, f->Message);
+  }
 
   TWorkspace ws;
   if (auto f = LoadSounding(*o, ws)) {
@@ -107,16 +112,24 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
   settings.RhoMin = AsLabelValue(rhoMin.value_or(DefaultRhoMin));
   settings.RhoMax = AsLabelValue(rhoMax.value_or(DefaultRhoMax));
 
+  if (!LimitsOrdered(settings.RhoMin, settings.RhoMax))
+    return UsageError(err, "--rho-min " + FormatFloat("%.0f", settings.RhoMin) + " must lie below --rho-max " +
+                               FormatFloat("%.0f", settings.RhoMax) + " (after rounding to whole ohm.m)");
+
   const TStartResult start = StartInversion(ws, settings);
-  // Limits and initial resistivity come from the options, not the data.
-  if (start.Outcome == TStartOutcome::NonPositiveSettings)
+  // Settings the options gave are a bad option; the initial resistivity a
+  // file gives is a fault of the data.
+  const bool settingsGiven = initialRho || rhoMin || rhoMax;
+  if (start.Outcome == TStartOutcome::NonPositiveSettings && settingsGiven)
     return UsageError(err, StartFailureText(start.Outcome) + " (after rounding to whole ohm.m)");
   if (start.Outcome != TStartOutcome::Ready)
     return Fail(err, {ExitCannotStart, StartFailureText(start.Outcome)});
 
   std::vector<std::string> rmsLines;
   for (std::int32_t i = 0; i < steps; ++i) {
-    if (InversionStep(ws, settings.StepLength) != TStepOutcome::Done) break;
+    const TStepOutcome outcome = InversionStep(ws, settings.StepLength);
+    if (outcome == TStepOutcome::NotFinite) return Fail(err, {ExitCannotStart, texts::StepOutcomeText(outcome)});
+    if (outcome != TStepOutcome::Done) break;
     rmsLines.push_back(RmsLine(ws.Rms, FileSeparator));
   }
   out << texts::RmsHeader << '\n';

@@ -27,7 +27,9 @@ enum class TStartOutcome {
   NotInvertible,       // model built, but depths do not increase strictly
   SubsetTooSmall,      // fewer than 5 included points: nothing changed
   NonPositiveData,     // an included period or resistivity <= 0 or not finite: nothing changed
-  NonPositiveSettings  // initial resistivity or a limit <= 0 or not finite: nothing changed
+  NonPositiveSettings, // initial resistivity or a limit outside ModelRhoRange: nothing changed
+  LimitsOutOfOrder,    // the lower limit is not below the upper one: nothing changed
+  NonFiniteResponse    // the start model's response is not finite: the model stays, stepping off
 };
 
 struct TStartResult {
@@ -47,8 +49,13 @@ TStartResult StartInversion(TWorkspace &ws, const TStartSettings &settings);
 enum class TStepOutcome {
   Done,          // one step made
   LimitReached,  // 50 steps since the start: nothing done
-  NotReady       // the model is not ready to step: nothing done
+  NotReady,      // the model is not ready to step: nothing done
+  NotFinite      // the step gave a value that is not finite: undone, the model before it stays
 };
+
+// True when the start computed a response that can be drawn: Ready or
+// NotInvertible (NonFiniteResponse computed one that cannot).
+bool StartDrewModel(TStartOutcome outcome);
 
 // One step with the given step length: residuals, update, clipping,
 // response, Rms (FirstRms on the first step), IterationCount and the
