@@ -153,12 +153,13 @@ TStartResult StartInversion(TWorkspace &ws, const TStartSettings &settings) {
 
   // The last guard: the domain keeps the response finite, and should it
   // ever not be, nothing steps from it and nothing draws it.
-  if (!AllFinite(ws.LogCalcRhoApp, m) || !AllFinite(ws.Depth, m) || !AllFinite(ws.Thickness, m)) {
+  result.ResponseFinite = AllFinite(ws.LogCalcRhoApp, m);
+  ws.StepReady = DepthsRiseStrictly(ws.Depth, m);
+  if (ws.StepReady && !(result.ResponseFinite && AllFinite(ws.Thickness, m))) {
     ws.StepReady = false;
     result.Outcome = TStartOutcome::NonFiniteResponse;
     return result;
   }
-  ws.StepReady = DepthsRiseStrictly(ws.Depth, m);
   result.Outcome = ws.StepReady ? TStartOutcome::Ready : TStartOutcome::NotInvertible;
   if (!ws.StepReady) result.BreakingPoints = PointsBreakingDepthOrder(ws);
   return result;

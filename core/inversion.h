@@ -29,7 +29,7 @@ enum class TStartOutcome {
   NonPositiveData,     // an included period or resistivity <= 0 or not finite: nothing changed
   NonPositiveSettings, // initial resistivity or a limit outside ModelRhoRange: nothing changed
   LimitsOutOfOrder,    // the lower limit is not below the upper one: nothing changed
-  NonFiniteResponse    // the start model's response is not finite: the model stays, stepping off
+  NonFiniteResponse    // depths rise but the response is not finite: stepping off, nothing to draw
 };
 
 struct TStartResult {
@@ -39,6 +39,9 @@ struct TStartResult {
   // whose exclusion makes the depths rise, as PointsBreakingDepthOrder
   // gives them. Empty otherwise.
   std::vector<std::int32_t> BreakingPoints;
+  // The response CalcRhoApp is finite and may be drawn. A NotInvertible
+  // model has layers of negative thickness, whose response may overflow.
+  bool ResponseFinite = false;
 };
 
 // Start/Restart on the loaded sounding and its include flags: subset,

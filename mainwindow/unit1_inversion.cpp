@@ -62,7 +62,7 @@ void TForm1::Button3Click() {
   Memo2->clear();
   Memo3->clear();
   DrawSlopes(result.Slopes, ws.SubsetCount);
-  DrawCalculatedCurve();
+  if (result.ResponseFinite) DrawCalculatedCurve();
 
   if (result.Outcome == orvika::TStartOutcome::NotInvertible) {
     SetMessage(StatusText(orvika::texts::NotInvertible));
