@@ -2,7 +2,9 @@
 // window's Start/Restart and step buttons do.
 #include <cmath>
 #include <ostream>
+#include <iostream>
 #include "cli/options.h"
+#include "cli/progress.h"
 #include "core/example.h"
 #include "core/inversion.h"
 #include "core/listings.h"
@@ -116,7 +118,11 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
     return UsageError(err, "--rho-min " + FormatFloat("%.0f", settings.RhoMin) + " must lie below --rho-max " +
                                FormatFloat("%.0f", settings.RhoMax) + " (after rounding to whole ohm.m)");
 
+  // Ctrl-C keeps its default: the command stops at once (status 130).
+  TProgressLine progress(err, &err == &std::cerr && StderrIsTerminal());
+  progress.Begin("starting on " + std::to_string(ws.SoundingCount) + " points");
   const TStartResult start = StartInversion(ws, settings);
+  progress.End();
   // Settings the options gave are a bad option; the initial resistivity a
   // file gives is a fault of the data.
   const bool settingsGiven = initialRho || rhoMin || rhoMax;
@@ -127,7 +133,9 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
 
   std::vector<std::string> rmsLines;
   for (std::int32_t i = 0; i < steps; ++i) {
+    progress.Begin("step " + std::to_string(i + 1) + " of " + std::to_string(steps));
     const TStepOutcome outcome = InversionStep(ws, settings.StepLength);
+    progress.End();
     if (outcome == TStepOutcome::NotFinite) return Fail(err, {ExitCannotStart, texts::StepOutcomeText(outcome)});
     if (outcome != TStepOutcome::Done) break;
     rmsLines.push_back(RmsLine(ws.Rms, FileSeparator));
