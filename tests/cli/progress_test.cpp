@@ -28,7 +28,7 @@ class TLockedStream : public std::stringbuf {
   }
 
  private:
-  std::mutex mutex_;
+  std::recursive_mutex mutex_;
 };
 
 TEST(ProgressLine, ShowsAfterASecondOnATerminalAndClearsItself) {
