@@ -48,7 +48,7 @@ void Step(benchmark::State &state, TForwardEngine engine) {
   state.counters["points"] = count;
 }
 
-BENCHMARK_CAPTURE(Step, exact, TForwardEngine::Exact)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Step, exact, TForwardEngine::Exact)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Step, fast, TForwardEngine::Fast)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 // CPU time per iteration of each run, for the ratios printed at the end.

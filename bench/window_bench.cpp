@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QMetaObject>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <memory>
 #include "tests/fixtures.h"
 #include "core/inversion.h"
@@ -57,6 +60,30 @@ void BM_OneStep200Points(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_OneStep200Points)->Unit(benchmark::kMillisecond);
+
+// A file of raw samples opened by mistake: loading it into the window with
+// every view drawn, then the refused Start/Restart. Must stay within a
+// second or two, so that the window never seems frozen.
+void BM_LoadAndDrawPoints(benchmark::State &state) {
+  const int points = static_cast<int>(state.range(0));
+  const std::string path = "/tmp/orvika_window_bench_" + std::to_string(points) + ".txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << orvika::fixtures::SoundingFileText(LongSounding(points));
+  }
+  TForm1 form;
+  form.show();
+  Invoke(form, "Button6Click");
+  for (auto _ : state) {
+    QMetaObject::invokeMethod(&form, "FileNameEdit1AcceptFileName", Q_ARG(QString, QString::fromStdString(path)));
+    form.repaint();
+    Invoke(form, "Button3Click");
+    form.repaint();
+  }
+  if (form.Workspace().SoundingCount != points) state.SkipWithError("the file was not loaded");
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_LoadAndDrawPoints)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -30,37 +30,28 @@ Usage:
       default 0.05) is the least relative error, and the error of points without one.
   orvika-cli invert FILE | --example [--steps N] [--initial-rho R] [--rho-min A]
                  [--rho-max B] [--step-length S] [--exclude i,j,...] [--include i,j,...]
+                 [--max-error E] [--auto-exclude] [--engine exact|fast]
                  [--mode xy|yx|det] [--error-floor F]
                  [--model-out FILE] [--response-out FILE] [--json]
                  [--plot FILE [--scale N]]
       Reads a sounding file or an EDI file (told apart by content; an EDI file is
       inverted exactly as its converted sounding file, --mode and --error-floor as
-      for convert, refused for other input), or takes the example, starts the inversion as the
-      window's Start/Restart does and makes N steps (0 to 50, default 50). Prints
-      the RMS per step and the final model (resistivity, depth and thickness).
-      Defaults: the file's own initial resistivity (388 for the example), limits
-      10 and 1000 ohm.m, step length 0.5 (0.1 to 1.0 in tenths). Resistivities are
-      rounded to whole ohm.m, as the window's labels round them.
-      --model-out and --response-out write the model and the data with the
-      calculated response as CSV; --json prints one JSON document (settings,
-      data used, RMS per step, model, response) instead of the tables.
-  orvika-cli COMMAND --help
-      That command's options.
-                 [--max-error E] [--auto-exclude] [--engine exact|fast]
-                 [--mode xy|yx|det] [--error-floor F] [--plot FILE.png [--scale N]]
-      Reads a sounding file or an EDI file (or takes the example), starts the
+      for convert, refused for other input), or takes the example, starts the
       inversion as the window's Start/Restart does and makes N steps (0 to 50,
       default 50). Prints the RMS per step and the final model (resistivity, depth
       and thickness). Defaults: the file's own initial resistivity (388 for the
       example), limits 10 and 1000 ohm.m, step length 0.5 (0.1 to 1.0 in tenths).
-      Resistivities are rounded to whole ohm.m, as the window's labels round them.
+      Resistivities are rounded to whole ohm.m, as the window's labels round them;
+      they lie from 1E-9 to 1E13 ohm.m, the lower limit below the upper one.
       Points start included when their error is below E (default 0.1).
       --auto-exclude leaves out the points that break the depth order (the layer
       depths must rise from point to point) and lists them on stderr; --exclude and
       --include win over both rules for the points they name. --engine chooses the
       forward engine: exact (default; the window's numbers) or fast (double
-      precision, for bulk work; agrees to about 1e-12). --mode (default det) and
-      --error-floor (default 0.05) say how an EDI file becomes a sounding.
+      precision, for bulk work; agrees to about 1e-12).
+      --model-out and --response-out write the model and the data with the
+      calculated response as CSV; --json prints one JSON document (settings,
+      data used, RMS per step, model, response) instead of the tables.
   orvika-cli survey INPUT... [--steps N] [--step-length S] [--initial-rho R|auto]
                  [--rho-min A] [--rho-max B] [--max-error E] [--auto-exclude]
                  [--engine exact|fast] [--mode xy|yx|det] [--error-floor F]
@@ -83,6 +74,8 @@ Usage:
       first_rms, final_rms, status, reason, layer, top_m, rho_ohm_m. A refused
       station has one row with its reason and empty layer columns. Numbers have a
       period and all their digits. Rows keep the input order whatever N is.
+  orvika-cli COMMAND --help
+      That command's options.
   orvika-cli --help | --version
 
 --plot writes the curve and model plots into one picture, PNG, SVG or PDF by
@@ -95,7 +88,8 @@ Exit status:
   1  a bad command, option or value
   2  the sounding or EDI file cannot be opened
   3  the sounding or EDI file is refused (unreadable or unusable values)
-  4  the inversion cannot start on these data
+  4  the inversion cannot start on these data, or a step gave a value that
+     is not a finite number (nothing printed)
   5  a picture, an output file or the EDI file could not be written
 survey:
   0  every station was inverted

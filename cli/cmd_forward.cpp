@@ -45,6 +45,15 @@ int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ost
     perDecade = *p;
   }
 
+  // Values the method cannot take in are a bad option, named as such.
+  for (std::size_t k = 0; k < rho.size(); ++k) {
+    const std::optional<double> v = ParseReal(rho[k]);
+    if (auto f = v ? CheckInDomain("--rho", *v, ModelRhoRange) : std::nullopt) return UsageError(err, f->Message);
+    const std::optional<double> h = k + 1 < rho.size() ? ParseReal(thickness[k]) : std::nullopt;
+    if (auto f = h ? CheckInDomain("--thickness", *h, ThicknessRange) : std::nullopt)
+      return UsageError(err, f->Message);
+  }
+
   // Rows are numbered from 1, as in the window's grid.
   rho.insert(rho.begin(), "");
   thickness.insert(thickness.begin(), "");

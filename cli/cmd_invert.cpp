@@ -1,9 +1,11 @@
 // orvika-cli invert: a sounding (a file or the example) inverted as the
 // window's Start/Restart and step buttons do.
 #include <ostream>
+#include <iostream>
 #include "cli/options.h"
 #include "cli/outputs.h"
 #include "cli/stationoptions.h"
+#include "cli/progress.h"
 #include "core/example.h"
 #include "core/export.h"
 #include "core/exportjson.h"
@@ -44,12 +46,17 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
 
   TWorkspace ws;
   TStationRun run;
+  // Ctrl-C keeps its default: the command stops at once (status 130).
+  TProgressLine progress(err, &err == &std::cerr && StderrIsTerminal());
+  TStationProgress work;
+  work.Begin = [&progress](const std::string &what) { progress.Begin(what); };
+  work.End = [&progress] { progress.End(); };
   if (o->Values.count("--example")) {
     if (!o->Positional.empty()) return UsageError(err, "give either a FILE or --example, not both");
     if (HasEdiOptions(*o)) return UsageError(err, EdiOptionsOnlyText);
     LoadExampleAndStart(ws);
     if (!settings.InitialRho) settings.InitialRho = DefaultInitialRho;
-    run = InvertLoadedStation(ws, settings);
+    run = InvertLoadedStation(ws, settings, nullptr, &work);
   } else {
     if (o->Positional.size() != 1) return UsageError(err, "invert needs one sounding FILE or --example");
     TSoundingSource source = ReadSoundingSource(o->Positional[0], settings.Edi);
@@ -57,11 +64,16 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
     if (source.Kind == TSoundingKind::SoundingFile && source.Read.Status == TReadStatus::Ok && HasEdiOptions(*o))
       return UsageError(err, EdiOptionsOnlyText);
     if (source.Kind == TSoundingKind::Edi) PrintLines(err, EdiReportLines(source.Edi));
-    run = InvertStationSource(std::move(source), o->Positional[0], settings, ws);
+    run = InvertStationSource(std::move(source), o->Positional[0], settings, ws, nullptr, &work);
   }
   ReportAutoExcluded(run, err);
   if (run.Failure != TStationFailure::None) {
-    const int code = StationExitCode(run.Failure);
+    // Settings the options gave are a bad option; the initial resistivity a
+    // file gives is a fault of the data.
+    const bool settingsGiven =
+        o->Values.count("--initial-rho") || o->Values.count("--rho-min") || o->Values.count("--rho-max");
+    const int code = run.Failure == TStationFailure::BadSettings && !settingsGiven ? ExitCannotStart
+                                                                                   : StationExitCode(run.Failure);
     return code == ExitUsage ? UsageError(err, run.Message) : Fail(err, {code, run.Message});
   }
 

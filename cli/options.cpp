@@ -104,4 +104,9 @@ int WriteRequestedPicture(const TPictureWriter &writer, const TPictureRequest &r
   return ExitOk;
 }
 
+std::optional<TFailure> CheckInDomain(const std::string &option, double value, const TDomainRange &range) {
+  if (std::optional<std::string> outside = OutsideDomain(value, range)) return TFailure{ExitUsage, option + ": " + *outside};
+  return std::nullopt;
+}
+
 }  // namespace orvika::cli

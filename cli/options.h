@@ -9,6 +9,7 @@
 #include <vector>
 #include "cli/cli.h"
 #include "core/edisounding.h"
+#include "core/domain.h"
 
 namespace orvika::cli {
 
@@ -41,6 +42,10 @@ std::vector<std::string> SplitList(const std::string &text);
 // The number an option holds; nothing when it is absent, and a reason in
 // error when it is not a number.
 std::optional<double> NumberOption(const TOptions &o, const std::string &name, std::string &error);
+
+// A usage failure when value lies outside the range the method takes in:
+// "--rho-min: the resistivity 1E20 is outside the range from 1E-9 to 1E13 ohm.m".
+std::optional<TFailure> CheckInDomain(const std::string &option, double value, const TDomainRange &range);
 
 // The window keeps a resistivity as the "%5.0f" text of its label and reads
 // that text back, so only the rounded value ever takes effect (LabelRounded).

@@ -1,6 +1,7 @@
 #include "cli/stationoptions.h"
 
 #include <cmath>
+#include "core/domain.h"
 #include "core/edisounding.h"
 #include "core/numtext.h"
 #include "core/viewrules.h"
@@ -65,6 +66,16 @@ std::optional<std::string> ReadStationSettings(const TOptions &o, bool allowAuto
   }
   if (const auto v = NumberOption(o, "--rho-min", error)) s.RhoMin = *v;
   if (const auto v = NumberOption(o, "--rho-max", error)) s.RhoMax = *v;
+  if (!error.empty()) return error;
+  for (const char *name : {"--initial-rho", "--rho-min", "--rho-max"}) {
+    const auto v = o.Values.count(name) && !(allowAuto && o.Values.at(name) == "auto") ? NumberOption(o, name, error)
+                                                                                     : std::nullopt;
+    if (!v) continue;
+    if (auto f = CheckInDomain(name, *v, ModelRhoRange)) return f->Message;
+  }
+  if (!LimitsOrdered(LabelRounded(s.RhoMin), LabelRounded(s.RhoMax)))
+    return "--rho-min " + FormatFloat("%.0f", LabelRounded(s.RhoMin)) + " must lie below --rho-max " +
+           FormatFloat("%.0f", LabelRounded(s.RhoMax)) + " (after rounding to whole ohm.m)";
   if (const auto v = NumberOption(o, "--max-error", error)) {
     if (!(*v > 0.0) || !std::isfinite(*v)) return "--max-error: give a positive number";
     s.ErrorLimit = *v;
@@ -88,7 +99,8 @@ int StationExitCode(TStationFailure failure) {
     case TStationFailure::Unreadable: return ExitUnreadable;
     case TStationFailure::BadPointNumber:
     case TStationFailure::BadSettings: return ExitUsage;
-    case TStationFailure::CannotStart: return ExitCannotStart;
+    case TStationFailure::CannotStart:
+    case TStationFailure::NotFinite: return ExitCannotStart;
   }
   return ExitUsage;
 }

@@ -8,12 +8,20 @@
 #include <cstring>
 #include <numbers>
 
+#include "core/domain.h"
 #include "core/filebytes.h"
 #include "core/numtext.h"
 
 namespace orvika {
 
 namespace {
+
+// A point the method cannot take in: its period or resistivity lies
+// outside the domain of validity (the error is clamped later).
+std::optional<std::string> OutsideSoundingDomain(const TEdiPoint &p) {
+  if (auto outside = OutsideDomain(p.Period, PeriodRange)) return outside;
+  return OutsideDomain(p.RhoApp, ApparentRhoRange);
+}
 
 using Cx = std::complex<double>;
 
@@ -391,6 +399,8 @@ TEdiImport ConvertEdi(const TEdiFile &file, const TEdiOptions &options) {
     } else if (!c.Point || !(std::isfinite(c.Point->RhoApp) && c.Point->RhoApp > 0.0 && c.Point->Period > 0.0 &&
                              std::isfinite(c.Point->Period))) {
       why = c.Why.empty() ? "no usable value" : c.Why;
+    } else if (std::optional<std::string> outside = OutsideSoundingDomain(*c.Point)) {
+      why = std::move(*outside);
     }
     if (!why.empty()) {
       import.Report.Dropped.push_back(FrequencyText(c.Index, c.Frequency) + ": " + why);
@@ -402,7 +412,7 @@ TEdiImport ConvertEdi(const TEdiFile &file, const TEdiOptions &options) {
       ++import.Report.MissingErrorCount;
       p.Error = 0.0;
     }
-    p.Error = std::max(p.Error, floor);
+    p.Error = std::min(std::max(p.Error, floor), ErrorRange.High);
     if (!std::isfinite(p.PhaseError)) p.PhaseError = PhaseErrorOf(p.Error);
     import.Points.push_back(p);
   }

@@ -5,6 +5,7 @@
 
 #include "core/depthorder.h"
 #include "core/depthrule.h"
+#include "core/domain.h"
 #include "core/mathutil.h"
 #include "core/forwardengine.h"
 
@@ -12,7 +13,6 @@ namespace orvika {
 
 namespace {
 
-bool IsPositiveFinite(double value) { return std::isfinite(value) && value > 0.0; }
 
 std::size_t Sized(std::int32_t count) { return static_cast<std::size_t>(std::max(count, 0)) + 1; }
 
@@ -24,9 +24,42 @@ std::int32_t StoredSoundingCount(const TWorkspace &ws) {
 bool IsIncluded(const TWorkspace &ws, std::int32_t i) { return ws.PointIncluded[i] == 1; }
 
 bool SettingsUsable(const TStartSettings &settings) {
-  return IsPositiveFinite(settings.InitialRho) && IsPositiveFinite(settings.RhoMin) &&
-         IsPositiveFinite(settings.RhoMax) && std::isfinite(settings.StepLength);
+  return InDomain(settings.InitialRho, ModelRhoRange) && InDomain(settings.RhoMin, ModelRhoRange) &&
+         InDomain(settings.RhoMax, ModelRhoRange) && std::isfinite(settings.StepLength);
 }
+
+bool AllFinite(const DArray &a, std::int32_t count) {
+  for (std::int32_t i = 1; i <= count; ++i)
+    if (!std::isfinite(a[i])) return false;
+  return true;
+}
+
+// What a step changes, kept so that a step that fails can be undone.
+struct TStepState {
+  DArray ModelLogRho, ModelRho, CalcRhoApp, LogCalcRhoApp, LogResidual, ModelPlotDepthKm, ModelPlotRho;
+  double Rms, FirstRms, StepLength;
+  std::int32_t IterationCount;
+
+  explicit TStepState(const TWorkspace &ws)
+      : ModelLogRho(ws.ModelLogRho), ModelRho(ws.ModelRho), CalcRhoApp(ws.CalcRhoApp),
+        LogCalcRhoApp(ws.LogCalcRhoApp), LogResidual(ws.LogResidual), ModelPlotDepthKm(ws.ModelPlotDepthKm),
+        ModelPlotRho(ws.ModelPlotRho), Rms(ws.Rms), FirstRms(ws.FirstRms), StepLength(ws.StepLength),
+        IterationCount(ws.IterationCount) {}
+
+  void Restore(TWorkspace &ws) {
+    ws.ModelLogRho = std::move(ModelLogRho);
+    ws.ModelRho = std::move(ModelRho);
+    ws.CalcRhoApp = std::move(CalcRhoApp);
+    ws.LogCalcRhoApp = std::move(LogCalcRhoApp);
+    ws.LogResidual = std::move(LogResidual);
+    ws.ModelPlotDepthKm = std::move(ModelPlotDepthKm);
+    ws.ModelPlotRho = std::move(ModelPlotRho);
+    ws.Rms = Rms;
+    ws.FirstRms = FirstRms;
+    ws.StepLength = StepLength;
+    ws.IterationCount = IterationCount;
+  }
+};
 
 // Everything a step reads must belong to the model of the last start.
 bool ReadyToStep(const TWorkspace &ws) {
@@ -41,6 +74,10 @@ bool ReadyToStep(const TWorkspace &ws) {
 
 }  // namespace
 
+bool StartDrewModel(TStartOutcome outcome) {
+  return outcome == TStartOutcome::Ready || outcome == TStartOutcome::NotInvertible;
+}
+
 TStartResult StartInversion(TWorkspace &ws, const TStartSettings &settings) {
   TStartResult result;
   const std::int32_t stored = StoredSoundingCount(ws);
@@ -49,7 +86,8 @@ TStartResult StartInversion(TWorkspace &ws, const TStartSettings &settings) {
   for (std::int32_t i = 1; i <= stored; ++i) {
     if (!IsIncluded(ws, i)) continue;
     ++m;
-    dataUsable = dataUsable && IsPositiveFinite(ws.SoundingPeriod[i]) && IsPositiveFinite(ws.SoundingRhoApp[i]);
+    dataUsable = dataUsable && InDomain(ws.SoundingPeriod[i], PeriodRange) &&
+                 InDomain(ws.SoundingRhoApp[i], ApparentRhoRange);
   }
   if (m < MinSubsetCount) {
     result.Outcome = TStartOutcome::SubsetTooSmall;
@@ -61,6 +99,10 @@ TStartResult StartInversion(TWorkspace &ws, const TStartSettings &settings) {
   }
   if (!SettingsUsable(settings)) {
     result.Outcome = TStartOutcome::NonPositiveSettings;
+    return result;
+  }
+  if (!LimitsOrdered(settings.RhoMin, settings.RhoMax)) {
+    result.Outcome = TStartOutcome::LimitsOutOfOrder;
     return result;
   }
 
@@ -109,7 +151,15 @@ TStartResult StartInversion(TWorkspace &ws, const TStartSettings &settings) {
   MTForward(ws.Engine, ws.SubsetCount, ws.LayerCount, ws.CalcRhoApp, ws.Period, ws.ModelRho, ws.Thickness);
   for (j = 1; j <= m; ++j) ws.LogCalcRhoApp[j] = Log10(ws.CalcRhoApp[j]);
 
+  // The last guard: the domain keeps the response finite, and should it
+  // ever not be, nothing steps from it and nothing draws it.
+  result.ResponseFinite = AllFinite(ws.LogCalcRhoApp, m);
   ws.StepReady = DepthsRiseStrictly(ws.Depth, m);
+  if (ws.StepReady && !(result.ResponseFinite && AllFinite(ws.Thickness, m))) {
+    ws.StepReady = false;
+    result.Outcome = TStartOutcome::NonFiniteResponse;
+    return result;
+  }
   result.Outcome = ws.StepReady ? TStartOutcome::Ready : TStartOutcome::NotInvertible;
   if (!ws.StepReady) result.BreakingPoints = PointsBreakingDepthOrder(ws);
   return result;
@@ -119,6 +169,7 @@ TStepOutcome InversionStep(TWorkspace &ws, double stepLength) {
   if (!ReadyToStep(ws) || !std::isfinite(stepLength)) return TStepOutcome::NotReady;
   if (ws.IterationCount > MaxIterations - 1) return TStepOutcome::LimitReached;
 
+  TStepState before(ws);
   ++ws.IterationCount;
   ws.StepLength = stepLength;
   const std::int32_t m = ws.SubsetCount;
@@ -148,6 +199,10 @@ TStepOutcome InversionStep(TWorkspace &ws, double stepLength) {
   if (ws.IterationCount == 1) ws.FirstRms = ws.Rms;
 
   BuildModelStaircase(ws);
+  if (!std::isfinite(ws.Rms) || !AllFinite(ws.ModelLogRho, m) || !AllFinite(ws.LogCalcRhoApp, m)) {
+    before.Restore(ws);
+    return TStepOutcome::NotFinite;
+  }
   return TStepOutcome::Done;
 }
 

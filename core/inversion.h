@@ -27,7 +27,9 @@ enum class TStartOutcome {
   NotInvertible,       // model built, but depths do not increase strictly
   SubsetTooSmall,      // fewer than 5 included points: nothing changed
   NonPositiveData,     // an included period or resistivity <= 0 or not finite: nothing changed
-  NonPositiveSettings  // initial resistivity or a limit <= 0 or not finite: nothing changed
+  NonPositiveSettings, // initial resistivity or a limit outside ModelRhoRange: nothing changed
+  LimitsOutOfOrder,    // the lower limit is not below the upper one: nothing changed
+  NonFiniteResponse    // depths rise but the response is not finite: stepping off, nothing to draw
 };
 
 struct TStartResult {
@@ -37,6 +39,9 @@ struct TStartResult {
   // whose exclusion makes the depths rise, as PointsBreakingDepthOrder
   // gives them. Empty otherwise.
   std::vector<std::int32_t> BreakingPoints;
+  // The response CalcRhoApp is finite and may be drawn. A NotInvertible
+  // model has layers of negative thickness, whose response may overflow.
+  bool ResponseFinite = false;
 };
 
 // Start/Restart on the loaded sounding and its include flags: subset,
@@ -47,8 +52,13 @@ TStartResult StartInversion(TWorkspace &ws, const TStartSettings &settings);
 enum class TStepOutcome {
   Done,          // one step made
   LimitReached,  // 50 steps since the start: nothing done
-  NotReady       // the model is not ready to step: nothing done
+  NotReady,      // the model is not ready to step: nothing done
+  NotFinite      // the step gave a value that is not finite: undone, the model before it stays
 };
+
+// True when the start computed a response that can be drawn: Ready or
+// NotInvertible (NonFiniteResponse computed one that cannot).
+bool StartDrewModel(TStartOutcome outcome);
 
 // One step with the given step length: residuals, update, clipping,
 // response, Rms (FirstRms on the first step), IterationCount and the

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/depthrule.h"
+#include "core/domain.h"
 #include "core/filebytes.h"
 #include "core/mathutil.h"
 #include "core/numtext.h"
@@ -33,8 +34,12 @@ class TTokenReader {
   // passed on the way.
   std::optional<std::string_view> Next(std::size_t &skipped) {
     const std::size_t start = pos_;
-    while (pos_ < bytes_.size() && IsSeparator(bytes_[pos_])) ++pos_;
+    while (pos_ < bytes_.size() && IsSeparator(bytes_[pos_])) {
+      CountLineEnd();
+      ++pos_;
+    }
     skipped = pos_ - start;
+    tokenLine_ = line_;
     if (pos_ >= bytes_.size()) return std::nullopt;
     const std::size_t tokenStart = pos_;
     while (pos_ < bytes_.size() && !IsSeparator(bytes_[pos_])) ++pos_;
@@ -46,16 +51,28 @@ class TTokenReader {
     while (pos_ < bytes_.size() && bytes_[pos_] != '\n' && bytes_[pos_] != '\r') ++pos_;
     if (pos_ >= bytes_.size()) return;
     if (bytes_[pos_] == '\r' && pos_ + 1 < bytes_.size() && bytes_[pos_ + 1] == '\n') ++pos_;
+    CountLineEnd();
     ++pos_;
   }
+
+  // The line (from 1) the last token stands on.
+  std::int32_t TokenLine() const { return tokenLine_; }
 
   bool EndsAtCtrlZ() const { return endsAtCtrlZ_; }
 
  private:
   static bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= LastSeparatorByte; }
 
+  // A line ends at LF, or at a CR not followed by LF.
+  void CountLineEnd() {
+    const char c = bytes_[pos_];
+    if (c == '\n' || (c == '\r' && (pos_ + 1 >= bytes_.size() || bytes_[pos_ + 1] != '\n'))) ++line_;
+  }
+
   std::string_view bytes_;
   std::size_t pos_ = 0;
+  std::int32_t line_ = 1;
+  std::int32_t tokenLine_ = 1;
   bool endsAtCtrlZ_ = false;
 };
 
@@ -73,6 +90,11 @@ TReadResult Refused(std::string reason) {
   result.Status = TReadStatus::Unreadable;
   result.Reason = std::move(reason);
   return result;
+}
+
+const TDomainRange &ColumnRange(int column) {
+  static constexpr const TDomainRange *ranges[] = {&PeriodRange, &ApparentRhoRange, &ErrorRange};
+  return *ranges[column];
 }
 
 std::string PointText(std::int32_t i) { return "Point " + std::to_string(i); }
@@ -125,6 +147,10 @@ TReadResult ParseSounding(std::string_view bytes) {
       }
       const std::optional<double> value = ParseReal(*token);
       if (!value) return Refused(PointText(i) + ": " + Shown(*token) + " is not a number");
+      // Non-positive periods and resistivities get their own message below.
+      const bool checked = column == ErrorColumn || *value > 0.0;
+      if (std::optional<std::string> outside = checked ? OutsideDomain(*value, ColumnRange(column)) : std::nullopt)
+        return Refused("Line " + std::to_string(reader.TokenLine()) + ": " + std::move(*outside));
       columns[column]->push_back(*value);
     }
     reader.SkipLine();

@@ -45,7 +45,14 @@ double LabelRounded(double value) {
   return ParseControlReal(FormatFloat("%5.0f", value, '.'), '.').value_or(0.0);
 }
 
-TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const std::atomic<bool> *cancel) {
+TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const std::atomic<bool> *cancel,
+                                const TStationProgress *progress) {
+  const auto begin = [progress](const std::string &what) {
+    if (progress && progress->Begin) progress->Begin(what);
+  };
+  const auto end = [progress] {
+    if (progress && progress->End) progress->End();
+  };
   TStationRun run;
   for (const auto *list : {&s.Exclude, &s.Include}) {
     for (const std::int32_t k : *list) {
@@ -75,7 +82,9 @@ TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const
   start.RhoMax = LabelRounded(s.RhoMax);
   ws.Engine = s.Engine;
   run.Applied = start;
+  begin("starting on " + std::to_string(ws.SoundingCount) + " points");
   run.Start = StartInversion(ws, start);
+  end();
   if (run.Start.Outcome == TStartOutcome::NonPositiveSettings) {
     run.Failure = TStationFailure::BadSettings;
     run.Message = std::string(texts::StartOutcomeText(run.Start.Outcome)) + " (after rounding to whole ohm.m)";
@@ -91,14 +100,22 @@ TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const
       run.Cancelled = true;
       break;
     }
-    if (InversionStep(ws, s.StepLength) != TStepOutcome::Done) break;
+    begin("step " + std::to_string(i + 1) + " of " + std::to_string(s.Steps));
+    const TStepOutcome outcome = InversionStep(ws, s.StepLength);
+    end();
+    if (outcome == TStepOutcome::NotFinite) {
+      run.Failure = TStationFailure::NotFinite;
+      run.Message = texts::StepOutcomeText(outcome);
+      return run;
+    }
+    if (outcome != TStepOutcome::Done) break;
     run.Rms.push_back(ws.Rms);
   }
   return run;
 }
 
 TStationRun InvertStationSource(TSoundingSource source, const std::string &path, const TStationSettings &s,
-                                TWorkspace &ws, const std::atomic<bool> *cancel) {
+                                TWorkspace &ws, const std::atomic<bool> *cancel, const TStationProgress *progress) {
   // An EDI file inverts exactly as the sounding file convert prints for it.
   const TReadResult read = source.Kind == TSoundingKind::Edi ? EdiSoundingAsFile(source.Edi) : source.Read;
   if (read.Status != TReadStatus::Ok) {
@@ -113,7 +130,7 @@ TStationRun InvertStationSource(TSoundingSource source, const std::string &path,
   std::int32_t byError = 0;
   for (std::int32_t i = 1; i <= ws.SoundingCount; ++i)
     byError += ws.PointIncluded[i] != 1 && !Names(s.Include, i);
-  TStationRun run = InvertLoadedStation(ws, s, cancel);
+  TStationRun run = InvertLoadedStation(ws, s, cancel, progress);
   run.ExcludedByError = byError;
   run.Source = std::move(source);
   return run;

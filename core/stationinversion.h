@@ -6,6 +6,7 @@
 // exactly the numbers of its own invert run.
 #pragma once
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,7 +38,8 @@ enum class TStationFailure {
   Unreadable,       // the file is refused
   BadPointNumber,   // --exclude/--include name a point the sounding lacks
   BadSettings,      // initial resistivity or a limit not positive after rounding
-  CannotStart       // the start refuses these data
+  CannotStart,      // the start refuses these data
+  NotFinite         // a step gave a value that is not finite: undone, nothing to print
 };
 
 // A point the depth-order rule left out.
@@ -58,13 +60,21 @@ struct TStationRun {
   bool Cancelled = false;                   // stopped between steps on request
 };
 
+// Tells a front end when a start or a step begins and ends, for a progress
+// line on long soundings; either may be empty.
+struct TStationProgress {
+  std::function<void(const std::string &)> Begin;
+  std::function<void()> End;
+};
+
 // The window keeps a resistivity as the "%5.0f" text of its label and reads
 // that text back, so only the rounded value ever takes effect.
 double LabelRounded(double value);
 
 // Inverts a sounding already read from path (named in messages) into ws.
 TStationRun InvertStationSource(TSoundingSource source, const std::string &path, const TStationSettings &settings,
-                                TWorkspace &ws, const std::atomic<bool> *cancel = nullptr);
+                                TWorkspace &ws, const std::atomic<bool> *cancel = nullptr,
+                                const TStationProgress *progress = nullptr);
 
 // Reads the file and inverts it into ws.
 TStationRun InvertStationFile(const std::string &path, const TStationSettings &settings, TWorkspace &ws,
@@ -73,7 +83,8 @@ TStationRun InvertStationFile(const std::string &path, const TStationSettings &s
 // Inverts the sounding already loaded into ws (its include flags as the
 // load left them); InitialRho unset takes ws.InitialRho.
 TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &settings,
-                                const std::atomic<bool> *cancel = nullptr);
+                                const std::atomic<bool> *cancel = nullptr,
+                                const TStationProgress *progress = nullptr);
 
 // "reason" text of one auto-excluded point.
 inline constexpr const char *DepthOrderReason = "breaks the depth order";

@@ -1,5 +1,6 @@
 #include "core/synthetic.h"
 
+#include "core/domain.h"
 #include "core/mathutil.h"
 #include "core/forwardengine.h"
 #include "core/numtext.h"
@@ -44,6 +45,10 @@ TForwardModelRead ReadForwardModel(const std::vector<std::string> &rhoTexts,
       result.Message = " Resistivity must be positive at row : " + rowText;
       return result;
     }
+    if (!InDomain(*rho, ModelRhoRange)) {
+      result.Message = " Resistivity must lie " + DomainRangeText(ModelRhoRange) + " at row : " + rowText;
+      return result;
+    }
     result.Rho[row] = *rho;
     const std::optional<double> thickness = ParseControlReal(cell(thicknessTexts, row), decimalSeparator);
     if (!thickness) {
@@ -53,6 +58,10 @@ TForwardModelRead ReadForwardModel(const std::vector<std::string> &rhoTexts,
     // The bottom row is the half-space: its thickness is never used.
     if (row < L && *thickness < 0.0) {
       result.Message = " Thickness must not be negative at row : " + rowText;
+      return result;
+    }
+    if (row < L && !InDomain(*thickness, ThicknessRange)) {
+      result.Message = " Thickness must lie " + DomainRangeText(ThicknessRange) + " at row : " + rowText;
       return result;
     }
     result.Thickness[row] = *thickness;

@@ -12,7 +12,28 @@ const char *StartOutcomeText(TStartOutcome outcome) {
       return NonPositiveData;
     case TStartOutcome::NonPositiveSettings:
       return NonPositiveSettings;
+    case TStartOutcome::LimitsOutOfOrder:
+      return LimitsOutOfOrder;
+    case TStartOutcome::NonFiniteResponse:
+      return NonFiniteResponse;
     case TStartOutcome::Ready:
+      break;
+  }
+  return nullptr;
+}
+
+std::string TooManyPointsText(std::int32_t included, std::int32_t ceiling) {
+  return std::to_string(included) + " points are included; the window inverts at most " + std::to_string(ceiling) +
+         ": exclude points, or invert the file with orvika-cli";
+}
+
+const char *StepOutcomeText(TStepOutcome outcome) {
+  switch (outcome) {
+    case TStepOutcome::NotFinite:
+      return StepNotFinite;
+    case TStepOutcome::Done:
+    case TStepOutcome::LimitReached:
+    case TStepOutcome::NotReady:
       break;
   }
   return nullptr;

@@ -1,6 +1,8 @@
 // User-visible texts the window and orvika-cli share. The window shows the
 // status texts after one leading space; orvika-cli prints them as they are.
 #pragma once
+#include <cstdint>
+#include <string>
 #include "core/inversion.h"
 
 namespace orvika::texts {
@@ -10,10 +12,27 @@ inline constexpr const char *PressStart = "Press <Start/Restart> button when rea
 inline constexpr const char *SubsetTooSmall = "subset too small";
 inline constexpr const char *NotInvertible = "The data seem un-invertable, please exclude spurious points";
 inline constexpr const char *NonPositiveData = "A period or resistivity is not positive: exclude that point";
-inline constexpr const char *NonPositiveSettings = "The initial model and the limits must be positive numbers";
+inline constexpr const char *NonPositiveSettings =
+    "The initial model and the limits must be numbers from 1E-9 to 1E13 ohm.m";
+inline constexpr const char *LimitsOutOfOrder = "The lower limit must lie below the upper limit";
+inline constexpr const char *NonFiniteResponse =
+    "The model's response is not a finite number: these data lie beyond what the method can compute";
+inline constexpr const char *StepNotFinite =
+    "The step gave a value that is not a finite number: it was undone and the model before it stays";
 
 // Why a start gives no model to step; nullptr for Ready.
 const char *StartOutcomeText(TStartOutcome outcome);
+
+// The window's Start/Restart refuses more included points than this: a
+// start and each step cost one forward over n periods and n layers, O(n^2),
+// and above it a step takes more than about a second (bench/inversion_bench).
+inline constexpr std::int32_t WindowPointCeiling = 1000;
+// "1500 points are included; the window inverts at most 1000: exclude
+// points, or invert the file with orvika-cli"
+std::string TooManyPointsText(std::int32_t included, std::int32_t ceiling = WindowPointCeiling);
+
+// Why a step was not made; nullptr for Done.
+const char *StepOutcomeText(TStepOutcome outcome);
 
 // Headings of the result tables (Tables tab and orvika-cli invert).
 inline constexpr const char *RmsHeader = "RMS";

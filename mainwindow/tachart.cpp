@@ -1,6 +1,7 @@
 #include "mainwindow/tachart.h"
 
 #include <QChart>
+#include <QLocale>
 #include <QGraphicsLayout>
 #include <QMouseEvent>
 #include <QRubberBand>
@@ -27,6 +28,12 @@ TChart::TChart(QWidget *parent) : QChartView(parent) {
   c->setPlotAreaBackgroundVisible(true);
   c->setPlotAreaBackgroundBrush(Qt::white);
   c->setPlotAreaBackgroundPen(Qt::NoPen);
+  // Axis labels follow the user's decimal separator, as every number text of
+  // the window does; no group separators, as the window's other numbers.
+  QLocale numbers;
+  numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+  c->setLocale(numbers);
+  c->setLocalizeNumbers(true);
 
   const QPen grid(orvika::ToQColor(orvika::clSilver), 1, Qt::DotLine);
   FAxisX = new QValueAxis(c);

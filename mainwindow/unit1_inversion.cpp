@@ -19,6 +19,13 @@ using orvika::ToQColor;
 
 namespace {
 
+std::int32_t IncludedPointCount(const orvika::TWorkspace &ws) {
+  const std::int32_t held = orvika::HeldCount(ws.SoundingCount, ws.PointIncluded);
+  std::int32_t included = 0;
+  for (std::int32_t i = 1; i <= held; ++i) included += ws.PointIncluded[i] == 1 ? 1 : 0;
+  return included;
+}
+
 double StepLengthOf(const QSlider *trackBar) {
   return orvika::StepLengthFromSlider(trackBar->value());
 }
@@ -29,6 +36,10 @@ void TForm1::Button3Click() {
   using namespace orvika::window;
   if (!Agreed()) return;
   orvika::TWorkspace &ws = FWorkspace;
+  if (const std::int32_t included = IncludedPointCount(ws); included > orvika::texts::WindowPointCeiling) {
+    SetMessage(StatusText(orvika::texts::TooManyPointsText(included).c_str()));
+    return;
+  }
 
   // A label that does not hold a number reaches the core as NaN, which it
   // refuses like any other unusable setting.
@@ -40,8 +51,7 @@ void TForm1::Button3Click() {
   const orvika::TStartResult result = orvika::StartInversion(ws, settings);
   // Refusals leave everything as it was; a model that cannot be stepped is
   // still drawn below.
-  if (result.Outcome != orvika::TStartOutcome::Ready &&
-      result.Outcome != orvika::TStartOutcome::NotInvertible) {
+  if (!orvika::StartDrewModel(result.Outcome)) {
     SetMessage(StatusText(orvika::texts::StartOutcomeText(result.Outcome)));
     return;
   }
@@ -52,7 +62,7 @@ void TForm1::Button3Click() {
   Memo2->clear();
   Memo3->clear();
   DrawSlopes(result.Slopes, ws.SubsetCount);
-  DrawCalculatedCurve();
+  if (result.ResponseFinite) DrawCalculatedCurve();
 
   if (result.Outcome == orvika::TStartOutcome::NotInvertible) {
     SetMessage(StatusText(orvika::texts::NotInvertible) + DepthOrderRefusalNote(result.BreakingPoints.size()));
@@ -73,7 +83,9 @@ void TForm1::Button3Click() {
 bool TForm1::InversionStepWithViews() {
   orvika::TWorkspace &ws = FWorkspace;
   if (!Agreed()) return false;
-  if (orvika::InversionStep(ws, StepLengthOf(TrackBar1)) != orvika::TStepOutcome::Done) {
+  const orvika::TStepOutcome outcome = orvika::InversionStep(ws, StepLengthOf(TrackBar1));
+  if (outcome != orvika::TStepOutcome::Done) {
+    if (const char *why = orvika::texts::StepOutcomeText(outcome)) SetMessage(orvika::window::StatusText(why));
     return false;
   }
 

@@ -1,5 +1,7 @@
 #include "views/curves.h"
 
+#include <cmath>
+
 #include "core/inversion.h"
 #include "plotpanel/plotpanel.h"
 #include "views/lclcolors.h"
@@ -18,7 +20,11 @@ void AddObservedPoints(TPlotPanel &curve, const TWorkspace &ws) {
 
 void AddCalculatedPoints(TPlotPanel &curve, const TWorkspace &ws) {
   const QColor colour = CalculatedColour();
-  for (std::int32_t j = 1; j <= ws.SubsetCount; ++j)
+  const std::int32_t count = HeldCount(ws.SubsetCount, ws.Period, ws.CalcRhoApp);
+  // A response that overflowed was never a curve: none of it is drawn.
+  for (std::int32_t j = 1; j <= count; ++j)
+    if (!std::isfinite(ws.CalcRhoApp[j])) return;
+  for (std::int32_t j = 1; j <= count; ++j)
     curve.AddPoint(colour, CalculatedLayer, ws.Period[j], ws.CalcRhoApp[j]);
 }
 

@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFailureCase{"BadRho", {"forward", "--rho", "100,abc,300", "--thickness", "500,500"}, 1,
                      "Error reading rho at row : 2"},
         TFailureCase{"ZeroRho", {"forward", "--rho", "100,0,300", "--thickness", "500,500"}, 1,
-                     "row : 2"},
+                     "--rho: the resistivity 0 is outside the range from 1E-9 to 1E13 ohm.m"},
         TFailureCase{"BadThickness", {"forward", "--rho", "1,2,3", "--thickness", "1,x"}, 1,
                      "Error reading thickness at row : 2"},
         TFailureCase{"Missing", {"invert", "/nonexistent/orvika/file.mtx"}, 2, "cannot open"},
@@ -139,10 +139,24 @@ INSTANTIATE_TEST_SUITE_P(
         TFailureCase{"StepLength", {"invert", "--example", "--step-length", "0.25"}, 1,
                      "--step-length"},
         TFailureCase{"LimitRoundedToZero", {"invert", "--example", "--rho-min", "0.4"}, 1,
-                     "The initial model and the limits must be positive numbers (after rounding to whole ohm.m)"},
+                     "The initial model and the limits must be numbers from 1E-9 to 1E13 ohm.m (after rounding to whole ohm.m)"},
         TFailureCase{"NegativeInitialRho", {"invert", "--example", "--initial-rho", "-388"}, 1,
-                     "The initial model and the limits must be positive numbers (after rounding to whole ohm.m)"},
+                     "--initial-rho: the resistivity -388 is outside the range from 1E-9 to 1E13 ohm.m"},
         TFailureCase{"PointRange", {"invert", "--example", "--exclude", "32"}, 1, "1 to 31"},
+        TFailureCase{"LimitsOutOfOrder", {"invert", "--example", "--rho-min", "1000", "--rho-max", "10"}, 1,
+                     "--rho-min 1000 must lie below --rho-max 10 (after rounding to whole ohm.m)"},
+        TFailureCase{"LimitsEqual", {"invert", "--example", "--rho-min", "100", "--rho-max", "100.2"}, 1,
+                     "--rho-min 100 must lie below --rho-max 100"},
+        TFailureCase{"HugeInitialRho", {"invert", "--example", "--initial-rho", "1e20"}, 1,
+                     "--initial-rho: the resistivity 1E20 is outside the range from 1E-9 to 1E13 ohm.m"},
+        TFailureCase{"HugeUpperLimit", {"invert", "--example", "--rho-max", "1.7e308"}, 1,
+                     "--rho-max: the resistivity 1.7E308 is outside the range from 1E-9 to 1E13 ohm.m"},
+        TFailureCase{"DenormalRho", {"forward", "--rho", "4.9e-324,10,300", "--thickness", "500,500"}, 1,
+                     "--rho: the resistivity 5E-324 is outside the range from 1E-9 to 1E13 ohm.m"},
+        TFailureCase{"TinyMiddleRho", {"forward", "--rho", "100,3e-310,300", "--thickness", "500,500"}, 1,
+                     "--rho: the resistivity 3E-310 is outside"},
+        TFailureCase{"HugeThickness", {"forward", "--rho", "100,10,300", "--thickness", "500,1e10"}, 1,
+                     "--thickness: the thickness 1E10 is outside the range from 0 to 1E9 m"},
         TFailureCase{"ScaleZero", {"invert", "--example", "--plot", "p.png", "--scale", "0"}, 1,
                      "1 to 4"},
         TFailureCase{"ScaleFive", {"forward", "--rho", "1,2,3", "--thickness", "1,1", "--plot",
@@ -187,6 +201,22 @@ TEST(Cli, PictureRequestCarriesTheResult) {
       {"invert", "--example", "--steps", "2", "--plot", "out.png", "--scale", "3"}, writer);
   EXPECT_EQ(scaled.Code, 0) << scaled.Err;
   EXPECT_EQ(calls, 2);
+}
+
+TEST(Cli, DataOutsideTheDomainAreRefusedAndDataThatCannotStartAreExitFour) {
+  const std::string tiny = WriteTemp("tiny_periods.txt",
+                                     "6\n1e-300 10 0\n2e-300 10 0\n3e-300 10 0\n4e-300 10 0\n5e-300 10 0\n6e-300 10 0\n");
+  TRun r = RunCli({"invert", tiny});
+  EXPECT_EQ(r.Code, 3);
+  EXPECT_NE(r.Err.find("Line 2: the period 1E-300 is outside the range from 1E-8 to 1E8 s"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Out, "");
+  // Depths fall from point to point: the data, not an option, stop the start.
+  const std::string falling = WriteTemp("falling.txt", "5\n1 1000 0\n2 100 0\n3 10 0\n4 1 0\n5 0.1 0\n");
+  r = RunCli({"invert", falling});
+  EXPECT_EQ(r.Code, 4);
+  EXPECT_NE(r.Err.find("un-invertable"), std::string::npos) << r.Err;
+  std::remove(tiny.c_str());
+  std::remove(falling.c_str());
 }
 
 }  // namespace

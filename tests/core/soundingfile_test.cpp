@@ -135,6 +135,36 @@ TEST_F(SoundingFileTest, RefusedFilesSayWhy) {
   }
 }
 
+TEST_F(SoundingFileTest, ValuesOutsideTheDomainRefuseTheFileWithTheirLine) {
+  struct TCase {
+    const char *what;
+    std::string bytes;
+    const char *reason;
+  };
+  const TCase cases[] = {
+      {"tiny period", "2\n0.1 10 0.05\n1e-300 20 0.05\n",
+       "Line 3: the period 1E-300 is outside the range from 1E-8 to 1E8 s"},
+      {"huge period", "1\n1e300 10 0.05\n", "Line 2: the period 1E300 is outside the range from 1E-8 to 1E8 s"},
+      {"huge resistivity", "1\n0.1 1.5e308 0.05\n",
+       "Line 2: the apparent resistivity 1.5E308 is outside the range from 1E-8 to 1E12 ohm.m"},
+      {"denormal resistivity", "1\n0.1 4.9e-324 0.05\n",
+       "Line 2: the apparent resistivity 5E-324 is outside the range from 1E-8 to 1E12 ohm.m"},
+      {"huge error", "1\n0.1 10 -1e20\n", "Line 2: the error -1E20 is outside the range from -1E12 to 1E12"},
+      // Lines count at LF, CR LF and a lone CR alike, blank lines included.
+      {"line ends of every kind", "3\r\n0.1 10 0.05\r\r\n1 20 0.05\n\n10 2e12 0.05\n",
+       "Line 6: the apparent resistivity 2E12 is outside the range from 1E-8 to 1E12 ohm.m"},
+      {"a point over two lines", "1\n0.1\n1e13 0\n",
+       "Line 3: the apparent resistivity 1E13 is outside the range from 1E-8 to 1E12 ohm.m"},
+  };
+  for (const TCase &c : cases) {
+    const TReadResult result = Read(c.bytes);
+    EXPECT_EQ(result.Status, TReadStatus::Unreadable) << c.what;
+    EXPECT_EQ(result.Reason, c.reason) << c.what;
+  }
+  // The bounds themselves are read.
+  EXPECT_EQ(Read("2\n1e-8 1e-8 -1e12\n1e8 1e12 1e12\n").Status, TReadStatus::Ok);
+}
+
 TEST_F(SoundingFileTest, LongTokensAreShortenedInTheReason) {
   const TReadResult result = Read("1\n" + std::string(500, '7') + "x 10 0.05\n");
   EXPECT_EQ(result.Reason, "Point 1: \"" + std::string(24, '7') + "...\" is not a number");

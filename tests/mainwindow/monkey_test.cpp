@@ -2,7 +2,7 @@
 // invariants that hold whatever happens checked after every action. A failing sequence
 // is shrunk to the shortest list that still fails and printed with its seed.
 //
-//   monkey_test                              the short run of the suite (good and bad files)
+//   monkey_test                              the short run of the suite (good, bad and extreme files)
 //   monkey_test --seconds N [--seed S] [--actions A] [--files good,bad,extreme]
 //                                            the long run: new seeds until N seconds are up
 // "extreme" adds files and typed values that are finite but far outside any real
@@ -92,7 +92,7 @@ constexpr int Count(const T (&)[N]) {
 struct TFileSet {
   bool Good = true;
   bool Bad = true;
-  bool Extreme = false;
+  bool Extreme = true;
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     if (Good) names.insert(names.end(), std::begin(GoodFiles), std::end(GoodFiles));
