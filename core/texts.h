@@ -13,7 +13,7 @@ inline constexpr const char *SubsetTooSmall = "subset too small";
 inline constexpr const char *NotInvertible = "The data seem un-invertable, please exclude spurious points";
 inline constexpr const char *NonPositiveData = "A period or resistivity is not positive: exclude that point";
 inline constexpr const char *NonPositiveSettings =
-    "The initial model and the limits must be numbers from 1E-9 to 1E13 ohm.m";
+    "Initial model and limits must lie from 1E-9 to 1E13 ohm.m";
 inline constexpr const char *LimitsOutOfOrder = "The lower limit must lie below the upper limit";
 inline constexpr const char *NonFiniteResponse =
     "The model's response is not a finite number: these data lie beyond what the method can compute";

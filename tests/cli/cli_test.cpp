@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFailureCase{"StepLength", {"invert", "--example", "--step-length", "0.25"}, 1,
                      "--step-length"},
         TFailureCase{"LimitRoundedToZero", {"invert", "--example", "--rho-min", "0.4"}, 1,
-                     "The initial model and the limits must be numbers from 1E-9 to 1E13 ohm.m (after rounding to whole ohm.m)"},
+                     "Initial model and limits must lie from 1E-9 to 1E13 ohm.m (after rounding to whole ohm.m)"},
         TFailureCase{"NegativeInitialRho", {"invert", "--example", "--initial-rho", "-388"}, 1,
                      "--initial-rho: the resistivity -388 is outside the range from 1E-9 to 1E13 ohm.m"},
         TFailureCase{"PointRange", {"invert", "--example", "--exclude", "32"}, 1, "1 to 31"},

@@ -210,11 +210,11 @@ TEST(InversionStep, LayerPinnedAtTheUpperLimitKeepsMovingInLogSpace) {
   EXPECT_GT(pinnedSteps, 3);
 }
 
-TEST(InversionStep, LowerLimitAboveUpperLeavesEveryLayerAtTheLowerLimit) {
+TEST(StartInversion, LowerLimitAboveUpperIsRefusedAndChangesNothing) {
   TWorkspace ws = Example();
-  ASSERT_EQ(StartInversion(ws, {0.5, 500.0, 100.0, 388.0}).Outcome, TStartOutcome::Ready);
-  InversionStep(ws, 0.5);
-  for (int k = 1; k <= 30; ++k) EXPECT_EQ(ws.ModelRho[k], 500.0);
+  const TWorkspace before = ws;
+  EXPECT_EQ(StartInversion(ws, {0.5, 500.0, 100.0, 388.0}).Outcome, TStartOutcome::LimitsOutOfOrder);
+  EXPECT_EQ(ws, before);
 }
 
 TEST(InversionStep, NotReadyOnAnEmptyWorkspace) {

@@ -73,7 +73,9 @@ class WindowDomainTest : public QObject {
                    [](int i) { return i % 2 ? orvika::ApparentRhoRange.Low : orvika::ApparentRhoRange.High; })));
     const int drawn = CalculatedPoints();
     Invoke(form.get(), "Button3Click");
-    QCOMPARE(Message(), QStringLiteral(" ") + QString::fromLatin1(orvika::texts::NotInvertible));
+    // The refusal keeps its text and goes on to count the points that break the order.
+    QVERIFY2(Message().startsWith(QStringLiteral(" ") + QString::fromLatin1(orvika::texts::NotInvertible)),
+             qPrintable(Message()));
     QCOMPARE(CalculatedPoints(), drawn);
     for (const char *name : {"Label2", "Label10", "Label12"}) {
       const QString text = Find<QLabel>(form.get(), name)->text();
