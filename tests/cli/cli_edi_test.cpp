@@ -134,7 +134,7 @@ TEST_P(CliEdiFailure, ReportsOnStderrWithItsExitCode) {
 
 const TFailureCase FailureCases[] = {
     {"ConvertMissing", {"convert", "@missing"}, 2, "cannot open"},
-    {"ConvertRefused", {"convert", "@data/edi/spectra_channel_typo.edi"}, 3, "Unable to read file:"},
+    {"ConvertRefused", {"convert", "@data/edi/crosspowers_channel_typo.edi"}, 3, "Unable to read file:"},
     {"ConvertNoDet", {"convert", "@data/edi/rho_phase_only.edi"}, 3, "no determinant"},
     {"ConvertSoundingFile", {"convert", "@sounding"}, 3, "is not an EDI file"},
     {"ConvertBadMode", {"convert", "@data/edi/basic.edi", "--mode", "zz"}, 1, "--mode: give xy, yx or det"},
@@ -142,7 +142,7 @@ const TFailureCase FailureCases[] = {
     {"ConvertNoFile", {"convert"}, 1, "convert needs one EDI FILE"},
     {"InvertModeOnSoundingFile", {"invert", "@sounding", "--mode", "xy"}, 1, "apply to EDI files only"},
     {"InvertModeOnExample", {"invert", "--example", "--error-floor", "0.1"}, 1, "apply to EDI files only"},
-    {"InvertRefusedEdi", {"invert", "@data/edi/spectra_channel_typo.edi"}, 3, "Unable to read file:"},
+    {"InvertRefusedEdi", {"invert", "@data/edi/crosspowers_channel_typo.edi"}, 3, "Unable to read file:"},
     {"ForwardNoiseWithoutEdi", {"forward", "--rho", "100,10,1000", "--thickness", "500,2000", "--noise", "0.1"}, 1, "need --edi"},
     {"ForwardBadSeed", {"forward", "--rho", "100,10,1000", "--thickness", "500,2000", "--edi", "@missing", "--seed", "x1"}, 1, "--seed"},
     {"ForwardBadNoise", {"forward", "--rho", "100,10,1000", "--thickness", "500,2000", "--edi", "@missing", "--noise", "2"}, 1, "--noise"},

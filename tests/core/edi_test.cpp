@@ -76,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TUniformCase{"second_section.edi", TEdiMode::Det, 4},
                     TUniformCase{"mixed_z_and_rho.edi", TEdiMode::Xy, 4},
                     TUniformCase{"empty_dataid_lon.edi", TEdiMode::Yx, 4},
-                    TUniformCase{"spectra_remote.edi", TEdiMode::Det, 4},
-                    TUniformCase{"spectra_remote.edi", TEdiMode::Xy, 4},
+                    TUniformCase{"crosspowers_remote.edi", TEdiMode::Det, 4},
+                    TUniformCase{"crosspowers_remote.edi", TEdiMode::Xy, 4},
                     TUniformCase{"nodata.edi", TEdiMode::Yx, 4}, TUniformCase{"nodata.edi", TEdiMode::Xy, 3},
                     TUniformCase{"bad_frequencies.edi", TEdiMode::Det, 3}));
 
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TRefusedCase{"short_block.edi", TEdiMode::Xy, ">ZXYI holds 3 values for 4 frequencies"},
                     TRefusedCase{"count_mismatch.edi", TEdiMode::Det, ">ZYXR holds 4 values, its count says 5"},
                     TRefusedCase{"rho_phase_only.edi", TEdiMode::Det, "no determinant"},
-                    TRefusedCase{"spectra_channel_typo.edi", TEdiMode::Det, "1007.01"},
+                    TRefusedCase{"crosspowers_channel_typo.edi", TEdiMode::Det, "1007.01"},
                     TRefusedCase{"not_numbers.edi", TEdiMode::Xy, ">ZXYR: \"1.0D+01\" is not a number"},
                     TRefusedCase{"missing.edi", TEdiMode::Det, "No such file"}));
 
@@ -207,7 +207,7 @@ TEST(EdiReader, ApparentResistivityFilesGiveErrOverRho) {
 TEST(EdiReader, ReportSaysWhatWasReadAround) {
   EXPECT_TRUE(Contains(Import("mixed_z_and_rho.edi", TEdiMode::Xy).Report.Notes, "the impedances are used"));
   EXPECT_TRUE(Contains(Import("second_section.edi", TEdiMode::Det).Report.Notes, "second data section"));
-  EXPECT_TRUE(Contains(Import("spectra_remote.edi", TEdiMode::Det).Report.Notes, "from the spectra"));
+  EXPECT_TRUE(Contains(Import("crosspowers_remote.edi", TEdiMode::Det).Report.Notes, "from the spectra"));
   const TEdiImport basic = Import("basic.edi", TEdiMode::Det);
   EXPECT_FALSE(basic.Report.RotationAngle);
   const std::vector<std::string> lines = EdiReportLines(basic);
@@ -357,7 +357,7 @@ std::string SpectraFile(const TEdiStationResponse &s) {
   using Cx = std::complex<double>;
   std::ostringstream out;
   out.precision(17);
-  out << ">HEAD\n DATAID=SPEC\n>=DEFINEMEAS\n";
+  out << ">HEAD\n DATAID=XPWR\n>=DEFINEMEAS\n";
   const char *types[7] = {"HX", "HY", "HZ", "EX", "EY", "RHX", "RHY"};
   for (int i = 0; i < 7; ++i)
     out << (types[i][0] == 'E' ? ">EMEAS" : ">HMEAS") << " ID=" << 101 + i << ".001 CHTYPE=" << types[i] << "\n";

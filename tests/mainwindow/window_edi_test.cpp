@@ -194,7 +194,7 @@ class WindowEdiTest : public QObject {
   }
 
   void refusedFileShowsThePanelAndKeepsTheSounding() {
-    QFile fixture(QStringLiteral(ORVIKA_TEST_DATA_DIR "/edi/spectra_channel_typo.edi"));
+    QFile fixture(QStringLiteral(ORVIKA_TEST_DATA_DIR "/edi/crosspowers_channel_typo.edi"));
     QVERIFY(fixture.open(QIODevice::ReadOnly));
     const QByteArray bytes = fixture.readAll();
     const orvika::TWorkspace before = form->Workspace();
