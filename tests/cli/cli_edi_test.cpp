@@ -1,6 +1,7 @@
 // orvika-cli and EDI files: convert, invert FILE.edi, forward --edi, and
 // their exit codes.
 #include <gtest/gtest.h>
+#include "tests/cli/runcli.h"
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -14,17 +15,8 @@
 
 namespace {
 
-struct TRun {
-  int Code;
-  std::string Out;
-  std::string Err;
-};
-
-TRun RunCli(const std::vector<std::string> &args) {
-  std::ostringstream out, err;
-  const int code = orvika::cli::Run(args, out, err);
-  return {code, out.str(), err.str()};
-}
+using orvika::testing::RunCli;
+using orvika::testing::TRun;
 
 std::filesystem::path TempPath(const std::string &name) {
   return std::filesystem::temp_directory_path() / ("orvika_cli_edi_" + name);

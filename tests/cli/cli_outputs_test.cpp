@@ -1,6 +1,7 @@
 // What invert and forward write for other programs: CSV files, the JSON
 // document, pictures by extension, and the failures of writing them.
 #include <gtest/gtest.h>
+#include "tests/cli/runcli.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,17 +28,9 @@ const QStringList DrawingElements = {"path", "polyline", "polygon", "line", "rec
 
 using orvika::testing::App;
 
-struct TRun {
-  int Code;
-  std::string Out;
-  std::string Err;
-};
+using orvika::testing::TRun;
 
-TRun RunCli(const std::vector<std::string> &args) {
-  std::ostringstream out, err;
-  const int code = orvika::cli::Run(args, out, err, orvika::cli::WritePicture);
-  return {code, out.str(), err.str()};
-}
+TRun RunCli(const std::vector<std::string> &args) { return orvika::testing::RunCli(args, orvika::cli::WritePicture); }
 
 // CSV rows split at commas; the numbers read back with a period whatever the locale.
 std::vector<std::vector<std::string>> Rows(const std::string &text) {

@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include <gtest/gtest.h>
+#include "tests/cli/runcli.h"
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,18 +11,8 @@
 
 namespace {
 
-struct TRun {
-  int Code;
-  std::string Out;
-  std::string Err;
-};
-
-TRun RunCli(const std::vector<std::string> &args,
-            const orvika::cli::TPictureWriter &writer = {}) {
-  std::ostringstream out, err;
-  const int code = orvika::cli::Run(args, out, err, writer);
-  return {code, out.str(), err.str()};
-}
+using orvika::testing::RunCli;
+using orvika::testing::TRun;
 
 std::vector<std::string> Lines(const std::string &text) {
   std::vector<std::string> lines;

@@ -1,6 +1,7 @@
 // orvika-cli survey against single invert runs, and the run's table, its
 // independence of the thread count and the shards, and its exit codes.
 #include <gtest/gtest.h>
+#include "tests/cli/runcli.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,17 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TRun {
-  int Code;
-  std::string Out;
-  std::string Err;
-};
-
-TRun RunCli(const std::vector<std::string> &args) {
-  std::ostringstream out, err;
-  const int code = orvika::cli::Run(args, out, err);
-  return {code, out.str(), err.str()};
-}
+using orvika::testing::RunCli;
+using orvika::testing::TRun;
 
 std::vector<std::string> Lines(const std::string &text) {
   std::vector<std::string> lines;
