@@ -4,7 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMetaObject>
+#include <QPlainTextEdit>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -63,7 +66,10 @@ BENCHMARK(BM_OneStep200Points)->Unit(benchmark::kMillisecond);
 
 // A file of raw samples opened by mistake: loading it into the window with
 // every view drawn, then the refused Start/Restart. Must stay within a
-// second or two, so that the window never seems frozen.
+// second or two, so that the window never seems frozen. The time is the
+// second load, over a window still showing the first: what the handler holds
+// the window for, then the longest turn of the event loop while the listing
+// fills in behind (stall_ms) and when it is whole (listing_ms).
 void BM_LoadAndDrawPoints(benchmark::State &state) {
   const int points = static_cast<int>(state.range(0));
   const std::string path = "/tmp/orvika_window_bench_" + std::to_string(points) + ".txt";
@@ -74,12 +80,39 @@ void BM_LoadAndDrawPoints(benchmark::State &state) {
   TForm1 form;
   form.show();
   Invoke(form, "Button6Click");
-  for (auto _ : state) {
+  const auto *memo1 = form.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+  const auto load = [&] {
     QMetaObject::invokeMethod(&form, "FileNameEdit1AcceptFileName", Q_ARG(QString, QString::fromStdString(path)));
     form.repaint();
     Invoke(form, "Button3Click");
     form.repaint();
+  };
+  // Runs the event loop until the listing is whole; the longest turn, in ms.
+  const auto settle = [&] {
+    qint64 longest = 0;
+    QElapsedTimer turn;
+    while (memo1->blockCount() < points + 1) {
+      turn.start();
+      QCoreApplication::processEvents();
+      longest = std::max(longest, turn.elapsed());
+    }
+    return longest;
+  };
+  load();
+  settle();
+  double stall = 0;
+  double listing = 0;
+  for (auto _ : state) {
+    load();
+    state.PauseTiming();
+    QElapsedTimer whole;
+    whole.start();
+    stall = static_cast<double>(settle());
+    listing = static_cast<double>(whole.elapsed());
+    state.ResumeTiming();
   }
+  state.counters["stall_ms"] = stall;
+  state.counters["listing_ms"] = listing;
   if (form.Workspace().SoundingCount != points) state.SkipWithError("the file was not loaded");
   std::remove(path.c_str());
 }

@@ -9,11 +9,16 @@ std::vector<std::string> SoundingListing(const TWorkspace &ws, char decimalSepar
   std::vector<std::string> lines;
   lines.push_back(std::to_string(ws.SoundingCount));
   for (std::int32_t i = 1; i <= ws.SoundingCount; ++i) {
-    lines.push_back(FormatFloat("%8.4e", ws.SoundingPeriod[i], decimalSeparator) + " " +
-                    FormatFloat("%8.4e", ws.SoundingRhoApp[i], decimalSeparator) + " " +
-                    FormatFloat("%8.2e", ws.SoundingError[i], decimalSeparator));
+    lines.push_back(SoundingListingLine(ws.SoundingPeriod[i], ws.SoundingRhoApp[i],
+                                        ws.SoundingError[i], decimalSeparator));
   }
   return lines;
+}
+
+std::string SoundingListingLine(double period, double rhoApp, double error, char decimalSeparator) {
+  return FormatFloat("%8.4e", period, decimalSeparator) + " " +
+         FormatFloat("%8.4e", rhoApp, decimalSeparator) + " " +
+         FormatFloat("%8.2e", error, decimalSeparator);
 }
 
 std::vector<std::string> ModelTable(const TWorkspace &ws, char decimalSeparator) {

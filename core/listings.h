@@ -14,6 +14,9 @@ inline constexpr const char *ForwardResultHeader = "period,sec.; app resist.,ohm
 // The count, then "%8.4e %8.4e %8.2e" of period, resistivity and error per point.
 std::vector<std::string> SoundingListing(const TWorkspace &ws, char decimalSeparator);
 
+// One point's line of that listing.
+std::string SoundingListingLine(double period, double rhoApp, double error, char decimalSeparator);
+
 // "%8.4e %8.4e %8.4e" of ModelRho, Depth and Thickness per layer.
 std::vector<std::string> ModelTable(const TWorkspace &ws, char decimalSeparator);
 

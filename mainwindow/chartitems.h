@@ -9,6 +9,8 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_set>
 #include "mainwindow/chartmaths.h"
 #include "mainwindow/tachart.h"
 #include "views/lclcolors.h"
@@ -120,13 +122,16 @@ class TChart::TSeriesLayer : public QGraphicsItem {
     for (TSerie *s : FOwner->Series()) {
       std::vector<QPointF> pos(static_cast<std::size_t>(s->Count()));
       std::vector<bool> shown(pos.size());
+      int shownCount = 0;
       for (int i = 0; i < s->Count(); ++i) {
         pos[i] = map(s->XValue(i), s->YValue(i));
         shown[i] = std::isfinite(pos[i].x()) && std::isfinite(pos[i].y()) && inside.contains(pos[i]);
+        shownCount += shown[i] ? 1 : 0;
       }
+      const bool dense = shownCount > orvika::chart::kDensePoints;
       if (s->ShowLines()) DrawLines(painter, *s, pos, inside);
-      if (s->ShowPoints()) DrawPointers(painter, *s, pos, shown);
-      DrawLabels(painter, *s, pos, shown);
+      if (s->ShowPoints()) DrawPointers(painter, *s, pos, shown, dense);
+      if (!dense) DrawLabels(painter, *s, pos, shown);
     }
   }
 
@@ -149,14 +154,20 @@ class TChart::TSeriesLayer : public QGraphicsItem {
   // pointer (the series colour when it has none) inside the pointer pen, and
   // the lines between points keep the series colour.
   static void DrawPointers(QPainter *painter, const TSerie &s, const std::vector<QPointF> &pos,
-                           const std::vector<bool> &shown) {
+                           const std::vector<bool> &shown, bool dense) {
     const int size = std::max(0, s.PointerSize());
     painter->setPen(QPen(s.PointerPenColor(), std::max(1, s.PointerPenWidth())));
+    std::unordered_set<std::uint64_t> drawn;
     for (std::size_t i = 0; i < pos.size(); ++i) {
       if (!shown[i]) continue;
       const QPoint c = pos[i].toPoint();
       const QRect box(c.x() - size, c.y() - size, 2 * size, 2 * size);
       const QColor fill = s.PointColor(static_cast<int>(i));
+      if (dense) {
+        const std::uint64_t key = (std::uint64_t{static_cast<std::uint16_t>(c.x())} << 48) |
+                                  (std::uint64_t{static_cast<std::uint16_t>(c.y())} << 32) | fill.rgba();
+        if (!drawn.insert(key).second) continue;
+      }
       painter->setBrush(fill.isValid() ? fill : s.SeriesColor());
       switch (s.PointerStyle()) {
         case psRectangle:

@@ -4,8 +4,15 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include "core/texts.h"
 
 namespace orvika::chart {
+
+// Above this many points inside the plot a series is dense: its labels would
+// only be a black smear, so none are written, and a pointer already drawn at
+// the same pixel in the same colour is not drawn again. Every sounding the
+// window can invert is drawn in full.
+inline constexpr int kDensePoints = orvika::texts::WindowPointCeiling;
 
 // A round interval (1, 2 or 5 times a power of ten) giving about one mark
 // per 75 pixels (2 to 10 marks) over an axis of the given length; 0 where

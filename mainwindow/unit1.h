@@ -30,6 +30,7 @@ class QTabWidget;
 class QTableWidget;
 class QLineEdit;
 class TChart;
+class TListingFeed;
 class TSerie;
 class TUpDown;
 class TFileNameEdit;
@@ -296,6 +297,7 @@ class TForm1 : public QWidget {
 
   // Tabulated values.
   QPlainTextEdit *Memo1 = nullptr;
+  TListingFeed *Memo1Feed = nullptr;  // a child of Memo1
   QPlainTextEdit *Memo2 = nullptr;
   QPlainTextEdit *Memo3 = nullptr;
   QLabel *Label4 = nullptr;

@@ -14,6 +14,7 @@
 #include <vector>
 #include "core/export.h"
 #include "mainwindow/filenameedit.h"
+#include "mainwindow/listingfeed.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
 #include "plotpanel/plotpanel.h"
@@ -119,7 +120,11 @@ void TForm1::AddMemoActions(QPlainTextEdit *memo, const QString &what,
   connect(copy, &QAction::triggered, memo, &QPlainTextEdit::copy);
   QAction *all = AddAction(memo, QStringLiteral("Select All"));
   all->setShortcut(QKeySequence::SelectAll);
-  connect(all, &QAction::triggered, memo, &QPlainTextEdit::selectAll);
+  // All of a long listing, also the part still being filled in.
+  connect(all, &QAction::triggered, memo, [memo] {
+    FinishListing(memo);
+    memo->selectAll();
+  });
   AddSeparator(memo);
   connect(AddAction(memo, QStringLiteral("Save as...")), &QAction::triggered, this,
           [this, memo, what, csv = std::move(csv)] {
@@ -131,6 +136,7 @@ void TForm1::AddMemoActions(QPlainTextEdit *memo, const QString &what,
             if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {
               bytes = QByteArray::fromStdString(csv());
             } else {
+              FinishListing(memo);
               bytes = memo->toPlainText().toUtf8();
               if (!bytes.isEmpty() && !bytes.endsWith('\n')) bytes += '\n';
             }

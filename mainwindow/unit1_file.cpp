@@ -20,6 +20,7 @@
 #include "mainwindow/unit1.h"
 #include "mainwindow/updown.h"
 #include "plotpanel/plotpanel.h"
+#include "views/curves.h"
 
 namespace {
 
@@ -135,7 +136,9 @@ void TForm1::FileNameEdit1AcceptFileName(const QString &Value) {
   MisfitSeries->Clear();
   SlopeSeries->Clear();
   InitialModelSeries->Clear();
-  CurvePanel->ClearLayer(2);
+  // Each clear redraws what is left: the old sounding, which may be long, goes first.
+  CurvePanel->ClearLayer(orvika::views::ObservedLayer);
+  CurvePanel->ClearLayer(orvika::views::CalculatedLayer);
   DrawObservedCurve();
   DrawDataPoints();
   DrawExcludedStars();

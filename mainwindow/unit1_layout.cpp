@@ -17,6 +17,7 @@
 #include "core/texts.h"
 #include "mainwindow/filenameedit.h"
 #include "mainwindow/landscape.h"
+#include "mainwindow/listingfeed.h"
 #include "views/fonts.h"
 #include "views/lclcolors.h"
 #include "mainwindow/tachart.h"
@@ -248,6 +249,7 @@ void TForm1::BuildTablesTab() {
                      QString::fromLatin1(orvika::texts::ModelTableHeader), 308, 6);
   Label6 = MakeLabel(TabSheet3, "Label6", QString::fromLatin1(orvika::texts::RmsHeader), 642, 6);
   Memo1 = MakeTableMemo(TabSheet3, "Memo1", QRect(4, 28, 302, 262), Qt::ScrollBarAsNeeded);
+  Memo1Feed = new TListingFeed(Memo1);
   Memo2 = MakeTableMemo(TabSheet3, "Memo2", QRect(308, 28, 331, 262), Qt::ScrollBarAlwaysOn);
   Memo3 = MakeTableMemo(TabSheet3, "Memo3", QRect(642, 28, 105, 262), Qt::ScrollBarAsNeeded);
 

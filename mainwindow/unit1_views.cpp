@@ -9,9 +9,11 @@
 #include <QStringList>
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include "core/inversion.h"
 #include "core/listings.h"
 #include "core/viewrules.h"
+#include "mainwindow/listingfeed.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
 #include "plotpanel/plotpanel.h"
@@ -67,7 +69,29 @@ void TForm1::Chart2DblClick() {
 }
 
 void TForm1::FillMemo1() {
-  Memo1->setPlainText(JoinLines(orvika::SoundingListing(FWorkspace, SeparatorForCore())));
+  // The feed writes from its own copy: the listing is of the sounding as loaded.
+  struct TPoints {
+    orvika::DArray Period, RhoApp, Error;
+  };
+  const orvika::TWorkspace &ws = FWorkspace;
+  const std::int32_t n = orvika::HeldCount(ws.SoundingCount, ws.SoundingPeriod, ws.SoundingRhoApp, ws.SoundingError);
+  const auto head = [n](const orvika::DArray &a) {
+    return orvika::DArray(a.begin(), a.begin() + std::min<std::ptrdiff_t>(std::ptrdiff_t{n} + 1, std::ssize(a)));
+  };
+  const auto points = std::make_shared<const TPoints>(
+      TPoints{head(ws.SoundingPeriod), head(ws.SoundingRhoApp), head(ws.SoundingError)});
+  const char separator = SeparatorForCore();
+  const std::int32_t count = ws.SoundingCount;
+  Memo1Feed->Start(std::int64_t{n} + 1, [points, separator, count](std::int64_t first, std::int64_t last) {
+    std::string text;
+    for (std::int64_t line = first; line < last; ++line) {
+      if (line > first) text += '\n';
+      text += line == 0 ? std::to_string(count)
+                        : orvika::SoundingListingLine(points->Period[line], points->RhoApp[line],
+                                                      points->Error[line], separator);
+    }
+    return QString::fromStdString(text);
+  });
 }
 
 void TForm1::FillMemo2() {

@@ -38,7 +38,9 @@ long double AxisScale(long double &Min, long double &Max, bool Log, int Pixels,
 
 int RoundToPixel(long double Offset) {
   if (std::isnan(Offset)) return 0;
-  return static_cast<int>(std::clamp(std::nearbyint(Offset), -PixelLimit, PixelLimit));
+  // rint rounds as nearbyint does (ties to even) and compiles to one instruction,
+  // where nearbyint is a library call: every point of every redraw comes here twice.
+  return static_cast<int>(std::clamp(std::rint(Offset), -PixelLimit, PixelLimit));
 }
 
 long double Pow10(int Exponent) {

@@ -37,6 +37,7 @@ void Resize(QImage &Image, int Width, int Height, qreal Ratio) {
 void TPlotPanel::Redraw() {
   if (!FCreated || FRedrawing) return;
   FRedrawing = true;
+  EndHeldPainter();  // the picture below may be replaced
   const int w = width();
   const int h = height();
   const int bw = FBevelWidth;
@@ -193,29 +194,36 @@ void TPlotPanel::PaintPicture(QPainter &Painter) {
 }
 
 void TPlotPanel::ReplayLayers(QPainter *Target) {
-  const bool hold = FHold;
-  FHold = true;
+  // One painter for the whole replay: opening one per point costs more than the points.
+  QPainter own;
+  if (!Target && !FPointBMP.isNull() && own.begin(&FPointBMP)) Target = &own;
   for (int i = 0; i < LayerCountMax; ++i) {
     const std::vector<Txyc> &points = FLayers[i].Points;
     if (points.size() <= 1) continue;
     FNewLine = true;
-    for (std::size_t k = 1; k < points.size(); ++k) {
-      if (Target)
-        PaintPoint(Target, points[k].c, i, points[k].x, points[k].y);
-      else
-        DrawPoint(points[k].c, i, points[k].x, points[k].y);
-    }
+    for (std::size_t k = 1; k < points.size(); ++k)
+      PaintPoint(Target, points[k].c, i, points[k].x, points[k].y);
   }
-  FHold = hold;
 }
 
 void TPlotPanel::DrawPoint(const QColor &Colour, int Layer, long double X, long double Y) {
+  if (FHold) {
+    // Held points share one painter until the hold ends.
+    if (!FHeldPainter && !FPointBMP.isNull()) {
+      FHeldPainter = std::make_unique<QPainter>();
+      if (!FHeldPainter->begin(&FPointBMP)) FHeldPainter.reset();
+    }
+    PaintPoint(FHeldPainter.get(), Colour, Layer, X, Y);
+    return;
+  }
   QPainter p;
   const bool paint = !FPointBMP.isNull() && p.begin(&FPointBMP);
   PaintPoint(paint ? &p : nullptr, Colour, Layer, X, Y);
   if (paint) p.end();
-  if (!FHold) CopyPointsToPicture();
+  CopyPointsToPicture();
 }
+
+void TPlotPanel::EndHeldPainter() { FHeldPainter.reset(); }
 
 void TPlotPanel::PaintPoint(QPainter *Painter, const QColor &Colour, int Layer, long double X,
                             long double Y) {

@@ -245,6 +245,7 @@ void TPlotPanel::HoldUpdates(bool Value) {
   }
   FHold = false;
   FHeldPicture = QImage();
+  EndHeldPainter();
   CopyPointsToPicture();
   ShowPicture();
 }

@@ -6,11 +6,13 @@
 #include <QFont>
 #include <QFrame>
 #include <QImage>
+#include <QPainter>
 #include <QPen>
 #include <QRect>
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "plotpanel/plotaxes.h"
@@ -152,9 +154,10 @@ class TPlotPanel : public QFrame {
   void DrawTexts(QPainter &Painter, const std::vector<long double> &XGrid,
                  const std::vector<long double> &YGrid);
   void DrawMarks(QPainter &Painter, bool XAxis, const std::vector<long double> &Grid);
-  // Onto Target, or through DrawPoint onto PointBMP when Target is null.
+  // Onto Target, or onto PointBMP when Target is null.
   void ReplayLayers(QPainter *Target = nullptr);
   void CopyPointsToPicture();
+  void EndHeldPainter();
   void ShowPicture();
   qreal PictureRatio() const;
 
@@ -208,4 +211,5 @@ class TPlotPanel : public QFrame {
   QImage FPlotBMP;
   QImage FPointBMP;
   QImage FHeldPicture;  // what the screen keeps showing while updates are held
+  std::unique_ptr<QPainter> FHeldPainter;  // on PointBMP, while updates are held
 };

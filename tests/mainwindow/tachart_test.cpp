@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "views/lclcolors.h"
+#include "mainwindow/chartmaths.h"
 #include "mainwindow/tachart.h"
 
 namespace {
@@ -93,6 +94,7 @@ class TChartTest : public QObject {
   void LinesAreClippedToThePlot();
   void TitleAndFooterAreBlueUnlessColoured();
   void LabelsDrawOnlyWhenNotEmpty();
+  void DenseSeriesKeepPointersButDropLabels();
   void TitleAndFooterTakeRoomAndAreCentred_data();
   void TitleAndFooterTakeRoomAndAreCentred();
   void ChartDesignColoursAndFrame();
@@ -397,6 +399,25 @@ void TChartTest::LabelsDrawOnlyWhenNotEmpty() {
   };
   QVERIFY(textAbove(0.3) > 5);
   QCOMPARE(textAbove(0.7), 0);
+}
+
+// A file of raw samples puts a million points in a chart a few hundred pixels
+// wide: their labels would be a smear that takes seconds to write.
+void TChartTest::DenseSeriesKeepPointersButDropLabels() {
+  TFixture f;
+  auto *s = PointSeries(f.chart, psRectangle, 3, QColor(kBlue));
+  for (int i = 0; i < orvika::chart::kDensePoints; ++i) s->AddXY(0.3, 0.5, QStringLiteral("16"), QColor(kRed));
+  s->AddXY(1.5, 0.5, QStringLiteral("16"), QColor(kRed));  // outside: not counted
+  const QPoint c = f.Pixel(0.3, 0.5, s);
+  const QRect above(c.x() - 10, c.y() - 20, 21, 16);
+  QImage img = f.Grab();
+  QVERIFY(CountDark(img, above) > 5);
+  QCOMPARE(img.pixel(c), kRed);
+
+  s->AddXY(0.3, 0.5, QStringLiteral("16"), QColor(kRed));
+  img = f.Grab();
+  QCOMPARE(CountDark(img, above), 0);
+  QCOMPARE(img.pixel(c), kRed);
 }
 
 void TChartTest::TitleAndFooterTakeRoomAndAreCentred_data() {

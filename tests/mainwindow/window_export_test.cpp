@@ -15,8 +15,12 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <cmath>
 #include <memory>
+#include <string>
+#include "core/listings.h"
 #include "mainwindow/filenameedit.h"
+#include "mainwindow/listingfeed.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
 #include "plotpanel/plotpanel.h"
@@ -211,6 +215,36 @@ class WindowExportTest : public QObject {
     const QList<QStringList> forward = CsvRows(Contents(answer));
     QCOMPARE(forward.size(), 42);
     QCOMPARE(forward[1][0].toDouble(), 1e-4);
+    QCOMPARE(reported, QStringList());
+  }
+
+  // A long listing is still filling in behind the window: saving it, or
+  // selecting all of it, takes the whole listing all the same.
+  void aListingStillFillingInIsSavedAndSelectedWhole() {
+    Open(true);
+    const int n = 2 * TListingFeed::SliceLines + 3;
+    const QString file = dir.filePath("long.mtx");
+    Put(file, QByteArray::fromStdString(orvika::fixtures::SoundingFileText(orvika::fixtures::SoundingOf(
+                  n, [n](int i) { return std::pow(10.0, -4.0 + 8.0 * i / n); }, [](int) { return 100.0; }))));
+    auto *memo1 = Find<QPlainTextEdit>(form.get(), "Memo1");
+    std::string whole;
+    const auto load = [&] {
+      Find<TFileNameEdit>(form.get(), "FileNameEdit1")->Accept(file);
+      QCOMPARE(form->Workspace().SoundingCount, n);
+      QVERIFY(memo1->blockCount() < n + 1);
+      whole.clear();
+      for (const std::string &line : orvika::SoundingListing(form->Workspace(), '.')) whole += line + '\n';
+    };
+
+    load();
+    answer = dir.filePath("data.txt");
+    Trigger("Memo1", "Save as...");
+    QCOMPARE(Contents(answer), QByteArray::fromStdString(whole));
+
+    load();
+    Trigger("Memo1", "Select All");
+    QCOMPARE(memo1->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n') + u'\n',
+             QString::fromStdString(whole));
     QCOMPARE(reported, QStringList());
   }
 

@@ -16,8 +16,12 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
+#include "core/listings.h"
 #include "core/mathutil.h"
 #include "mainwindow/filenameedit.h"
+#include "mainwindow/listingfeed.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
 #include "mainwindow/updown.h"
@@ -46,6 +50,12 @@ const QString NotInvertible =
 QStringList MemoLines(QObject *form, const char *memo) {
   const QString text = Find<QPlainTextEdit>(form, memo)->toPlainText();
   return text.isEmpty() ? QStringList() : text.split(u'\n');
+}
+
+std::string Join(const std::vector<std::string> &lines) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? "\n" : "") + lines[i];
+  return text;
 }
 
 // A sounding file of n points whose depths rise everywhere.
@@ -472,6 +482,33 @@ class WindowFileTest : public QObject {
     QTest::mouseClick(Get<QPushButton>("Button5"), Qt::LeftButton);
     QCOMPARE(form->Workspace().PointIncluded[n], 0);
     QCOMPARE(Get<TSerie>("ExcludedSeries")->Count(), 1);
+  }
+
+  // A long listing fills in behind the window's events; a new load meanwhile
+  // replaces it whole, with nothing of the old one left at its end.
+  void longListingFillsInAndANewLoadReplacesIt() {
+    constexpr int longer = 3 * TListingFeed::SliceLines;
+    constexpr int shorter = TListingFeed::SliceLines + 5;
+    const auto listing = [this] {
+      return QString::fromStdString(Join(orvika::SoundingListing(form->Workspace(), '.')));
+    };
+    auto *memo1 = Get<QPlainTextEdit>("Memo1");
+
+    Choose(Write("long.mtx", RisingSounding(longer)));
+    QCOMPARE(memo1->blockCount(), TListingFeed::SliceLines);
+    QCOMPARE(MemoLines(form.get(), "Memo1")[0], QString::number(longer));
+    QCoreApplication::processEvents();
+    QVERIFY(memo1->blockCount() > TListingFeed::SliceLines);
+    QVERIFY(memo1->blockCount() < longer + 1);
+
+    Choose(Write("shorter.mtx", RisingSounding(shorter)));
+    QTRY_COMPARE(memo1->blockCount(), shorter + 1);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    QCOMPARE(memo1->toPlainText(), listing());
+
+    Choose(Write("long.mtx", RisingSounding(longer)));
+    QTRY_COMPARE(memo1->blockCount(), longer + 1);
+    QCOMPARE(memo1->toPlainText(), listing());
   }
 
   void studentFileLoadsEditsAndInverts() {
