@@ -118,6 +118,31 @@ void BM_LoadAndDrawPoints(benchmark::State &state) {
 }
 BENCHMARK(BM_LoadAndDrawPoints)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Excluding a point of such a file at the cursor, and the window's repaint
+// after it: one click of the "Exclude" button.
+void BM_ExcludeInLongSounding(benchmark::State &state) {
+  const int points = static_cast<int>(state.range(0));
+  const std::string path = "/tmp/orvika_window_bench_exclude_" + std::to_string(points) + ".txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << orvika::fixtures::SoundingFileText(LongSounding(points));
+  }
+  TForm1 form;
+  form.show();
+  Invoke(form, "Button6Click");
+  QMetaObject::invokeMethod(&form, "FileNameEdit1AcceptFileName", Q_ARG(QString, QString::fromStdString(path)));
+  const auto *memo1 = form.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+  while (memo1->blockCount() < points + 1) QCoreApplication::processEvents();
+  for (auto _ : state) {
+    Invoke(form, "Button5Click");
+    form.repaint();
+    QCoreApplication::processEvents();
+  }
+  if (form.Workspace().SoundingCount != points) state.SkipWithError("the file was not loaded");
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_ExcludeInLongSounding)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char **argv) {

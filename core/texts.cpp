@@ -23,8 +23,8 @@ const char *StartOutcomeText(TStartOutcome outcome) {
 }
 
 std::string TooManyPointsText(std::int32_t included, std::int32_t ceiling) {
-  return std::to_string(included) + " points are included; the window inverts at most " + std::to_string(ceiling) +
-         ": exclude points, or invert the file with orvika-cli";
+  return std::to_string(included) + " points, the window's limit is " + std::to_string(ceiling) +
+         ": use orvika-cli";
 }
 
 const char *StepOutcomeText(TStepOutcome outcome) {

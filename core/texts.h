@@ -27,8 +27,8 @@ const char *StartOutcomeText(TStartOutcome outcome);
 // start and each step cost one forward over n periods and n layers, O(n^2),
 // and above it a step takes more than about a second (bench/inversion_bench).
 inline constexpr std::int32_t WindowPointCeiling = 1000;
-// "1500 points are included; the window inverts at most 1000: exclude
-// points, or invert the file with orvika-cli"
+// "1500 points, the window's limit is 1000: use orvika-cli", short enough
+// for the message line at any count.
 std::string TooManyPointsText(std::int32_t included, std::int32_t ceiling = WindowPointCeiling);
 
 // Why a step was not made; nullptr for Done.

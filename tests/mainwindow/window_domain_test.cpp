@@ -6,7 +6,9 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 
 #include "core/domain.h"
 #include "core/texts.h"
@@ -46,6 +48,11 @@ class WindowDomainTest : public QObject {
     QCOMPARE(Message(), QStringLiteral(" ") + QString::fromStdString(orvika::texts::TooManyPointsText(n)));
     QVERIFY(Message().contains(QStringLiteral("1001 points")) && Message().contains(QStringLiteral("1000")) &&
             Message().contains(QStringLiteral("orvika-cli")));
+    // Readable whole in the message line, at the largest count a file can hold.
+    auto *line = Find<QLabel>(form.get(), "StatusPanel1");
+    const QString widest = QStringLiteral(" ") + QString::fromStdString(orvika::texts::TooManyPointsText(
+                                                     std::numeric_limits<std::int32_t>::max()));
+    QVERIFY2(line->fontMetrics().horizontalAdvance(widest) <= line->contentsRect().width(), qPrintable(widest));
     QVERIFY(!form->Workspace().StepReady);
     QCOMPARE(CalculatedPoints(), drawn);
   }
