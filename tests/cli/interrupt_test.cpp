@@ -1,0 +1,103 @@
+// Ctrl-C on a terminal, as a user presses it: orvika-cli runs on a pseudo
+// terminal, inverts a sounding long enough to take minutes, shows its
+// progress line, and the terminal's interrupt character ends it at once,
+// with no file half written.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Reads what the program writes to the terminal until Text appears or the
+// deadline passes; the text read so far.
+std::string ReadUntil(int master, const std::string &text, Clock::time_point deadline) {
+  std::string seen;
+  while (seen.find(text) == std::string::npos && Clock::now() < deadline) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buffer[512];
+    const ssize_t got = read(master, buffer, sizeof buffer);
+    if (got <= 0) break;
+    seen.append(buffer, static_cast<std::size_t>(got));
+  }
+  return seen;
+}
+
+// Waits for the child up to the deadline; -1 while it still runs.
+int WaitFor(pid_t child, Clock::time_point deadline) {
+  int status = 0;
+  while (Clock::now() < deadline) {
+    if (waitpid(child, &status, WNOHANG) == child) return status;
+    usleep(20000);
+  }
+  return -1;
+}
+
+TEST(CtrlC, StopsALongInversionAtOnceAndWritesNothing) {
+  const fs::path dir = fs::temp_directory_path() / ("orvika_interrupt_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path sounding = dir / "long.txt";
+  const fs::path model = dir / "model.csv";
+  {
+    // 4000 points: the start alone takes seconds, fifty steps minutes.
+    constexpr int n = 4000;
+    std::ofstream out(sounding);
+    out << orvika::fixtures::SoundingFileText(orvika::fixtures::SoundingOf(
+        n, [](int i) { return std::pow(10.0, -3.0 + 6.0 * (i - 1) / (n - 1)); },
+        [](int i) { return 100.0 * std::pow(10.0, 0.3 * std::sin(i * 0.002)); }));
+  }
+
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0) << std::strerror(errno);
+  if (child == 0) {
+    execl(ORVIKA_CLI_PROGRAM, "orvika-cli", "invert", sounding.c_str(), "--steps", "50", "--model-out",
+          model.c_str(), static_cast<char *>(nullptr));
+    _exit(127);
+  }
+
+  const std::string shown = ReadUntil(master, "(Ctrl-C stops)", Clock::now() + std::chrono::seconds(60));
+  EXPECT_NE(shown.find("starting on 4000 points ... "), std::string::npos) << shown;
+
+  // The terminal turns its interrupt character into SIGINT for the program.
+  termios modes{};
+  ASSERT_EQ(tcgetattr(master, &modes), 0);
+  const char interrupt = static_cast<char>(modes.c_cc[VINTR]);
+  ASSERT_EQ(write(master, &interrupt, 1), 1);
+  // Far less than the work left; a program that went on would still be running.
+  int status = WaitFor(child, Clock::now() + std::chrono::seconds(20));
+  if (status == -1) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    ADD_FAILURE() << "orvika-cli went on after Ctrl-C";
+  } else {
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  }
+  close(master);
+
+  // Nothing was written, not even a temporary file beside the model's name.
+  std::size_t files = 0;
+  for (const auto &entry : fs::directory_iterator(dir)) files += entry.path() != sounding ? 1 : 0;
+  EXPECT_EQ(files, 0u);
+  fs::remove_all(dir);
+}
+
+}  // namespace
