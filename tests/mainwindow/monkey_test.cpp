@@ -3,13 +3,15 @@
 // is shrunk to the shortest list that still fails and printed with its seed.
 //
 //   monkey_test                              the short run of the suite (good, bad and extreme files)
-//   monkey_test --seconds N [--seed S] [--actions A] [--files good,bad,extreme]
+//   monkey_test --seconds N [--seed S] [--actions A] [--files good,bad,extreme,long]
 //                                            the long run: new seeds until N seconds are up
 // "extreme" adds files and typed values that are finite but far outside any real
-// sounding; ORVIKA_MONKEY_TRACE=1 prints every action as it runs.
+// sounding; "long" a file written at start, long enough that its listing is still
+// filling in while the monkey goes on; ORVIKA_MONKEY_TRACE=1 prints every action as it runs.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QChartView>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -83,6 +85,19 @@ const char *const BadFiles[] = {"bad_empty.txt", "bad_words.txt", "bad_short.txt
 const char *const ExtremeFiles[] = {"extreme_tiny_periods.txt", "extreme_huge_periods.txt",
                                     "extreme_wide_periods.txt", "extreme_huge_rho.txt",
                                     "extreme_mixed_rho.txt"};
+// Written at start into a folder of its own: too long to keep in the source tree.
+const char *const LongFile = "long_25000.txt";
+constexpr int LongFilePoints = 25000;
+
+QByteArray LongFileText() {
+  QByteArray text = QByteArray::number(LongFilePoints) + '\n';
+  for (int i = 0; i < LongFilePoints; ++i) {
+    const double logT = -3.0 + 6.0 * i / (LongFilePoints - 1);
+    text += QByteArray::number(std::pow(10.0, logT), 'e', 6) + ' ' +
+            QByteArray::number(100.0 * std::pow(10.0, 0.3 * std::sin(logT)), 'e', 6) + " 0.05\n";
+  }
+  return text;
+}
 
 template <typename T, std::size_t N>
 constexpr int Count(const T (&)[N]) {
@@ -93,11 +108,13 @@ struct TFileSet {
   bool Good = true;
   bool Bad = true;
   bool Extreme = true;
+  bool Long = true;
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     if (Good) names.insert(names.end(), std::begin(GoodFiles), std::end(GoodFiles));
     if (Bad) names.insert(names.end(), std::begin(BadFiles), std::end(BadFiles));
     if (Extreme) names.insert(names.end(), std::begin(ExtremeFiles), std::end(ExtremeFiles));
+    if (Long) names.emplace_back(LongFile);
     return names;
   }
 };
@@ -198,7 +215,8 @@ bool HasNonNumber(const QString &text) {
 
 class TMonkey {
  public:
-  TMonkey(QString DataDir, std::vector<std::string> Files) : FDataDir(std::move(DataDir)), FFiles(std::move(Files)) {}
+  TMonkey(QString DataDir, QString LongDir, std::vector<std::string> Files)
+      : FDataDir(std::move(DataDir)), FLongDir(std::move(LongDir)), FFiles(std::move(Files)) {}
 
   long long Tried = 0;
   long long Reached = 0;
@@ -229,7 +247,12 @@ class TMonkey {
     return form;
   }
 
+  QString PathOf(const std::string &name) const {
+    return (name == LongFile ? FLongDir : FDataDir) + u'/' + QString::fromStdString(name);
+  }
+
   QString FDataDir;
+  QString FLongDir;
   std::vector<std::string> FFiles;
 
   template <typename T>
@@ -293,7 +316,7 @@ class TMonkey {
       case TKind::File: {
         auto *f = Find<TFileNameEdit>(form, "FileNameEdit1");
         reached = Reachable(f);
-        if (reached) f->Accept(FDataDir + u'/' + QString::fromStdString(FFiles[a.Target]));
+        if (reached) f->Accept(PathOf(FFiles[a.Target]));
         break;
       }
       case TKind::Tab: {
@@ -458,18 +481,28 @@ int main(int argc, char **argv) {
     else if (args[i] == "--actions") length = args[i + 1].toInt();
     else if (args[i] == "--files") {
       const QStringList kinds = args[i + 1].split(u',');
-      set = {kinds.contains("good"), kinds.contains("bad"), kinds.contains("extreme")};
+      set = {kinds.contains("good"), kinds.contains("bad"), kinds.contains("extreme"), kinds.contains("long")};
     } else {
-      std::fprintf(stderr, "usage: monkey_test [--seconds N] [--seed S] [--actions A] [--files good,bad,extreme]\n");
+      std::fprintf(stderr,
+                   "usage: monkey_test [--seconds N] [--seed S] [--actions A] [--files good,bad,extreme,long]\n");
       return 2;
     }
   }
   const std::vector<std::string> files = set.Names();
   if (files.empty()) {
-    std::fprintf(stderr, "monkey_test: --files names none of good, bad, extreme\n");
+    std::fprintf(stderr, "monkey_test: --files names none of good, bad, extreme, long\n");
     return 2;
   }
-  TMonkey monkey(QStringLiteral(ORVIKA_MONKEY_DATA), files);
+  QTemporaryDir longDir;
+  if (set.Long) {
+    QFile file(longDir.filePath(QString::fromLatin1(LongFile)));
+    const QByteArray text = LongFileText();
+    if (!longDir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+      std::fprintf(stderr, "monkey_test: cannot write %s\n", qPrintable(file.fileName()));
+      return 2;
+    }
+  }
+  TMonkey monkey(QStringLiteral(ORVIKA_MONKEY_DATA), longDir.path(), files);
 
   if (seconds <= 0) {
     // The suite's short run: a few fixed seeds.
