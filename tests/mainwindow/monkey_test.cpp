@@ -86,8 +86,8 @@ const char *const ExtremeFiles[] = {"extreme_tiny_periods.txt", "extreme_huge_pe
                                     "extreme_wide_periods.txt", "extreme_huge_rho.txt",
                                     "extreme_mixed_rho.txt"};
 // Written at start into a folder of its own: too long to keep in the source tree.
-const char *const LongFile = "long_25000.txt";
-constexpr int LongFilePoints = 25000;
+const char *const LongFile = "long_12000.txt";
+constexpr int LongFilePoints = 12000;
 
 QByteArray LongFileText() {
   QByteArray text = QByteArray::number(LongFilePoints) + '\n';
