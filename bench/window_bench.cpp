@@ -1,6 +1,7 @@
 // The teaching loop as the student feels it: "Invert, five steps" on the
 // example through the window, with every view redrawn, and one step of the
-// core on a long (200-point) sounding.
+// core on a long (200-point) sounding; and a very long file opened by
+// mistake, loaded and edited in the window.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <memory>
@@ -64,6 +66,46 @@ void BM_OneStep200Points(benchmark::State &state) {
 }
 BENCHMARK(BM_OneStep200Points)->Unit(benchmark::kMillisecond);
 
+// A window that has agreed to the notice, and a sounding file of a given
+// length written for it (removed again at the end).
+class TLongFileWindow {
+ public:
+  explicit TLongFileWindow(int points)
+      : FPoints(points),
+        FPath((std::filesystem::temp_directory_path() / ("orvika_window_bench_" + std::to_string(points) + ".txt"))
+                  .string()) {
+    std::ofstream(FPath, std::ios::binary) << orvika::fixtures::SoundingFileText(LongSounding(points));
+    Form.show();
+    Invoke(Form, "Button6Click");
+  }
+  ~TLongFileWindow() { std::remove(FPath.c_str()); }
+  TLongFileWindow(const TLongFileWindow &) = delete;
+  TLongFileWindow &operator=(const TLongFileWindow &) = delete;
+
+  void Load() {
+    QMetaObject::invokeMethod(&Form, "FileNameEdit1AcceptFileName", Q_ARG(QString, QString::fromStdString(FPath)));
+  }
+  // Runs the event loop until the listing is whole; the longest turn, in ms.
+  qint64 Settle() {
+    const auto *memo1 = Form.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+    qint64 longest = 0;
+    QElapsedTimer turn;
+    while (memo1->blockCount() < FPoints + 1) {
+      turn.start();
+      QCoreApplication::processEvents();
+      longest = std::max(longest, turn.elapsed());
+    }
+    return longest;
+  }
+  bool Loaded() { return Form.Workspace().SoundingCount == FPoints; }
+
+  TForm1 Form;
+
+ private:
+  const int FPoints;
+  const std::string FPath;
+};
+
 // A file of raw samples opened by mistake: loading it into the window with
 // every view drawn, then the refused Start/Restart. Must stay within a
 // second or two, so that the window never seems frozen. The time is the
@@ -71,35 +113,15 @@ BENCHMARK(BM_OneStep200Points)->Unit(benchmark::kMillisecond);
 // the window for, then the longest turn of the event loop while the listing
 // fills in behind (stall_ms) and when it is whole (listing_ms).
 void BM_LoadAndDrawPoints(benchmark::State &state) {
-  const int points = static_cast<int>(state.range(0));
-  const std::string path = "/tmp/orvika_window_bench_" + std::to_string(points) + ".txt";
-  {
-    std::ofstream out(path, std::ios::binary);
-    out << orvika::fixtures::SoundingFileText(LongSounding(points));
-  }
-  TForm1 form;
-  form.show();
-  Invoke(form, "Button6Click");
-  const auto *memo1 = form.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+  TLongFileWindow window(static_cast<int>(state.range(0)));
   const auto load = [&] {
-    QMetaObject::invokeMethod(&form, "FileNameEdit1AcceptFileName", Q_ARG(QString, QString::fromStdString(path)));
-    form.repaint();
-    Invoke(form, "Button3Click");
-    form.repaint();
-  };
-  // Runs the event loop until the listing is whole; the longest turn, in ms.
-  const auto settle = [&] {
-    qint64 longest = 0;
-    QElapsedTimer turn;
-    while (memo1->blockCount() < points + 1) {
-      turn.start();
-      QCoreApplication::processEvents();
-      longest = std::max(longest, turn.elapsed());
-    }
-    return longest;
+    window.Load();
+    window.Form.repaint();
+    Invoke(window.Form, "Button3Click");
+    window.Form.repaint();
   };
   load();
-  settle();
+  window.Settle();
   double stall = 0;
   double listing = 0;
   for (auto _ : state) {
@@ -107,39 +129,28 @@ void BM_LoadAndDrawPoints(benchmark::State &state) {
     state.PauseTiming();
     QElapsedTimer whole;
     whole.start();
-    stall = static_cast<double>(settle());
+    stall = static_cast<double>(window.Settle());
     listing = static_cast<double>(whole.elapsed());
     state.ResumeTiming();
   }
   state.counters["stall_ms"] = stall;
   state.counters["listing_ms"] = listing;
-  if (form.Workspace().SoundingCount != points) state.SkipWithError("the file was not loaded");
-  std::remove(path.c_str());
+  if (!window.Loaded()) state.SkipWithError("the file was not loaded");
 }
 BENCHMARK(BM_LoadAndDrawPoints)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Excluding a point of such a file at the cursor, and the window's repaint
 // after it: one click of the "Exclude" button.
 void BM_ExcludeInLongSounding(benchmark::State &state) {
-  const int points = static_cast<int>(state.range(0));
-  const std::string path = "/tmp/orvika_window_bench_exclude_" + std::to_string(points) + ".txt";
-  {
-    std::ofstream out(path, std::ios::binary);
-    out << orvika::fixtures::SoundingFileText(LongSounding(points));
-  }
-  TForm1 form;
-  form.show();
-  Invoke(form, "Button6Click");
-  QMetaObject::invokeMethod(&form, "FileNameEdit1AcceptFileName", Q_ARG(QString, QString::fromStdString(path)));
-  const auto *memo1 = form.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
-  while (memo1->blockCount() < points + 1) QCoreApplication::processEvents();
+  TLongFileWindow window(static_cast<int>(state.range(0)));
+  window.Load();
+  window.Settle();
   for (auto _ : state) {
-    Invoke(form, "Button5Click");
-    form.repaint();
+    Invoke(window.Form, "Button5Click");
+    window.Form.repaint();
     QCoreApplication::processEvents();
   }
-  if (form.Workspace().SoundingCount != points) state.SkipWithError("the file was not loaded");
-  std::remove(path.c_str());
+  if (!window.Loaded()) state.SkipWithError("the file was not loaded");
 }
 BENCHMARK(BM_ExcludeInLongSounding)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
