@@ -10,7 +10,7 @@ namespace {
 constexpr std::size_t ReadChunk = 1 << 16;
 }  // namespace
 
-TFileBytes ReadFileBytes(const std::string &path) {
+TFileBytes ReadFileBytes(const std::string &path, std::size_t maxBytes) {
   TFileBytes result;
   // A name with a NUL inside would open the file named by its first part.
   if (path.find('\0') != std::string::npos) {
@@ -24,13 +24,18 @@ TFileBytes ReadFileBytes(const std::string &path) {
   }
   std::string chunk(ReadChunk, '\0');
   std::size_t got = 0;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) result.Bytes.append(chunk.data(), got);
+  bool tooLarge = false;
+  while (!tooLarge && (got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) {
+    tooLarge = got > maxBytes - result.Bytes.size();
+    if (!tooLarge) result.Bytes.append(chunk.data(), got);
+  }
   const bool failed = std::ferror(file) != 0;
   const int readError = errno;
   std::fclose(file);
-  if (failed) {
+  if (failed || tooLarge) {
     result.Bytes.clear();
-    result.Reason = std::strerror(readError);
+    result.Bytes.shrink_to_fit();
+    result.Reason = failed ? std::strerror(readError) : FileTooLarge;
     return result;
   }
   result.Ok = true;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/example.h"
+#include "core/filebytes.h"
 #include "core/inversion.h"
 #include "core/mathutil.h"
 #include "core/numtext.h"
@@ -179,6 +180,24 @@ TEST_F(SoundingFileTest, UnopenableFilesCarryTheSystemMessage) {
   EXPECT_EQ(directory.Reason, std::strerror(EISDIR));
   const std::string withNul = Write("a.mtx", "1\n1 1 0\n") + "\0.ignored"s;
   EXPECT_EQ(ReadSoundingFile(withNul).Status, TReadStatus::CannotOpen);
+}
+
+TEST_F(SoundingFileTest, AFileThatNeverEndsIsRefusedAtTheCeiling) {
+  // Chosen by mistake, /dev/zero once read until the memory ran out.
+  const TReadResult endless = ReadSoundingFile("/dev/zero");
+  EXPECT_EQ(endless.Status, TReadStatus::CannotOpen);
+  EXPECT_EQ(endless.Reason, FileTooLarge);
+
+  // Exactly at a ceiling the bytes are read; one more is refused.
+  const std::string text = "1\n0.1 10 0.05\n";
+  const std::string path = Write("one.mtx", text);
+  const TFileBytes whole = ReadFileBytes(path, text.size());
+  EXPECT_TRUE(whole.Ok);
+  EXPECT_EQ(whole.Bytes, text);
+  const TFileBytes cut = ReadFileBytes(path, text.size() - 1);
+  EXPECT_FALSE(cut.Ok);
+  EXPECT_EQ(cut.Bytes, "");
+  EXPECT_EQ(cut.Reason, FileTooLarge);
 }
 
 TEST_F(SoundingFileTest, LongPathIsUsedWhole) {
