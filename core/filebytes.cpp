@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace orvika {
 
@@ -40,6 +41,17 @@ TFileBytes ReadFileBytes(const std::string &path, std::size_t maxBytes) {
   }
   result.Ok = true;
   return result;
+}
+
+TFileBytes ReadRegularFileBytes(const std::string &path) {
+  struct stat s {};
+  if (path.find('\0') == std::string::npos && ::stat(path.c_str(), &s) == 0 && !S_ISREG(s.st_mode) &&
+      !S_ISDIR(s.st_mode)) {
+    TFileBytes refused;
+    refused.Reason = NotARegularFile;
+    return refused;
+  }
+  return ReadFileBytes(path);
 }
 
 std::string FileStem(const std::string &path) {

@@ -23,6 +23,13 @@ inline constexpr const char *FileTooLarge = "larger than 256 MiB, more than any 
 // file fails with FileTooLarge.
 TFileBytes ReadFileBytes(const std::string &path, std::size_t maxBytes = MaxFileBytes);
 
+// What the window reads: a sounding is always a regular file. A device
+// (/dev/zero) or a named pipe, which would read without end or wait for a
+// writer, is refused with NotARegularFile before it is opened; anything
+// else reads as ReadFileBytes does.
+inline constexpr const char *NotARegularFile = "not a regular file but a device or a pipe";
+TFileBytes ReadRegularFileBytes(const std::string &path);
+
 // The file name without its folder and its last extension ("a/b/st01.edi" -> "st01").
 std::string FileStem(const std::string &path);
 

@@ -12,7 +12,7 @@ TForm1::TSoundingLoad TForm1::ReadSoundingForWindow(const std::string &path) {
   TSoundingLoad load;
   // The bytes are read once: the dialog imports them again when the mode
   // changes, so a file changed meanwhile cannot mix two versions.
-  const orvika::TFileBytes file = orvika::ReadFileBytes(path);
+  const orvika::TFileBytes file = orvika::ReadRegularFileBytes(path);
   if (!file.Ok) {
     load.Read.Status = orvika::TReadStatus::CannotOpen;
     load.Read.Reason = file.Reason;

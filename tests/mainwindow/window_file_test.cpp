@@ -12,12 +12,14 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+#include "core/filebytes.h"
 #include "core/listings.h"
 #include "core/mathutil.h"
 #include "mainwindow/filenameedit.h"
@@ -424,17 +426,28 @@ class WindowFileTest : public QObject {
     QCOMPARE(BoxText(), QStringLiteral("*.mtx"));
   }
 
-  void missingFileIsReportedAndChangesNothing() {
+  // A device would read until the memory ran out, a named pipe wait for a
+  // writer that never comes: the window refuses both before opening them.
+  void unopenableFileIsReportedAndChangesNothing_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing.mtx" << QString::fromLocal8Bit(std::strerror(ENOENT));
+    QTest::newRow("endless device") << "/dev/zero" << QString::fromLatin1(orvika::NotARegularFile);
+    QTest::newRow("named pipe") << "pipe.mtx" << QString::fromLatin1(orvika::NotARegularFile);
+  }
+  void unopenableFileIsReportedAndChangesNothing() {
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
     const QString previous = Write("good.mtx", SampleFile);
     Choose(previous);
     const TShown before = TShown::Of(form.get());
-    const QString missing = dir->filePath("missing.mtx");
+    const QString path = name.startsWith(u'/') ? name : dir->filePath(name);
+    if (name == QLatin1String("pipe.mtx")) QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
 
-    Choose(missing);
+    Choose(path);
 
     QCOMPARE(reported.size(), 1);
-    QCOMPARE(reported[0], QStringLiteral("Cannot open file %1: %2")
-                              .arg(missing, QString::fromLocal8Bit(std::strerror(ENOENT))));
+    QCOMPARE(reported[0], QStringLiteral("Cannot open file %1: %2").arg(path, reason));
     QCOMPARE(BoxText(), previous);
     QVERIFY(!NoticeShown());
     QVERIFY(Get<QTabWidget>("PageControl1")->isEnabled());
