@@ -84,17 +84,7 @@ TStationFunction Station(const std::vector<TSoundingData> &survey, TForwardEngin
     settings.Engine = engine;
     const TStationRun run = InvertLoadedStation(ws, settings, &cancel);
     if (run.Cancelled) return std::nullopt;
-    if (run.Failure != TStationFailure::None) return RefusedStation(in, run.Message);
-    TStationResult r;
-    r.Name = in.Name;
-    r.File = in.Path;
-    r.Status = TStationStatus::Done;
-    r.PointsUsed = ws.SubsetCount;
-    r.Steps = static_cast<std::int32_t>(run.Rms.size());
-    r.FirstRms = ws.FirstRms;
-    r.FinalRms = ws.Rms;
-    for (std::int32_t k = 1; k <= ws.LayerCount; ++k) r.Layers.push_back({ws.Depth[k - 1], ws.ModelRho[k]});
-    return r;
+    return StationResultOf(in, run, ws);
   };
 }
 

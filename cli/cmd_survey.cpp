@@ -35,20 +35,7 @@ std::optional<TStationResult> InvertSurveyStation(const TStationInput &in, const
   TWorkspace ws;
   const TStationRun run = InvertStationFile(in.Path, settings, ws, &cancel);
   if (run.Cancelled) return std::nullopt;
-  TStationResult r = RefusedStation(in, run.Message);
-  const TEdiImport &edi = run.Source.Edi;
-  if (run.Source.Kind == TSoundingKind::Edi && edi.Latitude && edi.Longitude)
-    r.Position = TCoordinates{*edi.Latitude, *edi.Longitude};
-  r.ExcludedByError = run.ExcludedByError;
-  r.ExcludedAutomatically = static_cast<std::int32_t>(run.AutoExcluded.size());
-  if (run.Failure != TStationFailure::None) return r;
-  r.Status = TStationStatus::Done;
-  r.PointsUsed = ws.SubsetCount;
-  r.Steps = static_cast<std::int32_t>(run.Rms.size());
-  r.FirstRms = ws.FirstRms;
-  r.FinalRms = ws.Rms;
-  for (std::int32_t k = 1; k <= ws.LayerCount; ++k) r.Layers.push_back({ws.Depth[k - 1], ws.ModelRho[k]});
-  return r;
+  return StationResultOf(in, run, ws);
 }
 
 bool IsSectionPath(const std::string &path) {

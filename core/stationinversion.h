@@ -14,6 +14,7 @@
 #include "core/forwardengine.h"
 #include "core/inversion.h"
 #include "core/soundingsource.h"
+#include "core/survey.h"
 #include "core/workspace.h"
 
 namespace orvika {
@@ -85,6 +86,11 @@ TStationRun InvertStationFile(const std::string &path, const TStationSettings &s
 TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &settings,
                                 const std::atomic<bool> *cancel = nullptr,
                                 const TStationProgress *progress = nullptr);
+
+// A survey's row for a station whose run ended (not cancelled): refused with
+// the run's message, or done with the model and misfits ws holds; with the
+// points left out and, for an EDI file that gives both, the position.
+TStationResult StationResultOf(const TStationInput &in, const TStationRun &run, const TWorkspace &ws);
 
 // "reason" text of one auto-excluded point.
 inline constexpr const char *DepthOrderReason = "breaks the depth order";
