@@ -16,67 +16,64 @@ constexpr int ModelPenWidth = 1;
 
 QFont MarksFont() { return QFont(QStringLiteral("Times New Roman"), PanelMarksFontSize); }
 
-}  // namespace
+// What tells the two panels apart; the rest of their look is shared.
+struct TPanelLook {
+  int Width;
+  int PenWidth;
+  const char *XLabel;
+  const char *YLabel;
+  const char *Title;
+  long double XMin, XMax, YMin, YMax;
+  bool YScaleLog;
+  bool YInverted;
+  long double XInterval, YInterval;
+  TPlotMode Mode;
+  int Layers;  // refreshed 1..Layers
+};
 
-void SetupCurvePanel(TPlotPanel &panel) {
+void Setup(TPlotPanel &panel, const TPanelLook &look) {
   panel.SetBackColor(PanelWhite);
-  panel.setGeometry(PanelLeft, PanelTop, CurvePanelWidth, PlotPanelHeight);
+  panel.setGeometry(PanelLeft, PanelTop, look.Width, PlotPanelHeight);
   panel.SetMargin(PanelMargin);
-  panel.SetPlotPenWidth(CurvePenWidth);
+  panel.SetPlotPenWidth(look.PenWidth);
   panel.SetGridColor(PanelGray);
-  panel.SetXLabel(QStringLiteral("period,seconds"));
-  panel.SetYLabel(QStringLiteral("apparent resistivity, ohm.m"));
+  panel.SetXLabel(QString::fromLatin1(look.XLabel));
+  panel.SetYLabel(QString::fromLatin1(look.YLabel));
   panel.SetXMarks(true);
   panel.SetYMarks(true);
   panel.SetXScaleLog(true);
-  panel.SetYScaleLog(true);
-  panel.SetXMin(0.0001L);
-  panel.SetXMax(10000.0L);
-  panel.SetYMin(1.0L);
-  panel.SetYMax(10000.0L);
+  panel.SetYScaleLog(look.YScaleLog);
+  panel.SetYInverted(look.YInverted);
+  panel.SetXMin(look.XMin);
+  panel.SetXMax(look.XMax);
+  panel.SetYMin(look.YMin);
+  panel.SetYMax(look.YMax);
   panel.setVisible(true);
   panel.HoldUpdates(true);
   panel.ClearAll();
-  panel.SetXInterval(100.0L);
-  panel.SetYInterval(100.0L);
+  panel.SetXInterval(look.XInterval);
+  panel.SetYInterval(look.YInterval);
   panel.SetPlotPenColor(PanelBlue);
-  panel.SetPlotMode(pmDot);
-  panel.RefreshLayer(1);
-  panel.RefreshLayer(2);
+  panel.SetPlotMode(look.Mode);
+  for (int layer = 1; layer <= look.Layers; ++layer) panel.RefreshLayer(layer);
   panel.SetXMarksFont(MarksFont());
   panel.SetYMarksFont(MarksFont());
-  panel.SetTitle(QStringLiteral("Plot of app resistivity as a function of period"));
+  panel.SetTitle(QString::fromLatin1(look.Title));
   panel.HoldUpdates(false);
 }
 
+}  // namespace
+
+void SetupCurvePanel(TPlotPanel &panel) {
+  Setup(panel, {CurvePanelWidth, CurvePenWidth, "period,seconds", "apparent resistivity, ohm.m",
+                "Plot of app resistivity as a function of period", 0.0001L, 10000.0L, 1.0L, 10000.0L,
+                /*YScaleLog=*/true, /*YInverted=*/false, 100.0L, 100.0L, pmDot, 2});
+}
+
 void SetupModelPanel(TPlotPanel &panel) {
-  panel.SetBackColor(PanelWhite);
-  panel.setGeometry(PanelLeft, PanelTop, ModelPanelWidth, PlotPanelHeight);
-  panel.SetMargin(PanelMargin);
-  panel.SetPlotPenWidth(ModelPenWidth);
-  panel.SetGridColor(PanelGray);
-  panel.SetYLabel(QStringLiteral("depth, km"));
-  panel.SetXLabel(QStringLiteral("resistivity, ohm.m"));
-  panel.SetXMarks(true);
-  panel.SetYMarks(true);
-  panel.SetXScaleLog(true);
-  panel.SetYInverted(true);
-  panel.SetTitle(QStringLiteral("Plot of resistivity as a function of depth"));
-  panel.SetXMin(1.0L);
-  panel.SetXMax(1000.0L);
-  panel.SetYMin(0.0L);
-  panel.SetYMax(2.0L);
-  panel.setVisible(true);
-  panel.HoldUpdates(true);
-  panel.ClearAll();
-  panel.SetPlotMode(pmLine);
-  panel.SetXInterval(100.0L);
-  panel.SetYInterval(0.5L);
-  panel.SetPlotPenColor(PanelBlue);
-  panel.RefreshLayer(1);
-  panel.SetXMarksFont(MarksFont());
-  panel.SetYMarksFont(MarksFont());
-  panel.HoldUpdates(false);
+  Setup(panel, {ModelPanelWidth, ModelPenWidth, "resistivity, ohm.m", "depth, km",
+                "Plot of resistivity as a function of depth", 1.0L, 1000.0L, 0.0L, 2.0L,
+                /*YScaleLog=*/false, /*YInverted=*/true, 100.0L, 0.5L, pmLine, 1});
 }
 
 }  // namespace orvika
