@@ -96,13 +96,8 @@ class WindowEdiTest : public QObject {
   T *Get(const char *name) {
     return Find<T>(form.get(), name);
   }
-  QString Write(const QString &name, const QByteArray &bytes) {
-    const QString path = dir->filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return QString();
-    return path;
-  }
-  void Choose(const QString &path) { Get<TFileNameEdit>("FileNameEdit1")->Accept(path); }
+  QString Write(const QString &name, const QByteArray &bytes) { return WriteFile(dir->filePath(name), bytes); }
+  void Choose(const QString &path) { ChooseFile(form.get(), path); }
   void Answer(const TAnswer &a) {
     form->SetEdiDialogRunner([this, a](TEdiDialog &d) {
       ++dialogRuns;

@@ -55,11 +55,7 @@ QList<QStringList> CsvRows(const QByteArray &bytes) {
   return rows;
 }
 
-void Put(const QString &path, const QByteArray &bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
+void Put(const QString &path, const QByteArray &bytes) { QVERIFY(!WriteFile(path, bytes).isEmpty()); }
 
 void Drop(QWidget *form, const QString &path) {
   QMimeData mime;
@@ -229,7 +225,7 @@ class WindowExportTest : public QObject {
     auto *memo1 = Find<QPlainTextEdit>(form.get(), "Memo1");
     std::string whole;
     const auto load = [&] {
-      Find<TFileNameEdit>(form.get(), "FileNameEdit1")->Accept(file);
+      ChooseFile(form.get(), file);
       QCOMPARE(form->Workspace().SoundingCount, n);
       QVERIFY(memo1->blockCount() < n + 1);
       whole.clear();
@@ -298,7 +294,7 @@ class WindowExportTest : public QObject {
     Put(bad, "3\n0.1 10 0.05\n");
     for (const QString &file : {good, bad}) {
       Open(true);
-      Find<TFileNameEdit>(form.get(), "FileNameEdit1")->Accept(file);
+      ChooseFile(form.get(), file);
       const QStringList browsed = Shown();
       CloseWindow(form);
 

@@ -131,14 +131,9 @@ class WindowFileTest : public QObject {
   T *Get(const char *name) {
     return Find<T>(form.get(), name);
   }
-  QString Write(const QString &name, const QByteArray &bytes) {
-    const QString path = dir->filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return QString();
-    return path;
-  }
+  QString Write(const QString &name, const QByteArray &bytes) { return WriteFile(dir->filePath(name), bytes); }
   // The user picks the file in the browse dialog.
-  void Choose(const QString &path) { Get<TFileNameEdit>("FileNameEdit1")->Accept(path); }
+  void Choose(const QString &path) { ChooseFile(form.get(), path); }
   QString BoxText() { return Get<TFileNameEdit>("FileNameEdit1")->Text(); }
   QString Message() { return Get<QLabel>("StatusPanel1")->text(); }
   bool SteppingEnabled() {

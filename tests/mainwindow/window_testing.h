@@ -1,11 +1,14 @@
 // What the window tests share: opening the window, finding a control by its
 // name and running a handler by its name, as scripts drive the window.
 #pragma once
+#include <QByteArray>
+#include <QFile>
 #include <QObject>
 #include <QString>
 #include <QLocale>
 #include <QtTest>
 #include <memory>
+#include "mainwindow/filenameedit.h"
 #include "mainwindow/unit1.h"
 
 template <typename T>
@@ -15,6 +18,18 @@ T *Find(QObject *form, const char *name) {
 
 inline void Invoke(QObject *form, const char *handler) {
   QVERIFY(QMetaObject::invokeMethod(form, handler));
+}
+
+// Writes a file for a test: its path, or "" when it could not be written whole.
+inline QString WriteFile(const QString &path, const QByteArray &bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return QString();
+  return path;
+}
+
+// The user picks the file in the browse dialog.
+inline void ChooseFile(QObject *form, const QString &path) {
+  Find<TFileNameEdit>(form, "FileNameEdit1")->Accept(path);
 }
 
 // The window as every test opens it: created, shown and on screen, and
