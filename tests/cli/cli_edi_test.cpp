@@ -15,7 +15,9 @@
 
 namespace {
 
+using orvika::testing::CaseName;
 using orvika::testing::RunCli;
+using orvika::testing::TExitCase;
 using orvika::testing::TRun;
 
 std::filesystem::path TempPath(const std::string &name) {
@@ -100,17 +102,10 @@ TEST_P(CliEdiModes, InvertingTheEdiFileEqualsConvertingThenInverting) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, CliEdiModes, ::testing::Values("xy", "yx", "det"));
 
-struct TFailureCase {
-  const char *Name;
-  std::vector<std::string> Args;
-  int Code;
-  const char *Said;
-};
-
-class CliEdiFailure : public ::testing::TestWithParam<TFailureCase> {};
+class CliEdiFailure : public ::testing::TestWithParam<TExitCase> {};
 
 TEST_P(CliEdiFailure, ReportsOnStderrWithItsExitCode) {
-  const TFailureCase &c = GetParam();
+  const TExitCase &c = GetParam();
   std::vector<std::string> args;
   for (const std::string &a : c.Args) {
     if (a == "@sounding") args.push_back(WriteTemp("plain.mtx", "5\n1 10 0.05\n2 10 0.05\n3 10 0.05\n4 10 0.05\n5 10 0.05\n"));
@@ -120,11 +115,11 @@ TEST_P(CliEdiFailure, ReportsOnStderrWithItsExitCode) {
   }
   const TRun r = RunCli(args);
   EXPECT_EQ(r.Code, c.Code) << r.Err;
-  EXPECT_NE(r.Err.find(c.Said), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
   EXPECT_TRUE(r.Out.empty()) << r.Out;
 }
 
-const TFailureCase FailureCases[] = {
+const TExitCase FailureCases[] = {
     {"ConvertMissing", {"convert", "@missing"}, 2, "cannot open"},
     {"ConvertRefused", {"convert", "@data/edi/crosspowers_channel_typo.edi"}, 3, "Unable to read file:"},
     {"ConvertNoDet", {"convert", "@data/edi/rho_phase_only.edi"}, 3, "no determinant"},
@@ -140,8 +135,6 @@ const TFailureCase FailureCases[] = {
     {"ForwardBadNoise", {"forward", "--rho", "100,10,1000", "--thickness", "500,2000", "--edi", "@missing", "--noise", "2"}, 1, "--noise"},
     {"ForwardEdiUnwritable", {"forward", "--rho", "100,10,1000", "--thickness", "500,2000", "--edi", "/nonexistent_orvika_dir/out.edi"}, 5, "Cannot save /nonexistent_orvika_dir/out.edi: the folder"},
 };
-
-std::string CaseName(const ::testing::TestParamInfo<TFailureCase> &c) { return c.param.Name; }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliEdiFailure, ::testing::ValuesIn(FailureCases), CaseName);
 

@@ -11,7 +11,9 @@
 
 namespace {
 
+using orvika::testing::CaseName;
 using orvika::testing::RunCli;
+using orvika::testing::TExitCase;
 using orvika::testing::TRun;
 
 std::vector<std::string> Lines(const std::string &text) {
@@ -92,17 +94,10 @@ TEST(Cli, ExcludingPointsChangesTheSubset) {
   EXPECT_EQ(Lines(r.Out).size(), 1u + 1u + 1u + 1u + 29u);
 }
 
-struct TFailureCase {
-  const char *Name;
-  std::vector<std::string> Args;
-  int Code;
-  const char *Message;
-};
-
-class CliFailure : public ::testing::TestWithParam<TFailureCase> {};
+class CliFailure : public ::testing::TestWithParam<TExitCase> {};
 
 TEST_P(CliFailure, ReportsOnStderrWithItsExitCode) {
-  const TFailureCase &c = GetParam();
+  const TExitCase &c = GetParam();
   const TRun r = RunCli(c.Args);
   EXPECT_EQ(r.Code, c.Code);
   EXPECT_TRUE(r.Out.empty());
@@ -112,54 +107,54 @@ TEST_P(CliFailure, ReportsOnStderrWithItsExitCode) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CliFailure,
     ::testing::Values(
-        TFailureCase{"NoCommand", {}, 1, "no command"},
-        TFailureCase{"Unknown", {"frobnicate"}, 1, "unknown command frobnicate"},
-        TFailureCase{"TwoLayers", {"forward", "--rho", "100,10", "--thickness", "500"}, 1,
+        TExitCase{"NoCommand", {}, 1, "no command"},
+        TExitCase{"Unknown", {"frobnicate"}, 1, "unknown command frobnicate"},
+        TExitCase{"TwoLayers", {"forward", "--rho", "100,10", "--thickness", "500"}, 1,
                      "3 to 7"},
-        TFailureCase{"EightLayers", {"forward", "--rho", "1,2,3,4,5,6,7,8"}, 1, "3 to 7"},
-        TFailureCase{"PerDecade", {"forward", "--rho", "1,2,3", "--thickness", "1,1",
+        TExitCase{"EightLayers", {"forward", "--rho", "1,2,3,4,5,6,7,8"}, 1, "3 to 7"},
+        TExitCase{"PerDecade", {"forward", "--rho", "1,2,3", "--thickness", "1,1",
                                    "--per-decade", "11"}, 1, "5 to 10"},
-        TFailureCase{"BadRho", {"forward", "--rho", "100,abc,300", "--thickness", "500,500"}, 1,
+        TExitCase{"BadRho", {"forward", "--rho", "100,abc,300", "--thickness", "500,500"}, 1,
                      "Error reading rho at row : 2"},
-        TFailureCase{"ZeroRho", {"forward", "--rho", "100,0,300", "--thickness", "500,500"}, 1,
+        TExitCase{"ZeroRho", {"forward", "--rho", "100,0,300", "--thickness", "500,500"}, 1,
                      "--rho: the resistivity 0 is outside the range from 1E-9 to 1E13 ohm.m"},
-        TFailureCase{"BadThickness", {"forward", "--rho", "1,2,3", "--thickness", "1,x"}, 1,
+        TExitCase{"BadThickness", {"forward", "--rho", "1,2,3", "--thickness", "1,x"}, 1,
                      "Error reading thickness at row : 2"},
-        TFailureCase{"Missing", {"invert", "/nonexistent/orvika/file.mtx"}, 2, "cannot open"},
-        TFailureCase{"Steps", {"invert", "--example", "--steps", "51"}, 1, "0 to 50"},
-        TFailureCase{"StepLength", {"invert", "--example", "--step-length", "0.25"}, 1,
+        TExitCase{"Missing", {"invert", "/nonexistent/orvika/file.mtx"}, 2, "cannot open"},
+        TExitCase{"Steps", {"invert", "--example", "--steps", "51"}, 1, "0 to 50"},
+        TExitCase{"StepLength", {"invert", "--example", "--step-length", "0.25"}, 1,
                      "--step-length"},
-        TFailureCase{"LimitRoundedToZero", {"invert", "--example", "--rho-min", "0.4"}, 1,
+        TExitCase{"LimitRoundedToZero", {"invert", "--example", "--rho-min", "0.4"}, 1,
                      "Initial model and limits must lie from 1E-9 to 1E13 ohm.m (after rounding to whole ohm.m)"},
-        TFailureCase{"NegativeInitialRho", {"invert", "--example", "--initial-rho", "-388"}, 1,
+        TExitCase{"NegativeInitialRho", {"invert", "--example", "--initial-rho", "-388"}, 1,
                      "--initial-rho: the resistivity -388 is outside the range from 1E-9 to 1E13 ohm.m"},
-        TFailureCase{"PointRange", {"invert", "--example", "--exclude", "32"}, 1, "1 to 31"},
-        TFailureCase{"LimitsOutOfOrder", {"invert", "--example", "--rho-min", "1000", "--rho-max", "10"}, 1,
+        TExitCase{"PointRange", {"invert", "--example", "--exclude", "32"}, 1, "1 to 31"},
+        TExitCase{"LimitsOutOfOrder", {"invert", "--example", "--rho-min", "1000", "--rho-max", "10"}, 1,
                      "--rho-min 1000 must lie below --rho-max 10 (after rounding to whole ohm.m)"},
-        TFailureCase{"LimitsEqual", {"invert", "--example", "--rho-min", "100", "--rho-max", "100.2"}, 1,
+        TExitCase{"LimitsEqual", {"invert", "--example", "--rho-min", "100", "--rho-max", "100.2"}, 1,
                      "--rho-min 100 must lie below --rho-max 100"},
-        TFailureCase{"HugeInitialRho", {"invert", "--example", "--initial-rho", "1e20"}, 1,
+        TExitCase{"HugeInitialRho", {"invert", "--example", "--initial-rho", "1e20"}, 1,
                      "--initial-rho: the resistivity 1E20 is outside the range from 1E-9 to 1E13 ohm.m"},
-        TFailureCase{"HugeUpperLimit", {"invert", "--example", "--rho-max", "1.7e308"}, 1,
+        TExitCase{"HugeUpperLimit", {"invert", "--example", "--rho-max", "1.7e308"}, 1,
                      "--rho-max: the resistivity 1.7E308 is outside the range from 1E-9 to 1E13 ohm.m"},
-        TFailureCase{"DenormalRho", {"forward", "--rho", "4.9e-324,10,300", "--thickness", "500,500"}, 1,
+        TExitCase{"DenormalRho", {"forward", "--rho", "4.9e-324,10,300", "--thickness", "500,500"}, 1,
                      "--rho: the resistivity 5E-324 is outside the range from 1E-9 to 1E13 ohm.m"},
-        TFailureCase{"TinyMiddleRho", {"forward", "--rho", "100,3e-310,300", "--thickness", "500,500"}, 1,
+        TExitCase{"TinyMiddleRho", {"forward", "--rho", "100,3e-310,300", "--thickness", "500,500"}, 1,
                      "--rho: the resistivity 3E-310 is outside"},
-        TFailureCase{"HugeThickness", {"forward", "--rho", "100,10,300", "--thickness", "500,1e10"}, 1,
+        TExitCase{"HugeThickness", {"forward", "--rho", "100,10,300", "--thickness", "500,1e10"}, 1,
                      "--thickness: the thickness 1E10 is outside the range from 0 to 1E9 m"},
-        TFailureCase{"ScaleZero", {"invert", "--example", "--plot", "p.png", "--scale", "0"}, 1,
+        TExitCase{"ScaleZero", {"invert", "--example", "--plot", "p.png", "--scale", "0"}, 1,
                      "1 to 4"},
-        TFailureCase{"ScaleFive", {"forward", "--rho", "1,2,3", "--thickness", "1,1", "--plot",
+        TExitCase{"ScaleFive", {"forward", "--rho", "1,2,3", "--thickness", "1,1", "--plot",
                                    "p.png", "--scale", "5"}, 1, "1 to 4"},
-        TFailureCase{"ScaleFraction", {"invert", "--example", "--plot", "p.png", "--scale", "1.5"},
+        TExitCase{"ScaleFraction", {"invert", "--example", "--plot", "p.png", "--scale", "1.5"},
                      1, "1 to 4"},
-        TFailureCase{"ScaleWithoutPlot", {"invert", "--example", "--scale", "2"}, 1,
+        TExitCase{"ScaleWithoutPlot", {"invert", "--example", "--scale", "2"}, 1,
                      "--scale needs --plot"},
-        TFailureCase{"TooFew", {"invert", "--example", "--exclude",
+        TExitCase{"TooFew", {"invert", "--example", "--exclude",
                                 "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,17,18,19,20,21,22,23,24,25,26,27"},
                      4, "subset too small"}),
-    [](const auto &param) { return std::string(param.param.Name); });
+    CaseName);
 
 TEST(Cli, PictureFailureIsReportedAfterTheTable) {
   const TRun r = RunCli({"forward", "--rho", "1,2,3", "--thickness", "1,1", "--plot", "x.png"},

@@ -1,5 +1,7 @@
 // Runs orvika-cli in the test's process and keeps what it wrote.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,5 +20,17 @@ inline TRun RunCli(const std::vector<std::string> &args, const orvika::cli::TPic
   const int code = orvika::cli::Run(args, out, err, writer);
   return {code, out.str(), err.str()};
 }
+
+// A command line, the exit status it must end with and a part of what it
+// says on stderr: one row of a table of refusals.
+struct TExitCase {
+  const char *Name;
+  std::vector<std::string> Args;
+  int Code;
+  const char *Message;
+};
+
+// A row's name for GoogleTest.
+inline std::string CaseName(const ::testing::TestParamInfo<TExitCase> &c) { return c.param.Name; }
 
 }  // namespace orvika::testing

@@ -19,7 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using orvika::testing::CaseName;
 using orvika::testing::RunCli;
+using orvika::testing::TExitCase;
 using orvika::testing::TRun;
 
 std::vector<std::string> Lines(const std::string &text) {
@@ -251,13 +253,6 @@ TEST(Survey, FolderTakesItsSoundingsOnly) {
   EXPECT_NE(rows[1][Reason].find("cannot open"), std::string::npos) << rows[1][Reason];
 }
 
-struct TExitCase {
-  const char *Name;
-  std::vector<std::string> Args;
-  int Code;
-  const char *Message;
-};
-
 class SurveyExit : public ::testing::TestWithParam<TExitCase> {};
 
 TEST_P(SurveyExit, CodeAndMessage) {
@@ -284,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TExitCase{"InitialRho", {"survey", "DIR", "--initial-rho", "car"}, 1, "(nor auto)"},
                       TExitCase{"LimitRoundsToZero", {"survey", "DIR", "--rho-min", "0.3"}, 1, "positive"},
                       TExitCase{"NoExcludeHere", {"survey", "DIR", "--exclude", "1"}, 1, "unknown option"}),
-    [](const auto &param) { return std::string(param.param.Name); });
+    CaseName);
 
 // invert's side of the same options.
 struct TInvertCase {
