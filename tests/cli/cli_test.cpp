@@ -12,16 +12,10 @@
 namespace {
 
 using orvika::testing::CaseName;
+using orvika::testing::Lines;
 using orvika::testing::RunCli;
 using orvika::testing::TExitCase;
 using orvika::testing::TRun;
-
-std::vector<std::string> Lines(const std::string &text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
 
 std::string WriteTemp(const std::string &name, const std::string &bytes) {
   const auto path = std::filesystem::temp_directory_path() / ("orvika_cli_" + name);

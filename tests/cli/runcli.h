@@ -21,6 +21,14 @@ inline TRun RunCli(const std::vector<std::string> &args, const orvika::cli::TPic
   return {code, out.str(), err.str()};
 }
 
+// Output split into its lines.
+inline std::vector<std::string> Lines(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
 // A command line, the exit status it must end with and a part of what it
 // says on stderr: one row of a table of refusals.
 struct TExitCase {

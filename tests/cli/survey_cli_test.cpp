@@ -20,16 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 
 using orvika::testing::CaseName;
+using orvika::testing::Lines;
 using orvika::testing::RunCli;
 using orvika::testing::TExitCase;
 using orvika::testing::TRun;
-
-std::vector<std::string> Lines(const std::string &text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
 
 std::string ReadAll(const fs::path &path) {
   std::ifstream in(path, std::ios::binary);
