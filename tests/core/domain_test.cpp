@@ -70,14 +70,21 @@ TEST(Domain, LimitsMustBeOrdered) {
   EXPECT_FALSE(LimitsOrdered(NaN, 10));
 }
 
-TEST(Domain, StartRefusesLimitsOutOfOrderAndSettingsOutsideWithoutChange) {
+// A workspace holding six points from 0.01 to 1000 s with these resistivities.
+TWorkspace SixPoints(const DArray &rho) {
   TSoundingData data;
   data.Count = 6;
   data.Period = {0, 0.01, 0.1, 1, 10, 100, 1000};
-  data.RhoApp = {0, 100, 100, 100, 100, 100, 100};
+  data.RhoApp = DArray{0};
+  data.RhoApp.insert(data.RhoApp.end(), rho.begin(), rho.end());
   data.Error = DArray(7, 0.0);
   TWorkspace ws;
   InstallSounding(ws, data);
+  return ws;
+}
+
+TEST(Domain, StartRefusesLimitsOutOfOrderAndSettingsOutsideWithoutChange) {
+  TWorkspace ws = SixPoints({100, 100, 100, 100, 100, 100});
   const TWorkspace before = ws;
   EXPECT_EQ(StartInversion(ws, {0.5, 1000, 10, 388}).Outcome, TStartOutcome::LimitsOutOfOrder);
   EXPECT_EQ(StartInversion(ws, {0.5, 10, 1e14, 388}).Outcome, TStartOutcome::NonPositiveSettings);
@@ -86,13 +93,7 @@ TEST(Domain, StartRefusesLimitsOutOfOrderAndSettingsOutsideWithoutChange) {
 }
 
 TEST(LastGuard, AStepThatTurnsNonFiniteIsUndone) {
-  TSoundingData data;
-  data.Count = 6;
-  data.Period = {0, 0.01, 0.1, 1, 10, 100, 1000};
-  data.RhoApp = {0, 100, 50, 30, 60, 200, 400};
-  data.Error = DArray(7, 0.0);
-  TWorkspace ws;
-  InstallSounding(ws, data);
+  TWorkspace ws = SixPoints({100, 50, 30, 60, 200, 400});
   ASSERT_EQ(StartInversion(ws, {0.5, 10, 1000, 388}).Outcome, TStartOutcome::Ready);
   ASSERT_EQ(InversionStep(ws, 0.5), TStepOutcome::Done);
   // A value no entry lets in, as a fault elsewhere might leave it.
