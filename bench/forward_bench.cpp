@@ -6,10 +6,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <utility>
 
+#include "bench/ratioreporter.h"
 #include "core/complex.h"
 #include "core/mtforward.h"
 #include "core/mtforward_fast.h"
@@ -121,23 +121,6 @@ BENCHMARK(Fast)->Apply(EngineArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(FastOn, avx2, "avx2")->Args({3, 3})->Args({200, 200})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(FastOn, baseline, "baseline")->Args({3, 3})->Args({200, 200})->Unit(benchmark::kMicrosecond);
 BENCHMARK(Floor)->Args({30, 30})->Args({81, 7})->Args({200, 200})->Unit(benchmark::kMicrosecond);
-
-// Remembers the CPU time per iteration of each run so main can print the
-// ratios; CPU time, because other work on a shared machine inflates wall time.
-class TRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  // CPU time of a run, or 0 when it did not run (filtered out).
-  double Time(const std::string &name) const {
-    const auto found = times.find(name);
-    return found == times.end() ? 0.0 : found->second;
-  }
-  std::map<std::string, double> times;
-};
 
 // Time units of the runs above are microseconds.
 constexpr double NanosecondsPerMicrosecond = 1000.0;

@@ -4,9 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 
+#include "bench/ratioreporter.h"
 #include "core/forwardengine.h"
 #include "core/inversion.h"
 #include "core/mtforward_fast.h"
@@ -51,17 +51,6 @@ void Step(benchmark::State &state, TForwardEngine engine) {
 BENCHMARK_CAPTURE(Step, exact, TForwardEngine::Exact)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Step, fast, TForwardEngine::Fast)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
-// CPU time per iteration of each run, for the ratios printed at the end.
-class TRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -72,11 +61,11 @@ int main(int argc, char **argv) {
   benchmark::Shutdown();
   std::printf("\nfast engine instruction set: %s\n", orvika::FastForwardInstructionSet());
   for (const char *points : {"300", "3000"}) {
-    const auto exact = reporter.times.find(std::string("Step/exact/") + points);
-    const auto fast = reporter.times.find(std::string("Step/fast/") + points);
-    if (exact == reporter.times.end() || fast == reporter.times.end() || fast->second <= 0.0) continue;
-    std::printf("exact / fast step at %s points: %.1f  (ms: exact %.2f, fast %.3f)\n", points,
-                exact->second / fast->second, exact->second, fast->second);
+    const double exact = reporter.Time(std::string("Step/exact/") + points);
+    const double fast = reporter.Time(std::string("Step/fast/") + points);
+    if (exact <= 0.0 || fast <= 0.0) continue;
+    std::printf("exact / fast step at %s points: %.1f  (ms: exact %.2f, fast %.3f)\n", points, exact / fast, exact,
+                fast);
   }
   return 0;
 }

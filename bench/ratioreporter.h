@@ -1,0 +1,24 @@
+// A console reporter that also remembers the CPU time per iteration of each
+// run, so that a benchmark's main can print the ratios an issue asks for.
+// CPU time, because other work on a shared machine inflates wall time.
+#pragma once
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class TRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run> &runs) override {
+    for (const Run &run : runs)
+      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  // CPU time of a run, or 0 when it did not run (filtered out).
+  double Time(const std::string &name) const {
+    const auto found = times.find(name);
+    return found == times.end() ? 0.0 : found->second;
+  }
+  std::map<std::string, double> times;
+};
