@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "core/depthorder.h"
+#include "core/method/depthorder.h"
 
 namespace {
 

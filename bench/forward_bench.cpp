@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "bench/ratioreporter.h"
-#include "core/complex.h"
-#include "core/mtforward.h"
-#include "core/mtforward_fast.h"
+#include "core/base/complex.h"
+#include "core/method/mtforward.h"
+#include "core/method/mtforward_fast.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "bench/ratioreporter.h"
-#include "core/forwardengine.h"
-#include "core/inversion.h"
-#include "core/mtforward_fast.h"
-#include "core/soundingfile.h"
+#include "core/method/forwardengine.h"
+#include "core/method/inversion.h"
+#include "core/method/mtforward_fast.h"
+#include "core/formats/soundingfile.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <map>
 #include <string>
-#include "core/soundingfile.h"
+#include "core/formats/soundingfile.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "core/example.h"
-#include "core/inversion.h"
-#include "core/soundingfile.h"
-#include "core/stationinversion.h"
-#include "core/surveyrun.h"
-#include "core/synthetic.h"
+#include "core/method/example.h"
+#include "core/method/inversion.h"
+#include "core/formats/soundingfile.h"
+#include "core/batch/stationinversion.h"
+#include "core/batch/surveyrun.h"
+#include "core/method/synthetic.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <memory>
 #include "tests/fixtures.h"
-#include "core/inversion.h"
-#include "core/soundingfile.h"
+#include "core/method/inversion.h"
+#include "core/formats/soundingfile.h"
 #include "mainwindow/unit1.h"
 
 namespace {

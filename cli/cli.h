@@ -5,8 +5,8 @@
 #include <iosfwd>
 #include <string>
 #include <vector>
-#include "core/workspace.h"
-#include "core/synthetic.h"
+#include "core/method/workspace.h"
+#include "core/method/synthetic.h"
 
 namespace orvika::cli {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <ostream>
 #include "cli/options.h"
-#include "core/edisounding.h"
-#include "core/soundingsource.h"
+#include "core/formats/edisounding.h"
+#include "core/formats/soundingsource.h"
 
 namespace orvika::cli {
 

@@ -1,8 +1,8 @@
 // orvika-cli example: the example sounding as the Tables tab lists it.
 #include <ostream>
 #include "cli/options.h"
-#include "core/example.h"
-#include "core/listings.h"
+#include "core/method/example.h"
+#include "core/formats/listings.h"
 
 namespace orvika::cli {
 

@@ -3,11 +3,11 @@
 #include <ostream>
 #include "cli/options.h"
 #include "cli/outputs.h"
-#include "core/export.h"
+#include "core/formats/export.h"
 #include "cli/stationoptions.h"
-#include "core/listings.h"
-#include "core/numtext.h"
-#include "core/synthetic.h"
+#include "core/formats/listings.h"
+#include "core/base/numtext.h"
+#include "core/method/synthetic.h"
 
 namespace orvika::cli {
 

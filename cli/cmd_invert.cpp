@@ -6,13 +6,13 @@
 #include "cli/outputs.h"
 #include "cli/stationoptions.h"
 #include "cli/progress.h"
-#include "core/example.h"
-#include "core/export.h"
-#include "core/exportjson.h"
-#include "core/listings.h"
-#include "core/numtext.h"
-#include "core/stationinversion.h"
-#include "core/texts.h"
+#include "core/method/example.h"
+#include "core/formats/export.h"
+#include "core/formats/exportjson.h"
+#include "core/formats/listings.h"
+#include "core/base/numtext.h"
+#include "core/batch/stationinversion.h"
+#include "core/method/texts.h"
 
 namespace orvika::cli {
 

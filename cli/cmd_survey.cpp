@@ -12,13 +12,13 @@
 #include <ostream>
 #include "cli/options.h"
 #include "cli/stationoptions.h"
-#include "core/atomicfile.h"
-#include "core/example.h"
-#include "core/numtext.h"
-#include "core/stationinversion.h"
-#include "core/surveycsv.h"
-#include "core/surveyinput.h"
-#include "core/surveyrun.h"
+#include "core/formats/atomicfile.h"
+#include "core/method/example.h"
+#include "core/base/numtext.h"
+#include "core/batch/stationinversion.h"
+#include "core/batch/surveycsv.h"
+#include "core/batch/surveyinput.h"
+#include "core/batch/surveyrun.h"
 #include "views/section.h"
 
 namespace orvika::cli {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <ostream>
 #include "cli/options.h"
-#include "core/ediwriter.h"
-#include "core/filebytes.h"
+#include "core/formats/ediwriter.h"
+#include "core/formats/filebytes.h"
 #include "views/savefile.h"
 
 namespace orvika::cli {

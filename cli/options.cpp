@@ -2,8 +2,8 @@
 
 #include <ostream>
 #include <sstream>
-#include "core/numtext.h"
-#include "core/stationinversion.h"
+#include "core/base/numtext.h"
+#include "core/batch/stationinversion.h"
 
 namespace orvika::cli {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 #include "cli/cli.h"
-#include "core/edisounding.h"
-#include "core/domain.h"
+#include "core/formats/edisounding.h"
+#include "core/method/domain.h"
 
 namespace orvika::cli {
 

@@ -2,7 +2,7 @@
 
 #include <QFile>
 #include <ostream>
-#include "core/atomicfile.h"
+#include "core/formats/atomicfile.h"
 #include "views/pictureexport.h"
 
 namespace orvika::cli {

@@ -5,8 +5,8 @@
 #include <QPalette>
 #include <QWidget>
 #include <algorithm>
-#include "core/inversion.h"
-#include "core/viewrules.h"
+#include "core/method/inversion.h"
+#include "core/method/viewrules.h"
 #include "plotpanel/plotformat.h"
 #include "plotpanel/plotpanel.h"
 #include "views/curves.h"

@@ -1,10 +1,10 @@
 #include "cli/stationoptions.h"
 
 #include <cmath>
-#include "core/domain.h"
-#include "core/edisounding.h"
-#include "core/numtext.h"
-#include "core/viewrules.h"
+#include "core/method/domain.h"
+#include "core/formats/edisounding.h"
+#include "core/base/numtext.h"
+#include "core/method/viewrules.h"
 
 namespace orvika::cli {
 

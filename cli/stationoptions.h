@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 #include "cli/options.h"
-#include "core/stationinversion.h"
+#include "core/batch/stationinversion.h"
 
 namespace orvika::cli {
 

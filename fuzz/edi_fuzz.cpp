@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
-#include "core/edisounding.h"
+#include "core/formats/edisounding.h"
 
 namespace {
 void Check(bool condition) {

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-#include "core/inversion.h"
-#include "core/soundingfile.h"
+#include "core/method/inversion.h"
+#include "core/formats/soundingfile.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
-#include "core/texts.h"
+#include "core/method/texts.h"
 
 namespace orvika::chart {
 

@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
-#include "core/depthorder.h"
-#include "core/edisoundingtext.h"
-#include "core/workspace.h"
+#include "core/method/depthorder.h"
+#include "core/formats/edisoundingtext.h"
+#include "core/method/workspace.h"
 
 namespace orvika::window {
 

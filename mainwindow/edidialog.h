@@ -6,8 +6,8 @@
 #include <QDialog>
 #include <cstdint>
 #include <string>
-#include "core/edisounding.h"
-#include "core/soundingfile.h"
+#include "core/formats/edisounding.h"
+#include "core/formats/soundingfile.h"
 
 class QCheckBox;
 class QComboBox;

@@ -15,9 +15,9 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include "core/listings.h"
-#include "core/numtext.h"
-#include "core/viewrules.h"
+#include "core/formats/listings.h"
+#include "core/base/numtext.h"
+#include "core/method/viewrules.h"
 #include "mainwindow/filenameedit.h"
 #include "views/lclcolors.h"
 #include "mainwindow/tachart.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include "core/slopes.h"
-#include "core/synthetic.h"
-#include "core/soundingfile.h"
-#include "core/workspace.h"
+#include "core/method/slopes.h"
+#include "core/method/synthetic.h"
+#include "core/formats/soundingfile.h"
+#include "core/method/workspace.h"
 #include "mainwindow/edidialog.h"
 
 class QDragEnterEvent;

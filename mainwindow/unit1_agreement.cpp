@@ -4,11 +4,11 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSlider>
-#include "core/example.h"
-#include "core/mathutil.h"
-#include "core/soundingfile.h"
-#include "core/texts.h"
-#include "core/viewrules.h"
+#include "core/method/example.h"
+#include "core/base/mathutil.h"
+#include "core/formats/soundingfile.h"
+#include "core/method/texts.h"
+#include "core/method/viewrules.h"
 #include "views/fonts.h"
 #include "views/lclcolors.h"
 #include "mainwindow/tachart.h"

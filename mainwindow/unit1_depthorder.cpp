@@ -3,8 +3,8 @@
 // the curve charts' context menu that excludes them or puts every point back.
 #include <QAction>
 #include <QEvent>
-#include "core/depthorder.h"
-#include "core/texts.h"
+#include "core/method/depthorder.h"
+#include "core/method/texts.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
 #include "plotpanel/plotpanel.h"

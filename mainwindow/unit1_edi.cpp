@@ -1,8 +1,8 @@
 // Opening a file of either kind: a sounding file as it stands, an EDI file
 // through the import dialog.
-#include "core/edisoundingtext.h"
-#include "core/filebytes.h"
-#include "core/soundingsource.h"
+#include "core/formats/edisoundingtext.h"
+#include "core/formats/filebytes.h"
+#include "core/formats/soundingsource.h"
 #include "mainwindow/edidialog.h"
 #include "mainwindow/unit1.h"
 

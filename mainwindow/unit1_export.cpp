@@ -12,7 +12,7 @@
 #include <QSettings>
 #include <QUrl>
 #include <vector>
-#include "core/export.h"
+#include "core/formats/export.h"
 #include "mainwindow/filenameedit.h"
 #include "mainwindow/listingfeed.h"
 #include "mainwindow/tachart.h"

@@ -10,11 +10,11 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <string>
-#include "core/depthorder.h"
-#include "core/mathutil.h"
-#include "core/soundingfile.h"
-#include "core/texts.h"
-#include "core/viewrules.h"
+#include "core/method/depthorder.h"
+#include "core/base/mathutil.h"
+#include "core/formats/soundingfile.h"
+#include "core/method/texts.h"
+#include "core/method/viewrules.h"
 #include "mainwindow/filenameedit.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"

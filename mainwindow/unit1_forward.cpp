@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include "core/listings.h"
-#include "core/mathutil.h"
-#include "core/numtext.h"
-#include "core/synthetic.h"
+#include "core/formats/listings.h"
+#include "core/base/mathutil.h"
+#include "core/base/numtext.h"
+#include "core/method/synthetic.h"
 #include "views/lclcolors.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"

@@ -5,10 +5,10 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <limits>
-#include "core/inversion.h"
-#include "core/listings.h"
-#include "core/texts.h"
-#include "core/viewrules.h"
+#include "core/method/inversion.h"
+#include "core/formats/listings.h"
+#include "core/method/texts.h"
+#include "core/method/viewrules.h"
 #include "views/lclcolors.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"

@@ -13,8 +13,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include "core/synthetic.h"
-#include "core/texts.h"
+#include "core/method/synthetic.h"
+#include "core/method/texts.h"
 #include "mainwindow/filenameedit.h"
 #include "mainwindow/landscape.h"
 #include "mainwindow/listingfeed.h"

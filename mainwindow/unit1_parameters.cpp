@@ -3,9 +3,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QSlider>
-#include "core/mathutil.h"
-#include "core/texts.h"
-#include "core/viewrules.h"
+#include "core/base/mathutil.h"
+#include "core/method/texts.h"
+#include "core/method/viewrules.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
 #include "mainwindow/updown.h"

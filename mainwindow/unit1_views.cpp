@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
-#include "core/inversion.h"
-#include "core/listings.h"
-#include "core/viewrules.h"
+#include "core/method/inversion.h"
+#include "core/formats/listings.h"
+#include "core/method/viewrules.h"
 #include "mainwindow/listingfeed.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-#include "core/soundingfile.h"
+#include "core/formats/soundingfile.h"
 
 namespace orvika::fixtures {
 

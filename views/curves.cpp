@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/inversion.h"
+#include "core/method/inversion.h"
 #include "plotpanel/plotpanel.h"
 #include "views/lclcolors.h"
 

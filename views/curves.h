@@ -4,8 +4,8 @@
 #pragma once
 #include <QColor>
 #include <cstdint>
-#include "core/arrays.h"
-#include "core/workspace.h"
+#include "core/base/arrays.h"
+#include "core/method/workspace.h"
 
 class TPlotPanel;
 

@@ -3,7 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 
-#include "core/atomicfile.h"
+#include "core/formats/atomicfile.h"
 
 namespace orvika::views {
 

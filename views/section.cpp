@@ -13,8 +13,8 @@
 #include <array>
 #include <cmath>
 #include <optional>
-#include "core/inversion.h"
-#include "core/surveyprofile.h"
+#include "core/method/inversion.h"
+#include "core/batch/surveyprofile.h"
 
 namespace orvika::views {
 

@@ -8,7 +8,7 @@
 #include <QSize>
 #include <string>
 #include <vector>
-#include "core/survey.h"
+#include "core/batch/survey.h"
 
 class QPainter;
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 #include "cli/cli.h"
-#include "core/edisounding.h"
-#include "core/soundingfile.h"
-#include "core/synthetic.h"
+#include "core/formats/edisounding.h"
+#include "core/formats/soundingfile.h"
+#include "core/method/synthetic.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <vector>
 #include "cli/cli.h"
 #include "cli/picture.h"
-#include "core/example.h"
-#include "core/inversion.h"
-#include "core/synthetic.h"
+#include "core/method/example.h"
+#include "core/method/inversion.h"
+#include "core/method/synthetic.h"
 #include "tests/cli/qtapp.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <sstream>
 #include "cli/cli.h"
 #include "cli/picture.h"
-#include "core/workspace.h"
+#include "core/method/workspace.h"
 #include "tests/cli/qtapp.h"
 
 namespace {

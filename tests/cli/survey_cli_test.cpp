@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 #include "cli/cli.h"
-#include "core/listings.h"
-#include "core/numtext.h"
+#include "core/formats/listings.h"
+#include "core/base/numtext.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/depthorder.h"
+#include "core/method/depthorder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "core/inversion.h"
-#include "core/soundingfile.h"
+#include "core/method/inversion.h"
+#include "core/formats/soundingfile.h"
 
 namespace orvika {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/depthrule.h"
+#include "core/method/depthrule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/domain.h"
+#include "core/method/domain.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/inversion.h"
-#include "core/listings.h"
-#include "core/mathutil.h"
-#include "core/soundingfile.h"
-#include "core/synthetic.h"
-#include "core/texts.h"
+#include "core/method/inversion.h"
+#include "core/formats/listings.h"
+#include "core/base/mathutil.h"
+#include "core/formats/soundingfile.h"
+#include "core/method/synthetic.h"
+#include "core/method/texts.h"
 
 namespace orvika {
 namespace {

@@ -8,12 +8,12 @@
 #include <sstream>
 #include <string>
 
-#include "core/edifile.h"
-#include "core/edisounding.h"
-#include "core/ediwriter.h"
-#include "core/mtforward.h"
-#include "core/soundingfile.h"
-#include "core/workspace.h"
+#include "core/formats/edifile.h"
+#include "core/formats/edisounding.h"
+#include "core/formats/ediwriter.h"
+#include "core/method/mtforward.h"
+#include "core/formats/soundingfile.h"
+#include "core/method/workspace.h"
 
 namespace orvika {
 namespace {

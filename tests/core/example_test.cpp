@@ -1,15 +1,15 @@
-#include "core/example.h"
+#include "core/method/example.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "core/inversion.h"
-#include "core/mathutil.h"
-#include "core/mtforward.h"
-#include "core/numtext.h"
-#include "core/soundingfile.h"
-#include "core/viewrules.h"
+#include "core/method/inversion.h"
+#include "core/base/mathutil.h"
+#include "core/method/mtforward.h"
+#include "core/base/numtext.h"
+#include "core/formats/soundingfile.h"
+#include "core/method/viewrules.h"
 
 namespace orvika {
 namespace {

@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/example.h"
-#include "core/export.h"
-#include "core/exportjson.h"
-#include "core/inversion.h"
-#include "core/synthetic.h"
+#include "core/method/example.h"
+#include "core/formats/export.h"
+#include "core/formats/exportjson.h"
+#include "core/method/inversion.h"
+#include "core/method/synthetic.h"
 
 namespace orvika {
 namespace {

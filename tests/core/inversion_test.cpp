@@ -1,13 +1,13 @@
-#include "core/inversion.h"
+#include "core/method/inversion.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "core/example.h"
-#include "core/mathutil.h"
-#include "core/soundingfile.h"
+#include "core/method/example.h"
+#include "core/base/mathutil.h"
+#include "core/formats/soundingfile.h"
 #include "tests/fixtures.h"
 
 namespace orvika {

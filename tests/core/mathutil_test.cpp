@@ -1,4 +1,4 @@
-#include "core/mathutil.h"
+#include "core/base/mathutil.h"
 
 #include <gtest/gtest.h>
 

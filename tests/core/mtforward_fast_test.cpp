@@ -1,4 +1,4 @@
-#include "core/mtforward_fast.h"
+#include "core/method/mtforward_fast.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/example.h"
-#include "core/forwardengine.h"
-#include "core/inversion.h"
-#include "core/mtforward.h"
-#include "core/soundingfile.h"
+#include "core/method/example.h"
+#include "core/method/forwardengine.h"
+#include "core/method/inversion.h"
+#include "core/method/mtforward.h"
+#include "core/formats/soundingfile.h"
 
 namespace orvika {
 namespace {

@@ -1,12 +1,12 @@
-#include "core/mtforward.h"
+#include "core/method/mtforward.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
-#include "core/complex.h"
-#include "core/numtext.h"
+#include "core/base/complex.h"
+#include "core/base/numtext.h"
 
 namespace orvika {
 namespace {

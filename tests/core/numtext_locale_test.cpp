@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/numtext.h"
+#include "core/base/numtext.h"
 
 using orvika::FormatFloat;
 using orvika::ParseControlReal;

@@ -1,4 +1,4 @@
-#include "core/numtext.h"
+#include "core/base/numtext.h"
 
 #include <gtest/gtest.h>
 

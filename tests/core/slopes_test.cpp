@@ -1,4 +1,4 @@
-#include "core/slopes.h"
+#include "core/method/slopes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/soundingfile.h"
+#include "core/formats/soundingfile.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <fstream>
 #include <string>
 
-#include "core/example.h"
-#include "core/filebytes.h"
-#include "core/inversion.h"
-#include "core/mathutil.h"
-#include "core/numtext.h"
+#include "core/method/example.h"
+#include "core/formats/filebytes.h"
+#include "core/method/inversion.h"
+#include "core/base/mathutil.h"
+#include "core/base/numtext.h"
 #include "tests/fixtures.h"
 
 namespace orvika {

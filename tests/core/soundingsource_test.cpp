@@ -1,5 +1,5 @@
 // Files of either kind are told apart by content and read through one door.
-#include "core/soundingsource.h"
+#include "core/formats/soundingsource.h"
 
 #include <gtest/gtest.h>
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include "core/atomicfile.h"
-#include "core/soundingfile.h"
-#include "core/survey.h"
-#include "core/surveycsv.h"
-#include "core/surveyinput.h"
-#include "core/surveyprofile.h"
-#include "core/surveyrun.h"
+#include "core/formats/atomicfile.h"
+#include "core/formats/soundingfile.h"
+#include "core/batch/survey.h"
+#include "core/batch/surveycsv.h"
+#include "core/batch/surveyinput.h"
+#include "core/batch/surveyprofile.h"
+#include "core/batch/surveyrun.h"
 #include "tests/fixtures.h"
 
 namespace fs = std::filesystem;

@@ -1,9 +1,9 @@
-#include "core/synthetic.h"
+#include "core/method/synthetic.h"
 
 #include <gtest/gtest.h>
 
-#include "core/mathutil.h"
-#include "core/numtext.h"
+#include "core/base/mathutil.h"
+#include "core/base/numtext.h"
 
 namespace orvika {
 namespace {

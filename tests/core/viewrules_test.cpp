@@ -1,4 +1,4 @@
-#include "core/viewrules.h"
+#include "core/method/viewrules.h"
 
 #include <gtest/gtest.h>
 

@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "core/workspace.h"
+#include "core/method/workspace.h"
 #include "mainwindow/filenameedit.h"
 #include "mainwindow/unit1.h"
 #include "mainwindow/updown.h"

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <limits>
 
-#include "core/domain.h"
-#include "core/texts.h"
+#include "core/method/domain.h"
+#include "core/method/texts.h"
 #include "plotpanel/plotpanel.h"
 #include "tests/fixtures.h"
 #include "tests/mainwindow/window_testing.h"

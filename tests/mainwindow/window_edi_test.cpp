@@ -22,7 +22,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include "core/edisoundingtext.h"
+#include "core/formats/edisoundingtext.h"
 #include "mainwindow/edidialog.h"
 #include "mainwindow/filenameedit.h"
 #include "mainwindow/tachart.h"

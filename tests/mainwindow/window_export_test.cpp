@@ -18,7 +18,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include "core/listings.h"
+#include "core/formats/listings.h"
 #include "mainwindow/filenameedit.h"
 #include "mainwindow/listingfeed.h"
 #include "mainwindow/tachart.h"

@@ -19,9 +19,9 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "core/filebytes.h"
-#include "core/listings.h"
-#include "core/mathutil.h"
+#include "core/formats/filebytes.h"
+#include "core/formats/listings.h"
+#include "core/base/mathutil.h"
 #include "mainwindow/filenameedit.h"
 #include "mainwindow/listingfeed.h"
 #include "mainwindow/tachart.h"

@@ -13,9 +13,9 @@
 #include <cmath>
 #include <memory>
 
-#include "core/listings.h"
-#include "core/mathutil.h"
-#include "core/synthetic.h"
+#include "core/formats/listings.h"
+#include "core/base/mathutil.h"
+#include "core/method/synthetic.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
 #include "mainwindow/updown.h"

@@ -9,10 +9,10 @@
 #include <QtTest>
 #include <cmath>
 #include <memory>
-#include "core/inversion.h"
-#include "core/listings.h"
-#include "core/numtext.h"
-#include "core/soundingfile.h"
+#include "core/method/inversion.h"
+#include "core/formats/listings.h"
+#include "core/base/numtext.h"
+#include "core/formats/soundingfile.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
 #include "tests/fixtures.h"

@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
-#include "core/mathutil.h"
+#include "core/base/mathutil.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
 #include "mainwindow/updown.h"

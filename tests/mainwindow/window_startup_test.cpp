@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include "core/mathutil.h"
+#include "core/base/mathutil.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
 #include "tests/mainwindow/window_testing.h"

@@ -7,7 +7,7 @@
 #include <QtTest>
 #include <cmath>
 #include <memory>
-#include "core/soundingfile.h"
+#include "core/formats/soundingfile.h"
 #include "mainwindow/unit1.h"
 #include "tests/fixtures.h"
 #include "tests/mainwindow/window_testing.h"

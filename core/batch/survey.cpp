@@ -1,0 +1,14 @@
+#include "core/batch/survey.h"
+
+namespace orvika {
+
+TStationResult RefusedStation(const TStationInput &station, std::string reason) {
+  TStationResult r;
+  r.Name = station.Name;
+  r.File = station.Path;
+  r.Status = TStationStatus::Refused;
+  r.Reason = std::move(reason);
+  return r;
+}
+
+}  // namespace orvika

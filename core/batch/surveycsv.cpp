@@ -1,0 +1,126 @@
+#include "core/batch/surveycsv.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <system_error>
+
+#include "core/formats/export.h"
+
+namespace orvika {
+
+namespace {
+
+constexpr std::string_view Columns[] = {
+    "station", "file", "latitude", "longitude", "points_used", "excluded_by_error",
+    "excluded_automatically", "steps", "first_rms", "final_rms", "status", "reason",
+    "layer", "top_m", "rho_ohm_m"};
+constexpr std::size_t ProgressBarWidth = 24;
+
+std::string Join(const std::vector<std::string> &fields) {
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i) line += ',';
+    line += fields[i];
+  }
+  line += '\n';
+  return line;
+}
+
+}  // namespace
+
+std::string_view StatusText(TStationStatus status) {
+  return status == TStationStatus::Done ? "done" : "refused";
+}
+
+std::string CsvField(std::string_view text) {
+  const bool edgeBlank = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+  if (!edgeBlank && text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::string CsvNumber(double value) { return ExactNumber(value); }
+
+std::string SurveyCsvHeader() {
+  std::vector<std::string> fields(std::begin(Columns), std::end(Columns));
+  return Join(fields);
+}
+
+std::string SurveyCsvRows(const TStationResult &s) {
+  // Without a step there is no misfit yet, as `invert --steps 0` prints none.
+  const bool hasRms = s.Status == TStationStatus::Done && s.Steps > 0;
+  std::vector<std::string> station = {
+      CsvField(s.Name),
+      CsvField(s.File),
+      s.Position ? CsvNumber(s.Position->Latitude) : std::string(),
+      s.Position ? CsvNumber(s.Position->Longitude) : std::string(),
+      std::to_string(s.PointsUsed),
+      std::to_string(s.ExcludedByError),
+      std::to_string(s.ExcludedAutomatically),
+      std::to_string(s.Steps),
+      hasRms ? CsvNumber(s.FirstRms) : std::string(),
+      hasRms ? CsvNumber(s.FinalRms) : std::string(),
+      std::string(StatusText(s.Status)),
+      CsvField(s.Reason)};
+  if (s.Status != TStationStatus::Done || s.Layers.empty()) {
+    station.insert(station.end(), {std::string(), std::string(), std::string()});
+    return Join(station);
+  }
+  std::string rows;
+  for (std::size_t k = 0; k < s.Layers.size(); ++k) {
+    std::vector<std::string> row = station;
+    row.push_back(std::to_string(k + 1));
+    row.push_back(CsvNumber(s.Layers[k].TopM));
+    row.push_back(CsvNumber(s.Layers[k].RhoOhmM));
+    rows += Join(row);
+  }
+  return rows;
+}
+
+std::string SurveyCsv(const std::vector<TStationResult> &stations) {
+  std::string out = SurveyCsvHeader();
+  for (const TStationResult &s : stations) out += SurveyCsvRows(s);
+  return out;
+}
+
+std::string ClockText(double seconds) {
+  const long long s = seconds > 0 && std::isfinite(seconds) ? std::llround(seconds) : 0;
+  char buffer[48];
+  if (s >= 3600)
+    std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+  else
+    std::snprintf(buffer, sizeof buffer, "%lld:%02lld", s / 60, s % 60);
+  return buffer;
+}
+
+std::string ProgressLine(std::size_t done, std::size_t total, double elapsedSeconds) {
+  const std::size_t shown = std::min(done, total);
+  const std::size_t filled = total ? shown * ProgressBarWidth / total : ProgressBarWidth;
+  std::string line = "[" + std::string(filled, '#') + std::string(ProgressBarWidth - filled, '.') + "]";
+  const std::string totalText = std::to_string(total);
+  std::string doneText = std::to_string(shown);
+  doneText.insert(0, totalText.size() - std::min(totalText.size(), doneText.size()), ' ');
+  line += " " + doneText + "/" + totalText + " stations  elapsed " + ClockText(elapsedSeconds) + "  left ";
+  if (shown == 0)
+    line += "-:--";
+  else
+    line += ClockText(elapsedSeconds / static_cast<double>(shown) * static_cast<double>(total - shown));
+  return line;
+}
+
+bool TProgressThrottle::ShouldDraw(double nowSeconds, bool final) {
+  if (!final && Drawn && nowSeconds - Last < MinInterval) return false;
+  Drawn = true;
+  Last = nowSeconds;
+  return true;
+}
+
+}  // namespace orvika

@@ -1,0 +1,70 @@
+// The survey's table: one CSV text for all stations, in the long form
+// (one row per station and layer), and the progress line of a run.
+//
+// Why long form: a station has one layer per point it used, so stations
+// differ in layer count. With one column pair per layer the header would
+// depend on the largest station of a run, and the CSVs of the shards of an
+// array job would not join into the whole run's CSV. In long form every
+// run has the same header, and the shards' rows (header once) join to it.
+//
+// Columns, in order:
+//   station, file, latitude, longitude, points_used, excluded_by_error,
+//   excluded_automatically, steps, first_rms, final_rms, status, reason,
+//   layer, top_m, rho_ohm_m
+// A done station has one row per layer (layer 1 at the top, the last one
+// the half-space); a refused station has one row with the layer columns
+// empty. Latitude and longitude are empty when the file lacks them; the
+// RMS columns are empty for a refused station and one run with no step.
+// Numbers are written in full (the shortest text that reads back to the
+// same double) with a period, whatever the locale.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+#include "core/batch/survey.h"
+
+namespace orvika {
+
+// The header line, with its line end.
+std::string SurveyCsvHeader();
+
+// The rows of one station, each with its line end.
+std::string SurveyCsvRows(const TStationResult &station);
+
+// Header and the rows of every station, in the order given.
+std::string SurveyCsv(const std::vector<TStationResult> &stations);
+
+// One field, quoted when it holds a comma, a quote, a line break or
+// leading/trailing blanks; quotes inside are doubled.
+std::string CsvField(std::string_view text);
+
+// Shortest round-trip text of a double with a period, as every CSV of the
+// program writes it (ExactNumber).
+std::string CsvNumber(double value);
+
+// "done" or "refused".
+std::string_view StatusText(TStationStatus status);
+
+// The progress line of a run on a terminal, without line end:
+//   "[#########.........]  12/200 stations  elapsed 0:07  left 1:49"
+// The time left is the mean time per finished station times the stations
+// still to do; before the first station finishes it reads "left -:--".
+std::string ProgressLine(std::size_t done, std::size_t total, double elapsedSeconds);
+
+// Minutes and seconds ("1:09"), or hours too ("2:01:09").
+std::string ClockText(double seconds);
+
+// Lets a progress line through at most ten times a second; the final
+// line (all done) always goes through.
+class TProgressThrottle {
+ public:
+  static constexpr double MinInterval = 0.1;  // s
+  bool ShouldDraw(double nowSeconds, bool final);
+
+ private:
+  bool Drawn = false;
+  double Last = 0.0;
+};
+
+}  // namespace orvika

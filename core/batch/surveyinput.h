@@ -1,0 +1,41 @@
+// Which stations a survey inverts: the command line's paths expanded into
+// stations, and the share of them one process of an array job takes.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+#include "core/batch/survey.h"
+
+namespace orvika {
+
+// Expands the INPUT paths in the order given. A file is one station,
+// whatever its name. A folder contributes its files ending in .mtx or .edi
+// (any letter case), sorted by file name; its subfolders are not entered.
+// A path that does not exist or a folder that cannot be listed becomes a
+// refused station with the reason, so one bad path never stops a survey.
+std::vector<TStationInput> ExpandSurveyInputs(const std::vector<std::string> &inputs);
+
+// True for the file names a folder contributes (.mtx, .edi, any case).
+bool IsSurveyFileName(std::string_view fileName);
+
+// One process's share of an array job: every Count-th station starting at
+// the Index-th, both 1-based.
+struct TShard {
+  std::int32_t Index = 1;
+  std::int32_t Count = 1;
+};
+
+struct TShardParse {
+  std::optional<TShard> Shard;
+  std::string Error;  // set when Shard is empty
+};
+
+// Reads "I/N": two plain decimal numbers with 1 <= I <= N.
+TShardParse ParseShard(std::string_view text);
+
+// The stations of one shard, in their order in `all`.
+std::vector<TStationInput> SelectShard(const std::vector<TStationInput> &all, TShard shard);
+
+}  // namespace orvika

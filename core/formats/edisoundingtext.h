@@ -1,0 +1,15 @@
+// An EDI import taken exactly as its converted sounding file would be read:
+// the numbers pass through the sounding file's text, so inverting an EDI
+// file, in the window or orvika-cli, gives what converting it and opening
+// the result gives.
+#pragma once
+#include "core/formats/edisounding.h"
+#include "core/formats/soundingfile.h"
+
+namespace orvika {
+
+// Ok with the data of EdiSoundingLines(import) read back, or Unreadable
+// with the import's reason.
+TReadResult EdiSoundingAsFile(const TEdiImport &import);
+
+}  // namespace orvika

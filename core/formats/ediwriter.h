@@ -1,0 +1,42 @@
+// Writes a layered model's response as an EDI file, with optional noise,
+// so a synthetic station can be handed out like field data.
+#pragma once
+#include <complex>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/base/arrays.h"
+
+namespace orvika {
+
+struct TEdiStationResponse {
+  std::string Station = "SYNTH";
+  std::vector<double> Periods;                 // s, as given (written by frequency, highest first)
+  std::vector<std::complex<double>> Zxy;       // field units (mV/km/nT), one per period
+  double Noise = 0.0;       // relative standard deviation F of Z; 0 writes no variances
+  std::uint64_t Seed = 1;   // the noise is the same for the same seed on every machine
+};
+
+// The model's response at the periods (model as for MTForward1D).
+TEdiStationResponse ModelResponse(const std::vector<double> &periods, std::int32_t L, const DArray &resistivities,
+                                  const DArray &thicknesses);
+
+// The text of an EDI file: Zxy (noisy when Noise > 0), Zyx = -Zxy, zero
+// diagonal, variances (F |Z|)^2 when Noise > 0.
+std::string WriteEdi(const TEdiStationResponse &station);
+
+// Reproducible standard normal numbers (splitmix64 and Box-Muller).
+class TGaussianNoise {
+ public:
+  explicit TGaussianNoise(std::uint64_t seed) : state_(seed) {}
+  double Next();
+
+ private:
+  std::uint64_t NextBits();
+  std::uint64_t state_;
+  bool hasSpare_ = false;
+  double spare_ = 0.0;
+};
+
+}  // namespace orvika

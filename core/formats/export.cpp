@@ -1,0 +1,104 @@
+#include "core/formats/export.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace orvika {
+
+namespace {
+
+constexpr const char *DataHeader =
+    "number,period (s),apparent resistivity (ohm.m),error,included";
+constexpr const char *DataResponseHeader = ",calculated apparent resistivity (ohm.m)";
+constexpr const char *ModelHeader =
+    "layer,resistivity (ohm.m),top depth (m),bottom depth (m),thickness (m)";
+constexpr const char *RmsHeader = "step,RMS";
+constexpr const char *ForwardHeader = "period (s),apparent resistivity (ohm.m)";
+
+std::size_t Count(std::int32_t n) { return static_cast<std::size_t>(std::max(n, 0)); }
+
+// Element i of a, or NaN where the array is too short.
+double At(const DArray &a, std::size_t i) {
+  return i < a.size() ? a[i] : std::numeric_limits<double>::quiet_NaN();
+}
+
+}  // namespace
+
+std::string ExactNumber(double v) {
+  if (std::isnan(v)) return "nan";
+  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return std::string(buffer, result.ptr);
+}
+
+DArray ResponsePerSoundingPoint(const TWorkspace &ws) {
+  const std::size_t n = Count(ws.SoundingCount);
+  const std::size_t m = std::min({Count(ws.SubsetCount) + 1, ws.Period.size(),
+                                  ws.ObsRhoApp.size(), ws.CalcRhoApp.size()});
+  if (!ws.StepReady || m <= 1) return {};
+  DArray response(n + 1, std::numeric_limits<double>::quiet_NaN());
+  std::size_t j = 1;
+  for (std::size_t i = 1; i <= n && j < m; ++i) {
+    if (At(ws.SoundingPeriod, i) == ws.Period[j] && At(ws.SoundingRhoApp, i) == ws.ObsRhoApp[j])
+      response[i] = ws.CalcRhoApp[j++];
+  }
+  return response;
+}
+
+bool HasResponse(const DArray &response, std::int32_t i) {
+  return i >= 1 && static_cast<std::size_t>(i) < response.size() &&
+         !std::isnan(response[static_cast<std::size_t>(i)]);
+}
+
+std::string DataCsv(const TWorkspace &ws) {
+  const DArray response = ResponsePerSoundingPoint(ws);
+  std::string csv = DataHeader;
+  if (!response.empty()) csv += DataResponseHeader;
+  csv += "\n";
+  for (std::int32_t i = 1; i <= ws.SoundingCount; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    csv += std::to_string(i) + "," + ExactNumber(At(ws.SoundingPeriod, k)) + "," +
+           ExactNumber(At(ws.SoundingRhoApp, k)) + "," + ExactNumber(At(ws.SoundingError, k)) +
+           "," + (k < ws.PointIncluded.size() && ws.PointIncluded[k] == 1 ? "1" : "0");
+    if (!response.empty()) csv += "," + (HasResponse(response, i) ? ExactNumber(response[k]) : "");
+    csv += "\n";
+  }
+  return csv;
+}
+
+std::string ModelCsv(const TWorkspace &ws) {
+  std::string csv = ModelHeader;
+  csv += "\n";
+  // Between a sounding load and the next start Depth may be shorter than the model.
+  const std::size_t layers = std::min(
+      {Count(ws.LayerCount) + 1, ws.ModelRho.size(), ws.Depth.size(), ws.Thickness.size()});
+  for (std::size_t k = 1; k < layers; ++k) {
+    const bool halfSpace = k == Count(ws.LayerCount);
+    csv += std::to_string(k) + "," + ExactNumber(ws.ModelRho[k]) + "," +
+           ExactNumber(ws.Depth[k - 1]) + "," + (halfSpace ? "" : ExactNumber(ws.Depth[k])) +
+           "," + (halfSpace ? "" : ExactNumber(ws.Thickness[k])) + "\n";
+  }
+  return csv;
+}
+
+std::string RmsCsv(const std::vector<double> &rmsPerStep) {
+  std::string csv = RmsHeader;
+  csv += "\n";
+  for (std::size_t i = 0; i < rmsPerStep.size(); ++i)
+    csv += std::to_string(i + 1) + "," + ExactNumber(rmsPerStep[i]) + "\n";
+  return csv;
+}
+
+std::string ForwardCsv(const TSyntheticSounding &s) {
+  std::string csv = ForwardHeader;
+  csv += "\n";
+  const std::size_t n = std::min({Count(s.Count) + 1, s.Period.size(), s.AppRho.size()});
+  for (std::size_t i = 1; i < n; ++i)
+    csv += ExactNumber(s.Period[i]) + "," + ExactNumber(s.AppRho[i]) + "\n";
+  return csv;
+}
+
+}  // namespace orvika

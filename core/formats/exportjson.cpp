@@ -1,0 +1,223 @@
+#include "core/formats/exportjson.h"
+
+#include <algorithm>
+#include <cmath>
+#include "core/formats/export.h"
+
+namespace orvika {
+
+namespace {
+
+constexpr const char *Replacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+
+// Length of the well-formed UTF-8 sequence starting at text[i], or 0.
+std::size_t Utf8Length(std::string_view text, std::size_t i) {
+  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char c = b(i);
+  std::size_t n = 0;
+  unsigned char lo = 0x80;
+  unsigned char hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) lo = 0xA0;       // no overlong forms
+    if (c == 0xED) hi = 0x9F;       // no surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;       // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (i + n > text.size()) return 0;
+  if (b(i + 1) < lo || b(i + 1) > hi) return 0;
+  for (std::size_t k = 2; k < n; ++k)
+    if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
+  return n;
+}
+
+// Builds the document and remembers where non-finite numbers were replaced.
+class TJsonWriter {
+ public:
+  std::string Text;
+  std::vector<std::pair<std::string, double>> NonFinite;
+
+  void Number(const std::string &at, double v) {
+    if (std::isfinite(v)) {
+      Text += ExactNumber(v);
+    } else {
+      Text += "null";
+      NonFinite.emplace_back(at, v);
+    }
+  }
+  void Key(const char *name) {
+    Text += JsonString(name);
+    Text += ": ";
+  }
+  void NumberField(const std::string &at, const char *name, double v) {
+    Key(name);
+    Number(at + "." + name, v);
+  }
+};
+
+std::string Item(const char *array, std::size_t i) {
+  return std::string(array) + "[" + std::to_string(i) + "]";
+}
+
+std::size_t Count(std::int32_t n) { return static_cast<std::size_t>(std::max(n, 0)); }
+
+}  // namespace
+
+std::string JsonString(std::string_view text) {
+  static const char *hex = "0123456789abcdef";
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      const std::size_t n = Utf8Length(text, i);
+      if (n == 0) {
+        out += Replacement;
+        ++i;
+      } else {
+        out.append(text.substr(i, n));
+        i += n;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          out += "\\u00";
+          out += hex[c >> 4];
+          out += hex[c & 0xF];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+    ++i;
+  }
+  out += "\"";
+  return out;
+}
+
+std::string InversionJson(const TWorkspace &ws, const TInversionRun &run) {
+  TJsonWriter w;
+  std::string &t = w.Text;
+  t += "{\n  ";
+  w.Key("source");
+  t += JsonString(run.Source);
+  t += ",\n  ";
+  w.Key("settings");
+  t += "{";
+  w.NumberField("settings", "initial_resistivity", run.Settings.InitialRho);
+  t += ", ";
+  w.NumberField("settings", "resistivity_min", run.Settings.RhoMin);
+  t += ", ";
+  w.NumberField("settings", "resistivity_max", run.Settings.RhoMax);
+  t += ", ";
+  w.NumberField("settings", "step_length", run.Settings.StepLength);
+  t += ", ";
+  w.Key("steps_requested");
+  t += std::to_string(run.StepsRequested);
+  t += "},\n  ";
+  w.Key("steps_made");
+  t += std::to_string(run.RmsPerStep.size());
+
+  t += ",\n  ";
+  w.Key("data");
+  t += "[";
+  for (std::size_t i = 1; i <= Count(ws.SoundingCount); ++i) {
+    const std::string at = Item("data", i - 1);
+    t += i == 1 ? "\n    {" : ",\n    {";
+    w.Key("number");
+    t += std::to_string(i) + ", ";
+    w.NumberField(at, "period", i < ws.SoundingPeriod.size() ? ws.SoundingPeriod[i] : NAN);
+    t += ", ";
+    w.NumberField(at, "apparent_resistivity",
+                  i < ws.SoundingRhoApp.size() ? ws.SoundingRhoApp[i] : NAN);
+    t += ", ";
+    w.NumberField(at, "error", i < ws.SoundingError.size() ? ws.SoundingError[i] : NAN);
+    t += ", ";
+    w.Key("included");
+    t += i < ws.PointIncluded.size() && ws.PointIncluded[i] == 1 ? "true" : "false";
+    t += "}";
+  }
+  t += "],\n  ";
+
+  w.Key("rms");
+  t += "[";
+  for (std::size_t i = 0; i < run.RmsPerStep.size(); ++i) {
+    if (i > 0) t += ", ";
+    w.Number(Item("rms", i), run.RmsPerStep[i]);
+  }
+  t += "],\n  ";
+
+  w.Key("model");
+  t += "[";
+  const std::size_t layers = std::min(
+      {Count(ws.LayerCount) + 1, ws.ModelRho.size(), ws.Depth.size(), ws.Thickness.size()});
+  for (std::size_t k = 1; k < layers; ++k) {
+    const std::string at = Item("model", k - 1);
+    const bool halfSpace = k == Count(ws.LayerCount);
+    t += k == 1 ? "\n    {" : ",\n    {";
+    w.Key("layer");
+    t += std::to_string(k) + ", ";
+    w.NumberField(at, "resistivity", ws.ModelRho[k]);
+    t += ", ";
+    w.NumberField(at, "top_depth", ws.Depth[k - 1]);
+    t += ", ";
+    // The half-space has no bottom and no thickness.
+    if (halfSpace) {
+      w.Key("bottom_depth");
+      t += "null, ";
+      w.Key("thickness");
+      t += "null";
+    } else {
+      w.NumberField(at, "bottom_depth", ws.Depth[k]);
+      t += ", ";
+      w.NumberField(at, "thickness", ws.Thickness[k]);
+    }
+    t += "}";
+  }
+  t += "],\n  ";
+
+  w.Key("response");
+  t += "[";
+  const std::size_t m = ws.StepReady ? std::min({Count(ws.SubsetCount) + 1, ws.Period.size(),
+                                                 ws.ObsRhoApp.size(), ws.CalcRhoApp.size()})
+                                     : 0;
+  for (std::size_t j = 1; j < m; ++j) {
+    const std::string at = Item("response", j - 1);
+    t += j == 1 ? "\n    {" : ",\n    {";
+    w.NumberField(at, "period", ws.Period[j]);
+    t += ", ";
+    w.NumberField(at, "observed_apparent_resistivity", ws.ObsRhoApp[j]);
+    t += ", ";
+    w.NumberField(at, "calculated_apparent_resistivity", ws.CalcRhoApp[j]);
+    t += "}";
+  }
+  t += "],\n  ";
+
+  // Written last so that it lists every replacement made above.
+  std::string notes = "[";
+  for (std::size_t i = 0; i < w.NonFinite.size(); ++i) {
+    if (i > 0) notes += ", ";
+    notes += "{" + JsonString("at") + ": " + JsonString(w.NonFinite[i].first) + ", " +
+             JsonString("value") + ": " + JsonString(ExactNumber(w.NonFinite[i].second)) + "}";
+  }
+  notes += "]";
+  w.Key("non_finite");
+  t += notes;
+  t += "\n}\n";
+  return w.Text;
+}
+
+}  // namespace orvika

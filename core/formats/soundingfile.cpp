@@ -1,0 +1,222 @@
+#include "core/formats/soundingfile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "core/method/depthrule.h"
+#include "core/method/domain.h"
+#include "core/formats/filebytes.h"
+#include "core/base/mathutil.h"
+#include "core/base/numtext.h"
+
+namespace orvika {
+
+namespace {
+
+constexpr unsigned char LastSeparatorByte = 32;
+constexpr char EndOfFileByte = 26;  // Ctrl-Z ends the file wherever it stands
+constexpr std::size_t ShownTokenLength = 24;
+
+// Walks the bytes of a sounding file token by token.
+class TTokenReader {
+ public:
+  explicit TTokenReader(std::string_view bytes) : bytes_(bytes) {
+    const std::size_t stop = bytes.find(EndOfFileByte);
+    endsAtCtrlZ_ = stop != std::string_view::npos;
+    bytes_ = bytes.substr(0, endsAtCtrlZ_ ? stop : bytes.size());
+  }
+
+  // The next token, or nothing at the end; skipped counts the separators
+  // passed on the way.
+  std::optional<std::string_view> Next(std::size_t &skipped) {
+    const std::size_t start = pos_;
+    while (pos_ < bytes_.size() && IsSeparator(bytes_[pos_])) {
+      CountLineEnd();
+      ++pos_;
+    }
+    skipped = pos_ - start;
+    tokenLine_ = line_;
+    if (pos_ >= bytes_.size()) return std::nullopt;
+    const std::size_t tokenStart = pos_;
+    while (pos_ < bytes_.size() && !IsSeparator(bytes_[pos_])) ++pos_;
+    return bytes_.substr(tokenStart, pos_ - tokenStart);
+  }
+
+  // Drops the rest of the current line and its end (LF, CR LF or a lone CR).
+  void SkipLine() {
+    while (pos_ < bytes_.size() && bytes_[pos_] != '\n' && bytes_[pos_] != '\r') ++pos_;
+    if (pos_ >= bytes_.size()) return;
+    if (bytes_[pos_] == '\r' && pos_ + 1 < bytes_.size() && bytes_[pos_ + 1] == '\n') ++pos_;
+    CountLineEnd();
+    ++pos_;
+  }
+
+  // The line (from 1) the last token stands on.
+  std::int32_t TokenLine() const { return tokenLine_; }
+
+  bool EndsAtCtrlZ() const { return endsAtCtrlZ_; }
+
+ private:
+  static bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= LastSeparatorByte; }
+
+  // A line ends at LF, or at a CR not followed by LF.
+  void CountLineEnd() {
+    const char c = bytes_[pos_];
+    if (c == '\n' || (c == '\r' && (pos_ + 1 >= bytes_.size() || bytes_[pos_ + 1] != '\n'))) ++line_;
+  }
+
+  std::string_view bytes_;
+  std::size_t pos_ = 0;
+  std::int32_t line_ = 1;
+  std::int32_t tokenLine_ = 1;
+  bool endsAtCtrlZ_ = false;
+};
+
+// A token as the user can read it in a one-line message.
+std::string Shown(std::string_view token) {
+  std::string text(token.substr(0, ShownTokenLength));
+  for (char &c : text)
+    if (static_cast<unsigned char>(c) >= 127) c = '?';
+  if (token.size() > ShownTokenLength) text += "...";
+  return '"' + text + '"';
+}
+
+TReadResult Refused(std::string reason) {
+  TReadResult result;
+  result.Status = TReadStatus::Unreadable;
+  result.Reason = std::move(reason);
+  return result;
+}
+
+const TDomainRange &ColumnRange(int column) {
+  static constexpr const TDomainRange *ranges[] = {&PeriodRange, &ApparentRhoRange, &ErrorRange};
+  return *ranges[column];
+}
+
+std::string PointText(std::int32_t i) { return "Point " + std::to_string(i); }
+
+// What the later steps need of the values: logarithms, depths and slopes.
+std::optional<std::string> CheckValues(const TSoundingData &data) {
+  for (std::int32_t i = 1; i <= data.Count; ++i) {
+    if (!(std::isfinite(data.Period[i]) && data.Period[i] > 0.0))
+      return PointText(i) + ": the period must be positive";
+    if (!(std::isfinite(data.RhoApp[i]) && data.RhoApp[i] > 0.0))
+      return PointText(i) + ": the apparent resistivity must be positive";
+    if (i > 1 && data.Period[i] == data.Period[i - 1])
+      return "Points " + std::to_string(i - 1) + " and " + std::to_string(i) + " have the same period";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+TReadResult ParseSounding(std::string_view bytes) {
+  TTokenReader reader(bytes);
+  std::size_t skipped = 0;
+  const std::optional<std::string_view> countToken = reader.Next(skipped);
+  if (!countToken) return Refused("The file holds no points");
+  const std::optional<std::int32_t> count = ParseCount(*countToken);
+  if (!count) return Refused("The point count " + Shown(*countToken) + " is not a whole number");
+  if (*count < 1) return Refused("The point count must be at least 1, not " + std::to_string(*count));
+  reader.SkipLine();
+
+  // The columns grow with what the file really holds, never with the count.
+  TSoundingData data;
+  data.Period.push_back(0.0);
+  data.RhoApp.push_back(0.0);
+  data.Error.push_back(0.0);
+  DArray *const columns[] = {&data.Period, &data.RhoApp, &data.Error};
+  constexpr int ErrorColumn = 2;
+  for (std::int32_t i = 1; i <= *count; ++i) {
+    for (int column = 0; column <= ErrorColumn; ++column) {
+      const std::optional<std::string_view> token = reader.Next(skipped);
+      if (!token) {
+        // A file that really ends after white space where the last error
+        // should stand gives that error as 0.
+        const bool lastError = i == *count && column == ErrorColumn && skipped > 0 && !reader.EndsAtCtrlZ();
+        if (!lastError) {
+          return Refused(column == 0 ? "The file ends before point " + std::to_string(i)
+                                     : "The file ends within point " + std::to_string(i));
+        }
+        columns[column]->push_back(0.0);
+        continue;
+      }
+      const std::optional<double> value = ParseReal(*token);
+      if (!value) return Refused(PointText(i) + ": " + Shown(*token) + " is not a number");
+      // Non-positive periods and resistivities get their own message below.
+      const bool checked = column == ErrorColumn || *value > 0.0;
+      if (std::optional<std::string> outside = checked ? OutsideDomain(*value, ColumnRange(column)) : std::nullopt)
+        return Refused("Line " + std::to_string(reader.TokenLine()) + ": " + std::move(*outside));
+      columns[column]->push_back(*value);
+    }
+    reader.SkipLine();
+  }
+  data.Count = *count;
+
+  if (std::optional<std::string> problem = CheckValues(data)) return Refused(std::move(*problem));
+  TReadResult result;
+  result.Status = TReadStatus::Ok;
+  result.Data = std::move(data);
+  return result;
+}
+
+TReadResult ReadSoundingFile(const std::string &path) {
+  TFileBytes file = ReadFileBytes(path);
+  if (!file.Ok) {
+    TReadResult result;
+    result.Status = TReadStatus::CannotOpen;
+    result.Reason = std::move(file.Reason);
+    return result;
+  }
+  return ParseSounding(file.Bytes);
+}
+
+TInstallResult InstallSounding(TWorkspace &ws, const TSoundingData &data, double errorLimit) {
+  TInstallResult result;
+  const std::int32_t n = HeldCount(data.Count, data.Period, data.RhoApp, data.Error);
+  const std::size_t size = static_cast<std::size_t>(n) + 1;
+
+  ws.SoundingCount = n;
+  for (DArray *a : {&ws.SoundingPeriod, &ws.SoundingRhoApp, &ws.SoundingError, &ws.SoundingLogPeriod,
+                    &ws.SoundingLogRhoApp, &ws.Depth})
+    a->assign(size, 0.0);
+  ws.PointIncluded.assign(size, 0);
+  ws.PointNumber.assign(size, 0);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    ws.SoundingPeriod[i] = data.Period[i];
+    ws.SoundingRhoApp[i] = data.RhoApp[i];
+    ws.SoundingError[i] = data.Error[i];
+    ws.PointIncluded[i] = data.Error[i] < errorLimit ? 1 : 0;
+  }
+
+  ws.Depth[0] = 0.0;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    ws.PointNumber[i] = i;
+    ws.SoundingLogPeriod[i] = Log10(ws.SoundingPeriod[i]);
+    ws.SoundingLogRhoApp[i] = Log10(ws.SoundingRhoApp[i]);
+    ws.Depth[i] = LayerDepth(ws.SoundingRhoApp[i], ws.SoundingPeriod[i]);
+    result.LogMin = std::min(result.LogMin, ws.SoundingLogRhoApp[i]);
+    result.LogMax = std::max(result.LogMax, ws.SoundingLogRhoApp[i]);
+  }
+
+  result.Invertible = DepthsRiseStrictly(ws.Depth, n);
+
+  result.YMin = static_cast<double>(static_cast<long double>(result.LogMin) - RangeMargin);
+  result.YMax = static_cast<double>(static_cast<long double>(result.LogMax) + RangeMargin);
+  result.V = static_cast<double>(static_cast<long double>(result.YMin) +
+                                 (static_cast<long double>(result.YMax) - result.YMin) * InitialRhoFraction);
+  ws.InitialRho = Power10(result.V);
+
+  ws.Slope.resize(static_cast<std::size_t>(n));
+  result.Slopes = ComputeSlopes(ws.SoundingLogPeriod, ws.SoundingLogRhoApp, n, ws.Slope, SlopeLargestSeedAfterRead);
+  ws.StepReady = false;
+  // The window empties the RMS list for a new sounding; the count of steps goes with it.
+  ws.IterationCount = 0;
+  return result;
+}
+
+}  // namespace orvika

@@ -1,0 +1,59 @@
+// The sounding file: its reader, the checks a sounding must pass, and the
+// installation of a sounding into the workspace.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include "core/base/arrays.h"
+#include "core/method/slopes.h"
+#include "core/method/workspace.h"
+
+namespace orvika {
+
+inline constexpr double IncludeErrorLimit = 0.1;  // error < 0.1: included on load (default)
+inline constexpr double RangeMargin = 0.3;        // Chart5 range beyond the data, log10 units
+inline constexpr double InitialRhoFraction = 0.9; // initial model at 0.9 of the range
+inline constexpr double LogMinSeed = 999.0;
+inline constexpr double LogMaxSeed = 0.0;
+
+struct TSoundingData {
+  std::int32_t Count = 0;
+  DArray Period;  // 1..Count
+  DArray RhoApp;
+  DArray Error;
+};
+
+enum class TReadStatus { Ok, CannotOpen, Unreadable };
+
+struct TReadResult {
+  TReadStatus Status = TReadStatus::Unreadable;
+  TSoundingData Data;   // only with Ok
+  std::string Reason;   // one short line: why it was refused (system message for CannotOpen)
+};
+
+// Parses the bytes of a sounding file, then checks what the later steps
+// need (at least one point; periods and resistivities positive and finite;
+// no two consecutive equal periods). Never allocates from the count.
+TReadResult ParseSounding(std::string_view bytes);
+
+// Opens the file (the path used whole), reads it and parses it.
+TReadResult ReadSoundingFile(const std::string &path);
+
+struct TInstallResult {
+  double LogMin = LogMinSeed;
+  double LogMax = LogMaxSeed;
+  double YMin = 0.0;  // LogMin - 0.3
+  double YMax = 0.0;  // LogMax + 0.3
+  double V = 0.0;     // log10 of InitialRho
+  bool Invertible = false;  // depths rise strictly from each point to the next
+  TSlopeRange Slopes;       // over the whole sounding
+};
+
+// Replaces the loaded sounding: arrays, include flags, logs, Depth and
+// Slope over the whole sounding, InitialRho; clears StepReady. A point
+// starts included when its error is below errorLimit (error < errorLimit;
+// a NaN limit includes none).
+TInstallResult InstallSounding(TWorkspace &ws, const TSoundingData &data,
+                               double errorLimit = IncludeErrorLimit);
+
+}  // namespace orvika

@@ -1,0 +1,31 @@
+// The response of a layered model at a set of periods: apparent resistivity
+// and impedance phase, in plain 0-based arrays, for the methods that fit
+// both (the smooth model, the bound, the ensemble).
+//
+// Phase convention: time factor e^{+i omega t}, Z = E_x / H_y; the phase is
+// arg Z in degrees, which lies in 0..90 for any layered earth and is 45 for
+// a half-space. The recursion's surface factor a (Z = a Z1, rho_a =
+// |a|^2 rho1) turns Z1, which stands at 45 degrees, by -arg a.
+#pragma once
+#include <vector>
+#include "core/method/mtforward_fast.h"
+
+namespace orvika {
+
+struct TResponse {
+  std::vector<double> RhoApp;  // ohm.m, one per period
+  std::vector<double> Phase;   // degrees
+};
+
+// The fast engine's response of resistivities[0..L-1] (ohm.m; the last the
+// half-space) and thicknesses[0..L-2] (m) at periods[0..n-1] (s). Same
+// requirements as MTForward1DFast: positive finite periods and
+// resistivities, non-negative thicknesses. The scratch makes repeated calls
+// of one size allocation-free.
+void FastResponse(const std::vector<double> &periods, const std::vector<double> &resistivities,
+                  const std::vector<double> &thicknesses, TResponse &out, TFastForwardScratch &scratch);
+
+// The phase in degrees of the surface factor a = re + i im.
+double PhaseFromSurfaceFactor(double re, double im);
+
+}  // namespace orvika

@@ -1,0 +1,42 @@
+#include "core/method/texts.h"
+
+namespace orvika::texts {
+
+const char *StartOutcomeText(TStartOutcome outcome) {
+  switch (outcome) {
+    case TStartOutcome::SubsetTooSmall:
+      return SubsetTooSmall;
+    case TStartOutcome::NotInvertible:
+      return NotInvertible;
+    case TStartOutcome::NonPositiveData:
+      return NonPositiveData;
+    case TStartOutcome::NonPositiveSettings:
+      return NonPositiveSettings;
+    case TStartOutcome::LimitsOutOfOrder:
+      return LimitsOutOfOrder;
+    case TStartOutcome::NonFiniteResponse:
+      return NonFiniteResponse;
+    case TStartOutcome::Ready:
+      break;
+  }
+  return nullptr;
+}
+
+std::string TooManyPointsText(std::int32_t included, std::int32_t ceiling) {
+  return std::to_string(included) + " points, the window's limit is " + std::to_string(ceiling) +
+         ": use orvika-cli";
+}
+
+const char *StepOutcomeText(TStepOutcome outcome) {
+  switch (outcome) {
+    case TStepOutcome::NotFinite:
+      return StepNotFinite;
+    case TStepOutcome::Done:
+    case TStepOutcome::LimitReached:
+    case TStepOutcome::NotReady:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace orvika::texts

@@ -1,0 +1,41 @@
+// User-visible texts the window and orvika-cli share. The window shows the
+// status texts after one leading space; orvika-cli prints them as they are.
+#pragma once
+#include <cstdint>
+#include <string>
+#include "core/method/inversion.h"
+
+namespace orvika::texts {
+
+inline constexpr const char *ExampleLoaded = "Example dataset loaded";
+inline constexpr const char *PressStart = "Press <Start/Restart> button when ready";
+inline constexpr const char *SubsetTooSmall = "subset too small";
+inline constexpr const char *NotInvertible = "The data seem un-invertable, please exclude spurious points";
+inline constexpr const char *NonPositiveData = "A period or resistivity is not positive: exclude that point";
+inline constexpr const char *NonPositiveSettings =
+    "Initial model and limits must lie from 1E-9 to 1E13 ohm.m";
+inline constexpr const char *LimitsOutOfOrder = "The lower limit must lie below the upper limit";
+inline constexpr const char *NonFiniteResponse =
+    "The model's response is not a finite number: these data lie beyond what the method can compute";
+inline constexpr const char *StepNotFinite =
+    "The step gave a value that is not a finite number: it was undone and the model before it stays";
+
+// Why a start gives no model to step; nullptr for Ready.
+const char *StartOutcomeText(TStartOutcome outcome);
+
+// The window's Start/Restart refuses more included points than this: a
+// start and each step cost one forward over n periods and n layers, O(n^2),
+// and above it a step takes more than about a second (bench/inversion_bench).
+inline constexpr std::int32_t WindowPointCeiling = 1000;
+// "1500 points, the window's limit is 1000: use orvika-cli", short enough
+// for the message line at any count.
+std::string TooManyPointsText(std::int32_t included, std::int32_t ceiling = WindowPointCeiling);
+
+// Why a step was not made; nullptr for Done.
+const char *StepOutcomeText(TStepOutcome outcome);
+
+// Headings of the result tables (Tables tab and orvika-cli invert).
+inline constexpr const char *RmsHeader = "RMS";
+inline constexpr const char *ModelTableHeader = " rho,ohm.m       depth,m        thickness,m";
+
+}  // namespace orvika::texts
