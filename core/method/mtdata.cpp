@@ -1,7 +1,11 @@
 #include "core/method/mtdata.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
+
+#include "core/method/workspace.h"
 
 namespace orvika {
 
@@ -11,6 +15,29 @@ double Floored(double error, double floor) { return std::isfinite(error) && erro
 
 double RmsOf(double chi2, std::size_t count) { return count > 0 ? std::sqrt(chi2 / static_cast<double>(count)) : 0.0; }
 }  // namespace
+
+TMtData IncludedMtData(const TWorkspace &ws) {
+  const std::int32_t n = HeldCount(ws.SoundingCount, ws.SoundingPeriod, ws.SoundingRhoApp, ws.SoundingError,
+                                   ws.PointIncluded);
+  auto at = [](const DArray &a, std::int32_t i) {
+    return static_cast<std::size_t>(i) < a.size() ? a[static_cast<std::size_t>(i)] : NAN;
+  };
+  std::vector<std::int32_t> order;
+  for (std::int32_t i = 1; i <= n; ++i)
+    if (ws.PointIncluded[static_cast<std::size_t>(i)] == 1) order.push_back(i);
+  std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+    return ws.SoundingPeriod[static_cast<std::size_t>(a)] < ws.SoundingPeriod[static_cast<std::size_t>(b)];
+  });
+  TMtData d;
+  for (std::int32_t i : order) {
+    d.Period.push_back(at(ws.SoundingPeriod, i));
+    d.RhoApp.push_back(at(ws.SoundingRhoApp, i));
+    d.RhoError.push_back(at(ws.SoundingError, i));
+    d.Phase.push_back(at(ws.SoundingPhase, i));
+    d.PhaseError.push_back(at(ws.SoundingPhaseError, i));
+  }
+  return d;
+}
 
 std::size_t TMtData::PhaseCount() const {
   std::size_t count = 0;

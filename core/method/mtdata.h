@@ -25,6 +25,8 @@
 
 namespace orvika {
 
+struct TWorkspace;
+
 struct TMtData {
   std::vector<double> Period;      // s, ascending
   std::vector<double> RhoApp;      // ohm.m
@@ -36,6 +38,10 @@ struct TMtData {
   // Points whose phase is a finite number.
   std::size_t PhaseCount() const;
 };
+
+// The included points of the workspace's sounding (PointIncluded == 1), by
+// period ascending, with their phases where the sounding has them.
+TMtData IncludedMtData(const TWorkspace &ws);
 
 enum class TDataUse { Rho, Phase, Both };
 std::string_view DataUseName(TDataUse use);  // "rho", "phase", "both"

@@ -20,6 +20,10 @@ struct TWorkspace {
   DArray SoundingRhoApp;
   DArray SoundingLogRhoApp;
   DArray SoundingError;
+  // Impedance phase and its error, degrees; NaN where a point has none
+  // (and the arrays may be shorter than the others: read past them as NaN).
+  DArray SoundingPhase;
+  DArray SoundingPhaseError;
   IArray PointIncluded;  // 1 = in the subset; anything else = excluded
   IArray PointNumber;
 
