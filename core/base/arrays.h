@@ -2,6 +2,7 @@
 // zero-fills new ones, which std::vector does for us.
 #pragma once
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +10,19 @@ namespace orvika {
 
 using DArray = std::vector<double>;
 using IArray = std::vector<std::int32_t>;
+
+// A DArray whose elements may be NaN as the marker of a missing value:
+// equality compares bits, so a marker equals itself and a record that
+// holds one can still be checked for "nothing changed".
+struct DArrayWithGaps : DArray {
+  using DArray::DArray;
+  bool operator==(const DArrayWithGaps &other) const {
+    return size() == other.size() &&
+           std::equal(begin(), end(), other.begin(), [](double a, double b) {
+             return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+           });
+  }
+};
 
 // A point or layer count clamped to what every given array really holds
 // behind its unused element 0: a count that outgrew its arrays (or a

@@ -468,10 +468,14 @@ TReadResult EdiReadResult(const TEdiImport &import) {
   d.Period.assign(1, 0.0);
   d.RhoApp.assign(1, 0.0);
   d.Error.assign(1, 0.0);
+  d.Phase.assign(1, 0.0);
+  d.PhaseError.assign(1, 0.0);
   for (const TEdiPoint &p : import.Points) {
     d.Period.push_back(p.Period);
     d.RhoApp.push_back(p.RhoApp);
     d.Error.push_back(p.Error);
+    d.Phase.push_back(p.Phase);
+    d.PhaseError.push_back(p.PhaseError);
   }
   return result;
 }

@@ -66,8 +66,8 @@ TEdiImport ImportEdi(std::string_view bytes, std::string_view stem, const TEdiOp
 // be opened is refused with the system's message.
 TEdiImport ReadEdiFile(const std::string &path, const TEdiOptions &options);
 
-// The import as a sounding file's read result: Ok with the points (phases
-// left out), or Unreadable with the reason. Install it with InstallSounding.
+// The import as a sounding file's read result: Ok with the points and
+// their phases, or Unreadable with the reason. Install it with InstallSounding.
 TReadResult EdiReadResult(const TEdiImport &import);
 
 // The sounding file's text: the count, then per point period, rho_a and

@@ -186,7 +186,12 @@ TInstallResult InstallSounding(TWorkspace &ws, const TSoundingData &data, double
     a->assign(size, 0.0);
   ws.PointIncluded.assign(size, 0);
   ws.PointNumber.assign(size, 0);
+  ws.SoundingPhase.assign(size, NAN);
+  ws.SoundingPhaseError.assign(size, NAN);
   for (std::int32_t i = 1; i <= n; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (at < data.Phase.size()) ws.SoundingPhase[at] = data.Phase[at];
+    if (at < data.PhaseError.size()) ws.SoundingPhaseError[at] = data.PhaseError[at];
     ws.SoundingPeriod[i] = data.Period[i];
     ws.SoundingRhoApp[i] = data.RhoApp[i];
     ws.SoundingError[i] = data.Error[i];

@@ -21,6 +21,10 @@ struct TSoundingData {
   DArray Period;  // 1..Count
   DArray RhoApp;
   DArray Error;
+  // Phase and its error, degrees, 1..Count; NaN where a point has none.
+  // Either may be shorter (empty for a sounding without phases).
+  DArray Phase;
+  DArray PhaseError;
 };
 
 enum class TReadStatus { Ok, CannotOpen, Unreadable };

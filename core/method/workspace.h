@@ -22,8 +22,8 @@ struct TWorkspace {
   DArray SoundingError;
   // Impedance phase and its error, degrees; NaN where a point has none
   // (and the arrays may be shorter than the others: read past them as NaN).
-  DArray SoundingPhase;
-  DArray SoundingPhaseError;
+  DArrayWithGaps SoundingPhase;
+  DArrayWithGaps SoundingPhaseError;
   IArray PointIncluded;  // 1 = in the subset; anything else = excluded
   IArray PointNumber;
 
