@@ -30,9 +30,7 @@ void ReportAutoExcluded(const TStationRun &run, std::ostream &err) {
 int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
               const TPictureWriter &writer) {
   std::string error;
-  std::set<std::string> known = StationOptionNames(true);
-  known.insert({"--example", "--plot", "--scale", "--model-out", "--response-out", "--json"});
-  auto o = SplitOptions(args, 1, known, error);
+  auto o = SplitOptions(args, error);
   if (!o) return UsageError(err, error);
   if (error = PicturePathProblem(*o); !error.empty()) return UsageError(err, error);
   int scale = 1;

@@ -85,9 +85,7 @@ class TProgress {
 
 int RunSurvey(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
   std::string error;
-  std::set<std::string> known = StationOptionNames(false);
-  known.insert({"--jobs", "--out", "--section", "--shard", "--quiet"});
-  auto o = SplitOptions(args, 1, known, error);
+  auto o = SplitOptions(args, error);
   if (!o) return UsageError(err, error);
 
   TStationSettings settings;

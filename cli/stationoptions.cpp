@@ -25,13 +25,6 @@ std::optional<std::string> ReadPoints(const TOptions &o, const std::string &name
 
 }  // namespace
 
-std::set<std::string> StationOptionNames(bool points) {
-  std::set<std::string> names{"--steps", "--step-length", "--initial-rho", "--rho-min", "--rho-max",
-                              "--max-error", "--auto-exclude", "--engine", "--mode", "--error-floor"};
-  if (points) names.insert({"--exclude", "--include"});
-  return names;
-}
-
 std::optional<std::string> ReadEngine(const TOptions &o, TForwardEngine &engine) {
   const auto it = o.Values.find("--engine");
   if (it == o.Values.end()) return std::nullopt;

@@ -2,16 +2,11 @@
 // `invert` and for every station of `survey`.
 #pragma once
 #include <optional>
-#include <set>
 #include <string>
 #include "cli/options.h"
 #include "core/batch/stationinversion.h"
 
 namespace orvika::cli {
-
-// The names of the options ReadStationSettings reads (--exclude and
-// --include only with points).
-std::set<std::string> StationOptionNames(bool points);
 
 // Reads --steps, --step-length, --initial-rho (a number, or "auto" when
 // allowAuto), --rho-min, --rho-max, --max-error, --auto-exclude, --engine,
