@@ -20,4 +20,8 @@ std::optional<std::string> ReadEngine(const TOptions &o, TForwardEngine &engine)
 // The exit code of a station's failure, as invert reports it.
 int StationExitCode(TStationFailure failure);
 
+// A station's failure as orvika-cli words it: core's message with the
+// option that names the point list, or the option that helps.
+std::string StationFailureText(const TStationRun &run);
+
 }  // namespace orvika::cli
