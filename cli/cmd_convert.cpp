@@ -27,7 +27,7 @@ bool HasEdiOptions(const TOptions &o) { return o.Values.count("--mode") || o.Val
 
 int RunConvert(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
   std::string error;
-  auto o = SplitOptions(args, 1, {"--mode", "--error-floor"}, error);
+  auto o = SplitOptions(args, error);
   if (!o) return UsageError(err, error);
   if (o->Positional.size() != 1) return UsageError(err, "convert needs one EDI FILE");
   TEdiOptions options;

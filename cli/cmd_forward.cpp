@@ -14,8 +14,7 @@ namespace orvika::cli {
 int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
                const TPictureWriter &writer) {
   std::string error;
-  auto o = SplitOptions(args, 1, {"--rho", "--thickness", "--per-decade", "--plot", "--scale", "--csv", "--edi", "--noise", "--seed", "--engine"},
-                        error);
+  auto o = SplitOptions(args, error);
   if (!o) return UsageError(err, error);
   if (error = PicturePathProblem(*o); !error.empty()) return UsageError(err, error);
   int scale = 1;

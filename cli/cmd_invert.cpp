@@ -1,7 +1,6 @@
 // orvika-cli invert: a sounding (a file or the example) inverted as the
 // window's Start/Restart and step buttons do.
 #include <ostream>
-#include <iostream>
 #include "cli/options.h"
 #include "cli/outputs.h"
 #include "cli/stationoptions.h"
@@ -30,9 +29,7 @@ void ReportAutoExcluded(const TStationRun &run, std::ostream &err) {
 int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
               const TPictureWriter &writer) {
   std::string error;
-  std::set<std::string> known = StationOptionNames(true);
-  known.insert({"--example", "--plot", "--scale", "--model-out", "--response-out", "--json"});
-  auto o = SplitOptions(args, 1, known, error);
+  auto o = SplitOptions(args, error);
   if (!o) return UsageError(err, error);
   if (error = PicturePathProblem(*o); !error.empty()) return UsageError(err, error);
   int scale = 1;
@@ -47,7 +44,7 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
   TWorkspace ws;
   TStationRun run;
   // Ctrl-C keeps its default: the command stops at once (status 130).
-  TProgressLine progress(err, &err == &std::cerr && StderrIsTerminal());
+  TProgressLine progress(err, IsTerminal(err));
   TStationProgress work;
   work.Begin = [&progress](const std::string &what) { progress.Begin(what); };
   work.End = [&progress] { progress.End(); };
@@ -74,7 +71,8 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
         o->Values.count("--initial-rho") || o->Values.count("--rho-min") || o->Values.count("--rho-max");
     const int code = run.Failure == TStationFailure::BadSettings && !settingsGiven ? ExitCannotStart
                                                                                    : StationExitCode(run.Failure);
-    return code == ExitUsage ? UsageError(err, run.Message) : Fail(err, {code, run.Message});
+    const std::string message = StationFailureText(run);
+    return code == ExitUsage ? UsageError(err, message) : Fail(err, {code, message});
   }
 
   if (o->Values.count("--json")) {

@@ -1,17 +1,16 @@
 // orvika-cli survey: every station of a survey inverted as `invert` would
 // invert it alone, on several threads, into one table and a section.
-#include <unistd.h>
-
 #include <QGuiApplication>
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include "cli/interrupt.h"
 #include "cli/options.h"
+#include "cli/progress.h"
 #include "cli/stationoptions.h"
+#include "cli/surveyprogress.h"
 #include "core/formats/atomicfile.h"
 #include "core/method/example.h"
 #include "core/base/numtext.h"
@@ -35,7 +34,9 @@ std::optional<TStationResult> InvertSurveyStation(const TStationInput &in, const
   TWorkspace ws;
   const TStationRun run = InvertStationFile(in.Path, settings, ws, &cancel);
   if (run.Cancelled) return std::nullopt;
-  return StationResultOf(in, run, ws);
+  TStationResult result = StationResultOf(in, run, ws);
+  if (run.Failure != TStationFailure::None) result.Reason = StationFailureText(run);
+  return result;
 }
 
 bool IsSectionPath(const std::string &path) {
@@ -57,115 +58,130 @@ std::string WriteSection(const std::vector<TStationResult> &results, const std::
   return views::WriteSectionPicture(views::SectionFromResults(results), path);
 }
 
-// The progress line on a terminal, redrawn in place.
-class TProgress {
+// What the options ask of a run.
+struct TSurveyPlan {
+  TStationSettings Settings;
+  int Jobs = 1;
+  std::vector<TStationInput> Stations;  // this shard's, in input order
+  std::string OutPath;                  // empty: standard output
+  std::string SectionPath;              // empty: no section
+  bool Progress = false;
+};
+
+// Reads the options into plan; the reason when one is unusable.
+std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, TSurveyPlan &plan) {
+  TStationSettings &settings = plan.Settings;
+  settings.StepLength = DefaultStepLength;
+  settings.RhoMin = DefaultRhoMin;
+  settings.RhoMax = DefaultRhoMax;
+  settings.Engine = TForwardEngine::Fast;
+  if (auto e = ReadStationSettings(o, true, settings)) return e;
+  // Settings that would refuse every station are bad options, not refusals.
+  for (const double v : {settings.RhoMin, settings.RhoMax, settings.InitialRho.value_or(1.0)})
+    if (!(LabelRounded(v) > 0.0))
+      return "The initial model and the limits must be positive numbers (after rounding to whole ohm.m)";
+
+  plan.Jobs = DefaultJobs();
+  if (const auto it = o.Values.find("--jobs"); it != o.Values.end()) {
+    const auto n = ParseCount(it->second);
+    if (!n || *n < 1 || *n > MaxJobs) return "--jobs: give a whole number from 1 to 1024";
+    plan.Jobs = *n;
+  }
+  TShard shard;
+  if (const auto it = o.Values.find("--shard"); it != o.Values.end()) {
+    const TShardParse p = ParseShard(it->second);
+    if (!p.Shard) return "--shard: " + p.Error;
+    shard = *p.Shard;
+  }
+  if (const auto it = o.Values.find("--section"); it != o.Values.end()) {
+    if (!IsSectionPath(it->second)) return "--section: give a .png, .svg or .pdf file";
+    plan.SectionPath = it->second;
+  }
+  if (const auto it = o.Values.find("--out"); it != o.Values.end()) plan.OutPath = it->second;
+  if (o.Positional.empty()) return "survey needs at least one INPUT (a file or a folder)";
+  const std::vector<TStationInput> all = ExpandSurveyInputs(o.Positional);
+  if (all.empty()) return "no .mtx or .edi files in the INPUT given";
+  plan.Stations = SelectShard(all, shard);
+  plan.Progress = IsTerminal(err) && !o.Values.count("--quiet");
+  return std::nullopt;
+}
+
+// The table as it goes out, row by row as stations finish in input order,
+// and what the summary and the section need of it.
+class TSurveyTable {
  public:
-  TProgress(std::ostream &err, bool on) : Err(err), On(on) {}
-  void Draw(std::size_t done, std::size_t total) {
-    if (!On) return;
-    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    if (!Throttle.ShouldDraw(now, done == total)) return;
-    const std::string line = ProgressLine(done, total, now);
-    Err << '\r' << line << std::flush;
-    Width = std::max(Width, line.size());
+  TSurveyTable(std::ostream &out, TAtomicFile *file, bool keepModels)
+      : Out(out), File(file), KeepModels(keepModels) {
+    Write(SurveyCsvHeader());
   }
-  void Clear() {
-    if (On && Width) Err << '\r' << std::string(Width, ' ') << '\r' << std::flush;
+  void Add(TStationResult &&r) {
+    Write(SurveyCsvRows(r));
+    (r.Status == TStationStatus::Done ? Done : Refused) += 1;
+    if (KeepModels && r.Status == TStationStatus::Done) Kept.push_back(std::move(r));
   }
+  std::size_t Done = 0, Refused = 0;
+  std::vector<TStationResult> Kept;  // only for the section: names, RMS and models
 
  private:
-  std::ostream &Err;
-  bool On;
-  std::size_t Width = 0;
-  TProgressThrottle Throttle;
-  std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
+  void Write(const std::string &text) {
+    if (File)
+      File->Append(text);
+    else
+      Out << text << std::flush;
+  }
+  std::ostream &Out;
+  TAtomicFile *File;
+  bool KeepModels;
 };
+
+// Inverts the plan's stations into the table; true when Ctrl-C stopped it.
+bool InvertStations(const TSurveyPlan &plan, TSurveyTable &table, std::ostream &err) {
+  TSurveyProgress progress(err, plan.Progress);
+  TInterruptGuard guard;
+  const TStationFunction station = [&plan](const TStationInput &in, const std::atomic<bool> &cancel) {
+    return InvertSurveyStation(in, plan.Settings, cancel);
+  };
+  const TSurveyRun run = orvika::RunSurvey(
+      plan.Stations, station, plan.Jobs, guard.Flag(), [&](std::size_t d, std::size_t t) { progress.Draw(d, t); },
+      [&table](std::size_t, TStationResult &&r) { table.Add(std::move(r)); });
+  progress.Clear();
+  return run.Cancelled || guard.Flag().load();
+}
+
+// "orvika-cli: survey: 3 done, 1 refused of 4 stations"
+void ReportSurvey(const TSurveyTable &table, std::size_t stations, bool interrupted, std::ostream &err) {
+  err << "orvika-cli: survey: " << table.Done << " done, " << table.Refused << " refused";
+  if (interrupted) err << ", " << stations - table.Done - table.Refused << " not finished (interrupted)";
+  err << " of " << stations << " stations\n";
+}
 
 }  // namespace
 
 int RunSurvey(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
   std::string error;
-  std::set<std::string> known = StationOptionNames(false);
-  known.insert({"--jobs", "--out", "--section", "--shard", "--quiet"});
-  auto o = SplitOptions(args, 1, known, error);
+  auto o = SplitOptions(args, error);
   if (!o) return UsageError(err, error);
+  TSurveyPlan plan;
+  if (auto e = ReadSurveyPlan(*o, err, plan)) return UsageError(err, *e);
 
-  TStationSettings settings;
-  settings.StepLength = DefaultStepLength;
-  settings.RhoMin = DefaultRhoMin;
-  settings.RhoMax = DefaultRhoMax;
-  settings.Engine = TForwardEngine::Fast;
-  if (auto e = ReadStationSettings(*o, true, settings)) return UsageError(err, *e);
-  // Settings that would refuse every station are bad options, not refusals.
-  for (const double v : {settings.RhoMin, settings.RhoMax, settings.InitialRho.value_or(1.0)})
-    if (!(LabelRounded(v) > 0.0))
-      return UsageError(err, "The initial model and the limits must be positive numbers (after rounding to whole ohm.m)");
-
-  int jobs = DefaultJobs();
-  if (const auto it = o->Values.find("--jobs"); it != o->Values.end()) {
-    const auto n = ParseCount(it->second);
-    if (!n || *n < 1 || *n > MaxJobs) return UsageError(err, "--jobs: give a whole number from 1 to 1024");
-    jobs = *n;
-  }
-  TShard shard;
-  if (const auto it = o->Values.find("--shard"); it != o->Values.end()) {
-    const TShardParse p = ParseShard(it->second);
-    if (!p.Shard) return UsageError(err, "--shard: " + p.Error);
-    shard = *p.Shard;
-  }
-  const auto section = o->Values.find("--section");
-  if (section != o->Values.end() && !IsSectionPath(section->second))
-    return UsageError(err, "--section: give a .png, .svg or .pdf file");
-  if (o->Positional.empty()) return UsageError(err, "survey needs at least one INPUT (a file or a folder)");
-  const std::vector<TStationInput> all = ExpandSurveyInputs(o->Positional);
-  if (all.empty()) return UsageError(err, "no .mtx or .edi files in the INPUT given");
-  const std::vector<TStationInput> stations = SelectShard(all, shard);
-
-  // The table goes out row by row as stations finish in input order.
   std::unique_ptr<TAtomicFile> file;
-  if (const auto it = o->Values.find("--out"); it != o->Values.end()) {
-    file = std::make_unique<TAtomicFile>(it->second);
-    if (!file->Error().empty()) return Fail(err, {ExitCannotOpen, "cannot write " + it->second + ": " + file->Error()});
+  if (!plan.OutPath.empty()) {
+    file = std::make_unique<TAtomicFile>(plan.OutPath);
+    if (!file->Error().empty()) return Fail(err, {ExitCannotOpen, "cannot write " + plan.OutPath + ": " + file->Error()});
   }
-  auto write = [&](const std::string &text) {
-    if (file)
-      file->Append(text);
-    else
-      out << text << std::flush;
-  };
-  write(SurveyCsvHeader());
-
-  const bool keepModels = section != o->Values.end();
-  std::vector<TStationResult> kept;  // only for the section: names, RMS and models
-  std::size_t done = 0, refused = 0;
-  auto sink = [&](std::size_t, TStationResult &&r) {
-    write(SurveyCsvRows(r));
-    (r.Status == TStationStatus::Done ? done : refused) += 1;
-    if (keepModels && r.Status == TStationStatus::Done) kept.push_back(std::move(r));
-  };
-  TProgress progress(err, isatty(STDERR_FILENO) && !o->Values.count("--quiet"));
-  TInterruptGuard guard;
-  const TStationFunction station = [&settings](const TStationInput &in, const std::atomic<bool> &cancel) {
-    return InvertSurveyStation(in, settings, cancel);
-  };
-  const TSurveyRun run = RunSurvey(
-      stations, station, jobs, guard.Flag(), [&](std::size_t d, std::size_t t) { progress.Draw(d, t); }, sink);
-  progress.Clear();
-
+  TSurveyTable table(out, file.get(), !plan.SectionPath.empty());
+  const bool interrupted = InvertStations(plan, table, err);
   if (file) {
     if (const std::string problem = file->Commit(); !problem.empty())
-      return Fail(err, {ExitCannotOpen, "cannot write " + o->Values["--out"] + ": " + problem});
+      return Fail(err, {ExitCannotOpen, "cannot write " + plan.OutPath + ": " + problem});
   }
-  const bool interrupted = run.Cancelled || guard.Flag().load();
-  err << "orvika-cli: survey: " << done << " done, " << refused << " refused";
-  if (interrupted) err << ", " << stations.size() - done - refused << " not finished (interrupted)";
-  err << " of " << stations.size() << " stations\n";
-  if (keepModels && !kept.empty()) {
-    if (const std::string problem = WriteSection(kept, section->second); !problem.empty())
+  ReportSurvey(table, plan.Stations.size(), interrupted, err);
+  if (!table.Kept.empty()) {
+    if (const std::string problem = WriteSection(table.Kept, plan.SectionPath); !problem.empty())
       return Fail(err, {ExitPicture, problem});
   }
   if (interrupted) return ExitInterrupted;
-  return refused ? ExitSomeRefused : ExitOk;
+  return table.Refused ? ExitSomeRefused : ExitOk;
 }
 
 }  // namespace orvika::cli

@@ -1,21 +1,23 @@
 #include "cli/options.h"
 
 #include <ostream>
+#include "cli/commands.h"
 #include <sstream>
 #include "core/base/numtext.h"
 #include "core/batch/stationinversion.h"
 
 namespace orvika::cli {
 
-const std::set<std::string> &FlagOptions() {
-  static const std::set<std::string> flags{"--example", "--json", "--csv", "--help", "--auto-exclude", "--quiet"};
-  return flags;
-}
-
-std::optional<TOptions> SplitOptions(const std::vector<std::string> &args, std::size_t first,
-                                     const std::set<std::string> &known, std::string &error) {
+std::optional<TOptions> SplitOptions(const std::vector<std::string> &args, std::string &error) {
+  const TCommandSpec *command = args.empty() ? nullptr : FindCommand(args[0]);
+  if (!command) {
+    error = "no command given";
+    return std::nullopt;
+  }
+  const std::set<std::string> known = KnownOptions(*command);
+  const std::set<std::string> flags = FlagNames(*command);
   TOptions o;
-  for (std::size_t i = first; i < args.size(); ++i) {
+  for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string &a = args[i];
     if (a.rfind("--", 0) != 0) {
       o.Positional.push_back(a);
@@ -29,7 +31,7 @@ std::optional<TOptions> SplitOptions(const std::vector<std::string> &args, std::
       error = "option " + a + " given twice";
       return std::nullopt;
     }
-    if (FlagOptions().count(a)) {
+    if (flags.count(a)) {
       o.Values[a] = "";
       continue;
     }

@@ -28,13 +28,10 @@ struct TOptions {
   std::map<std::string, std::string> Values;
 };
 
-// The options that take no value.
-const std::set<std::string> &FlagOptions();
-
-// Splits args[first..] into positional arguments and the known options;
+// Splits args[1..] (args[0] names the command) into positional arguments
+// and the options the command's entry in the table (commands.h) lists;
 // nothing and a reason in error for an unknown, repeated or valueless option.
-std::optional<TOptions> SplitOptions(const std::vector<std::string> &args, std::size_t first,
-                                     const std::set<std::string> &known, std::string &error);
+std::optional<TOptions> SplitOptions(const std::vector<std::string> &args, std::string &error);
 
 // The comma-separated items of a list option; a trailing comma gives an empty last item.
 std::vector<std::string> SplitList(const std::string &text);

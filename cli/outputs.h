@@ -13,7 +13,4 @@ int WriteOutputFile(const std::string &path, const std::string &bytes, std::ostr
 // --plot's file name: "" when its extension names a picture format, else why not.
 std::string PicturePathProblem(const TOptions &o);
 
-// Each command's --help text.
-std::string CommandHelpText(const std::string &command);
-
 }  // namespace orvika::cli

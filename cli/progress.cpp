@@ -1,7 +1,7 @@
 #include "cli/progress.h"
 
 #include <cstdio>
-#include <ostream>
+#include <iostream>
 #include <unistd.h>
 
 namespace orvika::cli {
@@ -10,7 +10,7 @@ namespace {
 constexpr auto ShowAfter = std::chrono::seconds(1);
 }  // namespace
 
-bool StderrIsTerminal() { return isatty(fileno(stderr)) == 1; }
+bool IsTerminal(const std::ostream &err) { return &err == &std::cerr && isatty(fileno(stderr)) == 1; }
 
 TProgressLine::TProgressLine(std::ostream &err, bool terminal) : err_(err), terminal_(terminal) {
   if (terminal_) watcher_ = std::thread([this] { Watch(); });

@@ -11,8 +11,9 @@
 
 namespace orvika::cli {
 
-// True when the process's stderr is a terminal.
-bool StderrIsTerminal();
+// True when err is the process's stderr and that is a terminal: only then
+// is a progress line drawn.
+bool IsTerminal(const std::ostream &err);
 
 class TProgressLine {
  public:

@@ -25,13 +25,6 @@ std::optional<std::string> ReadPoints(const TOptions &o, const std::string &name
 
 }  // namespace
 
-std::set<std::string> StationOptionNames(bool points) {
-  std::set<std::string> names{"--steps", "--step-length", "--initial-rho", "--rho-min", "--rho-max",
-                              "--max-error", "--auto-exclude", "--engine", "--mode", "--error-floor"};
-  if (points) names.insert({"--exclude", "--include"});
-  return names;
-}
-
 std::optional<std::string> ReadEngine(const TOptions &o, TForwardEngine &engine) {
   const auto it = o.Values.find("--engine");
   if (it == o.Values.end()) return std::nullopt;
@@ -103,6 +96,22 @@ int StationExitCode(TStationFailure failure) {
     case TStationFailure::NotFinite: return ExitCannotStart;
   }
   return ExitUsage;
+}
+
+std::string StationFailureText(const TStationRun &run) {
+  if (run.Failure == TStationFailure::BadPointNumber)
+    return std::string(run.BadList == TPointList::Exclude ? "--exclude" : "--include") + ": " + run.Message;
+  const char *hint = nullptr;
+  if (run.Remedy == TStationRemedy::LeaveOutDepthOrderBreakers) hint = "--auto-exclude leaves them out";
+  if (run.Remedy == TStationRemedy::RaiseErrorLimit) hint = "--max-error raises the limit";
+  if (!hint) return run.Message;
+  // The hint joins what the message's parenthesis holds: "(...; hint)".
+  std::string text = run.Message;
+  if (!text.empty() && text.back() == ')')
+    text.insert(text.size() - 1, std::string("; ") + hint);
+  else
+    text += std::string(" (") + hint + ")";
+  return text;
 }
 
 }  // namespace orvika::cli

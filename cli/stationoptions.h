@@ -2,16 +2,11 @@
 // `invert` and for every station of `survey`.
 #pragma once
 #include <optional>
-#include <set>
 #include <string>
 #include "cli/options.h"
 #include "core/batch/stationinversion.h"
 
 namespace orvika::cli {
-
-// The names of the options ReadStationSettings reads (--exclude and
-// --include only with points).
-std::set<std::string> StationOptionNames(bool points);
 
 // Reads --steps, --step-length, --initial-rho (a number, or "auto" when
 // allowAuto), --rho-min, --rho-max, --max-error, --auto-exclude, --engine,
@@ -24,5 +19,9 @@ std::optional<std::string> ReadEngine(const TOptions &o, TForwardEngine &engine)
 
 // The exit code of a station's failure, as invert reports it.
 int StationExitCode(TStationFailure failure);
+
+// A station's failure as orvika-cli words it: core's message with the
+// option that names the point list, or the option that helps.
+std::string StationFailureText(const TStationRun &run);
 
 }  // namespace orvika::cli

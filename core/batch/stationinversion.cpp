@@ -22,6 +22,8 @@ std::string PointsBelowLimit(const TWorkspace &ws, double limit) {
   return std::to_string(below);
 }
 
+// The start's refusal with what it refused: "... (points that break the
+// depth order: 6 at 1.778E-001 s)"; the remedy is left to the front end.
 std::string CannotStartText(const TWorkspace &ws, const TStationSettings &s, const TStartResult &start) {
   std::string text = texts::StartOutcomeText(start.Outcome);
   if (start.Outcome == TStartOutcome::NotInvertible) {
@@ -30,13 +32,19 @@ std::string CannotStartText(const TWorkspace &ws, const TStationSettings &s, con
       const std::int32_t k = start.BreakingPoints[i];
       text += (i ? ", " : " ") + std::to_string(k) + " at " + PeriodText(ws.SoundingPeriod[k]);
     }
-    text += "; --auto-exclude leaves them out)";
+    text += ")";
   } else if (start.Outcome == TStartOutcome::SubsetTooSmall) {
     text += " (" + PointsBelowLimit(ws, s.ErrorLimit) + " of " + std::to_string(ws.SoundingCount) +
             " points have an error below the limit " + FormatFloat("%.4e", s.ErrorLimit) + ", " +
-            std::to_string(MinSubsetCount) + " are needed; --max-error raises the limit)";
+            std::to_string(MinSubsetCount) + " are needed)";
   }
   return text;
+}
+
+TStationRemedy CannotStartRemedy(TStartOutcome outcome) {
+  if (outcome == TStartOutcome::NotInvertible) return TStationRemedy::LeaveOutDepthOrderBreakers;
+  if (outcome == TStartOutcome::SubsetTooSmall) return TStationRemedy::RaiseErrorLimit;
+  return TStationRemedy::None;
 }
 
 }  // namespace
@@ -58,8 +66,8 @@ TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const
     for (const std::int32_t k : *list) {
       if (k >= 1 && k <= ws.SoundingCount) continue;
       run.Failure = TStationFailure::BadPointNumber;
-      run.Message = std::string(list == &s.Exclude ? "--exclude" : "--include") + ": \"" + std::to_string(k) +
-                    "\" is not a point number from 1 to " + std::to_string(ws.SoundingCount);
+      run.BadList = list == &s.Exclude ? TPointList::Exclude : TPointList::Include;
+      run.Message = "\"" + std::to_string(k) + "\" is not a point number from 1 to " + std::to_string(ws.SoundingCount);
       return run;
     }
   }
@@ -93,6 +101,7 @@ TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const
   if (run.Start.Outcome != TStartOutcome::Ready) {
     run.Failure = TStationFailure::CannotStart;
     run.Message = CannotStartText(ws, s, run.Start);
+    run.Remedy = CannotStartRemedy(run.Start.Outcome);
     return run;
   }
   for (std::int32_t i = 0; i < s.Steps; ++i) {

@@ -37,11 +37,22 @@ enum class TStationFailure {
   None,
   CannotOpen,       // the file cannot be opened
   Unreadable,       // the file is refused
-  BadPointNumber,   // --exclude/--include name a point the sounding lacks
+  BadPointNumber,   // an explicit exclude/include names a point the sounding lacks
   BadSettings,      // initial resistivity or a limit not positive after rounding
   CannotStart,      // the start refuses these data
   NotFinite         // a step gave a value that is not finite: undone, nothing to print
 };
+
+// What the user can do about a refusal. Core names no option or control:
+// each front end turns this into its own hint.
+enum class TStationRemedy {
+  None,
+  LeaveOutDepthOrderBreakers,  // leave out the points the message lists
+  RaiseErrorLimit              // let points with larger errors start included
+};
+
+// The list of point numbers a BadPointNumber failure comes from.
+enum class TPointList { Exclude, Include };
 
 // A point the depth-order rule left out.
 struct TAutoExcludedPoint {
@@ -52,6 +63,8 @@ struct TAutoExcludedPoint {
 struct TStationRun {
   TStationFailure Failure = TStationFailure::None;
   std::string Message;                      // with a failure: one line for the user
+  TStationRemedy Remedy = TStationRemedy::None;
+  TPointList BadList = TPointList::Exclude;  // with BadPointNumber: the list that named it
   TSoundingSource Source;                   // what was read (empty for a loaded workspace)
   std::int32_t ExcludedByError = 0;         // points the error limit left out (and no --include put back)
   std::vector<TAutoExcludedPoint> AutoExcluded;

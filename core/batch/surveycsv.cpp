@@ -1,10 +1,7 @@
 #include "core/batch/surveycsv.h"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
-#include <cstdio>
 #include <system_error>
 
 #include "core/formats/export.h"
@@ -17,7 +14,6 @@ constexpr std::string_view Columns[] = {
     "station", "file", "latitude", "longitude", "points_used", "excluded_by_error",
     "excluded_automatically", "steps", "first_rms", "final_rms", "status", "reason",
     "layer", "top_m", "rho_ohm_m"};
-constexpr std::size_t ProgressBarWidth = 24;
 
 std::string Join(const std::vector<std::string> &fields) {
   std::string line;
@@ -89,38 +85,6 @@ std::string SurveyCsv(const std::vector<TStationResult> &stations) {
   std::string out = SurveyCsvHeader();
   for (const TStationResult &s : stations) out += SurveyCsvRows(s);
   return out;
-}
-
-std::string ClockText(double seconds) {
-  const long long s = seconds > 0 && std::isfinite(seconds) ? std::llround(seconds) : 0;
-  char buffer[48];
-  if (s >= 3600)
-    std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
-  else
-    std::snprintf(buffer, sizeof buffer, "%lld:%02lld", s / 60, s % 60);
-  return buffer;
-}
-
-std::string ProgressLine(std::size_t done, std::size_t total, double elapsedSeconds) {
-  const std::size_t shown = std::min(done, total);
-  const std::size_t filled = total ? shown * ProgressBarWidth / total : ProgressBarWidth;
-  std::string line = "[" + std::string(filled, '#') + std::string(ProgressBarWidth - filled, '.') + "]";
-  const std::string totalText = std::to_string(total);
-  std::string doneText = std::to_string(shown);
-  doneText.insert(0, totalText.size() - std::min(totalText.size(), doneText.size()), ' ');
-  line += " " + doneText + "/" + totalText + " stations  elapsed " + ClockText(elapsedSeconds) + "  left ";
-  if (shown == 0)
-    line += "-:--";
-  else
-    line += ClockText(elapsedSeconds / static_cast<double>(shown) * static_cast<double>(total - shown));
-  return line;
-}
-
-bool TProgressThrottle::ShouldDraw(double nowSeconds, bool final) {
-  if (!final && Drawn && nowSeconds - Last < MinInterval) return false;
-  Drawn = true;
-  Last = nowSeconds;
-  return true;
 }
 
 }  // namespace orvika

@@ -46,25 +46,4 @@ std::string CsvNumber(double value);
 // "done" or "refused".
 std::string_view StatusText(TStationStatus status);
 
-// The progress line of a run on a terminal, without line end:
-//   "[#########.........]  12/200 stations  elapsed 0:07  left 1:49"
-// The time left is the mean time per finished station times the stations
-// still to do; before the first station finishes it reads "left -:--".
-std::string ProgressLine(std::size_t done, std::size_t total, double elapsedSeconds);
-
-// Minutes and seconds ("1:09"), or hours too ("2:01:09").
-std::string ClockText(double seconds);
-
-// Lets a progress line through at most ten times a second; the final
-// line (all done) always goes through.
-class TProgressThrottle {
- public:
-  static constexpr double MinInterval = 0.1;  // s
-  bool ShouldDraw(double nowSeconds, bool final);
-
- private:
-  bool Drawn = false;
-  double Last = 0.0;
-};
-
 }  // namespace orvika

@@ -90,7 +90,7 @@ std::vector<TStationInput> ExpandSurveyInputs(const std::vector<std::string> &in
 
 TShardParse ParseShard(std::string_view text) {
   const auto slash = text.find('/');
-  const char *form = "--shard takes I/N with 1 <= I <= N, for example 2/8";
+  const char *form = "give I/N with 1 <= I <= N, for example 2/8";
   if (slash == std::string_view::npos) return {std::nullopt, form};
   const auto index = PlainNumber(text.substr(0, slash));
   const auto count = PlainNumber(text.substr(slash + 1));

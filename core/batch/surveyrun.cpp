@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -13,22 +12,6 @@
 namespace orvika {
 
 namespace {
-
-// A lock-free atomic is safe to set from a signal handler.
-std::atomic<bool> InterruptFlag{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-// The first Ctrl-C asks for a clean stop; a second one, for a user who
-// will not wait for the running stations, ends the program at once.
-extern "C" void OnInterrupt(int signal) {
-  if (InterruptFlag.exchange(true)) {
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-  }
-}
-
-using SignalHandler = void (*)(int);
-SignalHandler PreviousHandler = SIG_DFL;
 
 // How often the starting thread looks at the count when no worker wakes it.
 constexpr std::chrono::milliseconds ProgressPoll(50);
@@ -150,15 +133,5 @@ std::vector<TStationResult> FinishedResults(const TSurveyRun &run) {
     if (r) out.push_back(*r);
   return out;
 }
-
-TInterruptGuard::TInterruptGuard() {
-  InterruptFlag.store(false);
-  PreviousHandler = std::signal(SIGINT, OnInterrupt);
-  if (PreviousHandler == SIG_ERR) PreviousHandler = SIG_DFL;
-}
-
-TInterruptGuard::~TInterruptGuard() { std::signal(SIGINT, PreviousHandler); }
-
-const std::atomic<bool> &TInterruptGuard::Flag() const { return InterruptFlag; }
 
 }  // namespace orvika

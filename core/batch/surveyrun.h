@@ -48,17 +48,4 @@ TSurveyRun RunSurvey(const std::vector<TStationInput> &stations, const TStationF
 // The finished results in input order: what a cancelled run still writes.
 std::vector<TStationResult> FinishedResults(const TSurveyRun &run);
 
-// While it lives, Ctrl-C (SIGINT) sets Flag() instead of ending the
-// program, so the run can stop between stations and write what it has;
-// a second Ctrl-C ends the program at once. The previous handler comes
-// back on destruction. One guard at a time.
-class TInterruptGuard {
- public:
-  TInterruptGuard();
-  ~TInterruptGuard();
-  TInterruptGuard(const TInterruptGuard &) = delete;
-  TInterruptGuard &operator=(const TInterruptGuard &) = delete;
-  const std::atomic<bool> &Flag() const;
-};
-
 }  // namespace orvika

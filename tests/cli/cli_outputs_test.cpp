@@ -230,8 +230,12 @@ TEST(CliOutputs, EachCommandListsItsOptions) {
   const TCase cases[] = {
       {"invert", {"--example", "--steps", "--initial-rho", "--rho-min", "--rho-max",
                   "--step-length", "--exclude", "--include", "--model-out", "--response-out",
-                  "--json", "--plot", "--scale"}},
-      {"forward", {"--rho", "--thickness", "--per-decade", "--csv", "--plot", "--scale"}},
+                  "--json", "--plot", "--scale", "--max-error", "--auto-exclude", "--engine",
+                  "--mode", "--error-floor"}},
+      {"forward", {"--rho", "--thickness", "--per-decade", "--csv", "--plot", "--scale", "--engine",
+                   "--edi", "--noise", "--seed"}},
+      {"convert", {"--mode", "--error-floor"}},
+      {"survey", {"--steps", "--initial-rho", "--jobs", "--out", "--section", "--shard", "--quiet"}},
       {"example", {}},
   };
   for (const TCase &c : cases) {

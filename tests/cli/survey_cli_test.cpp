@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 #include "cli/cli.h"
+#include "cli/stationoptions.h"
+#include "core/batch/stationinversion.h"
 #include "core/formats/listings.h"
 #include "core/base/numtext.h"
 
@@ -313,6 +315,43 @@ INSTANTIATE_TEST_SUITE_P(
         TInvertCase{"BadLimit", Sounding(Smooth, Small), {"--max-error", "0"}, 1, "--max-error"},
         TInvertCase{"BadEngine", Sounding(Smooth, Small), {"--engine", "Fast"}, 1, "exact or fast"}),
     [](const auto &param) { return std::string(param.param.Name); });
+
+// Core says what is wrong and what would help; only orvika-cli names its options.
+TEST(StationRun, CoreGivesTheRemedyAndTheCliNamesTheOption) {
+  struct TCase {
+    const char *Name;
+    std::string Sounding;
+    std::vector<std::int32_t> Exclude, Include;
+    orvika::TStationRemedy Remedy;
+    const char *Text;  // what orvika-cli says
+  };
+  const TCase cases[] = {
+      {"spike", Sounding(Spiked, Small), {}, {}, orvika::TStationRemedy::LeaveOutDepthOrderBreakers,
+       "(points that break the depth order: 6 at 1.778E-001 s; --auto-exclude leaves them out)"},
+      {"noisy", Sounding(Smooth, Noisy), {}, {}, orvika::TStationRemedy::RaiseErrorLimit,
+       "5 are needed; --max-error raises the limit)"},
+      {"exclude", Sounding(Smooth, Small), {13}, {}, orvika::TStationRemedy::None,
+       "--exclude: \"13\" is not a point number from 1 to 12"},
+      {"include", Sounding(Smooth, Small), {}, {0}, orvika::TStationRemedy::None,
+       "--include: \"0\" is not a point number from 1 to 12"},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const fs::path path = fs::temp_directory_path() / (std::string("orvika_remedy_") + c.Name + ".mtx");
+    WriteFile(path, c.Sounding);
+    orvika::TStationSettings settings;
+    settings.Exclude = c.Exclude;
+    settings.Include = c.Include;
+    orvika::TWorkspace ws;
+    const orvika::TStationRun run = orvika::InvertStationFile(path.string(), settings, ws);
+    fs::remove(path);
+    EXPECT_NE(run.Failure, orvika::TStationFailure::None);
+    EXPECT_EQ(run.Remedy, c.Remedy);
+    EXPECT_EQ(run.Message.find("--"), std::string::npos) << run.Message;
+    const std::string text = orvika::cli::StationFailureText(run);
+    EXPECT_NE(text.find(c.Text), std::string::npos) << text;
+  }
+}
 
 TEST(Engines, FastAgreesWithExactAtThePrintedDigits) {
   const TRun exact = RunCli({"forward", "--rho", "100,10,300,3", "--thickness", "500,500,2000", "--engine", "exact"});

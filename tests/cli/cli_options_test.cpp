@@ -1,0 +1,129 @@
+// The table of commands and options against what is written by hand from
+// it: the global help's entries, the manual page and the bash completion.
+// A command or an option added to the table and missing in one of them (or
+// left there after it went) fails here, naming it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "cli/commands.h"
+
+namespace {
+
+using orvika::cli::Commands;
+using orvika::cli::TCommandSpec;
+using TNames = std::set<std::string>;
+
+std::string ReadText(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The long options a text names ("--rho-min"); the manual page writes
+// them with escaped hyphens ("\-\-rho\-min").
+TNames OptionsNamed(std::string text) {
+  text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
+  TNames names;
+  const std::regex option(R"(--[a-z][a-z-]*[a-z])");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it)
+    names.insert(it->str());
+  return names;
+}
+
+TNames OptionsOf(const TCommandSpec &c) {
+  TNames names;
+  for (const auto &o : c.Options) names.emplace(o.Name);
+  return names;
+}
+
+TNames CommandNames() {
+  TNames names;
+  for (const auto &c : Commands()) names.emplace(c.Name);
+  return names;
+}
+
+// The lines from the first that starts with begin up to the first after
+// it that starts with end (not included).
+std::string Section(const std::string &text, const std::string &begin, const std::string &end) {
+  const auto from = text.find("\n" + begin);
+  if (from == std::string::npos) return {};
+  const auto to = text.find("\n" + end, from + 1);
+  return text.substr(from + 1, to == std::string::npos ? std::string::npos : to - from - 1);
+}
+
+TEST(CliOptionTable, GlobalHelpEntryNamesExactlyTheCommandsOptions) {
+  for (const TCommandSpec &c : Commands()) {
+    SCOPED_TRACE(std::string(c.Name));
+    EXPECT_EQ(std::string(c.GlobalHelp).rfind("  orvika-cli " + std::string(c.Name), 0), 0u) << c.GlobalHelp;
+    EXPECT_EQ(OptionsNamed(std::string(c.GlobalHelp)), OptionsOf(c));
+  }
+}
+
+TEST(CliOptionTable, ManualPageListsEveryCommandAndOption) {
+  const std::string page = ReadText(ORVIKA_PACKAGING_DIR "/man/orvika-cli.1");
+  ASSERT_FALSE(page.empty());
+  TNames all;
+  for (const TCommandSpec &c : Commands()) {
+    SCOPED_TRACE(std::string(c.Name));
+    const std::string synopsis = Section(page, ".B orvika\\-cli " + std::string(c.Name) + "\n", ".br");
+    ASSERT_FALSE(synopsis.empty()) << "no synopsis line";
+    EXPECT_EQ(OptionsNamed(synopsis), OptionsOf(c));
+    const std::string commands = Section(page, ".SH COMMANDS", ".SH OPTIONS");
+    EXPECT_NE(commands.find(".TP\n.B " + std::string(c.Name) + "\n"), std::string::npos) << "no entry in COMMANDS";
+    const TNames own = OptionsOf(c);
+    all.insert(own.begin(), own.end());
+  }
+  // An entry in OPTIONS for every option: the tags, the lines after .TP or .TQ.
+  const std::string options = Section(page, ".SH OPTIONS", ".SH EXIT STATUS");
+  std::string heads;
+  std::istringstream lines(options);
+  bool tag = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (tag) heads += line + "\n";
+    tag = line == ".TP" || line == ".TQ";
+  }
+  EXPECT_EQ(OptionsNamed(heads), all);
+}
+
+// What the completion offers after the words typed, as bash runs it.
+TNames Completions(const std::vector<std::string> &words) {
+  std::string command = "bash -c '. \"$0\"; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _orvika_cli; "
+                        "printf \"%s\\n\" \"${COMPREPLY[@]}\"' " ORVIKA_PACKAGING_DIR "/orvika-cli.bash orvika-cli";
+  for (const std::string &w : words) command += " '" + w + "'";
+  TNames offered;
+  FILE *pipe = popen(command.c_str(), "r");
+  if (!pipe) return offered;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe)) {
+    std::string word(line);
+    if (!word.empty() && word.back() == '\n') word.pop_back();
+    if (!word.empty()) offered.insert(word);
+  }
+  pclose(pipe);
+  return offered;
+}
+
+TEST(CliOptionTable, CompletionOffersTheCommandsAndEachCommandsOptions) {
+  TNames first = CommandNames();
+  first.insert({"--help", "--version"});
+  EXPECT_EQ(Completions({""}), first);
+  for (const TCommandSpec &c : Commands()) {
+    SCOPED_TRACE(std::string(c.Name));
+    EXPECT_EQ(Completions({std::string(c.Name), "--"}), orvika::cli::KnownOptions(c));
+    // After an option that takes a value, no option is offered in its place.
+    for (const auto &o : c.Options) {
+      if (o.Value.empty()) continue;
+      for (const std::string &offered : Completions({std::string(c.Name), std::string(o.Name), "--"}))
+        ADD_FAILURE() << o.Name << " is followed by " << offered;
+    }
+  }
+}
+
+}  // namespace
