@@ -377,9 +377,9 @@ TEdiImport ConvertEdi(const TEdiFile &file, const TEdiOptions &options) {
         p.RhoApp = *r.Rho;
         c.MissingError = !(r.RhoErr && *r.RhoErr > 0.0);
         p.Error = c.MissingError ? 0.0 : *r.RhoErr / *r.Rho;
-        // Without a phase there is nothing to show: 0 with the widest error.
-        p.Phase = r.Phase ? FoldedPhase(*r.Phase) : 0.0;
-        p.PhaseError = r.Phase ? (r.PhaseErr && *r.PhaseErr > 0.0 ? *r.PhaseErr : NAN) : 90.0;
+        // A row without a phase has none (NaN): a made-up one would count as data.
+        p.Phase = r.Phase ? FoldedPhase(*r.Phase) : NAN;
+        p.PhaseError = r.Phase && r.PhaseErr && *r.PhaseErr > 0.0 ? *r.PhaseErr : NAN;
         c.Point = p;
       }
       candidates.push_back(std::move(c));
@@ -413,7 +413,9 @@ TEdiImport ConvertEdi(const TEdiFile &file, const TEdiOptions &options) {
       p.Error = 0.0;
     }
     p.Error = std::min(std::max(p.Error, floor), ErrorRange.High);
-    if (!std::isfinite(p.PhaseError)) p.PhaseError = PhaseErrorOf(p.Error);
+    if (std::isfinite(p.Phase) && !std::isfinite(p.PhaseError)) p.PhaseError = PhaseErrorOf(p.Error);
+    // Half a turn already admits every angle; wider says nothing more.
+    p.PhaseError = std::min(p.PhaseError, PhaseErrorRange.High);
     import.Points.push_back(p);
   }
   if (import.Points.empty()) {
@@ -484,12 +486,16 @@ std::vector<std::string> EdiSoundingLines(const TEdiImport &import, char decimal
   std::vector<std::string> lines;
   if (!import.Ok) return lines;
   lines.push_back(std::to_string(import.Points.size()));
-  for (const TEdiPoint &p : import.Points)
-    lines.push_back(FormatFloat("%8.4e", p.Period, decimalSeparator) + " " +
-                    FormatFloat("%8.4e", p.RhoApp, decimalSeparator) + " " +
-                    FormatFloat("%8.2e", p.Error, decimalSeparator) + " " +
-                    FormatFloat("%8.4e", p.Phase, decimalSeparator) + " " +
-                    FormatFloat("%8.2e", p.PhaseError, decimalSeparator));
+  for (const TEdiPoint &p : import.Points) {
+    std::string line = FormatFloat("%8.4e", p.Period, decimalSeparator) + " " +
+                       FormatFloat("%8.4e", p.RhoApp, decimalSeparator) + " " +
+                       FormatFloat("%8.2e", p.Error, decimalSeparator);
+    // A point without a phase has no phase columns.
+    if (std::isfinite(p.Phase) && std::isfinite(p.PhaseError))
+      line += " " + FormatFloat("%8.4e", p.Phase, decimalSeparator) + " " +
+              FormatFloat("%8.2e", p.PhaseError, decimalSeparator);
+    lines.push_back(std::move(line));
+  }
   return lines;
 }
 

@@ -29,8 +29,8 @@ struct TEdiPoint {
   double Period = 0.0;      // s
   double RhoApp = 0.0;      // ohm.m
   double Error = 0.0;       // relative error of RhoApp
-  double Phase = 0.0;       // degrees
-  double PhaseError = 0.0;  // degrees
+  double Phase = 0.0;       // degrees, 0..90; NaN where the file gives none
+  double PhaseError = 0.0;  // degrees; NaN with the phase
 };
 
 struct TEdiReport {
@@ -71,8 +71,9 @@ TEdiImport ReadEdiFile(const std::string &path, const TEdiOptions &options);
 TReadResult EdiReadResult(const TEdiImport &import);
 
 // The sounding file's text: the count, then per point period, rho_a and
-// error in the sounding file's formats, and phase and phase error as a
-// fourth and fifth column (the sounding reader ignores them).
+// error in the sounding file's formats, and, where a point has a phase,
+// phase and phase error as a fourth and fifth column (which the sounding
+// reader keeps).
 std::vector<std::string> EdiSoundingLines(const TEdiImport &import, char decimalSeparator = '.');
 
 // The import report as lines for a user: station, periods, rotation,

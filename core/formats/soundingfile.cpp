@@ -46,6 +46,18 @@ class TTokenReader {
     return bytes_.substr(tokenStart, pos_ - tokenStart);
   }
 
+  // The next token on the current line, or nothing where the line (or the
+  // file) ends first; the line end itself is left for SkipLine.
+  std::optional<std::string_view> NextOnLine() {
+    std::size_t at = pos_;
+    while (at < bytes_.size() && IsSeparator(bytes_[at]) && !IsLineEnd(bytes_[at])) ++at;
+    if (at >= bytes_.size() || IsLineEnd(bytes_[at])) return std::nullopt;
+    pos_ = at;
+    const std::size_t tokenStart = pos_;
+    while (pos_ < bytes_.size() && !IsSeparator(bytes_[pos_])) ++pos_;
+    return bytes_.substr(tokenStart, pos_ - tokenStart);
+  }
+
   // Drops the rest of the current line and its end (LF, CR LF or a lone CR).
   void SkipLine() {
     while (pos_ < bytes_.size() && bytes_[pos_] != '\n' && bytes_[pos_] != '\r') ++pos_;
@@ -62,6 +74,7 @@ class TTokenReader {
 
  private:
   static bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= LastSeparatorByte; }
+  static bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
   // A line ends at LF, or at a CR not followed by LF.
   void CountLineEnd() {
@@ -97,6 +110,19 @@ const TDomainRange &ColumnRange(int column) {
   return *ranges[column];
 }
 
+// The phase and its error when the rest of a point's line begins with two
+// numbers inside their ranges; anything else there is a remark, as it
+// always was, so a file written before phases existed reads as it did.
+std::optional<std::pair<double, double>> PhaseOnLine(TTokenReader &reader) {
+  const std::optional<std::string_view> phaseToken = reader.NextOnLine();
+  const std::optional<std::string_view> errorToken = phaseToken ? reader.NextOnLine() : std::nullopt;
+  if (!errorToken) return std::nullopt;
+  const std::optional<double> phase = ParseReal(*phaseToken);
+  const std::optional<double> error = ParseReal(*errorToken);
+  if (!phase || !error || !InDomain(*phase, PhaseRange) || !InDomain(*error, PhaseErrorRange)) return std::nullopt;
+  return std::pair{*phase, *error};
+}
+
 std::string PointText(std::int32_t i) { return "Point " + std::to_string(i); }
 
 // What the later steps need of the values: logarithms, depths and slopes.
@@ -126,9 +152,9 @@ TReadResult ParseSounding(std::string_view bytes) {
 
   // The columns grow with what the file really holds, never with the count.
   TSoundingData data;
-  data.Period.push_back(0.0);
-  data.RhoApp.push_back(0.0);
-  data.Error.push_back(0.0);
+  for (DArray *column : {&data.Period, &data.RhoApp, &data.Error, &data.Phase, &data.PhaseError})
+    column->push_back(0.0);
+  bool anyPhase = false;
   DArray *const columns[] = {&data.Period, &data.RhoApp, &data.Error};
   constexpr int ErrorColumn = 2;
   for (std::int32_t i = 1; i <= *count; ++i) {
@@ -153,9 +179,18 @@ TReadResult ParseSounding(std::string_view bytes) {
         return Refused("Line " + std::to_string(reader.TokenLine()) + ": " + std::move(*outside));
       columns[column]->push_back(*value);
     }
+    const std::optional<std::pair<double, double>> phase = PhaseOnLine(reader);
+    data.Phase.push_back(phase ? phase->first : NAN);
+    data.PhaseError.push_back(phase ? phase->second : NAN);
+    anyPhase = anyPhase || phase.has_value();
     reader.SkipLine();
   }
   data.Count = *count;
+  // A sounding without phases holds none, as before they were read.
+  if (!anyPhase) {
+    data.Phase.clear();
+    data.PhaseError.clear();
+  }
 
   if (std::optional<std::string> problem = CheckValues(data)) return Refused(std::move(*problem));
   TReadResult result;

@@ -30,6 +30,12 @@ inline constexpr TDomainRange ErrorRange{"error", -1e12, 1e12, ""};
 inline constexpr TDomainRange ModelRhoRange{"resistivity", 1e-9, 1e13, "ohm.m"};
 // Layer thicknesses of a model typed in, m (the bottom layer's is never used).
 inline constexpr TDomainRange ThicknessRange{"thickness", 0.0, 1e9, "m"};
+// Impedance phases of a sounding, degrees. A phase is an angle: any writer's
+// value, whatever its time convention or the quadrant it puts the yx phase
+// in, lies within one turn around zero. A layered earth gives 0..90 here.
+inline constexpr TDomainRange PhaseRange{"phase", -180.0, 180.0, "degrees"};
+// Their errors, degrees: an error of half a turn already admits every angle.
+inline constexpr TDomainRange PhaseErrorRange{"phase error", 0.0, 180.0, "degrees"};
 
 // True for a finite value within the range.
 bool InDomain(double value, const TDomainRange &range);

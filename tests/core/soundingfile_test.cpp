@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,75 @@ TEST_F(SoundingFileTest, AcceptedFilesGiveTheirPoints) {
     EXPECT_EQ(DArray(result.Data.Error.begin() + 1, result.Data.Error.end()), DArray(c.error.begin() + 1, c.error.end()))
         << c.what;
   }
+}
+
+// A point line's fourth and fifth numbers are its phase and phase error
+// only when both are numbers within their ranges; anything else after the
+// third number stays a remark, as in files written before phases were read.
+TEST_F(SoundingFileTest, PhaseColumnsAreKeptOnlyAsTwoNumbers) {
+  struct TCase {
+    const char *what;
+    std::string line;  // point 1 of a one-point file
+    double phase;      // NaN: no phase
+    double phaseError;
+  };
+  const TCase cases[] = {
+      {"phase and error", "0.1 10 0.05 47.5 1.2", 47.5, 1.2},
+      {"followed by a remark", "0.1 10 0.05 47.5 1.2 from site 7", 47.5, 1.2},
+      {"tabs and CR LF", "0.1\t10\t0.05\t30\t2\r", 30.0, 2.0},
+      {"exponents and signs", "0.1 10 0.05 -1.35e2 +5E-1", -135.0, 0.5},
+      {"the range's ends", "0.1 10 0.05 180 0", 180.0, 0.0},
+      {"only three numbers", "0.1 10 0.05", NAN, NAN},
+      {"a fourth number alone", "0.1 10 0.05 45", NAN, NAN},
+      {"a number and a word", "0.1 10 0.05 45 deg", NAN, NAN},
+      {"a word first", "0.1 10 0.05 remark 45 2", NAN, NAN},
+      {"a unit against the number", "0.1 10 0.05 45deg 2", NAN, NAN},
+      {"a decimal comma", "0.1 10 0.05 45,5 2", NAN, NAN},
+      {"phase beyond half a turn", "0.1 10 0.05 270 2", NAN, NAN},
+      {"negative error", "0.1 10 0.05 45 -2", NAN, NAN},
+      {"error beyond half a turn", "0.1 10 0.05 45 200", NAN, NAN},
+      {"not a number text", "0.1 10 0.05 nan nan", NAN, NAN},
+  };
+  for (const TCase &c : cases) {
+    const TReadResult result = ParseSounding("1\n" + c.line + "\n");
+    ASSERT_EQ(result.Status, TReadStatus::Ok) << c.what << ": " << result.Reason;
+    EXPECT_EQ(result.Data.Error[1], 0.05) << c.what;
+    if (std::isnan(c.phase)) {
+      // A sounding without phases holds none at all.
+      EXPECT_TRUE(result.Data.Phase.empty()) << c.what;
+      EXPECT_TRUE(result.Data.PhaseError.empty()) << c.what;
+    } else {
+      ASSERT_EQ(result.Data.Phase.size(), 2u) << c.what;
+      EXPECT_EQ(result.Data.Phase[1], c.phase) << c.what;
+      EXPECT_EQ(result.Data.PhaseError[1], c.phaseError) << c.what;
+    }
+  }
+}
+
+// Points without phase between points with one read as NaN; numbers on the
+// next line are the next point, never this point's phase; and the phases
+// reach the workspace.
+TEST_F(SoundingFileTest, PhasesStayWithTheirPointsAndReachTheWorkspace) {
+  const TReadResult result = ParseSounding(
+      "4 points\n"
+      "0.1 10 0.05 50 1\n"
+      "1 20 0.05 remark 60 1\n"
+      "10\n30\n0.05\n"  // point 3 on three lines: the next line is point 4
+      "70 1 0.05 45 2 extra\n");
+  ASSERT_EQ(result.Status, TReadStatus::Ok) << result.Reason;
+  EXPECT_EQ(result.Data.Period[4], 70.0);
+  EXPECT_EQ(result.Data.Phase[1], 50.0);
+  EXPECT_TRUE(std::isnan(result.Data.Phase[2]));
+  EXPECT_TRUE(std::isnan(result.Data.Phase[3]));
+  EXPECT_EQ(result.Data.Phase[4], 45.0);
+  EXPECT_EQ(result.Data.PhaseError[4], 2.0);
+
+  TWorkspace ws;
+  InstallSounding(ws, result.Data);
+  EXPECT_EQ(ws.SoundingPhase[1], 50.0);
+  EXPECT_EQ(ws.SoundingPhaseError[1], 1.0);
+  EXPECT_TRUE(std::isnan(ws.SoundingPhase[2]));
+  EXPECT_EQ(ws.SoundingPhase[4], 45.0);
 }
 
 struct RejectCase {

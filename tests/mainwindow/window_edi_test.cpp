@@ -163,6 +163,13 @@ class WindowEdiTest : public QObject {
     QVERIFY(ws.SoundingRhoApp == expected.SoundingRhoApp);
     QVERIFY(ws.SoundingPeriod == expected.SoundingPeriod);
     QCOMPARE(std::round(ws.SoundingRhoApp[1]), rho);
+    // The station's phase (45 degrees in every mode) reaches the workspace.
+    QVERIFY(ws.SoundingPhase == expected.SoundingPhase);
+    QVERIFY(ws.SoundingPhaseError == expected.SoundingPhaseError);
+    for (int i = 1; i <= Periods; ++i) {
+      QVERIFY2(std::abs(ws.SoundingPhase[i] - 45.0) < 1e-3, qPrintable(QString::number(ws.SoundingPhase[i])));
+      QVERIFY(ws.SoundingPhaseError[i] > 0.0);
+    }
     QCOMPARE(Get<QPlainTextEdit>("Memo1")->toPlainText().split(u'\n').size(), Periods + 1);
     QCOMPARE(Get<QTabWidget>("PageControl1")->currentIndex(), orvika::window::PageParameters);
     QVERIFY(!Get<QPushButton>("Button2")->isEnabled());
