@@ -5,23 +5,32 @@
 #include <cmath>
 #include <limits>
 
+#include "core/method/response.h"
+
 namespace orvika {
 
 namespace {
 
 constexpr const char *DataHeader =
     "number,period (s),apparent resistivity (ohm.m),error,included";
-constexpr const char *DataResponseHeader = ",calculated apparent resistivity (ohm.m)";
+constexpr const char *DataPhaseHeader = ",phase (degrees),phase error (degrees)";
+constexpr const char *DataResponseHeader = ",calculated apparent resistivity (ohm.m),calculated phase (degrees)";
 constexpr const char *ModelHeader =
     "layer,resistivity (ohm.m),top depth (m),bottom depth (m),thickness (m)";
 constexpr const char *RmsHeader = "step,RMS";
-constexpr const char *ForwardHeader = "period (s),apparent resistivity (ohm.m)";
+constexpr const char *ForwardHeader = "period (s),apparent resistivity (ohm.m),phase (degrees)";
 
 std::size_t Count(std::int32_t n) { return static_cast<std::size_t>(std::max(n, 0)); }
 
 // Element i of a, or NaN where the array is too short.
 double At(const DArray &a, std::size_t i) {
   return i < a.size() ? a[i] : std::numeric_limits<double>::quiet_NaN();
+}
+
+bool HasPhase(const TWorkspace &ws) {
+  for (std::int32_t i = 1; i <= ws.SoundingCount; ++i)
+    if (std::isfinite(At(ws.SoundingPhase, static_cast<std::size_t>(i)))) return true;
+  return false;
 }
 
 }  // namespace
@@ -34,18 +43,40 @@ std::string ExactNumber(double v) {
   return std::string(buffer, result.ptr);
 }
 
-DArray ResponsePerSoundingPoint(const TWorkspace &ws) {
+std::vector<std::size_t> SubsetPointsPerSoundingPoint(const TWorkspace &ws) {
   const std::size_t n = Count(ws.SoundingCount);
   const std::size_t m = std::min({Count(ws.SubsetCount) + 1, ws.Period.size(),
                                   ws.ObsRhoApp.size(), ws.CalcRhoApp.size()});
   if (!ws.StepReady || m <= 1) return {};
-  DArray response(n + 1, std::numeric_limits<double>::quiet_NaN());
+  std::vector<std::size_t> subset(n + 1, 0);
   std::size_t j = 1;
   for (std::size_t i = 1; i <= n && j < m; ++i) {
-    if (At(ws.SoundingPeriod, i) == ws.Period[j] && At(ws.SoundingRhoApp, i) == ws.ObsRhoApp[j])
-      response[i] = ws.CalcRhoApp[j++];
+    if (At(ws.SoundingPeriod, i) == ws.Period[j] && At(ws.SoundingRhoApp, i) == ws.ObsRhoApp[j]) subset[i] = j++;
   }
+  return subset;
+}
+
+DArray ResponsePerSoundingPoint(const TWorkspace &ws) {
+  const std::vector<std::size_t> subset = SubsetPointsPerSoundingPoint(ws);
+  if (subset.empty()) return {};
+  DArray response(subset.size(), std::numeric_limits<double>::quiet_NaN());
+  for (std::size_t i = 1; i < subset.size(); ++i)
+    if (subset[i] > 0) response[i] = ws.CalcRhoApp[subset[i]];
   return response;
+}
+
+DArray PhasePerSoundingPoint(const TWorkspace &ws) {
+  const std::vector<std::size_t> subset = SubsetPointsPerSoundingPoint(ws);
+  if (subset.empty()) return {};
+  // The subset's periods as far as the arrays hold them (the subset matched above lies within).
+  const std::size_t m = std::min(Count(ws.SubsetCount), ws.Period.size() - 1);
+  const std::vector<double> periods(ws.Period.begin() + 1, ws.Period.begin() + 1 + static_cast<std::ptrdiff_t>(m));
+  const TResponse model = WorkspaceModelResponse(ws, periods);
+  if (model.Phase.size() != periods.size()) return {};
+  DArray phase(subset.size(), std::numeric_limits<double>::quiet_NaN());
+  for (std::size_t i = 1; i < subset.size(); ++i)
+    if (subset[i] > 0) phase[i] = model.Phase[subset[i] - 1];
+  return phase;
 }
 
 bool HasResponse(const DArray &response, std::int32_t i) {
@@ -55,7 +86,12 @@ bool HasResponse(const DArray &response, std::int32_t i) {
 
 std::string DataCsv(const TWorkspace &ws) {
   const DArray response = ResponsePerSoundingPoint(ws);
+  const DArray phase = response.empty() ? DArray() : PhasePerSoundingPoint(ws);
+  const bool observedPhase = HasPhase(ws);
+  // A missing value is an empty cell.
+  const auto cell = [](double v) { return std::isnan(v) ? std::string() : ExactNumber(v); };
   std::string csv = DataHeader;
+  if (observedPhase) csv += DataPhaseHeader;
   if (!response.empty()) csv += DataResponseHeader;
   csv += "\n";
   for (std::int32_t i = 1; i <= ws.SoundingCount; ++i) {
@@ -63,7 +99,9 @@ std::string DataCsv(const TWorkspace &ws) {
     csv += std::to_string(i) + "," + ExactNumber(At(ws.SoundingPeriod, k)) + "," +
            ExactNumber(At(ws.SoundingRhoApp, k)) + "," + ExactNumber(At(ws.SoundingError, k)) +
            "," + (k < ws.PointIncluded.size() && ws.PointIncluded[k] == 1 ? "1" : "0");
-    if (!response.empty()) csv += "," + (HasResponse(response, i) ? ExactNumber(response[k]) : "");
+    if (observedPhase) csv += "," + cell(At(ws.SoundingPhase, k)) + "," + cell(At(ws.SoundingPhaseError, k));
+    if (!response.empty())
+      csv += "," + (HasResponse(response, i) ? ExactNumber(response[k]) : "") + "," + cell(At(phase, k));
     csv += "\n";
   }
   return csv;
@@ -97,7 +135,7 @@ std::string ForwardCsv(const TSyntheticSounding &s) {
   csv += "\n";
   const std::size_t n = std::min({Count(s.Count) + 1, s.Period.size(), s.AppRho.size()});
   for (std::size_t i = 1; i < n; ++i)
-    csv += ExactNumber(s.Period[i]) + "," + ExactNumber(s.AppRho[i]) + "\n";
+    csv += ExactNumber(s.Period[i]) + "," + ExactNumber(s.AppRho[i]) + "," + ExactNumber(At(s.Phase, i)) + "\n";
   return csv;
 }
 

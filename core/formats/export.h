@@ -15,6 +15,12 @@ namespace orvika {
 // or "-inf" for a non-finite value.
 std::string ExactNumber(double v);
 
+// For each sounding point (1..SoundingCount) its place in the subset of the
+// last start (1..SubsetCount), 0 outside it; empty while no response
+// belongs to the model. The points are found again by their period and
+// resistivity, so include flags changed since the start shift nothing.
+std::vector<std::size_t> SubsetPointsPerSoundingPoint(const TWorkspace &ws);
+
 // Calculated apparent resistivity per sounding point (index 1..SoundingCount),
 // or an empty array while no response belongs to the model. The response
 // is held per point of the subset the last start used; the points are found
@@ -25,9 +31,17 @@ DArray ResponsePerSoundingPoint(const TWorkspace &ws);
 // the array is filled with NaN for points outside the subset.
 bool HasResponse(const DArray &response, std::int32_t i);
 
-// number, period, apparent resistivity, error, included (1/0) and, while a
-// response belongs to the model, the calculated apparent resistivity
-// (empty for a point outside the subset).
+// The calculated phase (degrees) of the current model per sounding point,
+// as ResponsePerSoundingPoint gives its apparent resistivity (same points,
+// same empty result); the teaching inversion fits rho_a alone, this is the
+// phase its model predicts.
+DArray PhasePerSoundingPoint(const TWorkspace &ws);
+
+// number, period, apparent resistivity, error, included (1/0); then, when
+// any point has a phase, phase and phase error (degrees; empty where a
+// point has none); then, while a response belongs to the model, the
+// calculated apparent resistivity and phase (empty for a point outside the
+// subset).
 std::string DataCsv(const TWorkspace &ws);
 
 // layer, resistivity, top depth, bottom depth, thickness; the bottom layer
@@ -37,7 +51,7 @@ std::string ModelCsv(const TWorkspace &ws);
 // step, RMS: the values of the RMS list in order, steps from 1.
 std::string RmsCsv(const std::vector<double> &rmsPerStep);
 
-// period, apparent resistivity of the forward tool's result.
+// period, apparent resistivity, phase of the forward tool's result.
 std::string ForwardCsv(const TSyntheticSounding &s);
 
 }  // namespace orvika

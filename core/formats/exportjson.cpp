@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include "core/formats/export.h"
+#include "core/method/mtdata.h"
+#include "core/method/response.h"
 
 namespace orvika {
 
@@ -59,7 +61,26 @@ class TJsonWriter {
     Key(name);
     Number(at + "." + name, v);
   }
+  // A value that may be missing (NaN, as a point without a phase): null,
+  // which is no replacement and so no note.
+  void OptionalField(const char *name, double v) {
+    Key(name);
+    Text += std::isnan(v) ? "null" : ExactNumber(v);
+  }
 };
+
+double At(const DArray &a, std::size_t i) { return i < a.size() ? a[i] : NAN; }
+
+// "non_finite": every replacement the writer made, with its place.
+std::string NonFiniteNotes(const TJsonWriter &w) {
+  std::string notes = "[";
+  for (std::size_t i = 0; i < w.NonFinite.size(); ++i) {
+    if (i > 0) notes += ", ";
+    notes += "{" + JsonString("at") + ": " + JsonString(w.NonFinite[i].first) + ", " + JsonString("value") + ": " +
+             JsonString(ExactNumber(w.NonFinite[i].second)) + "}";
+  }
+  return notes + "]";
+}
 
 std::string Item(const char *array, std::size_t i) {
   return std::string(array) + "[" + std::to_string(i) + "]";
@@ -148,9 +169,17 @@ std::string InversionJson(const TWorkspace &ws, const TInversionRun &run) {
     t += ", ";
     w.Key("included");
     t += i < ws.PointIncluded.size() && ws.PointIncluded[i] == 1 ? "true" : "false";
+    t += ", ";
+    w.OptionalField("phase", At(ws.SoundingPhase, i));
+    t += ", ";
+    w.OptionalField("phase_error", At(ws.SoundingPhaseError, i));
     t += "}";
   }
   t += "],\n  ";
+  // The teaching inversion fits rho_a alone; the phase is shown beside it.
+  w.Key("points_without_phase");
+  t += std::to_string(IncludedMtData(ws).MissingPhaseCount());
+  t += ",\n  ";
 
   w.Key("rms");
   t += "[";
@@ -194,6 +223,14 @@ std::string InversionJson(const TWorkspace &ws, const TInversionRun &run) {
   const std::size_t m = ws.StepReady ? std::min({Count(ws.SubsetCount) + 1, ws.Period.size(),
                                                  ws.ObsRhoApp.size(), ws.CalcRhoApp.size()})
                                      : 0;
+  // The observed phase of each subset point, and the phase its model predicts.
+  DArray observedPhase(m, NAN);
+  const std::vector<std::size_t> subset = SubsetPointsPerSoundingPoint(ws);
+  for (std::size_t i = 1; i < subset.size(); ++i)
+    if (subset[i] > 0 && subset[i] < m) observedPhase[subset[i]] = At(ws.SoundingPhase, i);
+  const TResponse model = m > 1 ? WorkspaceModelResponse(ws, std::vector<double>(ws.Period.begin() + 1,
+                                                                                  ws.Period.begin() + static_cast<std::ptrdiff_t>(m)))
+                                : TResponse{};
   for (std::size_t j = 1; j < m; ++j) {
     const std::string at = Item("response", j - 1);
     t += j == 1 ? "\n    {" : ",\n    {";
@@ -202,18 +239,63 @@ std::string InversionJson(const TWorkspace &ws, const TInversionRun &run) {
     w.NumberField(at, "observed_apparent_resistivity", ws.ObsRhoApp[j]);
     t += ", ";
     w.NumberField(at, "calculated_apparent_resistivity", ws.CalcRhoApp[j]);
+    t += ", ";
+    w.OptionalField("observed_phase", observedPhase[j]);
+    t += ", ";
+    w.NumberField(at, "calculated_phase", j - 1 < model.Phase.size() ? model.Phase[j - 1] : NAN);
     t += "}";
   }
   t += "],\n  ";
 
   // Written last so that it lists every replacement made above.
-  std::string notes = "[";
-  for (std::size_t i = 0; i < w.NonFinite.size(); ++i) {
-    if (i > 0) notes += ", ";
-    notes += "{" + JsonString("at") + ": " + JsonString(w.NonFinite[i].first) + ", " +
-             JsonString("value") + ": " + JsonString(ExactNumber(w.NonFinite[i].second)) + "}";
+  const std::string notes = NonFiniteNotes(w);
+  w.Key("non_finite");
+  t += notes;
+  t += "\n}\n";
+  return w.Text;
+}
+
+std::string ForwardJson(const TForwardRun &run) {
+  TJsonWriter w;
+  std::string &t = w.Text;
+  t += "{\n  ";
+  w.Key("engine");
+  t += JsonString(ForwardEngineName(run.Engine));
+  t += ",\n  ";
+  w.Key("model");
+  t += "[";
+  for (std::int32_t k = 1; k <= run.Layers; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    t += k == 1 ? "\n    {" : ",\n    {";
+    w.Key("layer");
+    t += std::to_string(k) + ", ";
+    w.NumberField(Item("model", at - 1), "resistivity", At(run.Rho, at));
+    t += ", ";
+    // The half-space has no thickness.
+    if (k == run.Layers) {
+      w.Key("thickness");
+      t += "null";
+    } else {
+      w.NumberField(Item("model", at - 1), "thickness", At(run.Thickness, at));
+    }
+    t += "}";
   }
-  notes += "]";
+  t += "],\n  ";
+  w.Key("response");
+  t += "[";
+  for (std::int32_t i = 1; i <= run.Sounding.Count; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    const std::string item = Item("response", at - 1);
+    t += i == 1 ? "\n    {" : ",\n    {";
+    w.NumberField(item, "period", At(run.Sounding.Period, at));
+    t += ", ";
+    w.NumberField(item, "apparent_resistivity", At(run.Sounding.AppRho, at));
+    t += ", ";
+    w.NumberField(item, "phase", At(run.Sounding.Phase, at));
+    t += "}";
+  }
+  t += "],\n  ";
+  const std::string notes = NonFiniteNotes(w);
   w.Key("non_finite");
   t += notes;
   t += "\n}\n";

@@ -1,9 +1,12 @@
-// One JSON document of an inversion run, for scripts: the settings, the
-// data used, the RMS after each step, the model and its response.
+// JSON documents for scripts: an inversion run (the settings, the data, the
+// RMS after each step, the model and its response) and a forward run (the
+// model and its response).
 #pragma once
 #include <string>
 #include <vector>
+#include "core/method/forwardengine.h"
 #include "core/method/inversion.h"
+#include "core/method/synthetic.h"
 #include "core/method/workspace.h"
 
 namespace orvika {
@@ -20,7 +23,23 @@ struct TInversionRun {
 std::string JsonString(std::string_view text);
 
 // The document. JSON has no NaN or infinity: such a value is written as
-// null and listed under "non_finite" with its place and what it was.
+// null and listed under "non_finite" with its place and what it was. A
+// point without a phase has "phase" and "phase_error" null (not a
+// replacement, so not listed); "points_without_phase" counts the included
+// points that lack one. Each response item holds the observed phase (null
+// where the point has none) and the phase the model predicts.
 std::string InversionJson(const TWorkspace &ws, const TInversionRun &run);
+
+struct TForwardRun {
+  TForwardEngine Engine = TForwardEngine::Exact;
+  DArray Rho;        // 1..Layers, ohm.m
+  DArray Thickness;  // 1..Layers, m (the half-space's unused)
+  std::int32_t Layers = 0;
+  TSyntheticSounding Sounding;
+};
+
+// engine, model (layer, resistivity, thickness; null for the half-space) and
+// response (period, apparent resistivity, phase); non-finite values as above.
+std::string ForwardJson(const TForwardRun &run);
 
 }  // namespace orvika

@@ -35,8 +35,10 @@ struct TMtData {
   std::vector<double> PhaseError;  // degrees
 
   std::size_t Size() const { return Period.size(); }
-  // Points whose phase is a finite number.
+  // Points whose phase is a finite number, and those without one: every
+  // method that uses phase says how many points lack it.
   std::size_t PhaseCount() const;
+  std::size_t MissingPhaseCount() const { return Size() - PhaseCount(); }
 };
 
 // The included points of the workspace's sounding (PointIncluded == 1), by

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/base/complex.h"
 #include "core/base/forwardconstants.h"
@@ -51,14 +52,24 @@ complex SurfaceFactor(double period, std::int32_t layerCount, const DArray &resi
 }
 }  // namespace
 
-void MTForward1D(std::int32_t n, std::int32_t L, DArray &appRho, DArray periods,
-                 DArray resistivities, DArray thicknesses) {
+namespace {
+// Impedance phase of a surface factor, degrees: Z = conj(a) Z1 with Z1 at
+// 45 degrees (see SurfaceImpedance), so arg Z = 45 - arg a.
+double PhaseOfFactor(const complex &factor) {
+  constexpr long double DegreesPerRadian = 180.0L / 3.141592653589793238462643383279502884L;
+  return static_cast<double>(45.0L - std::atan2(factor.im, factor.re) * DegreesPerRadian);
+}
+
+// The shared loop of MTForward1D and MTForward1DWithPhase; phase may be null.
+void Forward(std::int32_t n, std::int32_t L, DArray &appRho, DArray *phase, DArray periods, DArray resistivities,
+             DArray thicknesses) {
   const std::int32_t periodCount = std::max(n, 0);
   const std::int32_t layerCount = std::max(L, 0);
   periods.resize(static_cast<std::size_t>(periodCount) + 2);
   resistivities.resize(static_cast<std::size_t>(layerCount) + 2);
   thicknesses.resize(static_cast<std::size_t>(layerCount) + 2);
   appRho.resize(static_cast<std::size_t>(periodCount) + 2);
+  if (phase) phase->resize(static_cast<std::size_t>(periodCount) + 2);
 
   const double mu0 = ForwardMagneticConstant();
   CArray a(static_cast<std::size_t>(layerCount) + 2);
@@ -71,7 +82,19 @@ void MTForward1D(std::int32_t n, std::int32_t L, DArray &appRho, DArray periods,
         layerCount == 0 ? a[0] : SurfaceFactor(periods[i], layerCount, resistivities, thicknesses, mu0, a, b);
     const long double modulus = ComplexAbs(factor);
     appRho[i] = static_cast<double>(modulus * modulus * resistivities[1]);
+    if (phase) (*phase)[i] = layerCount == 0 ? NAN : PhaseOfFactor(factor);
   }
+}
+}  // namespace
+
+void MTForward1D(std::int32_t n, std::int32_t L, DArray &appRho, DArray periods,
+                 DArray resistivities, DArray thicknesses) {
+  Forward(n, L, appRho, nullptr, std::move(periods), std::move(resistivities), std::move(thicknesses));
+}
+
+void MTForward1DWithPhase(std::int32_t n, std::int32_t L, DArray &appRho, DArray &phase, DArray periods,
+                          DArray resistivities, DArray thicknesses) {
+  Forward(n, L, appRho, &phase, std::move(periods), std::move(resistivities), std::move(thicknesses));
 }
 
 TSurfaceImpedance SurfaceImpedance(double period, std::int32_t L, DArray resistivities, DArray thicknesses) {
@@ -91,8 +114,7 @@ TSurfaceImpedance SurfaceImpedance(double period, std::int32_t L, DArray resisti
   const long double half = std::sqrt(0.5L);
   const complex z1{top * half, top * half};
   z.Impedance = ComplexMul(ComplexOf(factor.re, -factor.im), z1);
-  z.PhaseDegrees = static_cast<double>(std::atan2(z.Impedance.im, z.Impedance.re) * 180.0L /
-                                       3.141592653589793238462643383279502884L);
+  z.PhaseDegrees = PhaseOfFactor(factor);
   return z;
 }
 

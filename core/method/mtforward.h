@@ -17,10 +17,16 @@ namespace orvika {
 void MTForward1D(std::int32_t n, std::int32_t L, DArray &appRho, DArray periods,
                  DArray resistivities, DArray thicknesses);
 
+// MTForward1D (appRho the same bits) and the impedance phase in degrees at
+// periods[1..n], resized like appRho: arg Z under e^{+i omega t}, Z = E_x /
+// H_y, in 0..90 for any layered earth and 45 for a half-space.
+void MTForward1DWithPhase(std::int32_t n, std::int32_t L, DArray &appRho, DArray &phase, DArray periods,
+                          DArray resistivities, DArray thicknesses);
+
 struct TSurfaceImpedance {
   double RhoApp = 0.0;        // ohm.m, the same bits as MTForward1D's
   complex Impedance;          // Zxy in field units (mV/km/nT), e^{+i omega t}
-  double PhaseDegrees = 0.0;  // arg of Impedance
+  double PhaseDegrees = 0.0;  // arg of Impedance, as MTForward1DWithPhase gives it
 };
 
 // The complex surface impedance of the model at one period (s); the model

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/method/mtforward.h"
+#include "core/method/workspace.h"
+
 namespace orvika {
 
 double PhaseFromSurfaceFactor(double re, double im) { return 45.0 - std::atan2(im, re) * 180.0 / std::numbers::pi; }
@@ -27,6 +30,36 @@ void FastResponse(const std::vector<double> &periods, const std::vector<double> 
     // After a call the scratch holds the surface factor of every period.
     out.Phase[i] = layers > 0 ? PhaseFromSurfaceFactor(scratch.Re[i], scratch.Im[i]) : NAN;
   }
+}
+
+void ForwardResponse(TForwardEngine engine, const std::vector<double> &periods,
+                     const std::vector<double> &resistivities, const std::vector<double> &thicknesses,
+                     TResponse &out) {
+  if (engine == TForwardEngine::Fast) {
+    thread_local TFastForwardScratch scratch;
+    FastResponse(periods, resistivities, thicknesses, out, scratch);
+    return;
+  }
+  // The exact engine indexes from 1: element 0 is unused.
+  DArray p(periods.size() + 1, 0.0), r(resistivities.size() + 1, 0.0), h(resistivities.size() + 1, 0.0);
+  for (std::size_t i = 0; i < periods.size(); ++i) p[i + 1] = periods[i];
+  for (std::size_t k = 0; k < resistivities.size(); ++k) r[k + 1] = resistivities[k];
+  for (std::size_t k = 0; k < thicknesses.size() && k + 1 < resistivities.size(); ++k) h[k + 1] = thicknesses[k];
+  DArray rho, phase;
+  MTForward1DWithPhase(static_cast<std::int32_t>(periods.size()), static_cast<std::int32_t>(resistivities.size()),
+                       rho, phase, std::move(p), std::move(r), std::move(h));
+  out.RhoApp.assign(rho.begin() + 1, rho.begin() + 1 + static_cast<std::ptrdiff_t>(periods.size()));
+  out.Phase.assign(phase.begin() + 1, phase.begin() + 1 + static_cast<std::ptrdiff_t>(periods.size()));
+}
+
+TResponse WorkspaceModelResponse(const TWorkspace &ws, const std::vector<double> &periods) {
+  TResponse out;
+  const std::int32_t layers = HeldCount(ws.LayerCount, ws.ModelRho, ws.Thickness);
+  if (!ws.StepReady || layers < 1 || layers != ws.LayerCount) return out;
+  const std::vector<double> rho(ws.ModelRho.begin() + 1, ws.ModelRho.begin() + 1 + layers);
+  const std::vector<double> thickness(ws.Thickness.begin() + 1, ws.Thickness.begin() + layers);
+  ForwardResponse(ws.Engine, periods, rho, thickness, out);
+  return out;
 }
 
 }  // namespace orvika

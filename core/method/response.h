@@ -1,6 +1,6 @@
 // The response of a layered model at a set of periods: apparent resistivity
-// and impedance phase, in plain 0-based arrays, for the methods that fit
-// both (the smooth model, the bound, the ensemble).
+// and impedance phase, in plain 0-based arrays, from either forward engine.
+// Everything that shows or fits a phase takes it from here.
 //
 // Phase convention: time factor e^{+i omega t}, Z = E_x / H_y; the phase is
 // arg Z in degrees, which lies in 0..90 for any layered earth and is 45 for
@@ -8,6 +8,7 @@
 // |a|^2 rho1) turns Z1, which stands at 45 degrees, by -arg a.
 #pragma once
 #include <vector>
+#include "core/method/forwardengine.h"
 #include "core/method/mtforward_fast.h"
 
 namespace orvika {
@@ -24,6 +25,22 @@ struct TResponse {
 // of one size allocation-free.
 void FastResponse(const std::vector<double> &periods, const std::vector<double> &resistivities,
                   const std::vector<double> &thicknesses, TResponse &out, TFastForwardScratch &scratch);
+
+// The response on either engine: Exact through the extended-precision
+// recursion (RhoApp the same bits as MTForward1D), Fast as FastResponse.
+// Model and requirements as for FastResponse.
+void ForwardResponse(TForwardEngine engine, const std::vector<double> &periods,
+                     const std::vector<double> &resistivities, const std::vector<double> &thicknesses,
+                     TResponse &out);
+
+struct TWorkspace;
+
+// The response of the workspace's current model (ModelRho over Thickness,
+// LayerCount layers) at periods[0..n-1] on the workspace's engine, so a
+// resistivity-only fit shows the phase it predicts. Empty while no model
+// belongs to the sounding (before a start, after loading another one).
+// At the subset's periods its RhoApp is CalcRhoApp.
+TResponse WorkspaceModelResponse(const TWorkspace &ws, const std::vector<double> &periods);
 
 // The phase in degrees of the surface factor a = re + i im.
 double PhaseFromSurfaceFactor(double re, double im);

@@ -3,6 +3,7 @@
 #include "core/method/domain.h"
 #include "core/base/mathutil.h"
 #include "core/method/forwardengine.h"
+#include "core/method/response.h"
 #include "core/base/numtext.h"
 
 namespace orvika {
@@ -19,7 +20,19 @@ TSyntheticSounding ComputeSyntheticSounding(const DArray &rho, const DArray &h, 
         static_cast<double>(static_cast<long double>(i - 1) * step + static_cast<long double>(ForwardFirstLogPeriod));
     result.Period[i] = Power10(exponent);
   }
-  MTForward(engine, result.Count, L, result.AppRho, result.Period, rho, h);
+  const auto at = [](const DArray &a, std::int32_t k) {
+    return static_cast<std::size_t>(k) < a.size() ? a[static_cast<std::size_t>(k)] : 0.0;
+  };
+  std::vector<double> resistivities, thicknesses;
+  for (std::int32_t k = 1; k <= L; ++k) resistivities.push_back(at(rho, k));
+  for (std::int32_t k = 1; k < L; ++k) thicknesses.push_back(at(h, k));
+  TResponse response;
+  ForwardResponse(engine, std::vector<double>(result.Period.begin() + 1, result.Period.end()), resistivities,
+                  thicknesses, response);
+  result.AppRho.assign(1, 0.0);
+  result.AppRho.insert(result.AppRho.end(), response.RhoApp.begin(), response.RhoApp.end());
+  result.Phase.assign(1, 0.0);
+  result.Phase.insert(result.Phase.end(), response.Phase.begin(), response.Phase.end());
   return result;
 }
 

@@ -21,6 +21,7 @@ struct TSyntheticSounding {
   std::int32_t Count = 0;  // 8 P + 1
   DArray Period;           // 1..Count
   DArray AppRho;           // 1..Count
+  DArray Phase;            // 1..Count, degrees (see response.h)
 };
 
 // rho[1..L], h[1..L] (h[L] unused), P periods per decade, on the given

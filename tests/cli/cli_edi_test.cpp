@@ -71,6 +71,7 @@ TEST(CliEdi, ForwardEdiReadsBackAsTheForwardCurve) {
     const orvika::TEdiPoint &p = import.Points[static_cast<std::size_t>(i - 1)];
     EXPECT_NEAR(p.Period / s.Period[i], 1.0, 1e-6) << i;
     EXPECT_NEAR(p.RhoApp / s.AppRho[i], 1.0, 1e-6) << i;
+    EXPECT_NEAR(p.Phase, s.Phase[i], 1e-5) << i;
   }
 }
 

@@ -2,6 +2,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -14,6 +15,8 @@
 #include "core/formats/export.h"
 #include "core/formats/exportjson.h"
 #include "core/method/inversion.h"
+#include "core/formats/soundingfile.h"
+#include "core/method/response.h"
 #include "core/method/synthetic.h"
 
 namespace orvika {
@@ -125,12 +128,17 @@ TEST(DataCsv, ListsEveryPointAndTheResponseOnlyAfterAStart) {
   const DArray response = ResponsePerSoundingPoint(ws);
   std::vector<TRow> rows = SplitCsv(DataCsv(ws));
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(ws.SoundingCount) + 1);
-  EXPECT_EQ(rows[0], (TRow{"number", "period (s)", "apparent resistivity (ohm.m)", "error",
-                           "included", "calculated apparent resistivity (ohm.m)"}));
+  EXPECT_EQ(rows[0], (TRow{"number", "period (s)", "apparent resistivity (ohm.m)", "error", "included",
+                           "calculated apparent resistivity (ohm.m)", "calculated phase (degrees)"}));
+  // The phase the model predicts at the subset's periods, from the engine.
+  TResponse model;
+  ForwardResponse(TForwardEngine::Exact, std::vector<double>(ws.Period.begin() + 1, ws.Period.end()),
+                  std::vector<double>(ws.ModelRho.begin() + 1, ws.ModelRho.end()),
+                  std::vector<double>(ws.Thickness.begin() + 1, ws.Thickness.end() - 1), model);
   std::int32_t j = 0;
   for (std::int32_t i = 1; i <= ws.SoundingCount; ++i) {
     const TRow &r = rows[static_cast<std::size_t>(i)];
-    ASSERT_EQ(r.size(), 6u) << "point " << i;
+    ASSERT_EQ(r.size(), 7u) << "point " << i;
     EXPECT_EQ(r[0], std::to_string(i));
     EXPECT_EQ(Read(r[1]), ws.SoundingPeriod[i]);
     EXPECT_EQ(Read(r[2]), ws.SoundingRhoApp[i]);
@@ -138,11 +146,13 @@ TEST(DataCsv, ListsEveryPointAndTheResponseOnlyAfterAStart) {
     EXPECT_EQ(r[4], ws.PointIncluded[i] == 1 ? "1" : "0") << "point " << i;
     if (i == 16) {  // outside the subset of the start
       EXPECT_EQ(r[5], "");
+      EXPECT_EQ(r[6], "");
       continue;
     }
     ++j;
     ASSERT_EQ(ws.Period[j], ws.SoundingPeriod[i]);
     EXPECT_EQ(Read(r[5]), ws.CalcRhoApp[j]) << "point " << i;
+    EXPECT_EQ(Read(r[6]), model.Phase[static_cast<std::size_t>(j - 1)]) << "point " << i;
   }
   EXPECT_EQ(j, ws.SubsetCount);
 
@@ -152,18 +162,50 @@ TEST(DataCsv, ListsEveryPointAndTheResponseOnlyAfterAStart) {
   EXPECT_EQ(rows[1].size(), 5u);
 }
 
+// Six points, phases on all but the third: enough for a start.
+TWorkspace PhasedSounding() {
+  const TReadResult read = ParseSounding(
+      "6\n0.01 100 0.05 44 1\n0.1 90 0.05 47 1.5\n1 60 0.05\n10 40 0.05 52 2\n"
+      "100 35 0.05 48 2\n1000 45 0.05 40 3\n");
+  EXPECT_EQ(read.Status, TReadStatus::Ok) << read.Reason;
+  TWorkspace ws;
+  InstallSounding(ws, read.Data);
+  return ws;
+}
+
+TEST(DataCsv, HoldsObservedPhasesWhereThePointsHaveThem) {
+  TWorkspace ws = PhasedSounding();
+  std::vector<TRow> rows = SplitCsv(DataCsv(ws));
+  EXPECT_EQ(rows[0], (TRow{"number", "period (s)", "apparent resistivity (ohm.m)", "error", "included",
+                           "phase (degrees)", "phase error (degrees)"}));
+  EXPECT_EQ(rows[1], (TRow{"1", "0.01", "100", "0.05", "1", "44", "1"}));
+  EXPECT_EQ(rows[3], (TRow{"3", "1", "60", "0.05", "1", "", ""}));
+
+  ASSERT_EQ(StartInversion(ws, TStartSettings{}).Outcome, TStartOutcome::Ready);
+  rows = SplitCsv(DataCsv(ws));
+  ASSERT_EQ(rows[0].size(), 9u);
+  EXPECT_EQ(rows[0][8], "calculated phase (degrees)");
+  for (std::size_t i = 1; i <= 6; ++i) {
+    ASSERT_EQ(rows[i].size(), 9u) << i;
+    // A uniform start model is a half-space: 45 degrees at every period.
+    EXPECT_NEAR(Read(rows[i][8]), 45.0, 1e-9) << i;
+  }
+  EXPECT_EQ(rows[3][5], "");
+}
+
 TEST(ForwardCsv, HoldsEveryPeriodAtFullPrecision) {
   const DArray rho{0, 100, 10, 1000};
   const DArray h{0, 500, 2000, 0};
   const TSyntheticSounding s = ComputeSyntheticSounding(rho, h, 3, 7);
   const std::vector<TRow> rows = SplitCsv(ForwardCsv(s));
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(s.Count) + 1);
-  EXPECT_EQ(rows[0], (TRow{"period (s)", "apparent resistivity (ohm.m)"}));
+  EXPECT_EQ(rows[0], (TRow{"period (s)", "apparent resistivity (ohm.m)", "phase (degrees)"}));
   for (std::int32_t i = 1; i <= s.Count; ++i) {
     const TRow &r = rows[static_cast<std::size_t>(i)];
-    ASSERT_EQ(r.size(), 2u);
+    ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(Read(r[0]), s.Period[i]);
     EXPECT_EQ(Read(r[1]), s.AppRho[i]);
+    EXPECT_EQ(Read(r[2]), s.Phase[i]);
   }
 }
 
@@ -240,7 +282,12 @@ TEST(InversionJson, ReadsBackToTheWorkspaceAtFullPrecision) {
     EXPECT_EQ(p["apparent_resistivity"].toDouble(), ws.SoundingRhoApp[i]);
     EXPECT_EQ(p["error"].toDouble(), ws.SoundingError[i]);
     EXPECT_EQ(p["included"].toBool(), ws.PointIncluded[i] == 1) << "point " << i;
+    // The example has no phases.
+    EXPECT_TRUE(p["phase"].isNull()) << "point " << i;
+    EXPECT_TRUE(p["phase_error"].isNull()) << "point " << i;
   }
+  // Every included point lacks one.
+  EXPECT_EQ(o["points_without_phase"].toInt(), std::count(ws.PointIncluded.begin() + 1, ws.PointIncluded.end(), 1));
 
   const QJsonArray steps = o["rms"].toArray();
   ASSERT_EQ(steps.size(), 4);
@@ -269,7 +316,29 @@ TEST(InversionJson, ReadsBackToTheWorkspaceAtFullPrecision) {
     EXPECT_EQ(r["period"].toDouble(), ws.Period[j]);
     EXPECT_EQ(r["observed_apparent_resistivity"].toDouble(), ws.ObsRhoApp[j]);
     EXPECT_EQ(r["calculated_apparent_resistivity"].toDouble(), ws.CalcRhoApp[j]);
+    EXPECT_TRUE(r["observed_phase"].isNull());
+    EXPECT_GT(r["calculated_phase"].toDouble(), 0.0);
+    EXPECT_LT(r["calculated_phase"].toDouble(), 90.0);
   }
+  EXPECT_TRUE(o["non_finite"].toArray().isEmpty());
+}
+
+TEST(InversionJson, HoldsObservedAndCalculatedPhasesAndCountsThePointsWithout) {
+  TWorkspace ws = PhasedSounding();
+  ASSERT_EQ(StartInversion(ws, TStartSettings{}).Outcome, TStartOutcome::Ready);
+  ASSERT_EQ(InversionStep(ws, 0.5), TStepOutcome::Done);
+  const QJsonObject o = ParseJson(InversionJson(ws, TInversionRun{}));
+  EXPECT_EQ(o["points_without_phase"].toInt(), 1);
+  const QJsonArray data = o["data"].toArray();
+  EXPECT_EQ(data[1].toObject()["phase"].toDouble(), 47.0);
+  EXPECT_EQ(data[1].toObject()["phase_error"].toDouble(), 1.5);
+  EXPECT_TRUE(data[2].toObject()["phase"].isNull());
+  const QJsonArray response = o["response"].toArray();
+  ASSERT_EQ(response.size(), 6);
+  EXPECT_EQ(response[3].toObject()["observed_phase"].toDouble(), 52.0);
+  EXPECT_TRUE(response[2].toObject()["observed_phase"].isNull());
+  // After a step the model is no longer uniform: its phase leaves 45 degrees.
+  EXPECT_GT(std::abs(response[0].toObject()["calculated_phase"].toDouble() - 45.0), 0.01);
   EXPECT_TRUE(o["non_finite"].toArray().isEmpty());
 }
 
@@ -293,10 +362,14 @@ TEST(InversionJson, WritesNullWithAReasonForNonFiniteNumbers) {
   for (const QJsonValue &v : o["non_finite"].toArray())
     notes.emplace_back(v.toObject()["at"].toString().toStdString(),
                        v.toObject()["value"].toString().toStdString());
-  EXPECT_EQ(notes, (std::vector<std::pair<std::string, std::string>>{
-                       {"rms[1]", "-inf"},
-                       {"model[0].resistivity", "nan"},
-                       {"response[1].calculated_apparent_resistivity", "inf"}}));
+  // The model's NaN resistivity leaves every calculated phase without a value.
+  std::vector<std::pair<std::string, std::string>> expected{{"rms[1]", "-inf"}, {"model[0].resistivity", "nan"}};
+  for (std::int32_t j = 0; j < ws.SubsetCount; ++j) {
+    const std::string at = "response[" + std::to_string(j) + "]";
+    if (j == 1) expected.emplace_back(at + ".calculated_apparent_resistivity", "inf");
+    expected.emplace_back(at + ".calculated_phase", "nan");
+  }
+  EXPECT_EQ(notes, expected);
 }
 
 }  // namespace

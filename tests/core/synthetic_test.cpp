@@ -37,6 +37,8 @@ TEST(ComputeSyntheticSounding, TenPerDecadeAndTheBottomThicknessUnused) {
   EXPECT_EQ(s.Period[81], 1e4);
   const TSyntheticSounding other = ComputeSyntheticSounding(StartRho, {0, 500, 500, 1000}, 3, 10);
   EXPECT_EQ(other.AppRho, s.AppRho);
+  EXPECT_EQ(other.Phase, s.Phase);
+  ASSERT_EQ(s.Phase.size(), s.AppRho.size());
 }
 
 TEST(ComputeSyntheticSounding, NoPeriodsForAnImpossibleDensity) {
