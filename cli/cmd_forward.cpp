@@ -4,6 +4,7 @@
 #include "cli/options.h"
 #include "cli/outputs.h"
 #include "core/formats/export.h"
+#include "core/formats/exportjson.h"
 #include "cli/stationoptions.h"
 #include "core/formats/listings.h"
 #include "core/base/numtext.h"
@@ -23,6 +24,7 @@ int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ost
   if (auto e = ReadEngine(*o, engine)) return UsageError(err, *e);
   if (!o->Positional.empty()) return UsageError(err, "unexpected argument " + o->Positional[0]);
   if (!o->Values.count("--rho")) return UsageError(err, "forward needs --rho");
+  if (o->Values.count("--csv") && o->Values.count("--json")) return UsageError(err, "give either --csv or --json, not both");
 
   std::vector<std::string> rho = SplitList(o->Values["--rho"]);
   const auto L = static_cast<std::int32_t>(rho.size());
@@ -61,7 +63,9 @@ int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ost
 
   const TSyntheticSounding s = ComputeSyntheticSounding(model.Rho, model.Thickness, L, perDecade, engine);
   if (int code = WriteForwardEdi(*o, s, model.Rho, model.Thickness, L, err); code != ExitOk) return code;
-  if (o->Values.count("--csv")) {
+  if (o->Values.count("--json")) {
+    out << ForwardJson({engine, model.Rho, model.Thickness, L, s});
+  } else if (o->Values.count("--csv")) {
     out << ForwardCsv(s);
   } else {
     out << ForwardResultHeader << "\n";

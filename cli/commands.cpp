@@ -35,12 +35,13 @@ const std::vector<TCommandSpec> &Table() {
        }},
       {"forward",
        R"(  orvika-cli forward --rho R1,R2,R3[,...] --thickness H1,H2[,...] [--per-decade P]
-                  [--engine exact|fast] [--csv] [--plot FILE [--scale N]]
+                  [--engine exact|fast] [--csv | --json] [--plot FILE [--scale N]]
                   [--edi OUT.edi [--noise F] [--seed N]]
       The apparent-resistivity curve of a layered model (3 to 7 layers, resistivities
       in ohm.m, thicknesses in m; the bottom layer is the half-space and needs none),
       at P periods per decade (5 to 10, default 5) from 0.0001 s to 10000 s.
-      --csv prints the table as CSV instead.
+      --csv prints the table as CSV instead (period, apparent resistivity, phase);
+      --json prints the model and its response with the phase as one JSON document.
       --edi writes the model's response as an EDI file (Zyx = -Zxy, zero diagonal);
       --noise F adds Gaussian relative noise of standard deviation F (0 to 1) to Z
       and writes variances (F |Z|)^2; --seed N (default 1) makes that noise repeatable.
@@ -51,7 +52,8 @@ const std::vector<TCommandSpec> &Table() {
         {"--thickness", "LIST", "layer thicknesses in m; the half-space needs none"},
         {"--per-decade", "P", "periods per decade, 5 to 10 (default 5)"},
         ExactEngine,
-        {"--csv", "", "print the table as CSV (period_s,rho_a_ohm_m), full precision"},
+        {"--csv", "", "print the table as CSV (period, apparent resistivity, phase), full precision"},
+        {"--json", "", "print the model and its response (with the phase) as one JSON document"},
         Plot,
         Scale,
         {"--edi", "OUT.edi", "write the model's response as an EDI file"},
@@ -96,7 +98,9 @@ const std::vector<TCommandSpec> &Table() {
       precision, for bulk work; agrees to about 1e-12).
       --model-out and --response-out write the model and the data with the
       calculated response as CSV; --json prints one JSON document (settings,
-      data used, RMS per step, model, response) instead of the tables.
+      data used, RMS per step, model, response) instead of the tables. Both
+      carry the observed phase where the sounding has it and the phase the model
+      predicts (the inversion fits apparent resistivity only).
 )",
        "invert FILE | --example [options]",
        "Reads a sounding file (or takes the example), starts the inversion and makes N steps.",
@@ -114,8 +118,8 @@ const std::vector<TCommandSpec> &Table() {
         Mode,
         ErrorFloor,
         {"--model-out", "FILE", "write the model as CSV"},
-        {"--response-out", "FILE", "write the data with the calculated response as CSV"},
-        {"--json", "", "print one JSON document instead of the text tables"},
+        {"--response-out", "FILE", "write the data with the calculated response (rho_a and phase) as CSV"},
+        {"--json", "", "print one JSON document instead of the text tables (phases included)"},
         Plot,
         Scale},
        RunInvert},

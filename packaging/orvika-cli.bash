@@ -24,7 +24,7 @@ _orvika_cli() {
   esac
   local options
   case ${COMP_WORDS[1]} in
-    forward) options="--rho --thickness --per-decade --engine --csv --plot --scale --edi --noise --seed --help" ;;
+    forward) options="--rho --thickness --per-decade --engine --csv --json --plot --scale --edi --noise --seed --help" ;;
     invert) options="--example --steps --initial-rho --rho-min --rho-max --step-length --exclude --include --max-error --auto-exclude --engine --mode --error-floor --model-out --response-out --json --plot --scale --help" ;;
     survey) options="--steps --initial-rho --rho-min --rho-max --step-length --max-error --auto-exclude --engine --mode --error-floor --jobs --out --section --shard --quiet --help" ;;
     convert) options="--mode --error-floor --help" ;;

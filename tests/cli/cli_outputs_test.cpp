@@ -137,7 +137,40 @@ TEST(CliOutputs, ForwardCsvIsTheComputedCurve) {
   for (std::int32_t i = 1; i <= s.Count; ++i) {
     EXPECT_EQ(Number(rows[i][0]), s.Period[i]);
     EXPECT_EQ(Number(rows[i][1]), s.AppRho[i]);
+    EXPECT_EQ(Number(rows[i][2]), s.Phase[i]);
   }
+}
+
+// forward --json: the model and the response with its phase, on the engine asked for.
+TEST(CliOutputs, ForwardJsonHoldsTheModelAndTheResponseWithPhase) {
+  for (const char *engine : {"exact", "fast"}) {
+    SCOPED_TRACE(engine);
+    const TRun r = RunCli({"forward", "--rho", "100,10,300", "--thickness", "500,500", "--json", "--engine", engine});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    QJsonParseError error;
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(r.Out), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << r.Out;
+    EXPECT_EQ(o["engine"].toString().toStdString(), engine);
+    const QJsonArray model = o["model"].toArray();
+    ASSERT_EQ(model.size(), 3);
+    EXPECT_EQ(model[1].toObject()["resistivity"].toDouble(), 10.0);
+    EXPECT_EQ(model[1].toObject()["thickness"].toDouble(), 500.0);
+    EXPECT_TRUE(model[2].toObject()["thickness"].isNull());
+    const orvika::TSyntheticSounding s = orvika::ComputeSyntheticSounding(
+        {0, 100, 10, 300}, {0, 500, 500, 0}, 3, 5, *orvika::ForwardEngineFromName(engine));
+    const QJsonArray response = o["response"].toArray();
+    ASSERT_EQ(response.size(), s.Count);
+    for (std::int32_t i = 1; i <= s.Count; ++i) {
+      const QJsonObject p = response[i - 1].toObject();
+      EXPECT_EQ(p["period"].toDouble(), s.Period[i]);
+      EXPECT_EQ(p["apparent_resistivity"].toDouble(), s.AppRho[i]);
+      EXPECT_EQ(p["phase"].toDouble(), s.Phase[i]);
+    }
+    // A conductor under the top layer: the phase rises above 45 degrees first.
+    EXPECT_GT(response[15].toObject()["phase"].toDouble(), 45.0);
+    EXPECT_TRUE(o["non_finite"].toArray().isEmpty());
+  }
+  EXPECT_EQ(RunCli({"forward", "--rho", "100,10,300", "--thickness", "500,500", "--json", "--csv"}).Code, 1);
 }
 
 TEST(CliOutputs, PicturesTakeTheirFormatFromTheExtension) {
