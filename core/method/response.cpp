@@ -8,20 +8,27 @@
 
 namespace orvika {
 
-double PhaseFromSurfaceFactor(double re, double im) { return 45.0 - std::atan2(im, re) * 180.0 / std::numbers::pi; }
-
-void FastResponse(const std::vector<double> &periods, const std::vector<double> &resistivities,
-                  const std::vector<double> &thicknesses, TResponse &out, TFastForwardScratch &scratch) {
-  const auto n = static_cast<std::int32_t>(periods.size());
-  const auto layers = static_cast<std::int32_t>(resistivities.size());
-  // The engine indexes from 1: element 0 is unused.
-  thread_local DArray p, r, h, rho;
+namespace {
+// The engines index from 1: element 0 is unused.
+void OneBased(const std::vector<double> &periods, const std::vector<double> &resistivities,
+              const std::vector<double> &thicknesses, DArray &p, DArray &r, DArray &h) {
   p.assign(periods.size() + 1, 0.0);
   r.assign(resistivities.size() + 1, 0.0);
   h.assign(resistivities.size() + 1, 0.0);
   for (std::size_t i = 0; i < periods.size(); ++i) p[i + 1] = periods[i];
   for (std::size_t k = 0; k < resistivities.size(); ++k) r[k + 1] = resistivities[k];
   for (std::size_t k = 0; k < thicknesses.size() && k + 1 < resistivities.size(); ++k) h[k + 1] = thicknesses[k];
+}
+}  // namespace
+
+double PhaseFromSurfaceFactor(double re, double im) { return 45.0 - std::atan2(im, re) * 180.0 / std::numbers::pi; }
+
+void FastResponse(const std::vector<double> &periods, const std::vector<double> &resistivities,
+                  const std::vector<double> &thicknesses, TResponse &out, TFastForwardScratch &scratch) {
+  const auto n = static_cast<std::int32_t>(periods.size());
+  const auto layers = static_cast<std::int32_t>(resistivities.size());
+  thread_local DArray p, r, h, rho;
+  OneBased(periods, resistivities, thicknesses, p, r, h);
   MTForward1DFast(n, layers, rho, p, r, h, scratch);
   out.RhoApp.resize(periods.size());
   out.Phase.resize(periods.size());
@@ -40,12 +47,8 @@ void ForwardResponse(TForwardEngine engine, const std::vector<double> &periods,
     FastResponse(periods, resistivities, thicknesses, out, scratch);
     return;
   }
-  // The exact engine indexes from 1: element 0 is unused.
-  DArray p(periods.size() + 1, 0.0), r(resistivities.size() + 1, 0.0), h(resistivities.size() + 1, 0.0);
-  for (std::size_t i = 0; i < periods.size(); ++i) p[i + 1] = periods[i];
-  for (std::size_t k = 0; k < resistivities.size(); ++k) r[k + 1] = resistivities[k];
-  for (std::size_t k = 0; k < thicknesses.size() && k + 1 < resistivities.size(); ++k) h[k + 1] = thicknesses[k];
-  DArray rho, phase;
+  DArray p, r, h, rho, phase;
+  OneBased(periods, resistivities, thicknesses, p, r, h);
   MTForward1DWithPhase(static_cast<std::int32_t>(periods.size()), static_cast<std::int32_t>(resistivities.size()),
                        rho, phase, std::move(p), std::move(r), std::move(h));
   out.RhoApp.assign(rho.begin() + 1, rho.begin() + 1 + static_cast<std::ptrdiff_t>(periods.size()));

@@ -99,7 +99,7 @@ TEST(CliOutputs, ModelAndResponseCsvHoldTheWorkspacesNumbersInFull) {
   }
   const auto d = Rows(Contents(QString::fromStdString(response)));
   ASSERT_EQ(d.size(), static_cast<std::size_t>(ws.SoundingCount) + 1);
-  EXPECT_EQ(d[0].size(), 6u) << "the calculated column after a start";
+  EXPECT_EQ(d[0].size(), 7u) << "the calculated rho_a and phase after a start";
   for (std::int32_t i = 1; i <= ws.SoundingCount; ++i) {
     EXPECT_EQ(Number(d[i][1]), ws.SoundingPeriod[i]);
     EXPECT_EQ(Number(d[i][2]), ws.SoundingRhoApp[i]);

@@ -197,7 +197,7 @@ class WindowExportTest : public QObject {
     Trigger("Memo1", "Save as...");
     const QList<QStringList> data = CsvRows(Contents(answer));
     QCOMPARE(data.size(), ws.SoundingCount + 1);
-    QCOMPARE(data[0].size(), 6);  // with the calculated column after a start
+    QCOMPARE(data[0].size(), 7);  // with the calculated rho_a and phase after a start
     for (int i = 1; i <= ws.SoundingCount; ++i) QCOMPARE(data[i][1].toDouble(), ws.SoundingPeriod[i]);
 
     answer = dir.filePath("rms.csv");
