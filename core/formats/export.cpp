@@ -63,7 +63,10 @@ std::string DataCsv(const TWorkspace &ws) {
     csv += std::to_string(i) + "," + ExactNumber(At(ws.SoundingPeriod, k)) + "," +
            ExactNumber(At(ws.SoundingRhoApp, k)) + "," + ExactNumber(At(ws.SoundingError, k)) +
            "," + (k < ws.PointIncluded.size() && ws.PointIncluded[k] == 1 ? "1" : "0");
-    if (!response.empty()) csv += "," + (HasResponse(response, i) ? ExactNumber(response[k]) : "");
+    if (!response.empty()) {
+      csv += ',';
+      if (HasResponse(response, i)) csv += ExactNumber(response[k]);
+    }
     csv += "\n";
   }
   return csv;

@@ -210,8 +210,9 @@ std::string InversionJson(const TWorkspace &ws, const TInversionRun &run) {
   std::string notes = "[";
   for (std::size_t i = 0; i < w.NonFinite.size(); ++i) {
     if (i > 0) notes += ", ";
-    notes += "{" + JsonString("at") + ": " + JsonString(w.NonFinite[i].first) + ", " +
-             JsonString("value") + ": " + JsonString(ExactNumber(w.NonFinite[i].second)) + "}";
+    notes += '{';
+    notes += JsonString("at") + ": " + JsonString(w.NonFinite[i].first) + ", " + JsonString("value") + ": " +
+             JsonString(ExactNumber(w.NonFinite[i].second)) + "}";
   }
   notes += "]";
   w.Key("non_finite");
