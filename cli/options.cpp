@@ -1,8 +1,9 @@
 #include "cli/options.h"
 
 #include <ostream>
-#include "cli/commands.h"
+#include <set>
 #include <sstream>
+#include "cli/commands.h"
 #include "core/base/numtext.h"
 #include "core/batch/stationinversion.h"
 

@@ -4,7 +4,6 @@
 #include <iosfwd>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 #include "cli/cli.h"

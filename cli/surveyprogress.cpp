@@ -24,7 +24,8 @@ std::string ClockText(double seconds) {
 std::string ProgressLine(std::size_t done, std::size_t total, double elapsedSeconds) {
   const std::size_t shown = std::min(done, total);
   const std::size_t filled = total ? shown * ProgressBarWidth / total : ProgressBarWidth;
-  std::string line = "[" + std::string(filled, '#') + std::string(ProgressBarWidth - filled, '.') + "]";
+  std::string line = "[";
+  line.append(filled, '#').append(ProgressBarWidth - filled, '.').append("]");
   const std::string totalText = std::to_string(total);
   std::string doneText = std::to_string(shown);
   doneText.insert(0, totalText.size() - std::min(totalText.size(), doneText.size()), ' ');

@@ -67,7 +67,11 @@ TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const
       if (k >= 1 && k <= ws.SoundingCount) continue;
       run.Failure = TStationFailure::BadPointNumber;
       run.BadList = list == &s.Exclude ? TPointList::Exclude : TPointList::Include;
-      run.Message = "\"" + std::to_string(k) + "\" is not a point number from 1 to " + std::to_string(ws.SoundingCount);
+      std::string message = "\"";
+      message += std::to_string(k);
+      message += "\" is not a point number from 1 to ";
+      message += std::to_string(ws.SoundingCount);
+      run.Message = std::move(message);
       return run;
     }
   }

@@ -99,9 +99,18 @@ std::string DataCsv(const TWorkspace &ws) {
     csv += std::to_string(i) + "," + ExactNumber(At(ws.SoundingPeriod, k)) + "," +
            ExactNumber(At(ws.SoundingRhoApp, k)) + "," + ExactNumber(At(ws.SoundingError, k)) +
            "," + (k < ws.PointIncluded.size() && ws.PointIncluded[k] == 1 ? "1" : "0");
-    if (observedPhase) csv += "," + cell(At(ws.SoundingPhase, k)) + "," + cell(At(ws.SoundingPhaseError, k));
-    if (!response.empty())
-      csv += "," + (HasResponse(response, i) ? ExactNumber(response[k]) : "") + "," + cell(At(phase, k));
+    if (observedPhase) {
+      csv += ',';
+      csv += cell(At(ws.SoundingPhase, k));
+      csv += ',';
+      csv += cell(At(ws.SoundingPhaseError, k));
+    }
+    if (!response.empty()) {
+      csv += ',';
+      if (HasResponse(response, i)) csv += ExactNumber(response[k]);
+      csv += ',';
+      csv += cell(At(phase, k));
+    }
     csv += "\n";
   }
   return csv;

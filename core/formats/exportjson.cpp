@@ -76,10 +76,12 @@ std::string NonFiniteNotes(const TJsonWriter &w) {
   std::string notes = "[";
   for (std::size_t i = 0; i < w.NonFinite.size(); ++i) {
     if (i > 0) notes += ", ";
-    notes += "{" + JsonString("at") + ": " + JsonString(w.NonFinite[i].first) + ", " + JsonString("value") + ": " +
+    notes += '{';
+    notes += JsonString("at") + ": " + JsonString(w.NonFinite[i].first) + ", " + JsonString("value") + ": " +
              JsonString(ExactNumber(w.NonFinite[i].second)) + "}";
   }
-  return notes + "]";
+  notes += ']';
+  return notes;
 }
 
 std::string Item(const char *array, std::size_t i) {

@@ -74,7 +74,10 @@ std::optional<TStationResult> ReadingStation(const TStationInput &in, const std:
 // Stations named s0, s1, ... that exist only as names.
 std::vector<TStationInput> NamedStations(int count) {
   std::vector<TStationInput> out;
-  for (int i = 0; i < count; ++i) out.push_back({"s" + std::to_string(i), "s" + std::to_string(i) + ".mtx", {}});
+  for (int i = 0; i < count; ++i) {
+    const std::string name = std::string("s").append(std::to_string(i));
+    out.push_back({name, name + ".mtx", {}});
+  }
   return out;
 }
 
