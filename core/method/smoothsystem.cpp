@@ -1,5 +1,7 @@
 #include "core/method/smoothsystem.h"
 
+#include <algorithm>
+
 namespace orvika {
 
 namespace {
@@ -32,6 +34,24 @@ Eigen::MatrixXd ChangeOfVariables(Eigen::Index layers, TRoughnessOrder order) {
   return c;
 }
 
+// m = C^-1 y by forward substitution: C is unit lower triangular with
+// `band` entries below its diagonal.
+Eigen::VectorXd Unchanged(const Eigen::MatrixXd &c, Eigen::Index band, const Eigen::VectorXd &y) {
+  Eigen::VectorXd m = y;
+  for (Eigen::Index k = 1; k < m.size(); ++k)
+    for (Eigen::Index j = std::max<Eigen::Index>(0, k - band); j < k; ++j) m(k) -= c(k, j) * m(j);
+  return m;
+}
+
+// A C^-1, row by row: C^-T a^T by back substitution.
+Eigen::MatrixXd TimesUnchanged(const Eigen::MatrixXd &a, const Eigen::MatrixXd &c, Eigen::Index band) {
+  Eigen::MatrixXd out = a;
+  const Eigen::Index n = a.cols();
+  for (Eigen::Index k = n - 2; k >= 0; --k)
+    for (Eigen::Index j = k + 1; j <= std::min(n - 1, k + band); ++j) out.col(k) -= c(j, k) * out.col(j);
+  return out;
+}
+
 }  // namespace
 
 double Roughness(const Eigen::VectorXd &m, TRoughnessOrder order) {
@@ -47,13 +67,13 @@ TSmoothSystem::TSmoothSystem(const Eigen::MatrixXd &a, const Eigen::VectorXd &b,
                              TRoughnessOrder order)
     : free_(static_cast<Eigen::Index>(order)) {
   const Eigen::Index layers = a.cols();
-  const Eigen::MatrixXd change = ChangeOfVariables(layers, order);
-  // C is unit lower triangular with small integer entries: T = C^-1 is exact.
-  toModel_ = change.triangularView<Eigen::Lower>().solve(Eigen::MatrixXd::Identity(layers, layers));
-  const Eigen::MatrixXd bt = a * toModel_;
+  change_ = ChangeOfVariables(layers, order);
+  // C is unit lower triangular with small integer entries: T = C^-1 applies
+  // exactly by substitution.
+  const Eigen::MatrixXd bt = TimesUnchanged(a, change_, free_);
   const Eigen::MatrixXd b1 = bt.leftCols(free_);
   penalised_ = bt.rightCols(layers - free_);
-  currentFree_ = (change * model).head(free_);
+  currentFree_ = (change_ * model).head(free_);
   residual_ = b - b1 * currentFree_;
 
   // The free columns: an orthonormal basis Q of the directions the data
@@ -77,10 +97,10 @@ TSmoothSystem::TSmoothSystem(const Eigen::MatrixXd &a, const Eigen::VectorXd &b,
 Eigen::VectorXd TSmoothSystem::ModelAt(double multiplier) const {
   const Eigen::VectorXd filter =
       singular_.array() / (singular_.array().square() + multiplier) * projected_.array();
-  Eigen::VectorXd y(toModel_.cols());
+  Eigen::VectorXd y(change_.cols());
   y.tail(penalised_.cols()) = right_ * filter;
   y.head(free_) = currentFree_ + freeSolve_ * (residual_ - penalised_ * y.tail(penalised_.cols()));
-  return toModel_ * y;
+  return Unchanged(change_, free_, y);
 }
 
 }  // namespace orvika

@@ -34,7 +34,7 @@ class TSmoothSystem {
 
  private:
   Eigen::Index free_;           // p: 1 or 2
-  Eigen::MatrixXd toModel_;     // T
+  Eigen::MatrixXd change_;      // C, with T = C^-1
   Eigen::MatrixXd penalised_;   // B2 = (A T)[:, p:]
   Eigen::VectorXd residual_;    // b - B1 y1 of the current model
   Eigen::VectorXd currentFree_; // y1 of the current model
