@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
-#include <random>
 
+#include "core/formats/ediwriter.h"
 #include "core/method/sensitivity.h"
 #include "core/method/smoothsystem.h"
 
@@ -24,27 +24,19 @@ std::vector<double> LogPeriods(double first, double last, int count) {
   return p;
 }
 
-// A standard normal deviate from two uniform ones (Box-Muller), so that the
-// noise is the same on every standard library.
-double Gaussian(std::mt19937_64 &random) {
-  const double u1 = (static_cast<double>(random() >> 11) + 0.5) / 9007199254740992.0;
-  const double u2 = (static_cast<double>(random() >> 11) + 0.5) / 9007199254740992.0;
-  return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * std::numbers::pi * u2);
-}
-
 // The model's response with errors `error` (relative) and the matching
 // phase error, plus that much Gaussian noise when seed is not 0.
 TMtData Synthetic(const TLayered &m, const std::vector<double> &periods, double error, std::uint64_t seed) {
   TResponse r;
   TFastForwardScratch scratch;
   FastResponse(periods, m.Rho, m.Thickness, r, scratch);
-  std::mt19937_64 random(seed);
+  TGaussianNoise random(seed);
   TMtData d;
   d.Period = periods;
   const double phaseError = PhaseFloorFor(error);
   for (std::size_t i = 0; i < periods.size(); ++i) {
-    const double rhoNoise = seed ? Gaussian(random) * error / std::numbers::ln10 : 0.0;
-    const double phaseNoise = seed ? Gaussian(random) * phaseError : 0.0;
+    const double rhoNoise = seed ? random.Next() * error / std::numbers::ln10 : 0.0;
+    const double phaseNoise = seed ? random.Next() * phaseError : 0.0;
     d.RhoApp.push_back(r.RhoApp[i] * std::pow(10.0, rhoNoise));
     d.RhoError.push_back(error);
     d.Phase.push_back(r.Phase[i] + phaseNoise);
@@ -167,15 +159,15 @@ Eigen::MatrixXd Differences(Eigen::Index layers, TRoughnessOrder order) {
 // stacked system [A; sqrt(mu) R] m = [b; 0], solved here by a
 // column-pivoting QR, for multipliers over twelve decades.
 TEST(SmoothSystem, EqualsTheStackedLeastSquaresSolution) {
-  std::mt19937_64 random(17);
+  TGaussianNoise random(17);
   const Eigen::Index rows = 30, layers = 12;
   Eigen::MatrixXd a(rows, layers);
   Eigen::VectorXd b(rows), m0(layers);
   for (Eigen::Index i = 0; i < rows; ++i) {
-    for (Eigen::Index k = 0; k < layers; ++k) a(i, k) = Gaussian(random) * std::exp(-0.3 * k);
-    b(i) = Gaussian(random);
+    for (Eigen::Index k = 0; k < layers; ++k) a(i, k) = random.Next() * std::exp(-0.3 * k);
+    b(i) = random.Next();
   }
-  for (Eigen::Index k = 0; k < layers; ++k) m0(k) = Gaussian(random);
+  for (Eigen::Index k = 0; k < layers; ++k) m0(k) = random.Next();
   for (TRoughnessOrder order : {TRoughnessOrder::First, TRoughnessOrder::Second}) {
     const TSmoothSystem system(a, b, m0, order);
     const Eigen::MatrixXd r = Differences(layers, order);
