@@ -1,9 +1,9 @@
 #include "core/method/occam.h"
 
+#include <charconv>
 #include <cmath>
 #include <optional>
 
-#include "core/base/numtext.h"
 #include "core/method/domain.h"
 #include "core/method/sensitivity.h"
 
@@ -25,7 +25,12 @@ constexpr int StepHalvings = 6;
 constexpr double DecadesBelowScale = 10.0;
 constexpr double DecadesAboveScale = 2.0;
 
-std::string Number(double v) { return FormatFloat("%.4g", v, '.'); }
+// Four significant digits, '.' whatever the locale.
+std::string Number(double v) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 4).ptr;
+  return std::string(text, end);
+}
 
 std::optional<std::string> SettingsProblem(const TOccamSettings &s) {
   if (s.Layers < MinOccamLayers || s.Layers > MaxOccamLayers)
