@@ -1,18 +1,11 @@
 #include "core/batch/stationinversion.h"
 
-#include <algorithm>
-#include "core/method/depthorder.h"
-#include "core/formats/edisoundingtext.h"
 #include "core/base/numtext.h"
 #include "core/method/texts.h"
 
 namespace orvika {
 
 namespace {
-
-bool Names(const std::vector<std::int32_t> &list, std::int32_t k) {
-  return std::find(list.begin(), list.end(), k) != list.end();
-}
 
 std::string PeriodText(double period) { return FormatFloat("%.4e", period) + " s"; }
 
@@ -47,46 +40,35 @@ TStationRemedy CannotStartRemedy(TStartOutcome outcome) {
   return TStationRemedy::None;
 }
 
-}  // namespace
-
-double LabelRounded(double value) {
-  return ParseControlReal(FormatFloat("%5.0f", value, '.'), '.').value_or(0.0);
+// The message of an intake refused for a point number; BadList names the list.
+std::string BadPointText(const TIntake &intake) {
+  return "\"" + std::to_string(intake.BadPoint) + "\" is not a point number from 1 to " +
+         std::to_string(intake.PointCount);
 }
 
-TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const std::atomic<bool> *cancel,
-                                const TStationProgress *progress) {
+// Takes what the intake did into the run; false when it refused.
+bool TakeIntake(const TIntake &intake, const TStationSettings &s, TStationRun &run) {
+  if (intake.Failure != TIntakeFailure::None) {
+    run.Failure = TStationFailure::BadPointNumber;
+    run.BadList = intake.Failure == TIntakeFailure::BadExclude ? TPointList::Exclude : TPointList::Include;
+    run.Message = BadPointText(intake);
+    return false;
+  }
+  run.ExcludedByError = intake.ExcludedByError;
+  if (s.ExcludeBreakers) run.AutoExcluded = intake.Breaking;
+  return true;
+}
+
+// The start with the rounded settings, then the steps, on the points ws
+// now includes.
+void StartAndStep(TWorkspace &ws, const TStationSettings &s, const std::atomic<bool> *cancel,
+                  const TStationProgress *progress, TStationRun &run) {
   const auto begin = [progress](const std::string &what) {
     if (progress && progress->Begin) progress->Begin(what);
   };
   const auto end = [progress] {
     if (progress && progress->End) progress->End();
   };
-  TStationRun run;
-  for (const auto *list : {&s.Exclude, &s.Include}) {
-    for (const std::int32_t k : *list) {
-      if (k >= 1 && k <= ws.SoundingCount) continue;
-      run.Failure = TStationFailure::BadPointNumber;
-      run.BadList = list == &s.Exclude ? TPointList::Exclude : TPointList::Include;
-      std::string message = "\"";
-      message += std::to_string(k);
-      message += "\" is not a point number from 1 to ";
-      message += std::to_string(ws.SoundingCount);
-      run.Message = std::move(message);
-      return run;
-    }
-  }
-  for (const std::int32_t k : s.Exclude) ws.PointIncluded[k] = 0;
-  for (const std::int32_t k : s.Include) ws.PointIncluded[k] = 1;
-
-  if (s.AutoExclude) {
-    std::vector<std::int32_t> drops;
-    // A point the user included by number stays, even where it breaks the order.
-    for (const std::int32_t k : PointsBreakingDepthOrder(ws))
-      if (!Names(s.Include, k)) drops.push_back(k);
-    ExcludePoints(ws, drops);
-    for (const std::int32_t k : drops) run.AutoExcluded.push_back({k, ws.SoundingPeriod[k]});
-  }
-
   TStartSettings start;
   start.StepLength = s.StepLength;
   start.InitialRho = LabelRounded(s.InitialRho.value_or(ws.InitialRho));
@@ -100,13 +82,13 @@ TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const
   if (run.Start.Outcome == TStartOutcome::NonPositiveSettings) {
     run.Failure = TStationFailure::BadSettings;
     run.Message = std::string(texts::StartOutcomeText(run.Start.Outcome)) + " (after rounding to whole ohm.m)";
-    return run;
+    return;
   }
   if (run.Start.Outcome != TStartOutcome::Ready) {
     run.Failure = TStationFailure::CannotStart;
     run.Message = CannotStartText(ws, s, run.Start);
     run.Remedy = CannotStartRemedy(run.Start.Outcome);
-    return run;
+    return;
   }
   for (std::int32_t i = 0; i < s.Steps; ++i) {
     if (cancel && cancel->load(std::memory_order_relaxed)) {
@@ -119,32 +101,37 @@ TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const
     if (outcome == TStepOutcome::NotFinite) {
       run.Failure = TStationFailure::NotFinite;
       run.Message = texts::StepOutcomeText(outcome);
-      return run;
+      return;
     }
     if (outcome != TStepOutcome::Done) break;
     run.Rms.push_back(ws.Rms);
   }
+}
+
+}  // namespace
+
+double LabelRounded(double value) {
+  return ParseControlReal(FormatFloat("%5.0f", value, '.'), '.').value_or(0.0);
+}
+
+TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const std::atomic<bool> *cancel,
+                                const TStationProgress *progress) {
+  TStationRun run;
+  if (TakeIntake(ApplyPointChoices(ws, s), s, run)) StartAndStep(ws, s, cancel, progress, run);
   return run;
 }
 
 TStationRun InvertStationSource(TSoundingSource source, const std::string &path, const TStationSettings &s,
                                 TWorkspace &ws, const std::atomic<bool> *cancel, const TStationProgress *progress) {
-  // An EDI file inverts exactly as the sounding file convert prints for it.
-  const TReadResult read = source.Kind == TSoundingKind::Edi ? EdiSoundingAsFile(source.Edi) : source.Read;
+  TStationRun run;
+  const TReadResult read = IntakeRead(source);
   if (read.Status != TReadStatus::Ok) {
-    TStationRun run;
     const bool open = read.Status == TReadStatus::CannotOpen;
     run.Failure = open ? TStationFailure::CannotOpen : TStationFailure::Unreadable;
     run.Message = open ? "cannot open " + path + ": " + read.Reason : "Unable to read file: " + read.Reason;
-    run.Source = std::move(source);
-    return run;
+  } else if (TakeIntake(InstallIntake(ws, read.Data, s), s, run)) {
+    StartAndStep(ws, s, cancel, progress, run);
   }
-  InstallSounding(ws, read.Data, s.ErrorLimit);
-  std::int32_t byError = 0;
-  for (std::int32_t i = 1; i <= ws.SoundingCount; ++i)
-    byError += ws.PointIncluded[i] != 1 && !Names(s.Include, i);
-  TStationRun run = InvertLoadedStation(ws, s, cancel, progress);
-  run.ExcludedByError = byError;
   run.Source = std::move(source);
   return run;
 }
