@@ -75,7 +75,7 @@ std::optional<std::string> ReadStationSettings(const TOptions &o, bool allowAuto
   }
   if (!error.empty()) return error;
   if (error = ReadEdiOptions(o, s.Edi); !error.empty()) return error;
-  s.AutoExclude = o.Values.count("--auto-exclude") > 0;
+  s.ExcludeBreakers = o.Values.count("--auto-exclude") > 0;
   if (auto e = ReadEngine(o, s.Engine)) return e;
   if (auto e = ReadPoints(o, "--exclude", s.Exclude)) return e;
   if (auto e = ReadPoints(o, "--include", s.Include)) return e;

@@ -1,7 +1,6 @@
 // One sounding inverted from the command line, start to finish: read (a
-// sounding file or an EDI file), install with the error limit, leave out
-// the points that break the depth order on request, apply the explicit
-// point choices, start and step. `orvika-cli invert` and every station of
+// sounding file or an EDI file), take it in with the intake's choices
+// (core/formats/intake.h), start and step. `orvika-cli invert` and every station of
 // `orvika-cli survey` run through here, so a station of a survey gives
 // exactly the numbers of its own invert run.
 #pragma once
@@ -11,25 +10,23 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "core/method/defaults.h"
 #include "core/method/forwardengine.h"
 #include "core/method/inversion.h"
+#include "core/formats/intake.h"
 #include "core/formats/soundingsource.h"
 #include "core/batch/survey.h"
 #include "core/method/workspace.h"
 
 namespace orvika {
 
-struct TStationSettings {
-  TEdiOptions Edi;                         // how an EDI file becomes a sounding
-  double ErrorLimit = IncludeErrorLimit;   // points start included when error < limit
-  bool AutoExclude = false;                // leave out the points that break the depth order
-  std::vector<std::int32_t> Exclude;       // 1-based point numbers; these win over both rules above
-  std::vector<std::int32_t> Include;
+// The intake's choices, then the inversion's.
+struct TStationSettings : TIntakeChoices {
   std::int32_t Steps = MaxIterations;
-  double StepLength = 0.5;
+  double StepLength = DefaultStepLength;
   std::optional<double> InitialRho;        // none: the one the window chooses for the sounding
-  double RhoMin = 10.0;
-  double RhoMax = 1000.0;
+  double RhoMin = DefaultRhoMin;
+  double RhoMax = DefaultRhoMax;
   TForwardEngine Engine = TForwardEngine::Exact;
 };
 
@@ -54,12 +51,6 @@ enum class TStationRemedy {
 // The list of point numbers a BadPointNumber failure comes from.
 enum class TPointList { Exclude, Include };
 
-// A point the depth-order rule left out.
-struct TAutoExcludedPoint {
-  std::int32_t Number = 0;  // 1-based
-  double Period = 0.0;      // s
-};
-
 struct TStationRun {
   TStationFailure Failure = TStationFailure::None;
   std::string Message;                      // with a failure: one line for the user
@@ -67,7 +58,7 @@ struct TStationRun {
   TPointList BadList = TPointList::Exclude;  // with BadPointNumber: the list that named it
   TSoundingSource Source;                   // what was read (empty for a loaded workspace)
   std::int32_t ExcludedByError = 0;         // points the error limit left out (and no --include put back)
-  std::vector<TAutoExcludedPoint> AutoExcluded;
+  std::vector<TAutoExcludedPoint> AutoExcluded;  // with ExcludeBreakers: the points it left out
   TStartSettings Applied;                   // the settings the start took (resistivities rounded)
   TStartResult Start;
   std::vector<double> Rms;                  // after each step made
@@ -85,15 +76,12 @@ struct TStationProgress {
 // that text back, so only the rounded value ever takes effect.
 double LabelRounded(double value);
 
-// The intake every method shares. Installs what was read from path (named
-// in messages) with the error limit, counting the points it leaves out in
-// run.ExcludedByError; false with run's failure, message and source when
-// the file cannot be read.
+// The intake every method shares: installs what was read from path (named
+// in messages) through InstallIntake with all the settings' choices, and
+// takes its counts into run; false with run's failure and message (and,
+// when the file cannot be read, its source) when refused.
 bool InstallStationSource(TSoundingSource &source, const std::string &path, const TStationSettings &settings,
                           TWorkspace &ws, TStationRun &run);
-// Applies --exclude, --include and --auto-exclude to the loaded sounding;
-// false with run's failure when a point number is not the sounding's.
-bool ApplyPointChoices(TWorkspace &ws, const TStationSettings &settings, TStationRun &run);
 
 // Inverts a sounding already read from path (named in messages) into ws.
 TStationRun InvertStationSource(TSoundingSource source, const std::string &path, const TStationSettings &settings,

@@ -230,7 +230,7 @@ TInstallResult InstallSounding(TWorkspace &ws, const TSoundingData &data, double
     ws.SoundingPeriod[i] = data.Period[i];
     ws.SoundingRhoApp[i] = data.RhoApp[i];
     ws.SoundingError[i] = data.Error[i];
-    ws.PointIncluded[i] = data.Error[i] < errorLimit ? 1 : 0;
+    ws.PointIncluded[i] = IncludedByError(data.Error[i], errorLimit) ? 1 : 0;
   }
 
   ws.Depth[0] = 0.0;

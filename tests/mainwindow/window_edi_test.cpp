@@ -150,8 +150,8 @@ class WindowEdiTest : public QObject {
     QCOMPARE(Get<TFileNameEdit>("FileNameEdit1")->Text(), path);
     QVERIFY(!Get<QFrame>("Panel8")->isVisible());
 
-    // Exactly the sounding its converted file gives, installed as a
-    // sounding file is.
+    // Exactly the sounding its converted file gives, phases with it,
+    // installed as a sounding file is.
     const orvika::TEdiMode modes[] = {orvika::TEdiMode::Xy, orvika::TEdiMode::Yx, orvika::TEdiMode::Det};
     const orvika::TReadResult converted = orvika::EdiSoundingAsFile(
         orvika::ImportEdi(bytes.toStdString(), "station", {modes[mode], orvika::DefaultEdiErrorFloor}));
@@ -162,6 +162,9 @@ class WindowEdiTest : public QObject {
     QCOMPARE(ws.SoundingCount, Periods);
     QVERIFY(ws.SoundingRhoApp == expected.SoundingRhoApp);
     QVERIFY(ws.SoundingPeriod == expected.SoundingPeriod);
+    QVERIFY(ws.SoundingError == expected.SoundingError);
+    QVERIFY(ws.SoundingPhase == expected.SoundingPhase);
+    QCOMPARE(std::round(ws.SoundingPhase[1]), 45.0);
     QCOMPARE(std::round(ws.SoundingRhoApp[1]), rho);
     // The station's phase (45 degrees in every mode) reaches the workspace.
     QVERIFY(ws.SoundingPhase == expected.SoundingPhase);
