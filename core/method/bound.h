@@ -1,0 +1,41 @@
+// A model's misfit beside the best possible one: what `--bound` adds to the
+// outputs of every command that makes a model. Every model is measured in
+// the one misfit of mtdata.h (rho_a and phase), whatever its own method
+// fits: the teaching inversion fits rho_a alone and reports its own RMS,
+// which is not this one.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/method/mtdata.h"
+
+namespace orvika {
+
+struct TWorkspace;
+
+struct TLayeredModel {
+  std::vector<double> Rho;        // ohm.m, the last the half-space
+  std::vector<double> Thickness;  // m, one fewer
+};
+
+// The workspace's current model (ModelRho, Thickness).
+TLayeredModel WorkspaceModel(const TWorkspace &ws);
+
+// The model's misfit to the data, by the fast engine.
+TMisfit LayeredMisfit(const TMtData &data, const TLayeredModel &model, const TErrorFloors &floors = {},
+                      TDataUse use = TDataUse::Both);
+
+struct TBound {
+  bool Ok = false;
+  std::string Message;  // why there is no bound, when !Ok
+  TMisfit Best;         // the best possible fit's misfit
+};
+
+// The best possible fit's misfit (see dplus.h).
+TBound BestPossibleMisfit(const TMtData &data, const TErrorFloors &floors = {}, TDataUse use = TDataUse::Both);
+
+// model RMS / best RMS; infinite when the best is 0 and the model's is not,
+// 1 when both are 0.
+double RmsOverBest(double modelRms, double bestRms);
+
+}  // namespace orvika
