@@ -100,6 +100,14 @@ TStationRun InvertStationSource(TSoundingSource source, const std::string &path,
                                 TWorkspace &ws, const std::atomic<bool> *cancel = nullptr,
                                 const TStationProgress *progress = nullptr);
 
+// The intake alone: installs a sounding already read and applies the point
+// choices (error limit, --exclude, --include, --auto-exclude) without
+// starting, for the methods that need no start (the best possible fit). A
+// run with a failure when the file was refused or a point number is not
+// the sounding's.
+TStationRun LoadStationSource(TSoundingSource source, const std::string &path, const TStationSettings &settings,
+                              TWorkspace &ws);
+
 // Reads the file and inverts it into ws.
 TStationRun InvertStationFile(const std::string &path, const TStationSettings &settings, TWorkspace &ws,
                               const std::atomic<bool> *cancel = nullptr);

@@ -32,6 +32,20 @@ TBound BestPossibleMisfit(const TMtData &data, const TErrorFloors &floors, TData
   return {fit.Ok, fit.Message, fit.Misfit};
 }
 
+TModelBound CompareWithBound(const TMtData &data, const TLayeredModel &model, const TErrorFloors &floors) {
+  TModelBound b;
+  const TBound best = BestPossibleMisfit(data, floors);
+  b.Ok = best.Ok;
+  b.Message = best.Message;
+  if (!b.Ok) return b;
+  b.BestRms = best.Best.Rms;
+  b.ModelRms = LayeredMisfit(data, model, floors).Rms;
+  b.Ratio = RmsOverBest(b.ModelRms, b.BestRms);
+  return b;
+}
+
+TModelBound WorkspaceBound(const TWorkspace &ws) { return CompareWithBound(IncludedMtData(ws), WorkspaceModel(ws)); }
+
 double RmsOverBest(double modelRms, double bestRms) {
   if (bestRms > 0.0) return modelRms / bestRms;
   return modelRms > 0.0 ? INFINITY : 1.0;

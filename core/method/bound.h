@@ -34,6 +34,21 @@ struct TBound {
 // The best possible fit's misfit (see dplus.h).
 TBound BestPossibleMisfit(const TMtData &data, const TErrorFloors &floors = {}, TDataUse use = TDataUse::Both);
 
+// A model beside the bound, as `--bound` reports it for any command that
+// makes a model: the best possible RMS, the model's RMS in the same misfit
+// and their ratio, over the same data.
+struct TModelBound {
+  bool Ok = false;
+  std::string Message;    // why there is no bound, when !Ok
+  double BestRms = 0.0;
+  double ModelRms = 0.0;  // in the one misfit (rho_a and phase)
+  double Ratio = 0.0;     // ModelRms / BestRms
+};
+TModelBound CompareWithBound(const TMtData &data, const TLayeredModel &model, const TErrorFloors &floors = {});
+
+// The workspace's model beside the bound of its included points.
+TModelBound WorkspaceBound(const TWorkspace &ws);
+
 // model RMS / best RMS; infinite when the best is 0 and the model's is not,
 // 1 when both are 0.
 double RmsOverBest(double modelRms, double bestRms);
