@@ -50,6 +50,10 @@ int RunDplus(const std::vector<std::string> &args, std::ostream &out, std::ostre
     if (!o->Positional.empty()) return UsageError(err, "give either a FILE or --example, not both");
     if (HasEdiOptions(*o)) return UsageError(err, EdiOptionsOnlyText);
     LoadExampleAndStart(ws);
+    TStationRun run;
+    ApplyPointChoices(ws, settings, run);
+    ReportAutoExcluded(run, err);
+    if (run.Failure != TStationFailure::None) return UsageError(err, run.Message);
   } else {
     if (o->Positional.size() != 1) return UsageError(err, "dplus needs one sounding FILE or --example");
     source = o->Positional[0];
