@@ -50,17 +50,7 @@ BENCHMARK_CAPTURE(BestPossibleFit40, noise_free, false)->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(BestPossibleFit40, noisy, true)->Unit(benchmark::kMillisecond);
 
 void Teaching50Steps(benchmark::State &state) {
-  const TMtData data = Sounding(true);
-  TSoundingData s;
-  s.Count = 40;
-  s.Period = {0.0};
-  s.RhoApp = {0.0};
-  s.Error = {0.0};
-  for (std::size_t i = 0; i < data.Size(); ++i) {
-    s.Period.push_back(data.Period[i]);
-    s.RhoApp.push_back(data.RhoApp[i]);
-    s.Error.push_back(0.05);
-  }
+  const TSoundingData s = SoundingFromMtData(Sounding(true));
   for (auto _ : state) {
     TWorkspace ws;
     InstallSounding(ws, s);

@@ -201,6 +201,12 @@ TDplusResult BestPossibleFit(const TMtData &data, const TErrorFloors &floors, TD
   Eigen::VectorXd weights = fit.X;
   std::vector<std::complex<double>> c = AdmittanceAt(p, weights);
   double chi2 = Chi2Of(p, c);
+  // Every admittance of the first fit is non-zero for data of a layered
+  // earth; data far outside one (phases nowhere in 0..90) may give none.
+  if (!std::isfinite(chi2)) {
+    result.Message = "No layered earth's response comes near these data: check their phases";
+    return result;
+  }
 
   for (int step = 0; step < options.MaxSteps; ++step) {
     fit = LinearisedFit(p, c, fit.Passive);

@@ -115,30 +115,28 @@ const std::vector<TModelCase> Models = {
     {"five layers", {{50.0, 500.0, 5.0, 200.0, 20.0}, {100.0, 2000.0, 3000.0, 20000.0}}},
 };
 
-// The misfit of the fit's own spectrum, recomputed from its terms.
-double Chi2OfSpectrum(const TMtData &data, const TSpectrum &s) {
+// The misfit of an admittance, a function of omega, at the data's periods.
+template <typename TAdmittanceOf>
+TMisfit MisfitOf(const TMtData &data, TAdmittanceOf c) {
   TResponse r;
   for (double period : data.Period) {
     double rho = 0.0, phase = 0.0;
     const double omega = ForwardAngularFrequency(period);
-    ApparentFromAdmittance(Admittance(s, omega), omega, rho, phase);
-    r.RhoApp.push_back(rho);
-    r.Phase.push_back(phase);
-  }
-  return Misfit(WeighData(data, TDataUse::Both, {}), r.RhoApp, r.Phase).Chi2;
-}
-
-// The sheets' misfit, by the recursion in this file.
-TMisfit SheetMisfit(const TMtData &data, const TSheetModel &m) {
-  TResponse r;
-  for (double period : data.Period) {
-    double rho = 0.0, phase = 0.0;
-    const double omega = ForwardAngularFrequency(period);
-    ApparentFromAdmittance(SheetRecursion(m, omega), omega, rho, phase);
+    ApparentFromAdmittance(c(omega), omega, rho, phase);
     r.RhoApp.push_back(rho);
     r.Phase.push_back(phase);
   }
   return Misfit(WeighData(data, TDataUse::Both, {}), r.RhoApp, r.Phase);
+}
+
+// The misfit of the fit's own spectrum, recomputed from its terms.
+double Chi2OfSpectrum(const TMtData &data, const TSpectrum &s) {
+  return MisfitOf(data, [&](double omega) { return Admittance(s, omega); }).Chi2;
+}
+
+// The sheets' misfit, by the recursion in this file.
+TMisfit SheetMisfit(const TMtData &data, const TSheetModel &m) {
+  return MisfitOf(data, [&](double omega) { return SheetRecursion(m, omega); });
 }
 
 // Noise-free data of a layered earth are fitted to RMS below 1e-3 (a
@@ -159,18 +157,8 @@ TEST(BestPossibleFit, NoiseFreeLayeredDataFitToAlmostZero) {
 // --auto-exclude runs it: the points that break the depth order are left
 // out of the inversion (the misfit still counts them).
 TLayeredModel TeachingModel(const TMtData &data) {
-  TSoundingData s;
-  s.Count = static_cast<std::int32_t>(data.Size());
-  s.Period = {0.0};
-  s.RhoApp = {0.0};
-  s.Error = {0.0};
-  for (std::size_t i = 0; i < data.Size(); ++i) {
-    s.Period.push_back(data.Period[i]);
-    s.RhoApp.push_back(data.RhoApp[i]);
-    s.Error.push_back(data.RhoError[i]);
-  }
   TWorkspace ws;
-  InstallSounding(ws, s);
+  InstallSounding(ws, SoundingFromMtData(data));
   TStartSettings settings;
   settings.InitialRho = ws.InitialRho;
   settings.RhoMin = 1.0;
@@ -265,6 +253,22 @@ TEST(BestPossibleFit, PartialPhasesAndPhaseOnly) {
   ASSERT_TRUE(phaseOnly.Ok);
   EXPECT_EQ(phaseOnly.Misfit.RhoCount, 0u);
   EXPECT_LE(phaseOnly.Misfit.Rms, LayeredMisfit(data, Models[3].Model, {}, TDataUse::Phase).Rms);
+}
+
+// Phases no layered earth has (beyond 0..90, as a yx phase left in its
+// quadrant) give a finite bound far above 1, or a refusal, never NaN.
+TEST(BestPossibleFit, PhasesOutsideTheQuadrantGiveAFiniteAnswer) {
+  for (double phase : {-135.0, -30.0, 120.0, 180.0}) {
+    TMtData data = Synthetic(Models[2].Model);
+    for (double &p : data.Phase) p = phase;
+    const TDplusResult fit = BestPossibleFit(data);
+    if (fit.Ok) {
+      EXPECT_TRUE(std::isfinite(fit.Misfit.Rms)) << phase;
+      EXPECT_GT(fit.Misfit.Rms, 5.0) << phase;
+    } else {
+      EXPECT_FALSE(fit.Message.empty()) << phase;
+    }
+  }
 }
 
 TEST(RmsOverBest, Cases) {
