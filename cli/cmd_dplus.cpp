@@ -53,7 +53,7 @@ int RunDplus(const std::vector<std::string> &args, std::ostream &out, std::ostre
     TStationRun run;
     ApplyPointChoices(ws, settings, run);
     ReportAutoExcluded(run, err);
-    if (run.Failure != TStationFailure::None) return UsageError(err, run.Message);
+    if (run.Failure != TStationFailure::None) return UsageError(err, StationFailureText(run));
   } else {
     if (o->Positional.size() != 1) return UsageError(err, "dplus needs one sounding FILE or --example");
     source = o->Positional[0];
