@@ -175,6 +175,26 @@ TSpectrum SpectrumOf(const TProblem &p, const Eigen::VectorXd &weights) {
   return s;
 }
 
+// Moves the weights towards target, halving the step until chi^2 falls.
+// False when it falls by less than 1e-9 relative, or not at all.
+bool StepTowards(const TProblem &p, const Eigen::VectorXd &target, Eigen::VectorXd &weights,
+                 std::vector<std::complex<double>> &c, double &chi2) {
+  const Eigen::VectorXd direction = target - weights;
+  for (double t = 1.0; t > 1e-12; t /= 2.0) {
+    const Eigen::VectorXd trial = weights + t * direction;
+    std::vector<std::complex<double>> cTrial = AdmittanceAt(p, trial);
+    const double chi2Trial = Chi2Of(p, cTrial);
+    if (chi2Trial < chi2) {
+      const bool worthIt = chi2 - chi2Trial > 1e-9 * chi2;
+      weights = trial;
+      c = std::move(cTrial);
+      chi2 = chi2Trial;
+      return worthIt;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void ApparentFromAdmittance(std::complex<double> c, double omega, double &rhoApp, double &phaseDegrees) {
@@ -210,24 +230,8 @@ TDplusResult BestPossibleFit(const TMtData &data, const TErrorFloors &floors, TD
 
   for (int step = 0; step < options.MaxSteps; ++step) {
     fit = LinearisedFit(p, c, fit.Passive);
-    const Eigen::VectorXd direction = fit.X - weights;
-
-    bool improved = false;
-    for (double t = 1.0; t > 1e-12; t /= 2.0) {
-      const Eigen::VectorXd trial = weights + t * direction;
-      std::vector<std::complex<double>> cTrial = AdmittanceAt(p, trial);
-      const double chi2Trial = Chi2Of(p, cTrial);
-      if (chi2Trial < chi2) {
-        improved = chi2 - chi2Trial > 1e-9 * chi2;
-        weights = trial;
-        c = std::move(cTrial);
-        chi2 = chi2Trial;
-        break;
-      }
-    }
     result.Steps = step + 1;
-
-    if (!improved) break;
+    if (!StepTowards(p, fit.X, weights, c, chi2)) break;
   }
 
   result.Spectrum = SpectrumOf(p, weights);
