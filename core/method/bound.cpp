@@ -3,22 +3,9 @@
 #include <cmath>
 
 #include "core/method/dplus.h"
-#include "core/method/response.h"
 #include "core/method/workspace.h"
 
 namespace orvika {
-
-TLayeredModel WorkspaceModel(const TWorkspace &ws) {
-  TLayeredModel m;
-  for (std::int32_t k = 1; k <= ws.LayerCount && static_cast<std::size_t>(k) < ws.ModelRho.size(); ++k) {
-    m.Rho.push_back(ws.ModelRho[static_cast<std::size_t>(k)]);
-    if (k < ws.LayerCount) {
-      m.Thickness.push_back(static_cast<std::size_t>(k) < ws.Thickness.size() ? ws.Thickness[static_cast<std::size_t>(k)]
-                                                                             : 0.0);
-    }
-  }
-  return m;
-}
 
 TMisfit LayeredMisfit(const TMtData &data, const TLayeredModel &model, const TErrorFloors &floors, TDataUse use) {
   TResponse r;
@@ -32,19 +19,33 @@ TBound BestPossibleMisfit(const TMtData &data, const TErrorFloors &floors, TData
   return {fit.Ok, fit.Message, fit.Misfit};
 }
 
-TModelBound CompareWithBound(const TMtData &data, const TLayeredModel &model, const TErrorFloors &floors) {
+TModelBound CompareResponseWithBound(const TMtData &data, const TResponse &response, const TErrorFloors &floors) {
   TModelBound b;
+  if (response.RhoApp.size() != data.Size() || response.Phase.size() != data.Size()) {
+    b.Message = "There is no model of these data to compare";
+    return b;
+  }
   const TBound best = BestPossibleMisfit(data, floors);
   b.Ok = best.Ok;
   b.Message = best.Message;
   if (!b.Ok) return b;
   b.BestRms = best.Best.Rms;
-  b.ModelRms = LayeredMisfit(data, model, floors).Rms;
+  b.ModelRms = Misfit(WeighData(data, TDataUse::Both, floors), response.RhoApp, response.Phase).Rms;
   b.Ratio = RmsOverBest(b.ModelRms, b.BestRms);
   return b;
 }
 
-TModelBound WorkspaceBound(const TWorkspace &ws) { return CompareWithBound(IncludedMtData(ws), WorkspaceModel(ws)); }
+TModelBound CompareWithBound(const TMtData &data, const TLayeredModel &model, const TErrorFloors &floors) {
+  TResponse r;
+  TFastForwardScratch scratch;
+  FastResponse(data.Period, model.Rho, model.Thickness, r, scratch);
+  return CompareResponseWithBound(data, r, floors);
+}
+
+TModelBound WorkspaceBound(const TWorkspace &ws) {
+  const TMtData data = IncludedMtData(ws);
+  return CompareResponseWithBound(data, WorkspaceModelResponse(ws, data.Period));
+}
 
 double RmsOverBest(double modelRms, double bestRms) {
   if (bestRms > 0.0) return modelRms / bestRms;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/method/mtdata.h"
+#include "core/method/response.h"
 
 namespace orvika {
 
@@ -17,9 +18,6 @@ struct TLayeredModel {
   std::vector<double> Rho;        // ohm.m, the last the half-space
   std::vector<double> Thickness;  // m, one fewer
 };
-
-// The workspace's current model (ModelRho, Thickness).
-TLayeredModel WorkspaceModel(const TWorkspace &ws);
 
 // The model's misfit to the data, by the fast engine.
 TMisfit LayeredMisfit(const TMtData &data, const TLayeredModel &model, const TErrorFloors &floors = {},
@@ -45,8 +43,11 @@ struct TModelBound {
   double Ratio = 0.0;     // ModelRms / BestRms
 };
 TModelBound CompareWithBound(const TMtData &data, const TLayeredModel &model, const TErrorFloors &floors = {});
+// The same for a model given by its response at the data's periods.
+TModelBound CompareResponseWithBound(const TMtData &data, const TResponse &response, const TErrorFloors &floors = {});
 
-// The workspace's model beside the bound of its included points.
+// The workspace's model (its response on the workspace's engine) beside the
+// bound of its included points; refused while no model belongs to them.
 TModelBound WorkspaceBound(const TWorkspace &ws);
 
 // model RMS / best RMS; infinite when the best is 0 and the model's is not,

@@ -153,10 +153,10 @@ TEST(BestPossibleFit, NoiseFreeLayeredDataFitToAlmostZero) {
   }
 }
 
-// Teaching inversion of the sounding, 50 steps, as orvika-cli invert
+// The teaching model's misfit after 50 steps, as orvika-cli invert
 // --auto-exclude runs it: the points that break the depth order are left
 // out of the inversion (the misfit still counts them).
-TLayeredModel TeachingModel(const TMtData &data) {
+double TeachingRms(const TMtData &data) {
   TWorkspace ws;
   InstallSounding(ws, SoundingFromMtData(data));
   TStartSettings settings;
@@ -167,7 +167,9 @@ TLayeredModel TeachingModel(const TMtData &data) {
   for (std::int32_t point : first.BreakingPoints) ws.PointIncluded[static_cast<std::size_t>(point)] = 0;
   EXPECT_EQ(StartInversion(ws, settings).Outcome, TStartOutcome::Ready);
   for (int i = 0; i < MaxIterations; ++i) InversionStep(ws, 0.5);
-  return WorkspaceModel(ws);
+  const TResponse r = WorkspaceModelResponse(ws, data.Period);
+  EXPECT_EQ(r.Phase.size(), data.Size());
+  return Misfit(WeighData(data, TDataUse::Both, {}), r.RhoApp, r.Phase).Rms;
 }
 
 // Noisy soundings (unit noise in both rho_a and phase): the best possible
@@ -182,10 +184,14 @@ TEST(BestPossibleFit, NoisyDataBoundTheTrueAndTheTeachingModels) {
     const double best = fit.Misfit.Rms;
     EXPECT_GT(best, 0.3) << c.Name;  // noise cannot be fitted away
     EXPECT_LE(best, LayeredMisfit(data, c.Model).Rms) << c.Name;
-    EXPECT_LE(best, LayeredMisfit(data, TeachingModel(data)).Rms) << c.Name;
+    EXPECT_LE(best, TeachingRms(data)) << c.Name;
     EXPECT_NEAR(SheetMisfit(data, fit.Model).Chi2 / fit.Misfit.Chi2, 1.0, 1e-6) << c.Name;
     EXPECT_NEAR(Chi2OfSpectrum(data, fit.Spectrum) / fit.Misfit.Chi2, 1.0, 1e-12) << c.Name;
     EXPECT_NEAR(BestPossibleMisfit(data).Best.Rms, best, 1e-12) << c.Name;
+    const TModelBound bound = CompareWithBound(data, c.Model);
+    ASSERT_TRUE(bound.Ok) << c.Name;
+    EXPECT_NEAR(bound.Ratio, LayeredMisfit(data, c.Model).Rms / best, 1e-9) << c.Name;
+    EXPECT_FALSE(CompareResponseWithBound(data, TResponse{}).Ok) << c.Name;
 
     const double chi2 = fit.Misfit.Chi2;
     for (std::size_t k = 0; k < fit.Spectrum.Terms.size(); ++k)
