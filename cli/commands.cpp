@@ -26,6 +26,7 @@ constexpr TOptionSpec RhoFloor{"--rho-floor", "F", "least relative error of rho_
 constexpr TOptionSpec PhaseFloor{"--phase-floor", "DEG", "least phase error in degrees (default: the one matching --rho-floor)"};
 constexpr TOptionSpec MaxIterations{"--max-iterations", "K", "smooth-model iterations, 1 to 1000 (default 30)"};
 constexpr TOptionSpec Roughness{"--roughness", "first|second", "differences the roughness takes (default first)"};
+constexpr TOptionSpec Bound{"--bound", "", "add the best possible RMS, the model's RMS in that misfit and their ratio"};
 constexpr TOptionSpec ErrorFloor{"--error-floor", "F", "least relative error of an EDI point, 0 to 1 (default 0.05)"};
 
 const std::vector<TCommandSpec> &Table() {
@@ -86,7 +87,7 @@ const std::vector<TCommandSpec> &Table() {
                  [--rho-max B] [--step-length S] [--exclude i,j,...] [--include i,j,...]
                  [--max-error E] [--auto-exclude] [--engine exact|fast]
                  [--mode xy|yx|det] [--error-floor F]
-                 [--model-out FILE] [--response-out FILE] [--json]
+                 [--model-out FILE] [--response-out FILE] [--json] [--bound]
                  [--plot FILE [--scale N]]
       Reads a sounding file or an EDI file (told apart by content; an EDI file is
       inverted exactly as its converted sounding file, --mode and --error-floor as
@@ -108,6 +109,9 @@ const std::vector<TCommandSpec> &Table() {
       data used, RMS per step, model, response) instead of the tables. Both
       carry the observed phase where the sounding has it and the phase the model
       predicts (the inversion fits apparent resistivity only).
+      --bound adds the best possible RMS of any layered earth (see dplus), the
+      model's RMS in that same misfit (rho_a and phase; the RMS per step above
+      is the teaching inversion's own, of rho_a alone) and their ratio.
 )",
        "invert FILE | --example [options]",
        "Reads a sounding file (or takes the example), starts the inversion and makes N steps.",
@@ -127,6 +131,7 @@ const std::vector<TCommandSpec> &Table() {
         {"--model-out", "FILE", "write the model as CSV"},
         {"--response-out", "FILE", "write the data with the calculated response (rho_a and phase) as CSV"},
         {"--json", "", "print one JSON document instead of the text tables (phases included)"},
+        Bound,
         Plot,
         Scale},
        RunInvert},
@@ -181,6 +186,7 @@ const std::vector<TCommandSpec> &Table() {
                  [--jobs N] [--out FILE.csv] [--section FILE] [--shard I/N] [--quiet]
                  [--layers N] [--target RMS] [--use rho|phase|both] [--rho-floor F]
                  [--phase-floor DEG] [--max-iterations K] [--roughness first|second]
+                 [--bound]
       Inverts every station of a survey, each exactly as invert (or, with --method
       occam, occam and its options; teaching is the default) would with the
       same options, on N threads (default: the number of cores), and writes one
@@ -200,6 +206,8 @@ const std::vector<TCommandSpec> &Table() {
       first_rms, final_rms, status, reason, layer, top_m, rho_ohm_m. A refused
       station has one row with its reason and empty layer columns. Numbers have a
       period and all their digits. Rows keep the input order whatever N is.
+      --bound adds the columns best_rms, model_rms and rms_over_best, as invert's
+      --bound (empty for a station without phases, and for now with --method occam).
 )",
        "survey INPUT... [options]",
        "Inverts every station of a survey (files, and folders of them) into one CSV table.",
@@ -225,9 +233,36 @@ const std::vector<TCommandSpec> &Table() {
         RhoFloor,
         PhaseFloor,
         MaxIterations,
-        Roughness},
+        Roughness,
+        Bound},
        [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
          return RunSurvey(args, out, err);
+       }},
+      {"dplus",
+       R"(  orvika-cli dplus FILE | --example [--max-error E] [--auto-exclude]
+                 [--exclude i,j,...] [--include i,j,...] [--mode xy|yx|det]
+                 [--error-floor F] [--json]
+      The best possible fit of any layered earth to the included points (the
+      intake options as for invert): chi^2, the best possible RMS (rho_a as
+      log10 with sigma max(error, 0.05)/ln 10, phase with sigma max(error, 1.43
+      degrees)), the number of data, and the thin conducting sheets that reach
+      it (depth in m, conductance in S). It needs phases (an EDI file). Above
+      1.5 no layered earth fits the data within their errors: they may not be
+      1-D, or their errors may be too small.
+      --json prints chi2, best_rms, n_data, sheets and response as JSON.
+)",
+       "dplus FILE | --example [options]",
+       "The best possible fit of any layered earth to the included points, and its sheets. Needs phases.",
+       {{"--example", "", "the built-in example sounding (it has no phases: refused)"},
+        MaxError,
+        AutoExclude,
+        {"--exclude", "LIST", "point numbers left out"},
+        {"--include", "LIST", "point numbers taken in"},
+        Mode,
+        ErrorFloor,
+        {"--json", "", "print chi2, best_rms, n_data, sheets and response as JSON"}},
+       [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
+         return RunDplus(args, out, err);
        }},
   };
   return table;

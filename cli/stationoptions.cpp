@@ -1,6 +1,8 @@
 #include "cli/stationoptions.h"
 
 #include <cmath>
+#include <ostream>
+#include "core/formats/listings.h"
 #include "core/method/domain.h"
 #include "core/formats/edisounding.h"
 #include "core/base/numtext.h"
@@ -83,6 +85,21 @@ std::optional<std::string> ReadStationSettings(const TOptions &o, bool allowAuto
     for (const std::int32_t x : s.Exclude)
       if (k == x) return "point " + std::to_string(k) + " is both excluded and included";
   return std::nullopt;
+}
+
+std::optional<std::string> ReadStationFile(const std::string &path, const TOptions &o, const TStationSettings &s,
+                                           std::ostream &err, TSoundingSource &source) {
+  source = ReadSoundingSource(path, s.Edi);
+  if (source.Kind == TSoundingKind::SoundingFile && source.Read.Status == TReadStatus::Ok && HasEdiOptions(o))
+    return EdiOptionsOnlyText;
+  if (source.Kind == TSoundingKind::Edi) PrintLines(err, EdiReportLines(source.Edi));
+  return std::nullopt;
+}
+
+void ReportAutoExcluded(const TStationRun &run, std::ostream &err) {
+  for (const auto &p : run.AutoExcluded)
+    err << "orvika-cli: point " << p.Number << " (period " << FormatFloat("%.4e", p.Period)
+        << " s) left out: " << DepthOrderReason << "\n";
 }
 
 int StationExitCode(TStationFailure failure) {

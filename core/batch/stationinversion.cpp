@@ -117,7 +117,7 @@ double LabelRounded(double value) {
 TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const std::atomic<bool> *cancel,
                                 const TStationProgress *progress) {
   TStationRun run;
-  if (TakeIntake(ApplyPointChoices(ws, s), s, run)) StartAndStep(ws, s, cancel, progress, run);
+  if (ApplyStationChoices(ws, s, run)) StartAndStep(ws, s, cancel, progress, run);
   return run;
 }
 
@@ -128,16 +128,27 @@ bool InstallStationSource(TSoundingSource &source, const std::string &path, cons
     const bool open = read.Status == TReadStatus::CannotOpen;
     run.Failure = open ? TStationFailure::CannotOpen : TStationFailure::Unreadable;
     run.Message = open ? "cannot open " + path + ": " + read.Reason : "Unable to read file: " + read.Reason;
-    run.Source = std::move(source);
     return false;
   }
   return TakeIntake(InstallIntake(ws, read.Data, s), s, run);
+}
+
+bool ApplyStationChoices(TWorkspace &ws, const TStationSettings &s, TStationRun &run) {
+  return TakeIntake(ApplyPointChoices(ws, s), s, run);
 }
 
 TStationRun InvertStationSource(TSoundingSource source, const std::string &path, const TStationSettings &s,
                                 TWorkspace &ws, const std::atomic<bool> *cancel, const TStationProgress *progress) {
   TStationRun run;
   if (InstallStationSource(source, path, s, ws, run)) StartAndStep(ws, s, cancel, progress, run);
+  run.Source = std::move(source);
+  return run;
+}
+
+TStationRun LoadStationSource(TSoundingSource source, const std::string &path, const TStationSettings &s,
+                              TWorkspace &ws) {
+  TStationRun run;
+  InstallStationSource(source, path, s, ws, run);
   run.Source = std::move(source);
   return run;
 }

@@ -78,15 +78,27 @@ double LabelRounded(double value);
 
 // The intake every method shares: installs what was read from path (named
 // in messages) through InstallIntake with all the settings' choices, and
-// takes its counts into run; false with run's failure and message (and,
-// when the file cannot be read, its source) when refused.
+// takes its counts into run; false with run's failure and message when
+// refused. The source stays with the caller.
 bool InstallStationSource(TSoundingSource &source, const std::string &path, const TStationSettings &settings,
                           TWorkspace &ws, TStationRun &run);
+// The settings' point choices and depth-order rule on the sounding already
+// loaded (its include flags as they stand); false with run's failure when a
+// point number is not the sounding's, ws then unchanged.
+bool ApplyStationChoices(TWorkspace &ws, const TStationSettings &settings, TStationRun &run);
 
 // Inverts a sounding already read from path (named in messages) into ws.
 TStationRun InvertStationSource(TSoundingSource source, const std::string &path, const TStationSettings &settings,
                                 TWorkspace &ws, const std::atomic<bool> *cancel = nullptr,
                                 const TStationProgress *progress = nullptr);
+
+// The intake alone: installs a sounding already read and applies the point
+// choices (error limit, --exclude, --include, --auto-exclude) without
+// starting, for the methods that need no start (the best possible fit). A
+// run with a failure when the file was refused or a point number is not
+// the sounding's.
+TStationRun LoadStationSource(TSoundingSource source, const std::string &path, const TStationSettings &settings,
+                              TWorkspace &ws);
 
 // Reads the file and inverts it into ws.
 TStationRun InvertStationFile(const std::string &path, const TStationSettings &settings, TWorkspace &ws,

@@ -6,6 +6,7 @@
 #include <string_view>
 #include "core/base/arrays.h"
 #include "core/method/defaults.h"
+#include "core/method/mtdata.h"
 #include "core/method/slopes.h"
 #include "core/method/workspace.h"
 
@@ -57,6 +58,9 @@ struct TInstallResult {
   bool Invertible = false;  // depths rise strictly from each point to the next
   TSlopeRange Slopes;       // over the whole sounding
 };
+
+// A method's data as a sounding (points 1..n in their order, with phases).
+TSoundingData SoundingFromMtData(const TMtData &data);
 
 // Replaces the loaded sounding: arrays, include flags, logs, Depth and
 // Slope over the whole sounding, InitialRho; clears StepReady. A point

@@ -66,7 +66,7 @@ for word in example forward invert --help --version --rho --thickness --per-deca
     --steps --initial-rho --rho-min --rho-max --step-length --exclude --include --plot --scale \
     --model-out --response-out --json --csv convert --mode --error-floor --edi --noise --seed \
     survey --max-error --auto-exclude --engine --jobs --out --section --shard --quiet \
-    occam --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --method; do
+    occam --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --method dplus --bound; do
   check grep -qe "$word" <<<"$cli_page"
   check grep -qe "$word" <("$prefix/bin/orvika-cli" --help)
 done
@@ -91,6 +91,8 @@ check grep -qx det <(complete_words orvika-cli convert a.edi --mode d)
 check grep -qx occam <(complete_words orvika-cli oc)
 check grep -qx -- --phase-floor <(complete_words orvika-cli occam --ph)
 check grep -qx occam <(complete_words orvika-cli survey --method o)
+check grep -qx dplus <(complete_words orvika-cli dp)
+check grep -qx -- --bound <(complete_words orvika-cli survey --bo)
 
 # The installed tool runs.
 check grep -qx 'orvika-cli 1.0' <("$prefix/bin/orvika-cli" --version)
