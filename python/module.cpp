@@ -1,10 +1,8 @@
 // The compiled half of the orvika Python package: thin calls into core with
-// numpy arrays in and out. Argument defaults, result objects and the survey
-// live in orvika/__init__.py; everything numeric happens here, with the GIL
+// numpy arrays in and out. Argument defaults and result objects live in
+// orvika/__init__.py; everything numeric happens here, with the GIL
 // released while core works.
-#include <pybind11/numpy.h>
-#include <pybind11/pybind11.h>
-#include <pybind11/stl.h>
+#include "python/bindings.h"
 
 #include <cmath>
 #include <optional>
@@ -20,59 +18,13 @@
 #include "core/formats/soundingsource.h"
 #include "core/method/domain.h"
 #include "core/base/numtext.h"
+#include "core/method/mtdata.h"
 #include "core/method/response.h"
 #include "core/method/viewrules.h"
 
-namespace py = pybind11;
-using namespace orvika;
+namespace orvika::python {
 
 namespace {
-
-using TArray = py::array_t<double, py::array::c_style | py::array::forcecast>;
-
-py::array_t<double> ToNumpy(const std::vector<double> &v) {
-  py::array_t<double> a(static_cast<py::ssize_t>(v.size()));
-  std::copy(v.begin(), v.end(), a.mutable_data());
-  return a;
-}
-
-std::vector<double> ToVector(const TArray &a, const char *name) {
-  if (a.ndim() != 1) throw py::value_error(std::string(name) + " must be a one-dimensional array");
-  return {a.data(), a.data() + a.size()};
-}
-
-// 1-based core array element i, NaN past its end.
-double At(const DArray &a, std::int32_t i) {
-  return i >= 0 && static_cast<std::size_t>(i) < a.size() ? a[i] : std::nan("");
-}
-
-TForwardEngine EngineOf(const std::string &name) {
-  if (const auto e = ForwardEngineFromName(name)) return *e;
-  throw py::value_error("engine: give exact or fast");
-}
-
-TEdiOptions EdiOptionsOf(const std::string &mode, double errorFloor) {
-  TEdiOptions o;
-  const auto m = ParseEdiMode(mode);
-  if (!m) throw py::value_error("mode: give xy, yx or det");
-  o.Mode = *m;
-  if (!(errorFloor >= 0.0 && errorFloor <= 1.0))
-    throw py::value_error("error_floor: give a number from 0 to 1");
-  o.ErrorFloor = errorFloor;
-  return o;
-}
-
-void CheckAll(const std::vector<double> &values, const TDomainRange &range) {
-  for (const double v : values)
-    if (auto problem = OutsideDomain(v, range)) throw py::value_error(*problem);
-}
-
-// Phases may be NaN where a point has none; every given one is checked.
-void CheckGiven(const std::vector<double> &values, const TDomainRange &range) {
-  for (const double v : values)
-    if (!std::isnan(v))
-      if (auto problem = OutsideDomain(v, range)) throw py::value_error(*problem);
-}
 
 py::dict DataDict(const TSoundingData &d) {
   std::vector<double> period, rho, error, phase, phaseError;
@@ -116,38 +68,6 @@ py::dict Read(const std::string &path, const std::string &mode, double errorFloo
   out["elevation"] = edi && source.Edi.Elevation ? py::cast(*source.Edi.Elevation) : py::none();
   out["report"] = edi ? EdiReportLines(source.Edi) : std::vector<std::string>{};
   return out;
-}
-
-TSoundingData SoundingData(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
-                           const TArray &phaseError) {
-  const auto p = ToVector(period, "period"), r = ToVector(rho, "rho_a"), e = ToVector(error, "error");
-  const auto ph = ToVector(phase, "phase"), pe = ToVector(phaseError, "phase_error");
-  if (r.size() != p.size() || e.size() != p.size() || ph.size() != p.size() || pe.size() != p.size())
-    throw py::value_error("period, rho_a, error, phase and phase_error must have the same length");
-  if (p.empty()) throw py::value_error("a sounding needs at least one point");
-  CheckAll(p, PeriodRange);
-  CheckAll(r, ApparentRhoRange);
-  CheckAll(e, ErrorRange);
-  CheckGiven(ph, PhaseRange);
-  CheckGiven(pe, PhaseErrorRange);
-  for (std::size_t i = 0; i < p.size(); ++i)
-    if (std::isnan(ph[i]) != std::isnan(pe[i]))
-      throw py::value_error("point " + std::to_string(i + 1) + " has a phase without its error or an error without a phase");
-  for (std::size_t i = 1; i < p.size(); ++i)
-    if (p[i] == p[i - 1]) throw py::value_error("two consecutive points have the same period");
-  TSoundingData d;
-  d.Count = static_cast<std::int32_t>(p.size());
-  const auto oneBased = [](const std::vector<double> &v) {
-    DArray a(v.size() + 1, 0.0);
-    std::copy(v.begin(), v.end(), a.begin() + 1);
-    return a;
-  };
-  d.Period = oneBased(p);
-  d.RhoApp = oneBased(r);
-  d.Error = oneBased(e);
-  d.Phase = oneBased(ph);
-  d.PhaseError = oneBased(pe);
-  return d;
 }
 
 void CheckSounding(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
@@ -328,6 +248,10 @@ py::list Survey(const std::vector<std::string> &paths, int jobs, const py::dict 
 
 }  // namespace
 
+}  // namespace orvika::python
+
+using namespace orvika::python;
+
 PYBIND11_MODULE(_orvika, m) {
   m.doc() = "The compiled core of the orvika package; use the functions of orvika itself.";
   m.def("read", &Read, py::arg("path"), py::arg("mode"), py::arg("error_floor"));
@@ -336,7 +260,9 @@ PYBIND11_MODULE(_orvika, m) {
   m.def("forward", &Forward, py::arg("rho"), py::arg("thickness"), py::arg("period"), py::arg("engine"));
   m.def("invert", &Invert);
   m.def("survey", &Survey);
-  m.def("default_jobs", &DefaultJobs);
-  m.attr("default_error_limit") = IncludeErrorLimit;
-  m.attr("default_error_floor") = DefaultEdiErrorFloor;
+  m.def("default_jobs", &orvika::DefaultJobs);
+  m.def("ensemble", &Ensemble);
+  m.attr("default_error_limit") = orvika::IncludeErrorLimit;
+  m.attr("default_error_floor") = orvika::DefaultEdiErrorFloor;
+  m.attr("default_rho_floor") = orvika::DefaultRhoFloor;
 }

@@ -17,7 +17,7 @@ import numpy as _np
 
 from . import _orvika
 
-__all__ = ["Sounding", "InversionResult", "read", "forward", "invert", "survey"]
+__all__ = ["Sounding", "InversionResult", "EnsembleResult", "read", "forward", "invert", "ensemble", "survey"]
 
 # orvika-cli's defaults.
 DEFAULT_STEPS = 50
@@ -185,6 +185,52 @@ def invert(sounding, steps=DEFAULT_STEPS, limits=DEFAULT_LIMITS, initial_rho=Non
                          error_floor, exclude, include)
     s = sounding
     return InversionResult(_orvika.invert(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, settings))
+
+
+class EnsembleResult:
+    """A model ensemble's statistics.
+
+      samples                models kept over all chains
+      data_count, points_without_phase
+      prior                  dict: log_rho_min, log_rho_max (log10 ohm.m), log_depth_min, log_depth_max (log10 m)
+      depth_m                depth cell centres, m
+      p5, p50, p95, mean     per depth cell, log10 ohm.m
+      rho_bin_edges          log10 ohm.m, one more than the histogram's columns
+      histogram              models per depth cell (rows) and resistivity bin (columns)
+      interface_histogram    interfaces per depth cell; / samples: the probability of one there
+      layer_count_histogram  models with 1, 2, ... max_layers layers
+      chains                 per chain: acceptance (rate per move) and misfit_trace (RMS)
+    """
+
+    def __init__(self, fields):
+        self.__dict__.update(fields)
+
+    def __repr__(self):
+        return f"<orvika.EnsembleResult: {self.samples} models, {len(self.chains)} chains>"
+
+
+def ensemble(sounding, iterations=100000, burn_in=None, thin=50, chains=4, jobs=None, seed=1, max_layers=30,
+             use="both", error_floor=_orvika.default_rho_floor, phase_floor=None, max_error=DEFAULT_MAX_ERROR,
+             mode="det"):
+    """A Bayesian ensemble of layered models (reversible-jump Monte Carlo) fitting the sounding.
+
+    sounding: a Sounding, or a path read with mode as read() does.
+    iterations: per chain, burn-in included; burn_in: None takes half of them.
+    thin: keep every thin-th model after burn-in. chains: independent chains, run on jobs threads
+    (None: the machine's cores); the same seed and chains give the same ensemble on any jobs.
+    max_layers: most layers a model may have. use: fit "rho", "phase" or "both".
+    error_floor: least relative error of rho_a; phase_floor: least phase error in degrees (None:
+    (error_floor / 2) * 180 / pi). max_error: the points whose error lies below it take part.
+    """
+    if not isinstance(sounding, Sounding):
+        sounding = read(sounding, mode)
+    settings = {"iterations": int(iterations), "burn_in": None if burn_in is None else int(burn_in),
+                "thin": int(thin), "chains": int(chains), "jobs": None if jobs is None else int(jobs),
+                "seed": int(seed), "max_layers": int(max_layers), "use": use, "error_floor": float(error_floor),
+                "phase_floor": None if phase_floor is None else float(phase_floor)}
+    s = sounding
+    return EnsembleResult(_orvika.ensemble(s.period, s.rho_a, s.error, s.phase, s.phase_error, float(max_error),
+                                           settings))
 
 
 def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=DEFAULT_LIMITS, initial_rho=None,
