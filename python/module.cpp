@@ -152,21 +152,10 @@ TStationSettings StationSettings(const py::dict &k) {
   return s;
 }
 
-// A refusal in the words of the Python keywords, with what to change
-// joined into the message's parenthesis: "(...; hint)".
+// A refusal in the words of the Python keywords.
 std::string FailureText(const TStationRun &run) {
-  if (run.Failure == TStationFailure::BadPointNumber)
-    return std::string(run.BadList == TPointList::Exclude ? "exclude" : "include") + ": " + run.Message;
-  const char *hint = nullptr;
-  if (run.Remedy == TStationRemedy::LeaveOutDepthOrderBreakers) hint = "auto_exclude=True leaves them out";
-  if (run.Remedy == TStationRemedy::RaiseErrorLimit) hint = "max_error raises the limit";
-  if (!hint) return run.Message;
-  std::string text = run.Message;
-  if (!text.empty() && text.back() == ')')
-    text.insert(text.size() - 1, std::string("; ") + hint);
-  else
-    text += std::string(" (") + hint + ")";
-  return text;
+  return StationFailureMessage(run, {"exclude", "include", "auto_exclude=True leaves them out",
+                                     "max_error raises the limit"});
 }
 
 // The inversion JSON document of orvika-cli invert --json for the sounding.
