@@ -9,8 +9,8 @@ import pytest
 
 import orvika
 
-RHO = np.logspace(0, 3, 400)
-THICKNESS = np.full(399, 50.0)
+RHO = np.logspace(0, 3, 1500)
+THICKNESS = np.full(1499, 50.0)
 PERIOD = np.logspace(-4, 4, 4000)
 
 
@@ -19,27 +19,30 @@ def usable_cores():
 
 
 def test_python_runs_while_forward_works():
-    # With the GIL held the main thread would stand still for the whole call.
+    # Counted in each thread's own CPU time, which a busy machine does not
+    # inflate: with the GIL held through the calls the main thread could run
+    # only between them (a few ms); released, it runs alongside and gets a
+    # share like the worker's.
     done = threading.Event()
-    longest_pause = 0.0
+    worker_cpu = []
 
     def work():
+        start = time.thread_time()
         for _ in range(3):
             orvika.forward(RHO, THICKNESS, PERIOD)
+        worker_cpu.append(time.thread_time() - start)
         done.set()
 
-    start = time.perf_counter()
     worker = threading.Thread(target=work)
+    start = time.thread_time()
     worker.start()
-    last = time.perf_counter()
+    spins = 0
     while not done.is_set():
-        now = time.perf_counter()
-        longest_pause = max(longest_pause, now - last)
-        last = now
+        spins += 1
+    main_cpu = time.thread_time() - start
     worker.join()
-    call = (time.perf_counter() - start) / 3
-    assert call > 0.02, "the model is too small to tell"
-    assert longest_pause < call / 2, (longest_pause, call)
+    assert worker_cpu[0] > 0.1, "the model is too small to tell"
+    assert main_cpu > 0.3 * worker_cpu[0], (main_cpu, worker_cpu[0], spins)
 
 
 def test_two_threads_forward_faster_than_one():
