@@ -116,19 +116,8 @@ int StationExitCode(TStationFailure failure) {
 }
 
 std::string StationFailureText(const TStationRun &run) {
-  if (run.Failure == TStationFailure::BadPointNumber)
-    return std::string(run.BadList == TPointList::Exclude ? "--exclude" : "--include") + ": " + run.Message;
-  const char *hint = nullptr;
-  if (run.Remedy == TStationRemedy::LeaveOutDepthOrderBreakers) hint = "--auto-exclude leaves them out";
-  if (run.Remedy == TStationRemedy::RaiseErrorLimit) hint = "--max-error raises the limit";
-  if (!hint) return run.Message;
-  // The hint joins what the message's parenthesis holds: "(...; hint)".
-  std::string text = run.Message;
-  if (!text.empty() && text.back() == ')')
-    text.insert(text.size() - 1, std::string("; ") + hint);
-  else
-    text += std::string(" (") + hint + ")";
-  return text;
+  return StationFailureMessage(run, {"--exclude", "--include", "--auto-exclude leaves them out",
+                                     "--max-error raises the limit"});
 }
 
 }  // namespace orvika::cli

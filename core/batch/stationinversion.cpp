@@ -158,6 +158,21 @@ TStationRun InvertStationFile(const std::string &path, const TStationSettings &s
   return InvertStationSource(ReadSoundingSource(path, s.Edi), path, s, ws, cancel);
 }
 
+std::string StationFailureMessage(const TStationRun &run, const TStationWords &words) {
+  if (run.Failure == TStationFailure::BadPointNumber)
+    return std::string(run.BadList == TPointList::Exclude ? words.Exclude : words.Include) + ": " + run.Message;
+  const char *hint = nullptr;
+  if (run.Remedy == TStationRemedy::LeaveOutDepthOrderBreakers) hint = words.LeaveOutHint;
+  if (run.Remedy == TStationRemedy::RaiseErrorLimit) hint = words.RaiseLimitHint;
+  if (!hint) return run.Message;
+  std::string text = run.Message;
+  if (!text.empty() && text.back() == ')')
+    text.insert(text.size() - 1, std::string("; ") + hint);
+  else
+    text += std::string(" (") + hint + ")";
+  return text;
+}
+
 TStationResult StationRowOf(const TStationInput &in, const TStationRun &run) {
   TStationResult r = RefusedStation(in, run.Message);
   const TEdiImport &edi = run.Source.Edi;

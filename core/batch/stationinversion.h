@@ -119,6 +119,19 @@ TStationResult StationRowOf(const TStationInput &in, const TStationRun &run);
 // points left out and, for an EDI file that gives both, the position.
 TStationResult StationResultOf(const TStationInput &in, const TStationRun &run, const TWorkspace &ws);
 
+// How a front end names, in a refusal, the point lists and what helps.
+struct TStationWords {
+  const char *Exclude;         // the list of points left out
+  const char *Include;         // the list of points taken in
+  const char *LeaveOutHint;    // for LeaveOutDepthOrderBreakers
+  const char *RaiseLimitHint;  // for RaiseErrorLimit
+};
+
+// A failed run's message for the user: a bad point number after the name
+// of its list; a remedy's hint joined into the message's parenthesis,
+// "(...; hint)", or added as one.
+std::string StationFailureMessage(const TStationRun &run, const TStationWords &words);
+
 // "reason" text of one auto-excluded point.
 inline constexpr const char *DepthOrderReason = "breaks the depth order";
 

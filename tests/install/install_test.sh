@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks the tree and its files.
-#   install_test.sh BUILD_DIR
+#   install_test.sh BUILD_DIR [PYTHON_DIR]
+# PYTHON_DIR (relative to the prefix): where the orvika Python package belongs, when built.
 set -u
 build=$1
+python_dir=${2:-}
 fail=0
 check() { if ! "$@"; then echo "FAIL: $*" >&2; fail=1; fi; }
 prefix=$(mktemp -d)
@@ -23,6 +25,12 @@ expected=(
   share/man/man1/orvika-cli.1
   share/bash-completion/completions/orvika-cli
 )
+if [ -n "$python_dir" ]; then
+  expected+=("$python_dir/orvika/__init__.py")
+  module=$(cd "$prefix" && ls "$python_dir"/orvika/_orvika.*.so 2>/dev/null)
+  check test -n "$module"
+  [ -z "$module" ] || expected+=("$module")
+fi
 for f in "${expected[@]}"; do check test -s "$prefix/$f"; done
 check test -x "$prefix/bin/orvika"
 check test -x "$prefix/bin/orvika-cli"
