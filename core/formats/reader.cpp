@@ -1,0 +1,80 @@
+#include "core/formats/reader.h"
+
+#include <algorithm>
+
+#include "core/formats/edifile.h"
+
+namespace orvika {
+
+namespace {
+
+int IdentifyEdi(std::string_view bytes) { return LooksLikeEdi(bytes) ? Certain : NotMine; }
+
+TReaderResult OpenEdi(std::string_view bytes, std::string_view stem, const TEdiOptions &options) {
+  return TransferFunctionResult(ImportEdi(bytes, stem, options));
+}
+
+int IdentifySoundingFile(std::string_view) { return Fallback; }
+
+TReaderResult OpenSoundingFile(std::string_view bytes, std::string_view, const TEdiOptions &) {
+  TReaderResult result;
+  result.Read = ParseSounding(bytes);
+  return result;
+}
+
+std::string LowerExtension(std::string_view fileName) {
+  const std::size_t slash = fileName.find_last_of("/\\");
+  if (slash != std::string_view::npos) fileName.remove_prefix(slash + 1);
+  const std::size_t dot = fileName.rfind('.');
+  if (dot == std::string_view::npos) return {};
+  std::string ext(fileName.substr(dot + 1));
+  for (char &c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return ext;
+}
+
+}  // namespace
+
+const std::vector<TReaderDriver> &ReaderDrivers() {
+  static const std::vector<TReaderDriver> drivers = {
+      {"EDI", {"edi"}, IdentifyEdi, OpenEdi},
+      {"sounding file", {}, IdentifySoundingFile, OpenSoundingFile},
+  };
+  return drivers;
+}
+
+const TReaderDriver &IdentifyReader(std::string_view bytes, std::string_view fileName) {
+  const std::string ext = LowerExtension(fileName);
+  const TReaderDriver *best = &ReaderDrivers().back();
+  int bestScore = -1;
+  for (const TReaderDriver &d : ReaderDrivers()) {
+    const int confidence = d.Identify(bytes);
+    if (confidence == NotMine) continue;
+    // The extension breaks ties only: it never outweighs a step of confidence.
+    const bool hinted = !ext.empty() && std::find(d.Extensions.begin(), d.Extensions.end(), ext) != d.Extensions.end();
+    const int score = confidence * 2 + (hinted ? 1 : 0);
+    if (score > bestScore) {
+      best = &d;
+      bestScore = score;
+    }
+  }
+  return *best;
+}
+
+std::vector<std::string> TransferFunctionExtensions() {
+  std::vector<std::string> out;
+  for (const TReaderDriver &d : ReaderDrivers())
+    for (std::string_view e : d.Extensions)
+      if (std::find(out.begin(), out.end(), e) == out.end()) out.emplace_back(e);
+  return out;
+}
+
+TReaderResult TransferFunctionResult(TEdiImport import) {
+  TReaderResult result;
+  result.TransferFunction = true;
+  result.Read = EdiReadResult(import);
+  result.Import = std::move(import);
+  return result;
+}
+
+}  // namespace orvika
