@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/base/numtext.h"
+#include "core/formats/textlines.h"
 
 namespace orvika {
 
@@ -15,39 +16,12 @@ constexpr std::size_t ShownLength = 24;
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char &c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (IsBlank(text.front()) || text.front() == '\0')) text.remove_prefix(1);
-  while (!text.empty() && (IsBlank(text.back()) || text.back() == '\0')) text.remove_suffix(1);
-  return text;
-}
-
 std::string Shown(std::string_view token) {
   std::string text(token.substr(0, ShownLength));
   for (char &c : text)
     if (static_cast<unsigned char>(c) >= 127 || static_cast<unsigned char>(c) < 32) c = '?';
   if (token.size() > ShownLength) text += "...";
   return '"' + text + '"';
-}
-
-// Lines with LF, CR LF or a lone CR as their end.
-std::vector<std::string_view> SplitLines(std::string_view bytes) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] != '\n' && bytes[i] != '\r') continue;
-    lines.push_back(bytes.substr(start, i - start));
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < bytes.size()) lines.push_back(bytes.substr(start));
-  return lines;
 }
 
 // The options of a tag line and the lines under it: KEY=VALUE with blanks
@@ -97,7 +71,7 @@ void ParseOptionsInto(std::string_view text, TOptions &options) {
         while (pos < text.size() && !IsBlank(text[pos])) ++pos;
         value = std::string(text.substr(valueStart, pos - valueStart));
       }
-      options.Values.emplace(Upper(word), std::move(value));
+      options.Values.emplace(UpperAscii(word), std::move(value));
     } else {
       if (word.empty()) {
         ++pos;  // a lone '='
@@ -111,7 +85,7 @@ void ParseOptionsInto(std::string_view text, TOptions &options) {
 
 // A value with a number in front, as "123.4 m" or "-5": the number only.
 std::optional<double> LeadingNumber(std::string_view text) {
-  text = Trim(text);
+  text = TrimBlanks(text);
   std::size_t end = 0;
   while (end < text.size() && !IsBlank(text[end])) ++end;
   return ParseReal(text.substr(0, end));
@@ -119,7 +93,7 @@ std::optional<double> LeadingNumber(std::string_view text) {
 
 // "dd:mm:ss.s", "dd:mm" or a decimal number of degrees, with a sign.
 std::optional<double> ParseAngle(std::string_view text, double limit) {
-  text = Trim(text);
+  text = TrimBlanks(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
     negative = text.front() == '-';
@@ -129,7 +103,7 @@ std::optional<double> ParseAngle(std::string_view text, double limit) {
   int count = 0;
   while (true) {
     const std::size_t colon = text.find(':');
-    const std::string_view part = Trim(text.substr(0, colon));
+    const std::string_view part = TrimBlanks(text.substr(0, colon));
     if (count >= 3) return std::nullopt;
     const std::optional<double> v = ParseReal(part);
     if (!v || *v < 0.0) return std::nullopt;
@@ -175,7 +149,7 @@ std::optional<std::string> ReadNumbers(const std::vector<std::string_view> &line
       const std::string_view token = line.substr(start, pos - start);
       std::optional<double> v = ParseReal(token);
       // Some writers put NaN or Inf where a value is missing: no data.
-      const std::string word = Upper(token);
+      const std::string word = UpperAscii(token);
       if (!v && (word == "NAN" || word == "INF" || word == "+INF" || word == "-INF")) v = NAN;
       if (!v) return "Block >" + name + ": " + Shown(token) + " is not a number";
       values.push_back(*v);
@@ -193,12 +167,12 @@ struct TChunk {
 
 // A line that starts a tag: '>' (after blanks) and a letter, '=' or '!'.
 bool TagOf(std::string_view line, std::string &tag, std::string_view &rest) {
-  const std::string_view t = Trim(line);
+  const std::string_view t = TrimBlanks(line);
   if (t.size() < 2 || t[0] != '>') return false;
   if (!IsLetter(t[1]) && t[1] != '=' && t[1] != '!') return false;
   std::size_t end = 1;
   while (end < t.size() && !IsBlank(t[end]) && t.compare(end, 2, "//") != 0) ++end;
-  tag = Upper(t.substr(1, end - 1));
+  tag = UpperAscii(t.substr(1, end - 1));
   rest = t.substr(end);
   return true;
 }
@@ -253,7 +227,7 @@ void ReadHead(const TChunk &chunk, TEdiFile &file) {
     return it->second;
   };
   if (const auto id = value("DATAID")) {
-    const std::string_view name = Trim(*id);
+    const std::string_view name = TrimBlanks(*id);
     if (!name.empty()) file.Station = std::string(name);
   }
   if (const auto lat = value("LAT")) file.Latitude = ParseAngle(*lat, 90.0);
@@ -281,7 +255,7 @@ bool LooksLikeEdi(std::string_view bytes) {
   while (pos < bytes.size() && (IsBlank(bytes[pos]) || bytes[pos] == '\n' || bytes[pos] == '\r')) ++pos;
   if (pos >= bytes.size() || bytes[pos] != '>') return false;
   const std::string_view word = bytes.substr(pos + 1, 4);
-  if (Upper(word) != "HEAD") return false;
+  if (UpperAscii(word) != "HEAD") return false;
   return pos + 5 >= bytes.size() || !IsLetter(bytes[pos + 5]);
 }
 
@@ -335,9 +309,9 @@ TEdiFile ParseEdi(std::string_view bytes, std::string_view stem) {
       const auto id = options.Values.find("ID");
       const auto type = options.Values.find("CHTYPE");
       if (id != options.Values.end() && type != options.Values.end()) {
-        const std::optional<double> v = ParseReal(Trim(id->second));
-        if (v) channelIds.emplace_back(*v, Upper(Trim(type->second)));
-        channelTypes.emplace(std::string(Trim(id->second)), Upper(Trim(type->second)));
+        const std::optional<double> v = ParseReal(TrimBlanks(id->second));
+        if (v) channelIds.emplace_back(*v, UpperAscii(TrimBlanks(type->second)));
+        channelTypes.emplace(std::string(TrimBlanks(id->second)), UpperAscii(TrimBlanks(type->second)));
       }
       continue;
     }

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "core/formats/edifile.h"
+#include "core/formats/emtfxml.h"
+#include "core/formats/jfile.h"
+#include "core/formats/zfile.h"
 
 namespace orvika {
 
@@ -22,6 +25,11 @@ TReaderResult OpenSoundingFile(std::string_view bytes, std::string_view, const T
   return result;
 }
 
+template <TEdiImport (*Import)(std::string_view, std::string_view, const TEdiOptions &)>
+TReaderResult OpenWith(std::string_view bytes, std::string_view stem, const TEdiOptions &options) {
+  return TransferFunctionResult(Import(bytes, stem, options));
+}
+
 std::string LowerExtension(std::string_view fileName) {
   const std::size_t slash = fileName.find_last_of("/\\");
   if (slash != std::string_view::npos) fileName.remove_prefix(slash + 1);
@@ -38,6 +46,9 @@ std::string LowerExtension(std::string_view fileName) {
 const std::vector<TReaderDriver> &ReaderDrivers() {
   static const std::vector<TReaderDriver> drivers = {
       {"EDI", {"edi"}, IdentifyEdi, OpenEdi},
+      {"J-file", {"j", "dat"}, IdentifyJFile, OpenWith<ImportJFile>},
+      {"EMTF Z-file", {"zmm", "zrr", "zss"}, IdentifyZFile, OpenWith<ImportZFile>},
+      {"EMTF XML", {"xml"}, IdentifyEmtfXml, OpenWith<ImportEmtfXml>},
       {"sounding file", {}, IdentifySoundingFile, OpenSoundingFile},
   };
   return drivers;

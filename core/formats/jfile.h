@@ -1,0 +1,20 @@
+// The J-file reader (the format of the classic COPROD/BC87 data sets and
+// of BIRRP's output): '#' comments, '>' header lines (>LATITUDE,
+// >LONGITUDE, >ELEVATION, >AZIMUTH), the station name, then blocks headed
+// by a component (RXY: apparent resistivity and phase; ZXY: impedance,
+// in field units unless the header says S.I.) and a row count.
+#pragma once
+#include <string_view>
+
+#include "core/formats/edisounding.h"
+
+namespace orvika {
+
+// A TConfidence: Certain when the text after the comments and header lines
+// is a station name followed by a block heading and its count.
+int IdentifyJFile(std::string_view bytes);
+
+// Reads and converts the bytes of a J-file (stem names an unnamed station).
+TEdiImport ImportJFile(std::string_view bytes, std::string_view stem, const TEdiOptions &options);
+
+}  // namespace orvika
