@@ -217,7 +217,7 @@ void AddMended(std::string_view bytes, const pugi::xml_document &doc, std::size_
   if (const std::size_t n = BareAmpersands(bytes))
     m.push_back(std::to_string(n) + " bare '&' in the text are read as '&'");
   if (doc.first_child().type() != pugi::node_declaration) m.push_back("The file has no XML declaration: read as UTF-8");
-  if (read.NanValues) m.push_back(std::to_string(read.NanValues) + " impedance values are NaN: read as missing");
+  if (read.NanValues) m.push_back(std::to_string(read.NanValues) + " impedance values are NaN or infinite: read as missing");
   if (read.BadVariances)
     m.push_back(std::to_string(read.BadVariances) + " variances are missing, negative or NaN: those points get "
                                                     "the error floor");

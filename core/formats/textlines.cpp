@@ -42,7 +42,10 @@ std::vector<std::string_view> Words(std::string_view line) {
 }
 
 std::optional<double> FieldNumber(std::string_view word) {
-  if (UpperAscii(word) == "NAN") return NAN;
+  const std::string upper = UpperAscii(word);
+  if (upper == "NAN" || upper == "+NAN" || upper == "-NAN") return NAN;
+  if (upper == "INF" || upper == "+INF" || upper == "INFINITY" || upper == "+INFINITY") return INFINITY;
+  if (upper == "-INF" || upper == "-INFINITY") return -INFINITY;
   return ParseReal(word);
 }
 

@@ -17,8 +17,9 @@ std::string_view TrimBlanks(std::string_view text);
 // The blank-separated words of a line.
 std::vector<std::string_view> Words(std::string_view line);
 
-// A number as the field formats write them: the strict real form, or
-// "NaN" in any case (a missing value some writers use), read as NaN.
+// A number as the field formats write them: the strict real form, or NaN
+// and Inf in any case, with a sign or none (what some writers put for a
+// missing or failed value): the readers take them as no data.
 std::optional<double> FieldNumber(std::string_view word);
 
 // The text in upper case (ASCII letters only).

@@ -214,10 +214,14 @@ std::optional<std::string> ReadPeriod(const std::vector<std::string_view> &lines
   return std::nullopt;
 }
 
-// The turn from the channels' azimuths, or why there is none.
+// The turn from the channels' azimuths, or why there is none. The
+// azimuths are from magnetic north: the header's declination is added, so
+// x points to geographic north as in the archive's EDI and XML files.
 std::optional<std::string> TurnOf(const TZFileHeader &h, std::size_t hx, std::size_t hy, std::size_t ex,
                                   std::size_t ey, TTurn &turn, std::vector<std::string> &notes) {
-  const double a[4] = {h.Channel[hx].Azimuth, h.Channel[hy].Azimuth, h.Channel[ex].Azimuth, h.Channel[ey].Azimuth};
+  const double d = h.Declination && std::isfinite(*h.Declination) ? *h.Declination : 0.0;
+  const double a[4] = {h.Channel[hx].Azimuth + d, h.Channel[hy].Azimuth + d, h.Channel[ex].Azimuth + d,
+                       h.Channel[ey].Azimuth + d};
   turn.Identity = a[0] == 0.0 && a[1] == 90.0 && a[2] == 0.0 && a[3] == 90.0;
   if (turn.Identity) return std::nullopt;
   const std::optional<Mat2> p = Inverse(Cosines(a[2], a[3]));
@@ -226,7 +230,8 @@ std::optional<std::string> TurnOf(const TZFileHeader &h, std::size_t hx, std::si
   turn.P = *p;
   notes.push_back("Impedances turned from the channel orientations (Hx " + FormatFloat("%.2f", a[0]) + ", Hy " +
                   FormatFloat("%.2f", a[1]) + ", Ex " + FormatFloat("%.2f", a[2]) + ", Ey " +
-                  FormatFloat("%.2f", a[3]) + " degrees) to x = 0, y = 90 degrees");
+                  FormatFloat("%.2f", a[3]) + " degrees from geographic north, declination " + FormatFloat("%.2f", d) +
+                  " included) to x = north, y = east");
   return std::nullopt;
 }
 
@@ -258,9 +263,6 @@ TTransferFunction ReadZFile(std::string_view bytes, std::string_view stem) {
     tf.Refusal = *problem;
     return tf;
   }
-  if (h.Declination && *h.Declination != 0.0)
-    tf.Notes.push_back("The declination " + FormatFloat("%.2f", *h.Declination) +
-                       " degrees is not added to the orientations");
   while (i < lines.size()) {
     double period = 0.0;
     TPeriodBlock block;

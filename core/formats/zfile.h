@@ -16,8 +16,9 @@ namespace orvika {
 int IdentifyZFile(std::string_view bytes);
 
 // Reads and converts the bytes of a Z-file: the impedance turned from the
-// channels' orientations to x = azimuth 0, y = azimuth 90, its variances
-// from the residual and inverse signal covariances.
+// channels' orientations (from magnetic north, plus the header's
+// declination) to x = geographic north, y = east, its variances from the
+// residual and inverse signal covariances.
 TEdiImport ImportZFile(std::string_view bytes, std::string_view stem, const TEdiOptions &options);
 
 }  // namespace orvika

@@ -93,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         TGoodCase{"zfile/uniform.zmm", ImportZFile, TEdiMode::Det, 100, 2e-3, 4, 0.0, 0.0447214, ""},
         TGoodCase{"zfile/rotated.zrr", ImportZFile, TEdiMode::Xy, 100, 2e-3, 4, 0.0, 0.0632456, ""},
         TGoodCase{"zfile/rotated.zrr", ImportZFile, TEdiMode::Yx, 400, 2e-3, 4, 0.0, 0.0316228, ""},
+        TGoodCase{"zfile/declination.zmm", ImportZFile, TEdiMode::Yx, 400, 2e-3, 4, 0.0, 0.0316228, ""},
         // Ex at 10, Ey at 80 degrees: the residual of x grows by (sin^2 80 + sin^2 10) / sin^2 70.
         TGoodCase{"zfile/skewed_no_hz.zrr", ImportZFile, TEdiMode::Xy, 100, 2e-3, 4, 0.05, 0.0673045, ""},
         TGoodCase{"zfile/skewed_no_hz.zrr", ImportZFile, TEdiMode::Yx, 400, 2e-3, 4, 0.05, 0.05, ""},
@@ -151,10 +152,11 @@ TEST(JFile, ReadsHeaderStationAndSaysWhatWasDropped) {
   EXPECT_DOUBLE_EQ(*r.Latitude, -33.5);
   EXPECT_DOUBLE_EQ(*r.Longitude, 151.25);
   EXPECT_DOUBLE_EQ(*r.Elevation, 120.0);
-  EXPECT_EQ(r.Report.FrequencyCount, 6);
-  ASSERT_EQ(r.Report.Dropped.size(), 2u);
+  EXPECT_EQ(r.Report.FrequencyCount, 7);
+  ASSERT_EQ(r.Report.Dropped.size(), 3u);
   EXPECT_NE(r.Report.Dropped[0].find("not a positive frequency"), std::string::npos);
-  EXPECT_NE(r.Report.Dropped[1].find("no ZXY value"), std::string::npos);
+  EXPECT_NE(r.Report.Dropped[1].find("no ZXY value"), std::string::npos);  // NaN
+  EXPECT_NE(r.Report.Dropped[2].find("no ZXY value"), std::string::npos);  // +Inf, -INF
   EXPECT_TRUE(Contains(r.Report.Notes, "Negative periods are read as frequencies"));
 }
 
@@ -165,6 +167,8 @@ TEST(ZFile, TurnsTheChannelsToNorthAndReadsTheHeader) {
   EXPECT_DOUBLE_EQ(*r.Latitude, 34.727);
   EXPECT_NEAR(*r.Longitude, -115.735, 1e-9);  // written as 244.265 east
   EXPECT_TRUE(Contains(r.Report.Notes, "turned from the channel orientations (Hx 30.00, Hy 120.00"));
+  EXPECT_TRUE(Contains(Open(ImportZFile, "zfile/declination.zmm", TEdiMode::Xy).Report.Notes,
+                       "(Hx -25.00, Hy 65.00, Ex -25.00, Ey 65.00 degrees from geographic north, declination -25.00"));
   // The 1-D part of a 2-D tensor: the determinant lies between the two modes.
   const TEdiImport det = Open(ImportZFile, "zfile/rotated.zrr", TEdiMode::Det);
   ASSERT_TRUE(det.Ok) << det.Reason;
