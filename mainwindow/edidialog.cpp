@@ -13,6 +13,7 @@
 #include <array>
 #include "core/method/depthorder.h"
 #include "core/formats/edisoundingtext.h"
+#include "core/formats/reader.h"
 #include "core/method/workspace.h"
 
 namespace orvika::window {
@@ -48,7 +49,7 @@ TEdiExclusions CountEdiExclusions(const TEdiImport &import, double errorLimit) {
 
 bool EdiReadsInSomeMode(std::string_view bytes, std::string_view stem, double errorFloor) {
   for (TEdiMode mode : Modes)
-    if (ImportEdi(bytes, stem, {mode, errorFloor}).Ok) return true;
+    if (ImportTransferFunction(bytes, stem, {mode, errorFloor}).Ok) return true;
   return false;
 }
 
@@ -126,7 +127,7 @@ TEdiChoice TEdiDialog::Choice() const {
 }
 
 void TEdiDialog::Reimport() {
-  FImport = orvika::ImportEdi(FBytes, FStem, {Choice().Mode, FErrorFloor});
+  FImport = orvika::ImportTransferFunction(FBytes, FStem, {Choice().Mode, FErrorFloor});
   QStringList lines;
   for (const std::string &line : orvika::EdiReportLines(FImport)) lines << QString::fromStdString(line);
   ReportText->setPlainText(lines.join(u'\n'));

@@ -1,5 +1,6 @@
-// Opening a file of either kind: a sounding file as it stands, an EDI file
-// through the import dialog.
+// Opening a file of either kind: a sounding file as it stands, a
+// transfer-function file (EDI, J-file, Z-file, EMTF XML) through the import
+// dialog.
 #include "core/formats/edisoundingtext.h"
 #include "core/formats/filebytes.h"
 #include "core/formats/soundingsource.h"
@@ -20,7 +21,7 @@ TForm1::TSoundingLoad TForm1::ReadSoundingForWindow(const std::string &path) {
   }
   const std::string stem = orvika::FileStem(path);
   const orvika::TSoundingSource source =
-      orvika::ParseSoundingSource(file.Bytes, stem, {FEdiChoice.Mode, FEdiChoice.ErrorFloor});
+      orvika::ParseSoundingSource(file.Bytes, stem, {FEdiChoice.Mode, FEdiChoice.ErrorFloor}, path);
   load.Read = source.Read;
   if (source.Kind != orvika::TSoundingKind::Edi) return load;
 

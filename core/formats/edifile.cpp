@@ -241,6 +241,126 @@ void ReadHead(const TChunk &chunk, TEdiFile &file) {
   if (const auto empty = value("EMPTY")) file.Empty = LeadingNumber(*empty);
 }
 
+// What the reading of an EDI file carries from one chunk to the next.
+struct TEdiParse {
+  explicit TEdiParse(TEdiFile &file) : File(file) {}
+  TEdiFile &File;
+  std::map<std::string, std::string> ChannelTypes;  // measurement ID (as read) -> CHTYPE
+  std::vector<std::pair<double, std::string>> ChannelIds;
+  std::string DataSection;  // the first data section's tag
+  bool Ignoring = false;    // within an unknown section
+  bool Stop = false;        // a second data section: nothing after it is read
+  std::vector<std::string> SpectraIds;
+};
+
+// A section tag (">=MTSECT", ">=DEFINEMEAS", ...): the first data section
+// is read, a second one ends the reading, others are skipped.
+void ReadSectionTag(const TChunk &chunk, TEdiParse &parse) {
+  const std::string &tag = chunk.Tag;
+  TEdiFile &file = parse.File;
+  if (tag == "=DEFINEMEAS") {
+    parse.Ignoring = false;
+    return;
+  }
+  if (tag != "=MTSECT" && tag != "=SPECTRASECT") {
+    file.Notes.push_back("Section >" + tag + " is skipped");
+    parse.Ignoring = true;
+    return;
+  }
+  if (!parse.DataSection.empty()) {
+    file.Notes.push_back("A second data section (>" + tag + ") is ignored");
+    parse.Stop = true;
+    return;
+  }
+  parse.DataSection = tag;
+  parse.Ignoring = false;
+  const TOptions options = OptionsOf(chunk);
+  const auto nfreq = options.Values.find("NFREQ");
+  if (nfreq != options.Values.end()) {
+    const std::optional<double> n = LeadingNumber(nfreq->second);
+    if (n && *n >= 0.0 && *n < 1e12) file.DeclaredFrequencies = static_cast<long long>(*n);
+  }
+  if (tag == "=SPECTRASECT") {
+    file.HasSpectraSection = true;
+    parse.SpectraIds = options.Bare;
+  }
+}
+
+// An >HMEAS or >EMEAS line: the channel type of its measurement ID.
+void ReadMeasurement(const TChunk &chunk, TEdiParse &parse) {
+  const TOptions options = OptionsOf(chunk);
+  const auto id = options.Values.find("ID");
+  const auto type = options.Values.find("CHTYPE");
+  if (id == options.Values.end() || type == options.Values.end()) return;
+  const std::optional<double> v = ParseReal(TrimBlanks(id->second));
+  if (v) parse.ChannelIds.emplace_back(*v, UpperAscii(TrimBlanks(type->second)));
+  parse.ChannelTypes.emplace(std::string(TrimBlanks(id->second)), UpperAscii(TrimBlanks(type->second)));
+}
+
+// One >SPECTRA block: its frequency, averages and matrix.
+std::optional<std::string> ReadSpectra(const TChunk &chunk, TEdiFile &file) {
+  const TOptions options = OptionsOf(TChunk{chunk.Tag, chunk.Rest, {}});
+  TEdiSpectra spectra;
+  const auto freq = options.Values.find("FREQ");
+  const std::optional<double> f = freq == options.Values.end() ? std::nullopt : LeadingNumber(freq->second);
+  if (!f) return std::string("A >SPECTRA block has no readable FREQ");
+  spectra.Frequency = *f;
+  const auto avgt = options.Values.find("AVGT");
+  if (avgt != options.Values.end()) spectra.Averages = LeadingNumber(avgt->second);
+  if (auto problem = ReadNumbers(chunk.Body, "SPECTRA FREQ=" + freq->second, spectra.Values)) return problem;
+  if (options.Count && *options.Count != static_cast<long long>(spectra.Values.size()))
+    return "Block >SPECTRA FREQ=" + freq->second + " holds " + std::to_string(spectra.Values.size()) +
+           " values, its count says " + std::to_string(*options.Count);
+  file.Spectra.push_back(std::move(spectra));
+  return std::nullopt;
+}
+
+// A numeric block of the data section; the first of a name counts.
+std::optional<std::string> ReadDataBlock(const TChunk &chunk, TEdiFile &file) {
+  const std::string &tag = chunk.Tag;
+  if (!KnownBlocks().count(tag)) return std::nullopt;
+  if (file.Blocks.count(tag)) {
+    file.Notes.push_back("A second block >" + tag + " is ignored");
+    return std::nullopt;
+  }
+  std::vector<double> values;
+  if (auto problem = ReadNumbers(chunk.Body, tag, values)) return problem;
+  TOptions options;
+  ParseOptionsInto(chunk.Rest, options);
+  if (options.Count) file.DeclaredCounts[tag] = *options.Count;
+  file.Blocks.emplace(tag, std::move(values));
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadChunk(const TChunk &chunk, TEdiParse &parse) {
+  const std::string &tag = chunk.Tag;
+  if (tag.front() == '=') {
+    ReadSectionTag(chunk, parse);
+  } else if (tag == "HEAD") {
+    ReadHead(chunk, parse.File);
+  } else if (tag == "HMEAS" || tag == "EMEAS") {
+    ReadMeasurement(chunk, parse);
+  } else if (!parse.Ignoring) {
+    return tag == "SPECTRA" ? ReadSpectra(chunk, parse.File) : ReadDataBlock(chunk, parse.File);
+  }
+  return std::nullopt;
+}
+
+// Channel types of the spectra matrix, in the order of the ID list.
+void ResolveSpectraChannels(TEdiParse &parse) {
+  for (const std::string &id : parse.SpectraIds) {
+    std::string type;
+    const auto exact = parse.ChannelTypes.find(id);
+    if (exact != parse.ChannelTypes.end()) {
+      type = exact->second;
+    } else if (const std::optional<double> v = ParseReal(id)) {
+      for (const auto &[number, t] : parse.ChannelIds)
+        if (number == *v) type = t;
+    }
+    parse.File.SpectraChannels.push_back(type.empty() ? "?" + id : type);
+  }
+}
+
 }  // namespace
 
 bool IsEdiNoData(const TEdiFile &file, double v) {
@@ -262,112 +382,16 @@ bool LooksLikeEdi(std::string_view bytes) {
 TEdiFile ParseEdi(std::string_view bytes, std::string_view stem) {
   TEdiFile file;
   file.Station = std::string(stem);
-  const std::vector<TChunk> chunks = SplitChunks(bytes);
-
-  std::map<std::string, std::string> channelTypes;  // measurement ID (as read) -> CHTYPE
-  std::vector<std::pair<double, std::string>> channelIds;
-  std::string dataSection;  // the first data section's tag
-  bool ignoring = false;     // within a second data section or an unknown one
-  std::vector<std::string> spectraIds;
-
-  for (const TChunk &chunk : chunks) {
-    const std::string &tag = chunk.Tag;
-    if (tag == "END") break;
-    if (tag.front() == '=') {
-      if (tag == "=MTSECT" || tag == "=SPECTRASECT") {
-        if (!dataSection.empty()) {
-          file.Notes.push_back("A second data section (>" + tag + ") is ignored");
-          ignoring = true;
-          break;
-        }
-        dataSection = tag;
-        ignoring = false;
-        const TOptions options = OptionsOf(chunk);
-        const auto nfreq = options.Values.find("NFREQ");
-        if (nfreq != options.Values.end()) {
-          const std::optional<double> n = LeadingNumber(nfreq->second);
-          if (n && *n >= 0.0 && *n < 1e12) file.DeclaredFrequencies = static_cast<long long>(*n);
-        }
-        if (tag == "=SPECTRASECT") {
-          file.HasSpectraSection = true;
-          spectraIds = options.Bare;
-        }
-      } else if (tag == "=DEFINEMEAS") {
-        ignoring = false;
-      } else {
-        file.Notes.push_back("Section >" + tag + " is skipped");
-        ignoring = true;
-      }
-      continue;
-    }
-    if (tag == "HEAD") {
-      ReadHead(chunk, file);
-      continue;
-    }
-    if (tag == "HMEAS" || tag == "EMEAS") {
-      const TOptions options = OptionsOf(chunk);
-      const auto id = options.Values.find("ID");
-      const auto type = options.Values.find("CHTYPE");
-      if (id != options.Values.end() && type != options.Values.end()) {
-        const std::optional<double> v = ParseReal(TrimBlanks(id->second));
-        if (v) channelIds.emplace_back(*v, UpperAscii(TrimBlanks(type->second)));
-        channelTypes.emplace(std::string(TrimBlanks(id->second)), UpperAscii(TrimBlanks(type->second)));
-      }
-      continue;
-    }
-    if (ignoring) continue;
-    if (tag == "SPECTRA") {
-      const TOptions options = OptionsOf(TChunk{tag, chunk.Rest, {}});
-      TEdiSpectra spectra;
-      const auto freq = options.Values.find("FREQ");
-      const std::optional<double> f = freq == options.Values.end() ? std::nullopt : LeadingNumber(freq->second);
-      if (!f) {
-        file.Refusal = "A >SPECTRA block has no readable FREQ";
-        return file;
-      }
-      spectra.Frequency = *f;
-      const auto avgt = options.Values.find("AVGT");
-      if (avgt != options.Values.end()) spectra.Averages = LeadingNumber(avgt->second);
-      if (auto problem = ReadNumbers(chunk.Body, "SPECTRA FREQ=" + freq->second, spectra.Values)) {
-        file.Refusal = *problem;
-        return file;
-      }
-      if (options.Count && *options.Count != static_cast<long long>(spectra.Values.size())) {
-        file.Refusal = "Block >SPECTRA FREQ=" + freq->second + " holds " + std::to_string(spectra.Values.size()) +
-                       " values, its count says " + std::to_string(*options.Count);
-        return file;
-      }
-      file.Spectra.push_back(std::move(spectra));
-      continue;
-    }
-    if (!KnownBlocks().count(tag)) continue;
-    if (file.Blocks.count(tag)) {
-      file.Notes.push_back("A second block >" + tag + " is ignored");
-      continue;
-    }
-    std::vector<double> values;
-    if (auto problem = ReadNumbers(chunk.Body, tag, values)) {
+  TEdiParse parse(file);
+  for (const TChunk &chunk : SplitChunks(bytes)) {
+    if (chunk.Tag == "END") break;
+    if (auto problem = ReadChunk(chunk, parse)) {
       file.Refusal = *problem;
       return file;
     }
-    TOptions options;
-    ParseOptionsInto(chunk.Rest, options);
-    if (options.Count) file.DeclaredCounts[tag] = *options.Count;
-    file.Blocks.emplace(tag, std::move(values));
+    if (parse.Stop) break;
   }
-
-  // Channel types of the spectra matrix, in the order of the ID list.
-  for (const std::string &id : spectraIds) {
-    std::string type;
-    const auto exact = channelTypes.find(id);
-    if (exact != channelTypes.end()) {
-      type = exact->second;
-    } else if (const std::optional<double> v = ParseReal(id)) {
-      for (const auto &[number, t] : channelIds)
-        if (number == *v) type = t;
-    }
-    file.SpectraChannels.push_back(type.empty() ? "?" + id : type);
-  }
+  ResolveSpectraChannels(parse);
   return file;
 }
 

@@ -21,4 +21,12 @@ std::optional<std::string> SpectraRows(const TEdiFile &file, std::vector<TZRow> 
 // The apparent resistivities and phases of the mode (xy or yx).
 std::optional<std::string> RhoRows(const TEdiFile &file, TEdiMode mode, std::vector<TRhoRow> &rows);
 
+// The first rotation angle of the >ZROT block that is not zero.
+std::optional<double> FirstRotation(const TEdiFile &file);
+
+// Everything the data section gives (every Z component with its variances,
+// or the spectra's impedances; the apparent resistivities), for writing the
+// file out again; Refusal says why it cannot be read.
+TTransferFunction EdiTransferFunction(const TEdiFile &file);
+
 }  // namespace orvika

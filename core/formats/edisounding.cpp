@@ -11,15 +11,6 @@ namespace orvika {
 
 namespace {
 
-// The first rotation angle of the >ZROT block that is not zero.
-std::optional<double> FirstRotation(const TEdiFile &file) {
-  const auto it = file.Blocks.find("ZROT");
-  if (it == file.Blocks.end()) return std::nullopt;
-  for (double a : it->second)
-    if (!IsEdiNoData(file, a) && a != 0.0) return a;
-  return std::nullopt;
-}
-
 // Checks the impedances of the mode against the file's apparent
 // resistivities, where it gives those of the same pair.
 void CheckAgainstRho(const TEdiFile &file, std::vector<TZRow> &rows, std::vector<std::string> &warnings) {

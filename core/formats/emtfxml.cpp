@@ -228,6 +228,8 @@ void AddMended(std::string_view bytes, const pugi::xml_document &doc, std::size_
                 std::to_string(read.Periods) + ": those are read");
 }
 
+}  // namespace
+
 TTransferFunction ReadEmtfXml(std::string_view bytes, std::string_view stem) {
   TXmlRead read;
   TTransferFunction &tf = read.Tf;
@@ -257,8 +259,6 @@ TTransferFunction ReadEmtfXml(std::string_view bytes, std::string_view stem) {
   if (!anyZ) tf.Refusal = data ? "The file holds no impedance (a tipper only)" : "The file has no Data section";
   return tf;
 }
-
-}  // namespace
 
 int IdentifyEmtfXml(std::string_view bytes) {
   // The first element's name, past the declaration, comments and a DOCTYPE.

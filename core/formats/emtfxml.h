@@ -8,11 +8,16 @@
 #include <string_view>
 
 #include "core/formats/edisounding.h"
+#include "core/formats/tfconvert.h"
 
 namespace orvika {
 
 // A TConfidence: Certain when the first element is <EM_TF>.
 int IdentifyEmtfXml(std::string_view bytes);
+
+// The transfer function of an EMTF XML file, with what was mended as
+// warnings (Refusal says why there is none).
+TTransferFunction ReadEmtfXml(std::string_view bytes, std::string_view stem);
 
 // Reads and converts the bytes of an EMTF XML file (stem names an unnamed
 // station). Files that are not quite well formed (a bare '&' in free text,

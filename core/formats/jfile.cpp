@@ -236,8 +236,12 @@ int IdentifyJFile(std::string_view bytes) {
   return count.size() == 1 && ParseCount(count[0]) ? Certain : NotMine;
 }
 
+TTransferFunction ReadJFile(std::string_view bytes, std::string_view stem) {
+  return TransferFunctionOf(ParseJFile(bytes, stem));
+}
+
 TEdiImport ImportJFile(std::string_view bytes, std::string_view stem, const TEdiOptions &options) {
-  return ConvertTransferFunction(TransferFunctionOf(ParseJFile(bytes, stem)), options);
+  return ConvertTransferFunction(ReadJFile(bytes, stem), options);
 }
 
 }  // namespace orvika

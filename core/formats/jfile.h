@@ -7,12 +7,16 @@
 #include <string_view>
 
 #include "core/formats/edisounding.h"
+#include "core/formats/tfconvert.h"
 
 namespace orvika {
 
 // A TConfidence: Certain when the text after the comments and header lines
 // is a station name followed by a block heading and its count.
 int IdentifyJFile(std::string_view bytes);
+
+// The transfer function of a J-file (Refusal says why there is none).
+TTransferFunction ReadJFile(std::string_view bytes, std::string_view stem);
 
 // Reads and converts the bytes of a J-file (stem names an unnamed station).
 TEdiImport ImportJFile(std::string_view bytes, std::string_view stem, const TEdiOptions &options);

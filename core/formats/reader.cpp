@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/formats/edifile.h"
+#include "core/formats/edirows.h"
 #include "core/formats/emtfxml.h"
 #include "core/formats/jfile.h"
 #include "core/formats/zfile.h"
@@ -15,6 +16,10 @@ int IdentifyEdi(std::string_view bytes) { return LooksLikeEdi(bytes) ? Certain :
 
 TReaderResult OpenEdi(std::string_view bytes, std::string_view stem, const TEdiOptions &options) {
   return TransferFunctionResult(ImportEdi(bytes, stem, options));
+}
+
+TTransferFunction ReadEdi(std::string_view bytes, std::string_view stem) {
+  return EdiTransferFunction(ParseEdi(bytes, stem));
 }
 
 int IdentifySoundingFile(std::string_view) { return Fallback; }
@@ -45,11 +50,11 @@ std::string LowerExtension(std::string_view fileName) {
 
 const std::vector<TReaderDriver> &ReaderDrivers() {
   static const std::vector<TReaderDriver> drivers = {
-      {"EDI", {"edi"}, IdentifyEdi, OpenEdi},
-      {"J-file", {"j", "dat"}, IdentifyJFile, OpenWith<ImportJFile>},
-      {"EMTF Z-file", {"zmm", "zrr", "zss"}, IdentifyZFile, OpenWith<ImportZFile>},
-      {"EMTF XML", {"xml"}, IdentifyEmtfXml, OpenWith<ImportEmtfXml>},
-      {"sounding file", {}, IdentifySoundingFile, OpenSoundingFile},
+      {"EDI", {"edi"}, IdentifyEdi, OpenEdi, ReadEdi},
+      {"J-file", {"j", "dat"}, IdentifyJFile, OpenWith<ImportJFile>, ReadJFile},
+      {"EMTF Z-file", {"zmm", "zrr", "zss"}, IdentifyZFile, OpenWith<ImportZFile>, ReadZFile},
+      {"EMTF XML", {"xml"}, IdentifyEmtfXml, OpenWith<ImportEmtfXml>, ReadEmtfXml},
+      {"sounding file", {}, IdentifySoundingFile, OpenSoundingFile, nullptr},
   };
   return drivers;
 }
@@ -78,6 +83,26 @@ std::vector<std::string> TransferFunctionExtensions() {
     for (std::string_view e : d.Extensions)
       if (std::find(out.begin(), out.end(), e) == out.end()) out.emplace_back(e);
   return out;
+}
+
+TEdiImport ImportTransferFunction(std::string_view bytes, std::string_view stem, const TEdiOptions &options,
+                                  std::string_view fileName) {
+  TReaderResult opened = IdentifyReader(bytes, fileName).Open(bytes, stem, options);
+  if (!opened.TransferFunction) return ImportEdi(bytes, stem, options);
+  return std::move(opened.Import);
+}
+
+TTransferFunction ReadTransferFunction(std::string_view bytes, std::string_view stem, std::string_view fileName) {
+  const TReaderDriver &driver = IdentifyReader(bytes, fileName);
+  if (driver.Read == nullptr) {
+    TTransferFunction tf;
+    tf.Station = std::string(stem);
+    tf.Refusal = "Not a transfer-function file (EDI, J-file, EMTF Z-file or EMTF XML)";
+    return tf;
+  }
+  TTransferFunction tf = driver.Read(bytes, stem);
+  if (tf.Refusal.empty() && !tf.Z.empty()) CheckImpedanceUnits(tf.Z, tf.RhoXy, tf.RhoYx, tf.Mended);
+  return tf;
 }
 
 TReaderResult TransferFunctionResult(TEdiImport import) {

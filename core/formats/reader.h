@@ -9,6 +9,7 @@
 
 #include "core/formats/edisounding.h"
 #include "core/formats/soundingfile.h"
+#include "core/formats/tfconvert.h"
 
 namespace orvika {
 
@@ -35,6 +36,8 @@ struct TReaderDriver {
   int (*Identify)(std::string_view bytes);     // a TConfidence by content
   // stem names a station the file leaves unnamed.
   TReaderResult (*Open)(std::string_view bytes, std::string_view stem, const TEdiOptions &options);
+  // The transfer function as the file gives it; empty for the sounding file.
+  TTransferFunction (*Read)(std::string_view bytes, std::string_view stem);
 };
 
 // Every driver, in the order a tie is broken: the sounding file last.
@@ -47,6 +50,17 @@ const TReaderDriver &IdentifyReader(std::string_view bytes, std::string_view fil
 // The extensions of the transfer-function formats ("edi", "j", ...), in
 // driver order, without repeats.
 std::vector<std::string> TransferFunctionExtensions();
+
+// Reads and converts the bytes of a transfer-function file of any format
+// (the driver chosen as IdentifyReader does); bytes no transfer-function
+// driver claims are read as EDI, which refuses them with its reason.
+TEdiImport ImportTransferFunction(std::string_view bytes, std::string_view stem, const TEdiOptions &options,
+                                  std::string_view fileName = {});
+
+// The transfer function of a file of any transfer-function format, its
+// impedance units checked against its apparent resistivities (Mended says
+// what was mended); a refusal when no transfer-function driver claims it.
+TTransferFunction ReadTransferFunction(std::string_view bytes, std::string_view stem, std::string_view fileName = {});
 
 // The import of a transfer-function driver as a reader result.
 TReaderResult TransferFunctionResult(TEdiImport import);

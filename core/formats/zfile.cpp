@@ -235,6 +235,8 @@ std::optional<std::string> TurnOf(const TZFileHeader &h, std::size_t hx, std::si
   return std::nullopt;
 }
 
+}  // namespace
+
 TTransferFunction ReadZFile(std::string_view bytes, std::string_view stem) {
   TTransferFunction tf;
   tf.Format = "EMTF Z-file";
@@ -281,8 +283,6 @@ TTransferFunction ReadZFile(std::string_view bytes, std::string_view stem) {
   for (bool &has : tf.HasComponent) has = true;
   return tf;
 }
-
-}  // namespace
 
 int IdentifyZFile(std::string_view bytes) {
   const std::vector<std::string_view> lines = SplitLines(bytes.substr(0, 1 << 14));

@@ -8,12 +8,17 @@
 #include <string_view>
 
 #include "core/formats/edisounding.h"
+#include "core/formats/tfconvert.h"
 
 namespace orvika {
 
 // A TConfidence: Certain when the title names transfer functions or
 // impedances and the header counts the channels.
 int IdentifyZFile(std::string_view bytes);
+
+// The transfer function of a Z-file, turned as below (Refusal says why
+// there is none).
+TTransferFunction ReadZFile(std::string_view bytes, std::string_view stem);
 
 // Reads and converts the bytes of a Z-file: the impedance turned from the
 // channels' orientations (from magnetic north, plus the header's

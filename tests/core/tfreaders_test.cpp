@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/formats/ediwriter.h"
 #include "core/formats/emtfxml.h"
 #include "core/formats/jfile.h"
 #include "core/formats/reader.h"
@@ -220,6 +221,48 @@ INSTANTIATE_TEST_SUITE_P(Readers, Identify,
                                          TIdentifyCase{"edi/basic.edi", "a.xml", "EDI"},
                                          TIdentifyCase{"emtfxml/not_emtf.xml", "a.xml", "sounding file"},
                                          TIdentifyCase{"monkey/good_three.txt", "a.j", "sounding file"}));
+
+// Any format written as EDI reads back as the same sounding in every mode.
+class AsEdi : public testing::TestWithParam<const char *> {};
+
+TEST_P(AsEdi, ReadsBackAsTheSameSounding) {
+  const std::string bytes = Bytes(GetParam());
+  const TTransferFunction tf = ReadTransferFunction(bytes, "stem", GetParam());
+  ASSERT_TRUE(tf.Refusal.empty()) << tf.Refusal;
+  const std::string edi = WriteEdi(tf, "converted");
+  for (TEdiMode mode : {TEdiMode::Xy, TEdiMode::Yx, TEdiMode::Det}) {
+    const TEdiImport direct = ImportTransferFunction(bytes, "stem", {mode, 0.0}, GetParam());
+    const TEdiImport back = ImportEdi(edi, "other", {mode, 0.0});
+    ASSERT_EQ(back.Ok, direct.Ok) << EdiModeName(mode) << ": " << back.Reason << " / " << direct.Reason;
+    EXPECT_EQ(back.Station, direct.Station);
+    if (!direct.Ok) continue;
+    EXPECT_EQ(back.Report.Dropped.size(), direct.Report.Dropped.size()) << EdiModeName(mode);
+    ASSERT_EQ(back.Points.size(), direct.Points.size()) << EdiModeName(mode);
+    for (std::size_t i = 0; i < back.Points.size(); ++i) {
+      const TEdiPoint &a = back.Points[i], &b = direct.Points[i];
+      EXPECT_NEAR(a.Period, b.Period, 1e-9 * b.Period);
+      EXPECT_NEAR(a.RhoApp, b.RhoApp, 1e-9 * b.RhoApp);
+      EXPECT_NEAR(a.Error, b.Error, 1e-9 * b.Error + 1e-12);
+      EXPECT_NEAR(a.Phase, b.Phase, 1e-7);
+      EXPECT_NEAR(a.PhaseError, b.PhaseError, 1e-7);
+    }
+    if (direct.Latitude) {
+      EXPECT_NEAR(*back.Latitude, *direct.Latitude, 1e-4);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, AsEdi,
+                         testing::Values("jfile/uniform_z.j", "jfile/uniform_rho.j", "jfile/si_mislabelled.j",
+                                         "jfile/missing_negative.j", "zfile/rotated.zrr", "zfile/skewed_no_hz.zrr",
+                                         "emtfxml/mended.xml", "emtfxml/covariances.xml", "edi/basic.edi",
+                                         "edi/mixed_z_and_rho.edi", "edi/crosspowers_remote.edi",
+                                         "edi/rho_phase_only.edi"));
+
+TEST(Readers, ATipperOnlyFileHasNoTransferFunctionToWrite) {
+  EXPECT_NE(ReadTransferFunction(Bytes("zfile/tipper.zss"), "t").Refusal.find("no impedance"), std::string::npos);
+  EXPECT_FALSE(ReadTransferFunction(Bytes("monkey/good_three.txt"), "t").Refusal.empty());
+}
 
 TEST(Readers, ExtensionsOfTheTransferFunctionFormats) {
   EXPECT_EQ(TransferFunctionExtensions(), (std::vector<std::string>{"edi", "j", "dat", "zmm", "zrr", "zss", "xml"}));
