@@ -50,24 +50,26 @@ struct TFrequencyRow {
   const TRhoRow *Rho[2] = {nullptr, nullptr};  // xy, yx
 };
 
-bool SameFrequency(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fabs(a); }
-
 // The frequencies of the impedance rows and the apparent resistivity rows,
 // matched by value, highest first.
 std::vector<TFrequencyRow> RowsByFrequency(const TTransferFunction &tf) {
   std::vector<TFrequencyRow> rows;
-  for (const TZRow &z : tf.Z) rows.push_back({z.Frequency, &z, {nullptr, nullptr}});
+  TFrequencyIndex index[2] = {TFrequencyIndex(1e-9), TFrequencyIndex(1e-9)};  // rows still free for xy, yx
+  for (const TZRow &z : tf.Z) {
+    rows.push_back({z.Frequency, &z, {nullptr, nullptr}});
+    for (TFrequencyIndex &i : index) i.Add(z.Frequency, rows.size() - 1);
+  }
   const std::vector<TRhoRow> *rho[2] = {&tf.RhoXy, &tf.RhoYx};
   for (int k = 0; k < 2; ++k)
     for (const TRhoRow &r : *rho[k]) {
-      auto it = std::find_if(rows.begin(), rows.end(), [&](const TFrequencyRow &row) {
-        return row.Rho[k] == nullptr && SameFrequency(row.Frequency, r.Frequency);
-      });
-      if (it == rows.end()) {
+      std::optional<std::size_t> at = index[k].Find(r.Frequency);
+      if (at && rows[*at].Rho[k] != nullptr) at.reset();  // a repeated frequency gets a row of its own
+      if (!at) {
         rows.push_back({r.Frequency, nullptr, {nullptr, nullptr}});
-        it = rows.end() - 1;
+        at = rows.size() - 1;
+        for (TFrequencyIndex &i : index) i.Add(r.Frequency, *at);
       }
-      it->Rho[k] = &r;
+      rows[*at].Rho[k] = &r;
     }
   std::stable_sort(rows.begin(), rows.end(),
                    [](const TFrequencyRow &a, const TFrequencyRow &b) { return a.Frequency > b.Frequency; });

@@ -32,8 +32,10 @@ bool IsBlockHeading(std::string_view line) {
   return pair == "XX" || pair == "XY" || pair == "YX" || pair == "YY" || pair == "ZX" || pair == "ZY";
 }
 
-std::optional<double> Present(std::optional<double> v) {
+// A value, unless it is a no-data marker (the header's >MISDAT too).
+std::optional<double> Present(std::optional<double> v, std::optional<double> declared = std::nullopt) {
   if (!v || !std::isfinite(*v) || *v == JMissing || std::fabs(*v) >= JMissingMagnitude) return std::nullopt;
+  if (declared && *v == *declared) return std::nullopt;
   return v;
 }
 
@@ -46,6 +48,7 @@ struct TJBlock {
 struct TJFile {
   std::string Station;
   std::optional<double> Latitude, Longitude, Elevation, Azimuth;
+  std::optional<double> Missing;  // >MISDAT
   std::vector<TJBlock> Blocks;
   bool NegativePeriods = false;
   std::string Refusal;
@@ -71,12 +74,13 @@ void ReadHeaderLine(std::string_view line, TJFile &file) {
   else if (key == "LONGITUDE") file.Longitude = v;
   else if (key == "ELEVATION") file.Elevation = v;
   else if (key == "AZIMUTH") file.Azimuth = v;
+  else if (key == "MISDAT" && !value.empty()) file.Missing = ParseReal(value.front());
   else if (key == "STATION" && !value.empty()) file.Station = std::string(TrimBlanks(line.substr(eq + 1)));
 }
 
 // Reads one block from its heading at content line k; k moves past it.
 std::optional<std::string> ReadBlock(const std::vector<std::string_view> &lines, const std::vector<std::size_t> &content,
-                                     std::size_t &k, TJBlock &block) {
+                                     std::size_t &k, std::optional<double> missing, TJBlock &block) {
   const std::size_t heading = content[k];
   const std::vector<std::string_view> words = Words(lines[heading]);
   block.Name = UpperAscii(words.front());
@@ -98,7 +102,7 @@ std::optional<std::string> ReadBlock(const std::vector<std::string_view> &lines,
     for (std::string_view w : row) {
       const std::optional<double> v = FieldNumber(w);
       if (!v) return LineText(content[k]) + "\"" + std::string(w.substr(0, 24)) + "\" is not a number";
-      values.push_back(Present(v));
+      values.push_back(Present(v, missing));
     }
     block.Rows.push_back(std::move(values));
   }
@@ -132,7 +136,7 @@ TJFile ParseJFile(std::string_view bytes, std::string_view stem) {
       return file;
     }
     TJBlock block;
-    if (auto problem = ReadBlock(lines, content, k, block)) {
+    if (auto problem = ReadBlock(lines, content, k, file.Missing, block)) {
       file.Refusal = *problem;
       return file;
     }
@@ -152,21 +156,22 @@ std::optional<double> RowFrequency(const std::vector<std::optional<double>> &row
 }
 
 // The index of the row of this frequency, added when new.
-std::size_t RowOf(std::vector<TZRow> &rows, double frequency) {
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    if (std::fabs(rows[i].Frequency - frequency) <= 1e-6 * frequency) return i;
+std::size_t RowOf(std::vector<TZRow> &rows, TFrequencyIndex &index, double frequency) {
+  if (const std::optional<std::size_t> found = index.Find(frequency)) return *found;
   rows.push_back({});
   rows.back().Frequency = frequency;
+  index.Add(frequency, rows.size() - 1);
   return rows.size() - 1;
 }
 
-void AddImpedanceBlock(const TJBlock &block, TZComponent c, TTransferFunction &tf, bool &negative) {
+void AddImpedanceBlock(const TJBlock &block, TZComponent c, TTransferFunction &tf, TFrequencyIndex &index,
+                       bool &negative) {
   tf.HasComponent[c] = true;
   // Field units are the J-file's own; S.I. impedances are in ohm.
   const double scale = block.SiUnits ? FieldUnitsPerOhm : 1.0;
   for (const std::vector<std::optional<double>> &row : block.Rows) {
     const std::optional<double> f = RowFrequency(row, negative);
-    TZRow &z = tf.Z[RowOf(tf.Z, f.value_or(0.0))];
+    TZRow &z = tf.Z[RowOf(tf.Z, index, f.value_or(0.0))];
     if (row[1] && row[2]) z.Z[c] = Cx(*row[1], *row[2]) * scale;
     if (row.size() > 3 && row[3] && *row[3] > 0.0) z.Var[c] = (*row[3] * scale) * (*row[3] * scale);
   }
@@ -197,6 +202,7 @@ TTransferFunction TransferFunctionOf(const TJFile &file) {
   tf.Refusal = file.Refusal;
   if (file.Azimuth && *file.Azimuth != 0.0) tf.RotationAngle = file.Azimuth;
   bool negative = false, tipper = false;
+  TFrequencyIndex index(1e-6);
   std::map<std::string, bool> seen;
   for (const TJBlock &b : file.Blocks) {
     if (seen[b.Name]) {
@@ -207,7 +213,7 @@ TTransferFunction TransferFunctionOf(const TJFile &file) {
     const std::string pair = b.Name.substr(1);
     if (b.Name[0] == 'Z') {
       for (int c = 0; c < ZComponentCount; ++c)
-        if (pair == ZComponentName[c]) AddImpedanceBlock(b, static_cast<TZComponent>(c), tf, negative);
+        if (pair == ZComponentName[c]) AddImpedanceBlock(b, static_cast<TZComponent>(c), tf, index, negative);
     } else if (b.Name == "RXY") {
       tf.RhoXy = RhoBlockRows(b, negative);
     } else if (b.Name == "RYX") {

@@ -1,6 +1,7 @@
 // The J-file reader (the format of the classic COPROD/BC87 data sets and
 // of BIRRP's output): '#' comments, '>' header lines (>LATITUDE,
-// >LONGITUDE, >ELEVATION, >AZIMUTH), the station name, then blocks headed
+// >LONGITUDE, >ELEVATION, >AZIMUTH, >MISDAT: the missing-data value,
+// besides -999 and 1e32), the station name, then blocks headed
 // by a component (RXY: apparent resistivity and phase; ZXY: impedance,
 // in field units unless the header says S.I.) and a row count.
 #pragma once

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <set>
 
 #include "core/base/numtext.h"
 #include "core/method/domain.h"
@@ -80,10 +81,10 @@ bool PointFromZ(const TZRow &row, TEdiMode mode, TEdiPoint &p, bool &missingErro
 bool UsableFrequency(double f) { return f > 0.0 && std::isfinite(f); }
 
 // The drop reason of a candidate, or empty when it is kept.
-std::string DropReason(const TTfCandidate &c, const std::vector<double> &kept,
+std::string DropReason(const TTfCandidate &c, const std::set<double> &kept,
                        const std::function<bool(double)> &isNoData) {
   if (!UsableFrequency(c.Frequency) || isNoData(c.Frequency)) return "not a positive frequency";
-  if (std::find(kept.begin(), kept.end(), c.Frequency) != kept.end()) return "repeats an earlier frequency";
+  if (kept.count(c.Frequency)) return "repeats an earlier frequency";
   if (!c.Point || !(std::isfinite(c.Point->RhoApp) && c.Point->RhoApp > 0.0 && c.Point->Period > 0.0 &&
                     std::isfinite(c.Point->Period)))
     return c.Why.empty() ? "no usable value" : c.Why;
@@ -106,15 +107,16 @@ void AddWarnings(TEdiImport &import, double floor) {
 
 // The median of the ratios rho_a(Z) / rho_a(file) over the rows both give.
 std::optional<double> MedianRatio(const std::vector<TZRow> &z, const std::vector<TRhoRow> &rho, TZComponent c) {
+  TFrequencyIndex index(1e-6);
+  for (std::size_t i = 0; i < z.size(); ++i)
+    if (z[i].Z[c]) index.Add(z[i].Frequency, i);
   std::vector<double> ratios;
   for (const TRhoRow &r : rho) {
-    if (!r.Rho || !(*r.Rho > 0.0) || !UsableFrequency(r.Frequency)) continue;
-    for (const TZRow &row : z) {
-      if (!row.Z[c] || std::fabs(row.Frequency - r.Frequency) > 1e-6 * r.Frequency) continue;
-      const double fromZ = FieldUnitFactor / r.Frequency * std::norm(*row.Z[c]);
-      if (fromZ > 0.0 && std::isfinite(fromZ)) ratios.push_back(fromZ / *r.Rho);
-      break;
-    }
+    if (!r.Rho || !(*r.Rho > 0.0)) continue;
+    const std::optional<std::size_t> row = index.Find(r.Frequency);
+    if (!row) continue;
+    const double fromZ = FieldUnitFactor / r.Frequency * std::norm(*z[*row].Z[c]);
+    if (fromZ > 0.0 && std::isfinite(fromZ)) ratios.push_back(fromZ / *r.Rho);
   }
   if (ratios.empty()) return std::nullopt;
   std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
@@ -124,6 +126,17 @@ std::optional<double> MedianRatio(const std::vector<TZRow> &z, const std::vector
 }  // namespace
 
 std::string ReportNumber(double v) { return FormatFloat("%.4e", v); }
+
+void TFrequencyIndex::Add(double frequency, std::size_t row) {
+  if (UsableFrequency(frequency)) rows_.emplace(frequency, row);
+}
+
+std::optional<std::size_t> TFrequencyIndex::Find(double frequency) const {
+  if (!UsableFrequency(frequency)) return std::nullopt;
+  const auto it = rows_.lower_bound(frequency * (1.0 - tolerance_));
+  if (it == rows_.end() || it->first > frequency * (1.0 + tolerance_)) return std::nullopt;
+  return it->second;
+}
 
 TEdiImport Refused(TEdiImport import, std::string reason) {
   import.Ok = false;
@@ -184,13 +197,13 @@ std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TE
 TEdiImport FinishImport(TEdiImport import, std::vector<TTfCandidate> candidates, TEdiMode mode, double floor,
                         const std::function<bool(double)> &isNoData) {
   import.Report.FrequencyCount = static_cast<std::int32_t>(std::min<std::size_t>(candidates.size(), INT32_MAX));
-  std::vector<double> kept;
+  std::set<double> kept;
   for (TTfCandidate &c : candidates) {
     if (std::string why = DropReason(c, kept, isNoData); !why.empty()) {
       import.Report.Dropped.push_back(FrequencyText(c.Index, c.Frequency) + ": " + why);
       continue;
     }
-    kept.push_back(c.Frequency);
+    kept.insert(c.Frequency);
     TEdiPoint p = *c.Point;
     if (c.MissingError || !std::isfinite(p.Error)) {
       ++import.Report.MissingErrorCount;

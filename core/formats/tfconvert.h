@@ -5,6 +5,7 @@
 #pragma once
 #include <complex>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,20 @@ struct TZRow {
 struct TRhoRow {
   double Frequency = 0.0;
   std::optional<double> Rho, RhoErr, Phase, PhaseErr;
+};
+
+// Rows by frequency, found within a relative tolerance in logarithmic
+// time (a file may hold millions of rows). Only positive finite
+// frequencies are kept; others never match.
+class TFrequencyIndex {
+ public:
+  explicit TFrequencyIndex(double tolerance) : tolerance_(tolerance) {}
+  void Add(double frequency, std::size_t row);
+  std::optional<std::size_t> Find(double frequency) const;
+
+ private:
+  double tolerance_;
+  std::map<double, std::size_t> rows_;
 };
 
 // A row on its way to a point: the file's row index, and either the point
