@@ -72,6 +72,7 @@ void ReadCoordinates(const std::vector<std::string_view> &w, TZFileHeader &h) {
 
 std::optional<std::string> ReadChannels(const std::vector<std::string_view> &lines, std::size_t &i, TZFileHeader &h) {
   h.OrientationLine = i;
+  h.Channel.clear();  // a second list replaces the first
   for (std::size_t c = 0; c < h.Channels; ++c) {
     ++i;
     const std::vector<std::string_view> w = i < lines.size() ? Words(lines[i]) : std::vector<std::string_view>{};
@@ -111,6 +112,9 @@ std::optional<std::string> ReadHeader(const std::vector<std::string_view> &lines
     }
   }
   if (h.Channel.empty()) return std::string("The file has no channel orientations");
+  if (h.Channel.size() != h.Channels)
+    return LineText(h.CountLine) + "the header says " + std::to_string(h.Channels) + " channels but " +
+           std::to_string(h.Channel.size()) + " are listed";
   if (h.Station.empty()) h.Station = std::string(stem);
   return std::nullopt;
 }
