@@ -18,7 +18,7 @@ constexpr TOptionSpec StepLength{"--step-length", "S", "0.1 to 1.0 in tenths (de
 constexpr TOptionSpec MaxError{"--max-error", "E", "points start included when their error is below E (default 0.1)"};
 constexpr TOptionSpec AutoExclude{"--auto-exclude", "", "leave out the points that break the depth order"};
 constexpr TOptionSpec ExactEngine{"--engine", "exact|fast", "the forward engine (default exact, the window's numbers)"};
-constexpr TOptionSpec Mode{"--mode", "xy|yx|det", "the impedance of an EDI file (default det, the determinant)"};
+constexpr TOptionSpec Mode{"--mode", "xy|yx|det", "the impedance of a transfer-function file (default det, the determinant)"};
 constexpr TOptionSpec Layers{"--layers", "N", "layers of the smooth model's mesh, 4 to 500 (default 60)"};
 constexpr TOptionSpec Target{"--target", "RMS", "the misfit the smooth model reaches (default 1)"};
 constexpr TOptionSpec Use{"--use", "rho|phase|both", "the data the smooth model fits (default both)"};
@@ -69,16 +69,20 @@ const std::vector<TCommandSpec> &Table() {
         {"--seed", "N", "the noise's seed, a whole number (default 1; needs --edi)"}},
        RunForward},
       {"convert",
-       R"(  orvika-cli convert FILE.edi [--mode xy|yx|det] [--error-floor F]
-      Prints the sounding of an SEG EDI file in the sounding-file format (count, then
-      period, apparent resistivity and relative error, with phase and phase error as
-      a 4th and 5th column), the import report on stderr. --mode picks the impedance
-      (det, the rotation-invariant determinant, by default); --error-floor F (0 to 1,
-      default 0.05) is the least relative error, and the error of points without one.
+       R"(  orvika-cli convert FILE [--mode xy|yx|det] [--error-floor F] [--to edi OUT.edi]
+      Prints the sounding of a transfer-function file (SEG EDI, J-file, EMTF Z-file
+      .zmm/.zrr/.zss or EMTF XML, told apart by content) in the sounding-file format
+      (count, then period, apparent resistivity and relative error, with phase and
+      phase error as a 4th and 5th column), the import report on stderr. --mode picks
+      the impedance (det, the rotation-invariant determinant, by default);
+      --error-floor F (0 to 1, default 0.05) is the least relative error, and the
+      error of points without one. --to edi OUT.edi writes the whole transfer function
+      (every impedance component with its variances, the apparent resistivities) as
+      an EDI file instead.
 )",
-       "convert FILE.edi [options]",
-       "An SEG EDI file as a sounding file, the import report on stderr.",
-       {Mode, ErrorFloor},
+       "convert FILE [options]",
+       "A transfer-function file as a sounding file (or as EDI), the import report on stderr.",
+       {Mode, ErrorFloor, {"--to", "edi", "write FILE as an EDI file, OUT.edi (the argument after edi), instead"}},
        [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
          return RunConvert(args, out, err);
        }},
@@ -89,9 +93,10 @@ const std::vector<TCommandSpec> &Table() {
                  [--mode xy|yx|det] [--error-floor F]
                  [--model-out FILE] [--response-out FILE] [--json] [--bound]
                  [--plot FILE [--scale N]]
-      Reads a sounding file or an EDI file (told apart by content; an EDI file is
-      inverted exactly as its converted sounding file, --mode and --error-floor as
-      for convert, refused for other input), or takes the example, starts the
+      Reads a sounding file or a transfer-function file (EDI, J-file, EMTF Z-file,
+      EMTF XML; told apart by content; it is inverted exactly as its converted
+      sounding file, --mode and --error-floor as for convert, refused for other
+      input), or takes the example, starts the
       inversion as the window's Start/Restart does and makes N steps (0 to 50,
       default 50). Prints the RMS per step and the final model (resistivity, depth
       and thickness). Defaults: the file's own initial resistivity (388 for the
@@ -192,8 +197,9 @@ const std::vector<TCommandSpec> &Table() {
       same options, on N threads (default: the number of cores), and writes one
       table (default: standard output) and, with --section, the stitched
       resistivity section (.png, .svg or .pdf). INPUT is any mix of sounding
-      files, EDI files and folders; a folder means its *.mtx and *.edi files (any
-      letter case), sorted by name, without entering subfolders. A path that does
+      files, transfer-function files and folders; a folder means its *.mtx, *.edi,
+      *.j, *.dat, *.zmm, *.zrr, *.zss and *.xml files (any letter case), sorted by
+      name, without entering subfolders. A path that does
       not exist is a refused station. The engine defaults to fast here; the
       initial resistivity to auto, the one the window chooses for each sounding.
       --shard I/N inverts every N-th station from the I-th (1-based) of the

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include "core/formats/edisoundingtext.h"
+#include "core/formats/reader.h"
 
 namespace orvika::window {
 
@@ -40,7 +41,7 @@ TIntakeChoices FirstEdiChoice() {
 
 bool EdiReadsInAnotherMode(std::string_view bytes, std::string_view stem, const TEdiOptions &tried) {
   for (TEdiMode mode : Modes)
-    if (mode != tried.Mode && ImportEdi(bytes, stem, {mode, tried.ErrorFloor}).Ok) return true;
+    if (mode != tried.Mode && ImportTransferFunction(bytes, stem, {mode, tried.ErrorFloor}).Ok) return true;
   return false;
 }
 
@@ -123,7 +124,7 @@ orvika::TIntakeChoices TEdiDialog::Choice() const {
 }
 
 void TEdiDialog::Reimport() {
-  FImport = orvika::ImportEdi(FBytes, FStem, Choice().Edi);
+  FImport = orvika::ImportTransferFunction(FBytes, FStem, Choice().Edi);
   ShowImport();
 }
 

@@ -1,5 +1,6 @@
-// Opening a file of either kind: a sounding file as it stands, an EDI file
-// through the import dialog.
+// Opening a file of either kind: a sounding file as it stands, a
+// transfer-function file (EDI, J-file, Z-file, EMTF XML) through the import
+// dialog.
 #include "core/formats/filebytes.h"
 #include "core/formats/soundingsource.h"
 #include "mainwindow/edidialog.h"
@@ -18,7 +19,7 @@ TForm1::TSoundingLoad TForm1::ReadSoundingForWindow(const std::string &path) {
     return load;
   }
   const std::string stem = orvika::FileStem(path);
-  orvika::TSoundingSource source = orvika::ParseSoundingSource(file.Bytes, stem, FEdiChoice.Edi);
+  orvika::TSoundingSource source = orvika::ParseSoundingSource(file.Bytes, stem, FEdiChoice.Edi, path);
   load.Read = orvika::IntakeRead(source);
   if (source.Kind != orvika::TSoundingKind::Edi) return load;
 

@@ -43,8 +43,10 @@ struct TEdiReport {
   std::vector<std::string> Notes;      // what was read around, and what was taken
 };
 
+// The import of any transfer-function file (EDI, J-file, Z-file, EMTF XML).
 struct TEdiImport {
   bool Ok = false;
+  std::string Format;  // the reader's name where it is not EDI
   std::string Reason;  // when refused: one line
   std::string Station;
   std::optional<double> Latitude;

@@ -93,8 +93,8 @@ TEST(ExpandSurveyInputs, FilesAndFoldersKeepTheirGivenOrderAndMissingPathsAreRef
 }
 
 TEST(IsSurveyFileName, ExtensionsInAnyCase) {
-  for (const char *yes : {"a.mtx", "a.MTX", "a.Edi", "x.y.edi"}) EXPECT_TRUE(IsSurveyFileName(yes)) << yes;
-  for (const char *no : {"mtx", ".mtx", "a.mtx.bak", "a.edix", "a.txt", ""})
+  for (const char *yes : {"a.mtx", "a.MTX", "a.Edi", "x.y.edi", "a.j", "a.DAT", "a.zmm", "a.zrr", "a.zss", "a.xml"}) EXPECT_TRUE(IsSurveyFileName(yes)) << yes;
+  for (const char *no : {"mtx", ".mtx", "a.mtx.bak", "a.edix", "a.txt", "a.jpg", "a.zmmx", ""})
     EXPECT_FALSE(IsSurveyFileName(no)) << no;
 }
 
