@@ -26,6 +26,46 @@ void ReportAutoExcluded(const TStationRun &run, std::ostream &err) {
 
 }  // namespace
 
+int InvertFromOptions(const std::string &command, const TOptions &o, const TStationSettings &settingsIn, TWorkspace &ws,
+                      std::vector<double> &rms, TStartSettings &applied, std::ostream &err) {
+  TStationSettings settings = settingsIn;
+  TStationRun run;
+  // Ctrl-C keeps its default: the command stops at once (status 130).
+  TProgressLine progress(err, IsTerminal(err));
+  TStationProgress work;
+  work.Begin = [&progress](const std::string &what) { progress.Begin(what); };
+  work.End = [&progress] { progress.End(); };
+  if (o.Values.count("--example")) {
+    if (!o.Positional.empty()) return UsageError(err, "give either a FILE or --example, not both");
+    if (HasEdiOptions(o)) return UsageError(err, EdiOptionsOnlyText);
+    LoadExampleAndStart(ws);
+    if (!settings.InitialRho) settings.InitialRho = DefaultInitialRho;
+    run = InvertLoadedStation(ws, settings, nullptr, &work);
+  } else {
+    if (o.Positional.size() != 1) return UsageError(err, command + " needs one sounding FILE or --example");
+    TSoundingSource source = ReadSoundingSource(o.Positional[0], settings.Edi);
+    // The EDI options cannot change a sounding file's numbers: saying nothing would mislead.
+    if (source.Kind == TSoundingKind::SoundingFile && source.Read.Status == TReadStatus::Ok && HasEdiOptions(o))
+      return UsageError(err, EdiOptionsOnlyText);
+    if (source.Kind == TSoundingKind::Edi) PrintLines(err, EdiReportLines(source.Edi));
+    run = InvertStationSource(std::move(source), o.Positional[0], settings, ws, nullptr, &work);
+  }
+  ReportAutoExcluded(run, err);
+  if (run.Failure != TStationFailure::None) {
+    // Settings the options gave are a bad option; the initial resistivity a
+    // file gives is a fault of the data.
+    const bool settingsGiven =
+        o.Values.count("--initial-rho") || o.Values.count("--rho-min") || o.Values.count("--rho-max");
+    const int code = run.Failure == TStationFailure::BadSettings && !settingsGiven ? ExitCannotStart
+                                                                                   : StationExitCode(run.Failure);
+    const std::string message = StationFailureText(run);
+    return code == ExitUsage ? UsageError(err, message) : Fail(err, {code, message});
+  }
+  rms = std::move(run.Rms);
+  applied = run.Applied;
+  return ExitOk;
+}
+
 int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
               const TPictureWriter &writer) {
   std::string error;
@@ -42,49 +82,20 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
   if (auto e = ReadStationSettings(*o, false, settings)) return UsageError(err, *e);
 
   TWorkspace ws;
-  TStationRun run;
-  // Ctrl-C keeps its default: the command stops at once (status 130).
-  TProgressLine progress(err, IsTerminal(err));
-  TStationProgress work;
-  work.Begin = [&progress](const std::string &what) { progress.Begin(what); };
-  work.End = [&progress] { progress.End(); };
-  if (o->Values.count("--example")) {
-    if (!o->Positional.empty()) return UsageError(err, "give either a FILE or --example, not both");
-    if (HasEdiOptions(*o)) return UsageError(err, EdiOptionsOnlyText);
-    LoadExampleAndStart(ws);
-    if (!settings.InitialRho) settings.InitialRho = DefaultInitialRho;
-    run = InvertLoadedStation(ws, settings, nullptr, &work);
-  } else {
-    if (o->Positional.size() != 1) return UsageError(err, "invert needs one sounding FILE or --example");
-    TSoundingSource source = ReadSoundingSource(o->Positional[0], settings.Edi);
-    // The EDI options cannot change a sounding file's numbers: saying nothing would mislead.
-    if (source.Kind == TSoundingKind::SoundingFile && source.Read.Status == TReadStatus::Ok && HasEdiOptions(*o))
-      return UsageError(err, EdiOptionsOnlyText);
-    if (source.Kind == TSoundingKind::Edi) PrintLines(err, EdiReportLines(source.Edi));
-    run = InvertStationSource(std::move(source), o->Positional[0], settings, ws, nullptr, &work);
-  }
-  ReportAutoExcluded(run, err);
-  if (run.Failure != TStationFailure::None) {
-    // Settings the options gave are a bad option; the initial resistivity a
-    // file gives is a fault of the data.
-    const bool settingsGiven =
-        o->Values.count("--initial-rho") || o->Values.count("--rho-min") || o->Values.count("--rho-max");
-    const int code = run.Failure == TStationFailure::BadSettings && !settingsGiven ? ExitCannotStart
-                                                                                   : StationExitCode(run.Failure);
-    const std::string message = StationFailureText(run);
-    return code == ExitUsage ? UsageError(err, message) : Fail(err, {code, message});
-  }
+  std::vector<double> rms;
+  TStartSettings applied;
+  if (const int code = InvertFromOptions("invert", *o, settings, ws, rms, applied, err)) return code;
 
   if (o->Values.count("--json")) {
     TInversionRun json;
     json.Source = o->Values.count("--example") ? "example" : o->Positional[0];
-    json.Settings = run.Applied;
+    json.Settings = applied;
     json.StepsRequested = settings.Steps;
-    json.RmsPerStep = run.Rms;
+    json.RmsPerStep = rms;
     out << InversionJson(ws, json);
   } else {
     out << texts::RmsHeader << '\n';
-    for (const double rms : run.Rms) out << RmsLine(rms, FileSeparator) << '\n';
+    for (const double value : rms) out << RmsLine(value, FileSeparator) << '\n';
     out << '\n' << texts::ModelTableHeader << '\n';
     PrintLines(out, ModelTable(ws, FileSeparator));
   }

@@ -18,7 +18,6 @@
 namespace {
 
 const QString GeometryKey = QStringLiteral("InterpretationWindow/geometry");
-constexpr QSize FirstSize(1280, 800);
 constexpr QSize PanelMinimum(260, 170);
 
 QIcon Swatch(const QColor &colour) {
@@ -90,7 +89,7 @@ TInterpretationWindow::TInterpretationWindow(const orvika::TWorkspace &ws, QWidg
   setCentralWidget(central);
   for (TInterpretationPanel *panel : {FRhoPanel, FPhasePanel, FModelPanel}) AddPanelActions(panel);
 
-  if (!restoreGeometry(QSettings().value(GeometryKey).toByteArray())) resize(FirstSize);
+  if (!restoreGeometry(QSettings().value(GeometryKey).toByteArray())) resize(orvika::views::InterpretationPictureSize());
   Refresh();
 }
 

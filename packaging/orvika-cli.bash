@@ -5,7 +5,7 @@ _orvika_cli() {
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD-1]}
   if [ "$COMP_CWORD" -eq 1 ]; then
-    COMPREPLY=($(compgen -W "example forward invert convert survey --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "example forward invert plot convert survey --help --version" -- "$cur"))
     return
   fi
   case $prev in
@@ -17,7 +17,9 @@ _orvika_cli() {
     --edi) COMPREPLY=($(compgen -f -X '!*.edi' -- "$cur") $(compgen -d -- "$cur")); return ;;
     --engine) COMPREPLY=($(compgen -W "exact fast" -- "$cur")); return ;;
     --mode) COMPREPLY=($(compgen -W "xy yx det" -- "$cur")); return ;;
-    --out) COMPREPLY=($(compgen -f -X '!*.csv' -- "$cur") $(compgen -d -- "$cur")); return ;;
+    --out) if [[ ${COMP_WORDS[1]} == plot ]]; then COMPREPLY=($(compgen -f -X '!*.@(png|svg|pdf)' -- "$cur") $(compgen -d -- "$cur"))
+           else COMPREPLY=($(compgen -f -X '!*.csv' -- "$cur") $(compgen -d -- "$cur")); fi; return ;;
+    --models) COMPREPLY=($(compgen -W "teaching nb teaching,nb" -- "$cur")); return ;;
     --section) COMPREPLY=($(compgen -f -X '!*.@(png|svg|pdf)' -- "$cur") $(compgen -d -- "$cur")); return ;;
     --initial-rho) [[ ${COMP_WORDS[1]} == survey ]] && COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
     --rho|--thickness|--steps|--rho-min|--rho-max|--exclude|--include|--noise|--seed|--error-floor|--max-error|--jobs|--shard) return ;;
@@ -26,6 +28,7 @@ _orvika_cli() {
   case ${COMP_WORDS[1]} in
     forward) options="--rho --thickness --per-decade --engine --csv --json --plot --scale --edi --noise --seed --help" ;;
     invert) options="--example --steps --initial-rho --rho-min --rho-max --step-length --exclude --include --max-error --auto-exclude --engine --mode --error-floor --model-out --response-out --json --plot --scale --help" ;;
+    plot) options="--example --out --models --steps --mode --error-floor --scale --help" ;;
     survey) options="--steps --initial-rho --rho-min --rho-max --step-length --max-error --auto-exclude --engine --mode --error-floor --jobs --out --section --shard --quiet --help" ;;
     convert) options="--mode --error-floor --help" ;;
     example) options="--help" ;;

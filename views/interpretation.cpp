@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 #include "core/base/arrays.h"
@@ -177,10 +178,20 @@ std::optional<TInterpretedModel> NiblettBostickModel(const TWorkspace &ws) {
   return m;
 }
 
-std::vector<TInterpretedModel> StandardModels(const TWorkspace &ws) {
+const std::vector<TModelMaker> &ModelMakers() {
+  static const std::vector<TModelMaker> makers{
+      {"teaching", [](const TWorkspace &ws) { return TeachingModel(ws); }},
+      {"nb", NiblettBostickModel},
+  };
+  return makers;
+}
+
+std::vector<TInterpretedModel> StandardModels(const TWorkspace &ws, const std::vector<std::string> &keys) {
   std::vector<TInterpretedModel> models;
-  for (auto m : {TeachingModel(ws), NiblettBostickModel(ws)})
-    if (m) models.push_back(std::move(*m));
+  for (const TModelMaker &maker : ModelMakers()) {
+    if (!keys.empty() && std::find(keys.begin(), keys.end(), maker.Key) == keys.end()) continue;
+    if (auto m = maker.Make(ws)) models.push_back(std::move(*m));
+  }
   return models;
 }
 

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <optional>
+#include <string>
 #include <vector>
 #include "core/method/mtdata.h"
 #include "views/logplot.h"
@@ -66,8 +67,15 @@ std::vector<double> ResponsePeriods(const std::vector<double> &periods);
 std::optional<TInterpretedModel> TeachingModel(const TWorkspace &ws, const TErrorFloors &floors = {});
 // "Niblett-Bostick": the transform of the included points; no response.
 std::optional<TInterpretedModel> NiblettBostickModel(const TWorkspace &ws);
-// Both, in the window's order.
-std::vector<TInterpretedModel> StandardModels(const TWorkspace &ws);
+// Every model the window shows, each under a short key for the command
+// line, in the window's order; a new method is one more entry.
+struct TModelMaker {
+  const char *Key;  // "teaching", "nb"
+  std::optional<TInterpretedModel> (*Make)(const TWorkspace &ws);
+};
+const std::vector<TModelMaker> &ModelMakers();
+// The models of the given keys (every maker when keys is empty), in the window's order.
+std::vector<TInterpretedModel> StandardModels(const TWorkspace &ws, const std::vector<std::string> &keys = {});
 
 // The three panels.
 TPlotSpec RhoPanel(const TSoundingPoints &points, const std::vector<TInterpretedModel> &models);
@@ -77,6 +85,9 @@ TPlotSpec ModelPanel(const std::vector<TInterpretedModel> &models);
 // The table's columns and a model's cells ("-" where a figure is missing).
 QStringList ModelTableHeader();
 QStringList ModelTableRow(const TInterpretedModel &model);
+
+// The window's first size and that of the picture orvika-cli plot writes, in logical pixels.
+inline QSize InterpretationPictureSize() { return {1280, 800}; }
 
 // Everything the window shows, as one picture for reports: the rho_a and
 // phase panels on the left, the model panel on the right, the table below.
