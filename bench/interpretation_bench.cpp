@@ -51,7 +51,7 @@ class TSteppingWindow {
     Form.repaint();
     if (TInterpretationWindow *w = Form.InterpretationWindow()) w->repaint();
   }
-  bool Ready() const { return Form.Workspace().SubsetCount == Points && Form.Workspace().StepReady; }
+  bool Ready() { return Form.Workspace().SubsetCount == Points && Form.Workspace().StepReady; }
 
   TForm1 Form;
 
@@ -95,6 +95,15 @@ void BM_InterpretationRedraw(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_InterpretationRedraw)->Unit(benchmark::kMillisecond);
+
+// Of which the models alone: the teaching model's response at the data's
+// periods and along its curves, and the transform.
+void BM_InterpretationModels(benchmark::State &state) {
+  TSteppingWindow window(false);
+  Invoke(window.Form, "Button2Click");
+  for (auto _ : state) benchmark::DoNotOptimize(orvika::views::StandardModels(window.Form.Workspace()));
+}
+BENCHMARK(BM_InterpretationModels)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

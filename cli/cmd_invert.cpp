@@ -26,9 +26,13 @@ void ReportAutoExcluded(const TStationRun &run, std::ostream &err) {
 
 }  // namespace
 
-int InvertFromOptions(const std::string &command, const TOptions &o, const TStationSettings &settingsIn, TWorkspace &ws,
-                      std::vector<double> &rms, TStartSettings &applied, std::ostream &err) {
-  TStationSettings settings = settingsIn;
+int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSounding &result, std::ostream &err) {
+  TStationSettings &settings = result.Settings;
+  settings.StepLength = DefaultStepLength;
+  settings.RhoMin = DefaultRhoMin;
+  settings.RhoMax = DefaultRhoMax;
+  if (auto e = ReadStationSettings(o, false, settings)) return UsageError(err, *e);
+  TWorkspace &ws = result.Workspace;
   TStationRun run;
   // Ctrl-C keeps its default: the command stops at once (status 130).
   TProgressLine progress(err, IsTerminal(err));
@@ -61,8 +65,8 @@ int InvertFromOptions(const std::string &command, const TOptions &o, const TStat
     const std::string message = StationFailureText(run);
     return code == ExitUsage ? UsageError(err, message) : Fail(err, {code, message});
   }
-  rms = std::move(run.Rms);
-  applied = run.Applied;
+  result.Rms = std::move(run.Rms);
+  result.Applied = run.Applied;
   return ExitOk;
 }
 
@@ -71,31 +75,22 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
   std::string error;
   auto o = SplitOptions(args, error);
   if (!o) return UsageError(err, error);
-  if (error = PicturePathProblem(*o); !error.empty()) return UsageError(err, error);
   int scale = 1;
-  if (error = ReadPictureScale(*o, scale); !error.empty()) return UsageError(err, error);
-
-  TStationSettings settings;
-  settings.StepLength = DefaultStepLength;
-  settings.RhoMin = DefaultRhoMin;
-  settings.RhoMax = DefaultRhoMax;
-  if (auto e = ReadStationSettings(*o, false, settings)) return UsageError(err, *e);
-
-  TWorkspace ws;
-  std::vector<double> rms;
-  TStartSettings applied;
-  if (const int code = InvertFromOptions("invert", *o, settings, ws, rms, applied, err)) return code;
+  if (error = ReadPictureOptions(*o, scale); !error.empty()) return UsageError(err, error);
+  TInvertedSounding run;
+  if (const int code = InvertFromOptions("invert", *o, run, err)) return code;
+  const TWorkspace &ws = run.Workspace;
 
   if (o->Values.count("--json")) {
     TInversionRun json;
     json.Source = o->Values.count("--example") ? "example" : o->Positional[0];
-    json.Settings = applied;
-    json.StepsRequested = settings.Steps;
-    json.RmsPerStep = rms;
+    json.Settings = run.Applied;
+    json.StepsRequested = run.Settings.Steps;
+    json.RmsPerStep = run.Rms;
     out << InversionJson(ws, json);
   } else {
     out << texts::RmsHeader << '\n';
-    for (const double value : rms) out << RmsLine(value, FileSeparator) << '\n';
+    for (const double value : run.Rms) out << RmsLine(value, FileSeparator) << '\n';
     out << '\n' << texts::ModelTableHeader << '\n';
     PrintLines(out, ModelTable(ws, FileSeparator));
   }

@@ -5,8 +5,6 @@
 #include <ostream>
 #include "cli/options.h"
 #include "cli/outputs.h"
-#include "cli/stationoptions.h"
-#include "core/method/example.h"
 #include "views/interpretation.h"
 
 namespace orvika::cli {
@@ -38,23 +36,14 @@ int RunPlot(const std::vector<std::string> &args, std::ostream &, std::ostream &
   auto o = SplitOptions(args, error);
   if (!o) return UsageError(err, error);
   if (!o->Values.count(OutOption)) return UsageError(err, "plot needs --out PICTURE");
-  if (error = PicturePathProblem(*o, OutOption); !error.empty()) return UsageError(err, error);
   TPictureRequest request;
-  if (error = ReadPictureScale(*o, request.Scale, OutOption); !error.empty()) return UsageError(err, error);
+  if (error = ReadPictureOptions(*o, request.Scale, OutOption); !error.empty()) return UsageError(err, error);
   if (auto e = ReadModels(*o, request.Models)) return UsageError(err, *e);
-
-  TStationSettings settings;
-  settings.StepLength = DefaultStepLength;
-  settings.RhoMin = DefaultRhoMin;
-  settings.RhoMax = DefaultRhoMax;
-  if (auto e = ReadStationSettings(*o, false, settings)) return UsageError(err, *e);
-  TWorkspace ws;
-  std::vector<double> rms;
-  TStartSettings applied;
-  if (const int code = InvertFromOptions("plot", *o, settings, ws, rms, applied, err)) return code;
+  TInvertedSounding run;
+  if (const int code = InvertFromOptions("plot", *o, run, err)) return code;
 
   request.Path = o->Values[OutOption];
-  request.Workspace = &ws;
+  request.Workspace = &run.Workspace;
   request.Interpretation = true;
   return WriteRequestedPicture(writer, request, err);
 }

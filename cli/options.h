@@ -72,11 +72,16 @@ int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ost
                const TPictureWriter &writer);
 int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
               const TPictureWriter &writer);
-// FILE (a sounding or EDI file) or --example, inverted as invert does: the
-// RMS per step and the start's settings; an exit code, reported on err,
-// when refused. command names the command in a usage message.
-int InvertFromOptions(const std::string &command, const TOptions &o, const TStationSettings &settings, TWorkspace &ws,
-                      std::vector<double> &rms, TStartSettings &applied, std::ostream &err);
+// FILE (a sounding or EDI file) or --example, inverted as invert does with
+// the station options given; an exit code, reported on err, when refused.
+// command names the command in a usage message.
+struct TInvertedSounding {
+  TWorkspace Workspace;
+  TStationSettings Settings;
+  std::vector<double> Rms;  // per step
+  TStartSettings Applied;   // the start's settings
+};
+int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSounding &run, std::ostream &err);
 // orvika-cli plot: the interpretation window's panels as a picture.
 int RunPlot(const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &writer);
 // forward's --edi OUT [--noise F --seed N]: the response as an EDI file

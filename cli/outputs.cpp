@@ -21,4 +21,9 @@ std::string PicturePathProblem(const TOptions &o, const std::string &pictureOpti
   return pictureOption + " " + views::UnknownPictureFormatMessage(path).toStdString();
 }
 
+std::string ReadPictureOptions(const TOptions &o, int &scale, const std::string &pictureOption) {
+  if (std::string problem = PicturePathProblem(o, pictureOption); !problem.empty()) return problem;
+  return ReadPictureScale(o, scale, pictureOption);
+}
+
 }  // namespace orvika::cli

@@ -13,5 +13,7 @@ int WriteOutputFile(const std::string &path, const std::string &bytes, std::ostr
 // --plot's (or pictureOption's) file name: "" when its extension names a
 // picture format, else why not.
 std::string PicturePathProblem(const TOptions &o, const std::string &pictureOption = "--plot");
+// The picture's file name and --scale (ReadPictureScale) together: "" or the first problem.
+std::string ReadPictureOptions(const TOptions &o, int &scale, const std::string &pictureOption = "--plot");
 
 }  // namespace orvika::cli

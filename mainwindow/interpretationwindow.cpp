@@ -73,6 +73,7 @@ TInterpretationWindow::TInterpretationWindow(const orvika::TWorkspace &ws, QWidg
   FTable->setObjectName(QStringLiteral("InterpretationTable"));
   FTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FTable->verticalHeader()->hide();
+  FTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   FTable->horizontalHeader()->setStretchLastSection(true);
   FTable->setSelectionMode(QAbstractItemView::NoSelection);
   FTable->setFocusPolicy(Qt::NoFocus);
@@ -125,7 +126,6 @@ void TInterpretationWindow::Refresh() {
       FTable->setItem(row, column, item);
     }
   }
-  FTable->resizeColumnsToContents();
   // Exactly as tall as its rows: the plots take the rest.
   int height = FTable->horizontalHeader()->sizeHint().height() + 2 * FTable->frameWidth();
   for (int row = 0; row < FTable->rowCount(); ++row) height += FTable->rowHeight(row);

@@ -137,19 +137,23 @@ std::optional<TInterpretedModel> TeachingModel(const TWorkspace &ws, const TErro
   TInterpretedModel m;
   m.Name = QStringLiteral("Teaching model");
   m.Colour = TeachingModelColour();
+  std::vector<double> thickness;
   for (std::int32_t k = 1; k <= layers; ++k) {
     m.Rho.push_back(ws.ModelRho[static_cast<std::size_t>(k)]);
     m.Depth.push_back(ws.Depth[static_cast<std::size_t>(k - 1)]);
+    if (k < layers) thickness.push_back(ws.Thickness[static_cast<std::size_t>(k)]);
   }
-  // On the teaching window's own engine, so the figures belong to its curve.
+  // The fast engine, whatever the teaching window's: it agrees with the
+  // exact one to 1e-12, far below what a curve or a three-decimal RMS
+  // shows, and keeps the redraw after a step within a frame.
   const TMtData data = IncludedMtData(ws);
   m.ResponsePeriod = ResponsePeriods(data.Period);
-  TResponse response = WorkspaceModelResponse(ws, m.ResponsePeriod);
+  TResponse response;
+  ForwardResponse(TForwardEngine::Fast, m.ResponsePeriod, m.Rho, thickness, response);
   m.ResponseRho = std::move(response.RhoApp);
   m.ResponsePhase = std::move(response.Phase);
-  response = WorkspaceModelResponse(ws, data.Period);
-  if (response.RhoApp.size() == data.Size())
-    m.Fit = Misfit(WeighData(data, TDataUse::Both, floors), response.RhoApp, response.Phase);
+  ForwardResponse(TForwardEngine::Fast, data.Period, m.Rho, thickness, response);
+  m.Fit = Misfit(WeighData(data, TDataUse::Both, floors), response.RhoApp, response.Phase);
   if (ws.IterationCount > 0)
     m.OwnFigure = QStringLiteral("teaching RMS %1 (log10 rho_a, unweighted)").arg(Figure(ws.Rms));
   return m;
