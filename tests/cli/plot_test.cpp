@@ -14,14 +14,7 @@
 namespace {
 
 using orvika::testing::App;
-
-int CountPixels(const QImage &image, QColor colour) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if ((image.pixel(x, y) & 0xFFFFFF) == (colour.rgb() & 0xFFFFFF)) ++n;
-  return n;
-}
+using orvika::testing::CountPixels;
 
 int RunPlot(std::vector<std::string> args, std::string &error) {
   std::ostringstream out, err;
@@ -57,9 +50,9 @@ TEST_F(Plot, DrawsTheModelsAskedFor) {
     ASSERT_EQ(RunPlot(args, error), 0) << error;
     const QImage image(QString::fromStdString(path));
     ASSERT_EQ(image.size(), orvika::views::InterpretationPictureSize());
-    EXPECT_EQ(CountPixels(image, orvika::views::TeachingModelColour()) > 100, c.teaching) << (c.models ? c.models : "");
-    EXPECT_EQ(CountPixels(image, orvika::views::NiblettBostickColour()) > 50, c.nb) << (c.models ? c.models : "");
-    EXPECT_GT(CountPixels(image, orvika::views::ObservedPointColour()), 100);
+    EXPECT_EQ(CountPixels(image, orvika::views::TeachingModelColour().rgb()) > 100, c.teaching) << (c.models ? c.models : "");
+    EXPECT_EQ(CountPixels(image, orvika::views::NiblettBostickColour().rgb()) > 50, c.nb) << (c.models ? c.models : "");
+    EXPECT_GT(CountPixels(image, orvika::views::ObservedPointColour().rgb()), 100);
   }
 }
 
