@@ -1,7 +1,7 @@
 // Program start: the application object, the two forms, the event loop.
-// `orvika FILE` opens FILE as the browse box would, once the notice was agreed to.
+// `orvika FILE` opens FILE as the browse box would, once the notice was agreed to;
+// `orvika --interpret FILE` then also opens the interpretation window.
 #include <QApplication>
-#include <QStringList>
 #include "mainwindow/unit1.h"
 #include "mainwindow/unit2.h"
 
@@ -12,8 +12,7 @@ int main(int argc, char *argv[]) {
   QCoreApplication::setApplicationName(QStringLiteral("Orvika"));
   TForm1 form1;
   TForm2 form2;
-  const QStringList args = QCoreApplication::arguments();
-  if (args.size() > 1) form1.OpenFileAfterAgreement(args.at(1));
+  form1.TakeCommandLine(QCoreApplication::arguments().mid(1));
   form1.show();
   return app.exec();
 }

@@ -34,6 +34,10 @@ struct TPictureRequest {
   const DArray *ForwardThickness = nullptr;
   std::int32_t ForwardLayers = 0;
   int Scale = 1;  // picture pixels per window pixel, as on a high-density screen
+  // plot: the interpretation window's panels with these models (keys of
+  // views::ModelMakers) instead of the curve and model plots.
+  bool Interpretation = false;
+  std::vector<std::string> Models;
 };
 
 // Draws a picture; returns an error text, empty on success.

@@ -17,9 +17,8 @@ int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ost
   std::string error;
   auto o = SplitOptions(args, error);
   if (!o) return UsageError(err, error);
-  if (error = PicturePathProblem(*o); !error.empty()) return UsageError(err, error);
   int scale = 1;
-  if (error = ReadPictureScale(*o, scale); !error.empty()) return UsageError(err, error);
+  if (error = ReadPictureOptions(*o, scale); !error.empty()) return UsageError(err, error);
   TForwardEngine engine = TForwardEngine::Exact;
   if (auto e = ReadEngine(*o, engine)) return UsageError(err, *e);
   if (!o->Positional.empty()) return UsageError(err, "unexpected argument " + o->Positional[0]);

@@ -35,51 +35,57 @@ void PrintBound(std::ostream &out, const TModelBound &b) {
 
 }  // namespace
 
-int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
-              const TPictureWriter &writer) {
-  std::string error;
-  auto o = SplitOptions(args, error);
-  if (!o) return UsageError(err, error);
-  if (error = PicturePathProblem(*o); !error.empty()) return UsageError(err, error);
-  int scale = 1;
-  if (error = ReadPictureScale(*o, scale); !error.empty()) return UsageError(err, error);
-
-  TStationSettings settings;
+int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSounding &result, std::ostream &err) {
+  TStationSettings &settings = result.Settings;
   settings.StepLength = DefaultStepLength;
   settings.RhoMin = DefaultRhoMin;
   settings.RhoMax = DefaultRhoMax;
-  if (auto e = ReadStationSettings(*o, false, settings)) return UsageError(err, *e);
-
-  TWorkspace ws;
+  if (auto e = ReadStationSettings(o, false, settings)) return UsageError(err, *e);
+  TWorkspace &ws = result.Workspace;
   TStationRun run;
   // Ctrl-C keeps its default: the command stops at once (status 130).
   TProgressLine progress(err, IsTerminal(err));
   TStationProgress work;
   work.Begin = [&progress](const std::string &what) { progress.Begin(what); };
   work.End = [&progress] { progress.End(); };
-  if (o->Values.count("--example")) {
-    if (!o->Positional.empty()) return UsageError(err, "give either a FILE or --example, not both");
-    if (HasEdiOptions(*o)) return UsageError(err, EdiOptionsOnlyText);
+  if (o.Values.count("--example")) {
+    if (!o.Positional.empty()) return UsageError(err, "give either a FILE or --example, not both");
+    if (HasEdiOptions(o)) return UsageError(err, EdiOptionsOnlyText);
     LoadExampleAndStart(ws);
     if (!settings.InitialRho) settings.InitialRho = DefaultInitialRho;
     run = InvertLoadedStation(ws, settings, nullptr, &work);
   } else {
-    if (o->Positional.size() != 1) return UsageError(err, "invert needs one sounding FILE or --example");
+    if (o.Positional.size() != 1) return UsageError(err, command + " needs one sounding FILE or --example");
     TSoundingSource source;
-    if (auto e = ReadStationFile(o->Positional[0], *o, settings, err, source)) return UsageError(err, *e);
-    run = InvertStationSource(std::move(source), o->Positional[0], settings, ws, nullptr, &work);
+    if (auto e = ReadStationFile(o.Positional[0], o, settings, err, source)) return UsageError(err, *e);
+    run = InvertStationSource(std::move(source), o.Positional[0], settings, ws, nullptr, &work);
   }
   ReportAutoExcluded(run, err);
   if (run.Failure != TStationFailure::None) {
     // Settings the options gave are a bad option; the initial resistivity a
     // file gives is a fault of the data.
     const bool settingsGiven =
-        o->Values.count("--initial-rho") || o->Values.count("--rho-min") || o->Values.count("--rho-max");
+        o.Values.count("--initial-rho") || o.Values.count("--rho-min") || o.Values.count("--rho-max");
     const int code = run.Failure == TStationFailure::BadSettings && !settingsGiven ? ExitCannotStart
                                                                                    : StationExitCode(run.Failure);
     const std::string message = StationFailureText(run);
     return code == ExitUsage ? UsageError(err, message) : Fail(err, {code, message});
   }
+  result.Rms = std::move(run.Rms);
+  result.Applied = run.Applied;
+  return ExitOk;
+}
+
+int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
+              const TPictureWriter &writer) {
+  std::string error;
+  auto o = SplitOptions(args, error);
+  if (!o) return UsageError(err, error);
+  int scale = 1;
+  if (error = ReadPictureOptions(*o, scale); !error.empty()) return UsageError(err, error);
+  TInvertedSounding run;
+  if (const int code = InvertFromOptions("invert", *o, run, err)) return code;
+  const TWorkspace &ws = run.Workspace;
 
   std::optional<TModelBound> bound;
   if (o->Values.count("--bound")) bound = WorkspaceBound(ws);
@@ -88,12 +94,12 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
     json.Bound = bound ? &*bound : nullptr;
     json.Source = o->Values.count("--example") ? "example" : o->Positional[0];
     json.Settings = run.Applied;
-    json.StepsRequested = settings.Steps;
+    json.StepsRequested = run.Settings.Steps;
     json.RmsPerStep = run.Rms;
     out << InversionJson(ws, json);
   } else {
     out << texts::RmsHeader << '\n';
-    for (const double rms : run.Rms) out << RmsLine(rms, FileSeparator) << '\n';
+    for (const double value : run.Rms) out << RmsLine(value, FileSeparator) << '\n';
     out << '\n' << texts::ModelTableHeader << '\n';
     PrintLines(out, ModelTable(ws, FileSeparator));
     if (bound) PrintBound(out, *bound);

@@ -89,11 +89,11 @@ namespace {
 constexpr int MaxPictureScale = 4;
 }  // namespace
 
-std::string ReadPictureScale(const TOptions &o, int &scale) {
+std::string ReadPictureScale(const TOptions &o, int &scale, const std::string &pictureOption) {
   scale = 1;
   const auto it = o.Values.find("--scale");
   if (it == o.Values.end()) return {};
-  if (!o.Values.count("--plot")) return "--scale needs --plot";
+  if (!o.Values.count(pictureOption)) return "--scale needs " + pictureOption;
   const auto n = ParseCount(it->second);
   if (!n || *n < 1 || *n > MaxPictureScale) return "--scale: give a whole number from 1 to 4";
   scale = static_cast<int>(*n);

@@ -8,7 +8,9 @@
 #include <vector>
 #include "cli/cli.h"
 #include "core/formats/edisounding.h"
+#include "core/batch/stationinversion.h"
 #include "core/method/domain.h"
+#include "core/method/inversion.h"
 
 namespace orvika::cli {
 
@@ -59,7 +61,7 @@ void PrintLines(std::ostream &out, const std::vector<std::string> &lines);
 
 // --scale N (1 to 4, default 1), only with --plot: the picture's pixels per
 // window pixel, as a high-density screen shows it. Empty when usable, else the reason.
-std::string ReadPictureScale(const TOptions &o, int &scale);
+std::string ReadPictureScale(const TOptions &o, int &scale, const std::string &pictureOption = "--plot");
 
 // Runs the picture writer for --plot; exit code 5 with its reason when it fails.
 int WriteRequestedPicture(const TPictureWriter &writer, const TPictureRequest &request, std::ostream &err);
@@ -70,6 +72,18 @@ int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ost
                const TPictureWriter &writer);
 int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
               const TPictureWriter &writer);
+// FILE (a sounding or EDI file) or --example, inverted as invert does with
+// the station options given; an exit code, reported on err, when refused.
+// command names the command in a usage message.
+struct TInvertedSounding {
+  TWorkspace Workspace;
+  TStationSettings Settings;
+  std::vector<double> Rms;  // per step
+  TStartSettings Applied;   // the start's settings
+};
+int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSounding &run, std::ostream &err);
+// orvika-cli plot: the interpretation window's panels as a picture.
+int RunPlot(const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &writer);
 // forward's --edi OUT [--noise F --seed N]: the response as an EDI file
 // (nothing without --edi); exit 5 when it cannot be written.
 int WriteForwardEdi(const TOptions &o, const TSyntheticSounding &s, const DArray &rho,

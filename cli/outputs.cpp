@@ -13,12 +13,17 @@ int WriteOutputFile(const std::string &path, const std::string &bytes, std::ostr
   return ExitOk;
 }
 
-std::string PicturePathProblem(const TOptions &o) {
-  const auto it = o.Values.find("--plot");
+std::string PicturePathProblem(const TOptions &o, const std::string &pictureOption) {
+  const auto it = o.Values.find(pictureOption);
   if (it == o.Values.end()) return {};
   const QString path = QFile::decodeName(QByteArray::fromStdString(it->second));
   if (views::PictureFormatForPath(path)) return {};
-  return "--plot " + views::UnknownPictureFormatMessage(path).toStdString();
+  return pictureOption + " " + views::UnknownPictureFormatMessage(path).toStdString();
+}
+
+std::string ReadPictureOptions(const TOptions &o, int &scale, const std::string &pictureOption) {
+  if (std::string problem = PicturePathProblem(o, pictureOption); !problem.empty()) return problem;
+  return ReadPictureScale(o, scale, pictureOption);
 }
 
 }  // namespace orvika::cli

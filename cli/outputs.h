@@ -10,7 +10,10 @@ namespace orvika::cli {
 // Writes the bytes atomically; exit code 5 naming the path and the reason when it fails.
 int WriteOutputFile(const std::string &path, const std::string &bytes, std::ostream &err);
 
-// --plot's file name: "" when its extension names a picture format, else why not.
-std::string PicturePathProblem(const TOptions &o);
+// --plot's (or pictureOption's) file name: "" when its extension names a
+// picture format, else why not.
+std::string PicturePathProblem(const TOptions &o, const std::string &pictureOption = "--plot");
+// The picture's file name and --scale (ReadPictureScale) together: "" or the first problem.
+std::string ReadPictureOptions(const TOptions &o, int &scale, const std::string &pictureOption = "--plot");
 
 }  // namespace orvika::cli

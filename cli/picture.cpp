@@ -11,6 +11,7 @@
 #include "plotpanel/plotpanel.h"
 #include "views/curves.h"
 #include "views/fonts.h"
+#include "views/interpretation.h"
 #include "views/lclcolors.h"
 #include "views/panelsetup.h"
 #include "views/pictureexport.h"
@@ -66,9 +67,23 @@ void DrawSmooth(const TPictureRequest &r, TPlotPanel &curve, TPlotPanel &model) 
   DrawLayeredModel(rho, thickness, L, model);
 }
 
+// The interpretation window's panels and table, at the window's first size.
+std::string WriteInterpretation(const TPictureRequest &request) {
+  const TWorkspace &ws = *request.Workspace;
+  const views::TSoundingPoints points = views::SoundingPoints(ws);
+  const std::vector<views::TInterpretedModel> models = views::StandardModels(ws, request.Models);
+  const views::TPicture picture{views::InterpretationPictureSize(), [&](QPainter &painter) {
+                                  views::DrawInterpretation(painter, views::InterpretationPictureSize(), points, models);
+                                }};
+  const QString path = QFile::decodeName(QByteArray::fromStdString(request.Path));
+  const QString problem = views::SavePicture(picture, path, request.Scale);
+  return problem.isEmpty() ? std::string() : QFile::encodeName(problem).toStdString();
+}
+
 }  // namespace
 
 std::string WritePicture(const TPictureRequest &request) {
+  if (request.Interpretation && request.Workspace) return WriteInterpretation(request);
   QWidget host;
   host.setAttribute(Qt::WA_DontShowOnScreen);
   // The panels take the window's font and colour, so the picture looks like the window.

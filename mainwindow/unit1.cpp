@@ -19,6 +19,7 @@
 #include "core/base/numtext.h"
 #include "core/method/viewrules.h"
 #include "mainwindow/filenameedit.h"
+#include "mainwindow/interpretationwindow.h"
 #include "views/lclcolors.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/updown.h"
@@ -48,12 +49,15 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
   ConnectHandlers();
   BuildDepthOrderActions();
   BuildSaveMenus();
+  BuildInterpretationAction();
 }
 
 TForm1::~TForm1() {
   // ~QWidget still moves the focus while it closes the window; by then this
   // is no longer a TForm1, so the focus watch must not reach the grid handler.
   disconnect(qApp, nullptr, this, nullptr);
+  // The interpretation window reads the workspace: it goes first.
+  FInterpretation.reset();
 }
 
 void TForm1::SetErrorReporter(std::function<void(const QString &)> reporter) {

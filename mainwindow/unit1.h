@@ -3,8 +3,10 @@
 #pragma once
 #include <QChar>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +37,7 @@ class TSerie;
 class TUpDown;
 class TFileNameEdit;
 class TPlotPanel;
+class TInterpretationWindow;
 
 namespace orvika::window {
 
@@ -88,6 +91,19 @@ class TForm1 : public QWidget {
   // A file named on the command line: opened as the browse box opens one,
   // at once when the notice was agreed to, otherwise right after "Agree".
   void OpenFileAfterAgreement(const QString &path);
+  // As OpenFileAfterAgreement, then the interpretation window opens on the
+  // file (on the example when path is "").
+  void InterpretAfterAgreement(const QString &path);
+  // The program's arguments after its name: "FILE" opens FILE,
+  // "--interpret [FILE]" also opens the interpretation window.
+  void TakeCommandLine(const QStringList &arguments);
+  // The interpretation window once opened, otherwise null.
+  TInterpretationWindow *InterpretationWindow() const { return FInterpretation.get(); }
+
+ signals:
+  // After every change of the sounding's points in use or of the model: a
+  // start, a step, a file, a point switched on or off.
+  void ModelChanged();
 
  public slots:
   // Agreement panel and exit.
@@ -129,6 +145,9 @@ class TForm1 : public QWidget {
   void UpDown2Click();
   void UpDown3Click();
   void StringGrid1Exit();
+  // The interpretation window (unit1_interpretation.cpp): opened, or raised
+  // when open; only once the notice was agreed to.
+  void OpenInterpretationWindow();
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -203,6 +222,7 @@ class TForm1 : public QWidget {
   void AskForRestart();
 
   void BuildSaveMenus();
+  void BuildInterpretationAction();
   void AddPictureActions(QWidget *picture);
   void AddMemoActions(QPlainTextEdit *memo, const QString &what, std::function<std::string()> csv);
   QString AskSaveFileName(const QString &caption, const QString &name, const QString &filter);
@@ -345,6 +365,8 @@ class TForm1 : public QWidget {
   bool FAcceptNewFileName = true;
   TSaveFileAsker FSaveFileAsker;
   QString FPendingOpen;
+  bool FPendingInterpret = false;
+  std::unique_ptr<TInterpretationWindow> FInterpretation;
   // The forward tool's last result, for its CSV.
   orvika::TSyntheticSounding FForwardResult;
 };

@@ -83,6 +83,7 @@ void TForm1::ExcludeBreakingPointsClick() {
   DrawExcludedStars();
   AskForRestart();
   UpdateDepthOrderActions();
+  emit ModelChanged();
 }
 
 void TForm1::IncludeAllPointsClick() {
@@ -92,4 +93,5 @@ void TForm1::IncludeAllPointsClick() {
   DrawExcludedStars();
   AskForRestart();
   UpdateDepthOrderActions();
+  emit ModelChanged();
 }

@@ -164,10 +164,11 @@ void TForm1::OpenFileAfterAgreement(const QString &path) {
 }
 
 void TForm1::OpenPendingFile() {
-  if (FPendingOpen.isEmpty() || !Agreed()) return;
+  if (!Agreed()) return;
   const QString path = std::exchange(FPendingOpen, QString());
   // Exactly what choosing the file in the browse box does.
-  FileNameEdit1->Accept(path);
+  if (!path.isEmpty()) FileNameEdit1->Accept(path);
+  if (std::exchange(FPendingInterpret, false)) OpenInterpretationWindow();
 }
 
 // A drop is taken only once the notice was agreed to, as the browse box

@@ -159,6 +159,7 @@ void TForm1::FileNameEdit1AcceptFileName(const QString &Value) {
   Memo3->clear();
   UpdateDepthOrderActions();
   ShowParametersTab();
+  emit ModelChanged();
 }
 
 void TForm1::Button7Click() {

@@ -78,6 +78,7 @@ void TForm1::Button3Click() {
 
   orvika::views::AddUniformModel(*ModelPanel, ws.InitialRho, ws.ModelDepthRangeKm);
   UpdateDepthOrderActions();
+  emit ModelChanged();
 }
 
 bool TForm1::InversionStepWithViews() {
@@ -101,6 +102,7 @@ bool TForm1::InversionStepWithViews() {
   Memo3->appendPlainText(QString::fromStdString(orvika::RmsLine(ws.Rms, SeparatorForCore())));
 
   DrawModelStaircase(ws.LayerCount);
+  emit ModelChanged();
   return true;
 }
 

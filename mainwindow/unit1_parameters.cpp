@@ -35,6 +35,7 @@ void TForm1::Button5Click() {
   DrawExcludedStars();
   AskForRestart();
   UpdateDepthOrderActions();
+  emit ModelChanged();
 }
 
 void TForm1::TrackBar2Change() {

@@ -1,7 +1,10 @@
 // Makes the README's screenshots of the window, off screen:
 //   orvika-screenshots DIR
 // writes DIR/example-start.png, example-50-steps.png, parameters.png and
-// forward-tool.png, and context-menu.png (the curve panel's menu over the window).
+// forward-tool.png, and context-menu.png (the curve panel's menu over the window);
+// interpretation-example.png (the interpretation window after the 50 steps) and,
+//   orvika-screenshots DIR STATION.edi
+// interpretation-edi.png: the station's determinant after a start and 50 steps.
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
@@ -11,6 +14,7 @@
 #include <QTabWidget>
 #include <QWidget>
 #include <cstdio>
+#include "mainwindow/interpretationwindow.h"
 #include "mainwindow/unit1.h"
 
 namespace {
@@ -59,8 +63,8 @@ void ShowPage(QWidget &form, int index) {
 int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: orvika-screenshots DIR\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: orvika-screenshots DIR [STATION.edi]\n");
     return 1;
   }
   const QDir dir(QString::fromLocal8Bit(argv[1]));
@@ -83,5 +87,15 @@ int main(int argc, char **argv) {
   ShowPage(form, orvika::window::PageForward);
   Invoke(form, "Button9Click");
   ok = Save(form, dir, "forward-tool.png") && ok;
+  Invoke(form, "OpenInterpretationWindow");
+  TInterpretationWindow *interpretation = form.InterpretationWindow();
+  ok = interpretation && Save(*interpretation, dir, "interpretation-example.png") && ok;
+  if (argc == 3 && interpretation) {
+    form.SetEdiDialogRunner([](TEdiDialog &) { return true; });
+    QMetaObject::invokeMethod(&form, "FileNameEdit1AcceptFileName", Q_ARG(QString, QString::fromLocal8Bit(argv[2])));
+    Invoke(form, "Button3Click");
+    for (int i = 0; i < 10; ++i) Invoke(form, "Button8Click");
+    ok = Save(*interpretation, dir, "interpretation-edi.png") && ok;
+  }
   return ok ? 0 : 1;
 }

@@ -13,14 +13,7 @@
 namespace {
 
 using orvika::testing::App;
-
-int CountPixels(const QImage &image, QRgb colour) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) ++n;
-  return n;
-}
+using orvika::testing::CountPixels;
 
 struct TPictureCase {
   const char *Name;

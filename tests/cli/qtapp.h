@@ -2,6 +2,7 @@
 // made on first use and kept for the whole run.
 #pragma once
 #include <QApplication>
+#include <QImage>
 
 namespace orvika::testing {
 
@@ -11,6 +12,15 @@ inline QApplication &App() {
   static char *argv[] = {name, nullptr};
   static QApplication app(argc, argv);
   return app;
+}
+
+// Pixels of exactly that colour (alpha aside).
+inline int CountPixels(const QImage &image, QRgb colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) ++n;
+  return n;
 }
 
 }  // namespace orvika::testing

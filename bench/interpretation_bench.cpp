@@ -1,0 +1,125 @@
+// The interpretation window as the student steps: what one teaching step
+// costs with the window open and without it, and the window's own redraw
+// after the step (rebuilding its models and painting its panels), for a
+// 100-point sounding. The redraw must stay well within a 60 Hz frame.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMetaObject>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include "bench/ratioreporter.h"
+#include "core/method/inversion.h"
+#include "mainwindow/interpretationwindow.h"
+#include "mainwindow/unit1.h"
+#include "tests/fixtures.h"
+
+namespace {
+
+constexpr int Points = 100;
+constexpr double FrameMs = 1000.0 / 60.0;
+
+void Invoke(TForm1 &form, const char *handler) { QMetaObject::invokeMethod(&form, handler); }
+
+// The teaching window after "Agree" and a start on a smooth 100-point
+// sounding from 1e-4 s to 1e4 s; the interpretation window open when asked.
+class TSteppingWindow {
+ public:
+  explicit TSteppingWindow(bool interpret)
+      : FPath((std::filesystem::temp_directory_path() / "orvika_interpretation_bench.txt").string()) {
+    const auto logT = [](int i) { return -4.0 + 8.0 * (i - 1) / (Points - 1); };
+    std::ofstream(FPath, std::ios::binary) << orvika::fixtures::SoundingFileText(orvika::fixtures::SoundingOf(
+        Points, [&](int i) { return std::pow(10.0, logT(i)); },
+        [&](int i) { return 100.0 * std::pow(10.0, 0.3 * std::sin(logT(i))); }));
+    Form.show();
+    Invoke(Form, "Button6Click");
+    QMetaObject::invokeMethod(&Form, "FileNameEdit1AcceptFileName", Q_ARG(QString, QString::fromStdString(FPath)));
+    if (interpret) Invoke(Form, "OpenInterpretationWindow");
+    Restart();
+  }
+  ~TSteppingWindow() { std::remove(FPath.c_str()); }
+  TSteppingWindow(const TSteppingWindow &) = delete;
+  TSteppingWindow &operator=(const TSteppingWindow &) = delete;
+
+  void Restart() {
+    Invoke(Form, "Button3Click");
+    Repaint();
+  }
+  void Repaint() {
+    Form.repaint();
+    if (TInterpretationWindow *w = Form.InterpretationWindow()) w->repaint();
+  }
+  bool Ready() { return Form.Workspace().SubsetCount == Points && Form.Workspace().StepReady; }
+
+  TForm1 Form;
+
+ private:
+  const std::string FPath;
+};
+
+// One "Invert, one step" with everything it redraws.
+void StepWithRedraw(benchmark::State &state, bool interpret) {
+  TSteppingWindow window(interpret);
+  if (!window.Ready()) {
+    state.SkipWithError("the sounding did not start");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    window.Restart();
+    state.ResumeTiming();
+    Invoke(window.Form, "Button2Click");
+    window.Repaint();
+  }
+}
+void BM_StepWithoutInterpretation(benchmark::State &state) { StepWithRedraw(state, false); }
+void BM_StepWithInterpretation(benchmark::State &state) { StepWithRedraw(state, true); }
+BENCHMARK(BM_StepWithoutInterpretation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepWithInterpretation)->Unit(benchmark::kMillisecond);
+
+// The interpretation window's part alone: its models rebuilt from the
+// stepped workspace and its panels and table painted.
+void BM_InterpretationRedraw(benchmark::State &state) {
+  TSteppingWindow window(true);
+  Invoke(window.Form, "Button2Click");
+  TInterpretationWindow *w = window.Form.InterpretationWindow();
+  if (!w || w->Models().empty()) {
+    state.SkipWithError("no teaching model to draw");
+    return;
+  }
+  for (auto _ : state) {
+    w->Refresh();
+    w->repaint();
+  }
+}
+BENCHMARK(BM_InterpretationRedraw)->Unit(benchmark::kMillisecond);
+
+// Of which the models alone: the teaching model's response at the data's
+// periods and along its curves, and the transform.
+void BM_InterpretationModels(benchmark::State &state) {
+  TSteppingWindow window(false);
+  Invoke(window.Form, "Button2Click");
+  for (auto _ : state) benchmark::DoNotOptimize(orvika::views::StandardModels(window.Form.Workspace()));
+}
+BENCHMARK(BM_InterpretationModels)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QCoreApplication::setOrganizationName(QStringLiteral("OrvikaBench"));
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double redraw = reporter.Time("BM_InterpretationRedraw");
+  const double with = reporter.Time("BM_StepWithInterpretation");
+  const double without = reporter.Time("BM_StepWithoutInterpretation");
+  if (redraw > 0) std::printf("interpretation redraw / one 60 Hz frame: %.3f\n", redraw / FrameMs);
+  if (with > 0 && without > 0) std::printf("step with the window / without: %.2f\n", with / without);
+  benchmark::Shutdown();
+  return 0;
+}

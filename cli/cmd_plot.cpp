@@ -1,0 +1,51 @@
+// orvika-cli plot: the interpretation window's panels drawn off screen for
+// reports: rho_a and phase with each model's response, the models against
+// depth, and the table of their misfits.
+#include <algorithm>
+#include <ostream>
+#include "cli/options.h"
+#include "cli/outputs.h"
+#include "views/interpretation.h"
+
+namespace orvika::cli {
+
+namespace {
+
+const std::string OutOption = "--out";
+
+// --models k1,k2,...: every key known and none twice; all models when absent.
+std::optional<std::string> ReadModels(const TOptions &o, std::vector<std::string> &keys) {
+  const auto it = o.Values.find("--models");
+  if (it == o.Values.end()) return std::nullopt;
+  std::string known;
+  for (const views::TModelMaker &m : views::ModelMakers()) known += (known.empty() ? "" : ", ") + std::string(m.Key);
+  for (const std::string &key : SplitList(it->second)) {
+    const auto &makers = views::ModelMakers();
+    if (std::none_of(makers.begin(), makers.end(), [&](const views::TModelMaker &m) { return key == m.Key; }))
+      return "--models: \"" + key + "\" is not a model; give some of " + known;
+    if (std::find(keys.begin(), keys.end(), key) != keys.end()) return "--models: \"" + key + "\" is given twice";
+    keys.push_back(key);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int RunPlot(const std::vector<std::string> &args, std::ostream &, std::ostream &err, const TPictureWriter &writer) {
+  std::string error;
+  auto o = SplitOptions(args, error);
+  if (!o) return UsageError(err, error);
+  if (!o->Values.count(OutOption)) return UsageError(err, "plot needs --out PICTURE");
+  TPictureRequest request;
+  if (error = ReadPictureOptions(*o, request.Scale, OutOption); !error.empty()) return UsageError(err, error);
+  if (auto e = ReadModels(*o, request.Models)) return UsageError(err, *e);
+  TInvertedSounding run;
+  if (const int code = InvertFromOptions("plot", *o, run, err)) return code;
+
+  request.Path = o->Values[OutOption];
+  request.Workspace = &run.Workspace;
+  request.Interpretation = true;
+  return WriteRequestedPicture(writer, request, err);
+}
+
+}  // namespace orvika::cli

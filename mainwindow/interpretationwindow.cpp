@@ -1,0 +1,160 @@
+#include "mainwindow/interpretationwindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QSettings>
+#include <QTableWidget>
+
+#include "core/method/workspace.h"
+#include "views/pictureexport.h"
+#include "views/savefile.h"
+
+namespace {
+
+const QString GeometryKey = QStringLiteral("InterpretationWindow/geometry");
+constexpr QSize PanelMinimum(260, 170);
+
+QIcon Swatch(const QColor &colour) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(colour);
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+TInterpretationPanel::TInterpretationPanel(const QString &name, double linearStep, QWidget *parent)
+    : QWidget(parent), FLinearStep(linearStep) {
+  setObjectName(name);
+  setMinimumSize(PanelMinimum);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void TInterpretationPanel::SetSpec(orvika::views::TPlotSpec spec) {
+  FSpec = std::move(spec);
+  update();
+}
+
+orvika::views::TPicture TInterpretationPanel::Picture() const {
+  // The picture holds its own copy: a later refresh does not change a picture being written.
+  return {size(), [spec = FSpec, step = FLinearStep, font = font(), area = QRectF(rect())](QPainter &p) {
+            p.setFont(font);
+            orvika::views::DrawPlot(p, area, spec, step);
+          }};
+}
+
+void TInterpretationPanel::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  orvika::views::DrawPlot(painter, QRectF(rect()), FSpec, FLinearStep);
+}
+
+TInterpretationWindow::TInterpretationWindow(const orvika::TWorkspace &ws, QWidget *parent)
+    : QMainWindow(parent), FWorkspace(ws) {
+  setObjectName(QStringLiteral("InterpretationWindow"));
+  setWindowTitle(QStringLiteral("Orvika: interpretation"));
+  FAskSaveFile = [this](const QString &caption, const QString &proposed, const QString &filter) {
+    return QFileDialog::getSaveFileName(this, caption, proposed, filter);
+  };
+  FReportError = [this](const QString &message) { QMessageBox::critical(this, windowTitle(), message); };
+
+  auto *central = new QWidget(this);
+  central->setObjectName(QStringLiteral("InterpretationCentral"));
+  auto *grid = new QGridLayout(central);
+  FRhoPanel = new TInterpretationPanel(QStringLiteral("InterpretationRhoPanel"), 1.0, central);
+  FPhasePanel = new TInterpretationPanel(QStringLiteral("InterpretationPhasePanel"),
+                                         orvika::views::PhaseGridStep, central);
+  FModelPanel = new TInterpretationPanel(QStringLiteral("InterpretationModelPanel"), 1.0, central);
+  FTable = new QTableWidget(central);
+  FTable->setObjectName(QStringLiteral("InterpretationTable"));
+  FTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FTable->verticalHeader()->hide();
+  FTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  FTable->horizontalHeader()->setStretchLastSection(true);
+  FTable->setSelectionMode(QAbstractItemView::NoSelection);
+  FTable->setFocusPolicy(Qt::NoFocus);
+  FTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Left: rho_a over phase on one period axis; right: the models; below: the table.
+  grid->addWidget(FRhoPanel, 0, 0);
+  grid->addWidget(FPhasePanel, 1, 0);
+  grid->addWidget(FModelPanel, 0, 1, 2, 1);
+  grid->addWidget(FTable, 2, 0, 1, 2);
+  grid->setRowStretch(0, 3);
+  grid->setRowStretch(1, 2);
+  grid->setColumnStretch(0, 3);
+  grid->setColumnStretch(1, 2);
+  setCentralWidget(central);
+  for (TInterpretationPanel *panel : {FRhoPanel, FPhasePanel, FModelPanel}) AddPanelActions(panel);
+
+  if (!restoreGeometry(QSettings().value(GeometryKey).toByteArray())) resize(orvika::views::InterpretationPictureSize());
+  Refresh();
+}
+
+TInterpretationWindow::~TInterpretationWindow() {
+  if (isVisible()) SaveGeometry();
+}
+
+void TInterpretationWindow::SaveGeometry() const { QSettings().setValue(GeometryKey, saveGeometry()); }
+
+void TInterpretationWindow::closeEvent(QCloseEvent *event) {
+  SaveGeometry();
+  QMainWindow::closeEvent(event);
+}
+
+void TInterpretationWindow::Refresh() {
+  namespace v = orvika::views;
+  FModels = v::StandardModels(FWorkspace);
+  const v::TSoundingPoints points = v::SoundingPoints(FWorkspace);
+  FRhoPanel->SetSpec(v::RhoPanel(points, FModels));
+  FPhasePanel->SetSpec(v::PhasePanel(points, FModels));
+  FModelPanel->SetSpec(v::ModelPanel(FModels));
+
+  const QStringList header = v::ModelTableHeader();
+  FTable->setColumnCount(static_cast<int>(header.size()));
+  FTable->setHorizontalHeaderLabels(header);
+  FTable->setRowCount(static_cast<int>(FModels.size()));
+  for (int row = 0; row < static_cast<int>(FModels.size()); ++row) {
+    const v::TInterpretedModel &model = FModels[static_cast<std::size_t>(row)];
+    const QStringList cells = v::ModelTableRow(model);
+    for (int column = 0; column < static_cast<int>(cells.size()); ++column) {
+      auto *item = new QTableWidgetItem(cells[column]);
+      if (column == 0) item->setIcon(Swatch(model.Colour));
+      FTable->setItem(row, column, item);
+    }
+  }
+  // Exactly as tall as its rows: the plots take the rest.
+  int height = FTable->horizontalHeader()->sizeHint().height() + 2 * FTable->frameWidth();
+  for (int row = 0; row < FTable->rowCount(); ++row) height += FTable->rowHeight(row);
+  FTable->setFixedHeight(height);
+}
+
+void TInterpretationWindow::AddPanelActions(TInterpretationPanel *panel) {
+  panel->setContextMenuPolicy(Qt::ActionsContextMenu);
+  const auto add = [panel](const QString &text) {
+    auto *action = new QAction(text, panel);
+    panel->addAction(action);
+    return action;
+  };
+  connect(add(QStringLiteral("Copy picture")), &QAction::triggered, this, [panel] {
+    orvika::views::CopyPictureToClipboard(*panel);
+  });
+  connect(add(QStringLiteral("Save picture as...")), &QAction::triggered, this, [this, panel] {
+    const QString path = FAskSaveFile(QStringLiteral("Save picture as"), panel->objectName() + QStringLiteral(".png"),
+                                      orvika::views::PictureFileFilter());
+    if (path.isEmpty()) return;
+    const QString problem = orvika::views::SavePicture(panel->Picture(), path, panel->devicePixelRatioF());
+    if (!problem.isEmpty()) FReportError(problem);
+  });
+  connect(add(QStringLiteral("Save data as CSV...")), &QAction::triggered, this, [this, panel] {
+    const QString path = FAskSaveFile(QStringLiteral("Save data as"), panel->objectName() + QStringLiteral(".csv"),
+                                      QStringLiteral("CSV table (*.csv)"));
+    if (path.isEmpty()) return;
+    const QString problem =
+        orvika::views::SaveFileAtomically(path, QByteArray::fromStdString(orvika::views::PlotCsv(panel->Spec())));
+    if (!problem.isEmpty()) FReportError(problem);
+  });
+}

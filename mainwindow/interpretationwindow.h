@@ -1,0 +1,73 @@
+// The interpretation window: every model of the sounding side by side. The
+// apparent resistivity and the phase share the period axis on the left, the
+// models stand against depth on the right, their misfits in the table below.
+// It shows what the teaching window holds and follows it as the student
+// steps; it changes nothing there.
+#pragma once
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <vector>
+#include "views/interpretation.h"
+#include "views/pictureexport.h"
+
+class QTableWidget;
+
+namespace orvika {
+struct TWorkspace;
+}
+
+// One panel: draws its plot with a painter, at any size and pixel ratio.
+class TInterpretationPanel : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TInterpretationPanel(const QString &name, double linearStep, QWidget *parent = nullptr);
+  void SetSpec(orvika::views::TPlotSpec spec);
+  const orvika::views::TPlotSpec &Spec() const { return FSpec; }
+  // The panel as a picture of its current size.
+  orvika::views::TPicture Picture() const;
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+
+ private:
+  orvika::views::TPlotSpec FSpec;
+  double FLinearStep;
+};
+
+class TInterpretationWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Reads the workspace on every Refresh; it must outlive the window.
+  explicit TInterpretationWindow(const orvika::TWorkspace &ws, QWidget *parent = nullptr);
+  ~TInterpretationWindow() override;
+
+  const std::vector<orvika::views::TInterpretedModel> &Models() const { return FModels; }
+
+  // Saving asks for a file name (caption, proposed name, filter: "" when
+  // cancelled) and reports what failed; headless tests answer instead.
+  using TSaveFileAsker =
+      std::function<QString(const QString &caption, const QString &proposed, const QString &filter)>;
+  void SetSaveFileAsker(TSaveFileAsker asker) { FAskSaveFile = std::move(asker); }
+  void SetErrorReporter(std::function<void(const QString &)> reporter) { FReportError = std::move(reporter); }
+
+ public slots:
+  // Rebuilds the models from the workspace and redraws every panel.
+  void Refresh();
+
+ protected:
+  void closeEvent(QCloseEvent *event) override;
+
+ private:
+  void AddPanelActions(TInterpretationPanel *panel);
+  void SaveGeometry() const;
+
+  const orvika::TWorkspace &FWorkspace;
+  std::vector<orvika::views::TInterpretedModel> FModels;
+  TInterpretationPanel *FRhoPanel = nullptr;
+  TInterpretationPanel *FPhasePanel = nullptr;
+  TInterpretationPanel *FModelPanel = nullptr;
+  QTableWidget *FTable = nullptr;
+  TSaveFileAsker FAskSaveFile;
+  std::function<void(const QString &)> FReportError;
+};

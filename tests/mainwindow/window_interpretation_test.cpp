@@ -1,0 +1,270 @@
+// The interpretation window: it opens from the plots' and charts' menus, by
+// Ctrl+I and from the command line; it follows the teaching window's
+// starts, steps and switched points; an EDI file's phases reach its phase
+// panel; its panels save pictures and data; it remembers its geometry; and
+// its panels never overlap at any size, on a screen of ratio 1 or 2 (the
+// second run sets QT_SCALE_FACTOR=2).
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include "core/method/mtdata.h"
+#include "core/method/response.h"
+#include "mainwindow/edidialog.h"
+#include "mainwindow/interpretationwindow.h"
+#include "mainwindow/unit1.h"
+#include "tests/mainwindow/window_testing.h"
+
+namespace {
+
+const char *const PictureNames[] = {"CurvePanel", "ModelPanel", "Chart2", "Chart4", "Chart5", "Chart6"};
+
+// An EDI station in RHO/PHS blocks: four frequencies, xy phases 30..60
+// degrees, highest frequency first.
+QByteArray PhaseEdi() {
+  return ">HEAD\n  DATAID=\"P1\"\n  EMPTY=1.0E32\n>=MTSECT\n  NFREQ=4\n>FREQ // 4\n"
+         "  10 1 0.1 0.01\n>RHOXY // 4\n  100 120 150 200\n>RHOXY.ERR // 4\n  5 6 7.5 10\n"
+         ">PHSXY // 4\n  30 40 50 60\n>PHSXY.ERR // 4\n  1 1 2 2\n"
+         ">RHOYX // 4\n  100 100 100 100\n>PHSYX // 4\n  -135 -135 -135 -135\n>END\n";
+}
+
+QAction *InterpretAction(QWidget *w) {
+  for (QAction *a : w->actions())
+    if (a->text() == QStringLiteral("Open the interpretation window")) return a;
+  return nullptr;
+}
+
+QString Cell(TInterpretationWindow *w, int row, int column) {
+  auto *table = w->findChild<QTableWidget *>(QStringLiteral("InterpretationTable"));
+  return table && table->item(row, column) ? table->item(row, column)->text() : QString();
+}
+
+}  // namespace
+
+class WindowInterpretationTest : public QObject {
+  Q_OBJECT
+ private:
+  std::unique_ptr<TForm1> form;
+  std::unique_ptr<QTemporaryDir> dir;
+
+  TInterpretationWindow *Open() {
+    Invoke(form.get(), "OpenInterpretationWindow");
+    return form->InterpretationWindow();
+  }
+  // The EDI dialog answered with the xy mode.
+  void TakeXy() {
+    form->SetEdiDialogRunner([](TEdiDialog &d) {
+      d.findChild<QComboBox *>(QStringLiteral("EdiModeBox"))->setCurrentIndex(0);
+      return true;
+    });
+  }
+  void ChooseEdi(const QString &path) {
+    TakeXy();
+    ChooseFile(form.get(), path);
+  }
+
+ private slots:
+  void initTestCase() {
+    // Never the user's own settings.
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("OrvikaTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("window_interpretation_test"));
+    QSettings().clear();
+  }
+  void init() {
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    OpenWindow(form, true);
+  }
+  void cleanup() {
+    CloseWindow(form);
+    dir.reset();
+  }
+
+  void opensFromEveryPlotsMenu() {
+    for (const char *name : PictureNames) {
+      CloseWindow(form);
+      OpenWindow(form, true);
+      auto *picture = Find<QWidget>(form.get(), name);
+      QVERIFY2(picture, name);
+      QCOMPARE(picture->contextMenuPolicy(), Qt::ActionsContextMenu);
+      QAction *action = InterpretAction(picture);
+      QVERIFY2(action, name);
+      action->trigger();
+      QVERIFY2(form->InterpretationWindow() && form->InterpretationWindow()->isVisible(), name);
+      QCOMPARE(form->InterpretationWindow()->objectName(), QStringLiteral("InterpretationWindow"));
+    }
+  }
+
+  // Ctrl+I opens it once the notice was agreed to, never before.
+  void opensWithCtrlI() {
+    CloseWindow(form);
+    OpenWindow(form, false);
+    QTest::keyClick(form.get(), Qt::Key_I, Qt::ControlModifier);
+    QVERIFY(!form->InterpretationWindow());
+    Invoke(form.get(), "Button6Click");
+    QTest::keyClick(form.get(), Qt::Key_I, Qt::ControlModifier);
+    QVERIFY(form->InterpretationWindow());
+    QVERIFY(form->InterpretationWindow()->isVisible());
+  }
+
+  // `orvika --interpret FILE`: nothing before "Agree"; then FILE loaded as
+  // `orvika FILE` loads it, and the window open on it.
+  void opensFromTheCommandLine() {
+    CloseWindow(form);
+    OpenWindow(form, false);
+    const QString path = WriteFile(dir->filePath(QStringLiteral("p1.edi")), PhaseEdi());
+    form->TakeCommandLine({QStringLiteral("--interpret"), path});
+    QVERIFY(!form->InterpretationWindow());
+    TakeXy();
+    Invoke(form.get(), "Button6Click");
+    QCOMPARE(form->Workspace().SoundingCount, 4);
+    TInterpretationWindow *w = form->InterpretationWindow();
+    QVERIFY(w && w->isVisible());
+    // A loaded file has no model until a start: the transform only.
+    QCOMPARE(w->Models().size(), std::size_t{1});
+    QCOMPARE(Cell(w, 0, 0), QStringLiteral("Niblett-Bostick"));
+
+    // A plain FILE opens no window.
+    CloseWindow(form);
+    OpenWindow(form, false);
+    form->TakeCommandLine({path});
+    TakeXy();
+    Invoke(form.get(), "Button6Click");
+    QCOMPARE(form->Workspace().SoundingCount, 4);
+    QVERIFY(!form->InterpretationWindow());
+  }
+
+  // The phases the EDI file holds are the phase panel's observed points.
+  void ediPhasesReachThePhasePanel() {
+    ChooseEdi(WriteFile(dir->filePath(QStringLiteral("p1.edi")), PhaseEdi()));
+    TInterpretationWindow *w = Open();
+    auto *phase = w->findChild<TInterpretationPanel *>(QStringLiteral("InterpretationPhasePanel"));
+    QVERIFY(phase);
+    const orvika::views::TPlotSeries &observed = phase->Spec().Series.at(0);
+    QCOMPARE(observed.X.size(), std::size_t{4});
+    std::vector<std::pair<double, double>> seen;
+    for (std::size_t i = 0; i < observed.X.size(); ++i) seen.emplace_back(observed.X[i], observed.Y[i]);
+    std::sort(seen.begin(), seen.end());
+    const std::vector<std::pair<double, double>> expected{{0.1, 30.0}, {1.0, 40.0}, {10.0, 50.0}, {100.0, 60.0}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      QVERIFY(std::abs(seen[i].first - expected[i].first) < 1e-9 * expected[i].first);
+      QVERIFY2(std::abs(seen[i].second - expected[i].second) < 1e-9, qPrintable(QString::number(seen[i].second)));
+    }
+  }
+
+  // The window follows the teaching window: the model after five steps is
+  // the teaching window's, and the table shows both RMS figures: the one
+  // misfit and the teaching method's own, which is unweighted in log10
+  // rho_a. With every error 0.05 (the example's included points) they
+  // differ by the factor ln 10 / 0.05 only.
+  void followsTheTeachingSteps() {
+    TInterpretationWindow *w = Open();
+    const orvika::TWorkspace &ws = form->Workspace();
+    QCOMPARE(w->Models().at(0).Name, QStringLiteral("Teaching model"));
+    QVERIFY(w->Models().at(0).OwnFigure.isEmpty());  // no step yet
+    Invoke(form.get(), "Button8Click");
+    QCOMPARE(ws.IterationCount, 5);
+    const orvika::views::TInterpretedModel &teaching = w->Models().at(0);
+    for (std::int32_t k = 1; k <= ws.LayerCount; ++k) QCOMPARE(teaching.Rho.at(k - 1), ws.ModelRho[k]);
+
+    const orvika::TMtData data = orvika::IncludedMtData(ws);
+    for (double e : data.RhoError) QCOMPARE(e, 0.05);
+    const double expected = ws.Rms * std::numbers::ln10 / 0.05;
+    QVERIFY2(std::abs(teaching.Fit->RmsRho - expected) < 1e-9 * expected,
+             qPrintable(QStringLiteral("%1 vs %2").arg(teaching.Fit->RmsRho).arg(expected)));
+    QCOMPARE(Cell(w, 0, 2), QString::number(teaching.Fit->RmsRho, 'f', 3));
+    QVERIFY(Cell(w, 0, 4).contains(QString::number(ws.Rms, 'f', 3)));
+    // The example has no phases: no phase figure.
+    QCOMPARE(Cell(w, 0, 3), QStringLiteral("-"));
+
+    // A point switched off in the teaching window is marked at once.
+    Invoke(form.get(), "Button5Click");
+    auto *rho = w->findChild<TInterpretationPanel *>(QStringLiteral("InterpretationRhoPanel"));
+    QVERIFY(rho->Spec().Series.at(0).Hollow.at(0));
+  }
+
+  void panelsSavePicturesAndData() {
+    TInterpretationWindow *w = Open();
+    QString answer, reported;
+    w->SetSaveFileAsker([&](const QString &, const QString &, const QString &) { return answer; });
+    w->SetErrorReporter([&](const QString &m) { reported = m; });
+    auto *model = w->findChild<TInterpretationPanel *>(QStringLiteral("InterpretationModelPanel"));
+    const auto trigger = [&](const QString &text) {
+      for (QAction *a : model->actions())
+        if (a->text() == text) a->trigger();
+    };
+    answer = dir->filePath(QStringLiteral("model.svg"));
+    trigger(QStringLiteral("Save picture as..."));
+    QFile svg(answer);
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    QVERIFY(svg.readAll().contains("<svg"));
+    answer = dir->filePath(QStringLiteral("model.csv"));
+    trigger(QStringLiteral("Save data as CSV..."));
+    QFile csv(answer);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QByteArray text = csv.readAll();
+    QVERIFY(text.startsWith("series,resistivity (ohm.m),depth (m),low,high\nTeaching model,"));
+    QVERIFY(text.contains("\nNiblett-Bostick,"));
+    QVERIFY(reported.isEmpty());
+    answer = dir->filePath(QStringLiteral("model.gif"));
+    trigger(QStringLiteral("Save picture as..."));
+    QVERIFY(reported.contains(QStringLiteral(".png, .svg or .pdf")));
+    QVERIFY(!QFile::exists(answer));
+  }
+
+  void remembersItsGeometry() {
+    TInterpretationWindow *w = Open();
+    w->resize(900, 640);
+    QTest::qWait(10);
+    w->close();
+    CloseWindow(form);
+    OpenWindow(form, true);
+    QCOMPARE(Open()->size(), QSize(900, 640));
+  }
+
+  // At every size the three panels and the table stand apart inside the
+  // window, and the panels draw at the screen's pixel ratio.
+  void panelsNeverOverlap_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("small") << QSize(700, 500);
+    QTest::newRow("laptop") << QSize(1280, 800);
+    QTest::newRow("projector") << QSize(1920, 1080);
+    QTest::newRow("tall") << QSize(800, 1400);
+  }
+  void panelsNeverOverlap() {
+    QFETCH(QSize, size);
+    TInterpretationWindow *w = Open();
+    w->resize(size);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+    const char *names[] = {"InterpretationRhoPanel", "InterpretationPhasePanel", "InterpretationModelPanel",
+                           "InterpretationTable"};
+    std::vector<QRect> places;
+    for (const char *name : names) {
+      auto *widget = Find<QWidget>(w, name);
+      QVERIFY2(widget && widget->isVisible(), name);
+      const QRect place(widget->mapTo(w, QPoint()), widget->size());
+      QVERIFY2(w->rect().contains(place), name);
+      QVERIFY2(widget->width() >= widget->minimumWidth() && widget->height() >= widget->minimumHeight(), name);
+      places.push_back(place);
+    }
+    for (std::size_t i = 0; i < places.size(); ++i)
+      for (std::size_t j = i + 1; j < places.size(); ++j)
+        QVERIFY2(!places[i].intersects(places[j]), qPrintable(QStringLiteral("%1 / %2").arg(names[i], names[j])));
+    const qreal ratio = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? 2.0 : 1.0;
+    auto *rho = Find<QWidget>(w, "InterpretationRhoPanel");
+    QCOMPARE(rho->devicePixelRatioF(), ratio);
+    QCOMPARE(rho->grab().size(), rho->size() * ratio);
+  }
+};
+
+QTEST_MAIN(WindowInterpretationTest)
+#include "window_interpretation_test.moc"

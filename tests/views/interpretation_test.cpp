@@ -1,0 +1,202 @@
+// What the interpretation window draws, as numbers: the axes' ranges and
+// ticks, the response periods, the models' misfits against hand-worked
+// values, the staircase in the model panel and the panels' CSV.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "core/method/response.h"
+#include "core/method/workspace.h"
+#include "views/interpretation.h"
+
+using namespace orvika;
+using namespace orvika::views;
+
+namespace {
+
+// A workspace holding a sounding of the given periods and resistivities
+// (phases as given, errors 0.05) with every point included, and as the
+// teaching model the layers rho[k] with bottoms depth[k] (the last one the
+// half-space's top of nothing).
+TWorkspace Workspace(const std::vector<double> &periods, const std::vector<double> &rhoApp,
+                     const std::vector<double> &phase, const std::vector<double> &rho,
+                     const std::vector<double> &depth) {
+  TWorkspace ws;
+  const auto n = static_cast<std::int32_t>(periods.size());
+  ws.SoundingCount = n;
+  for (DArray *a : {&ws.SoundingPeriod, &ws.SoundingRhoApp, &ws.SoundingError}) a->assign(1, 0.0);
+  ws.SoundingPhase.assign(1, NAN);
+  ws.SoundingPhaseError.assign(1, NAN);
+  ws.PointIncluded.assign(1, 0);
+  for (std::int32_t i = 0; i < n; ++i) {
+    ws.SoundingPeriod.push_back(periods[i]);
+    ws.SoundingRhoApp.push_back(rhoApp[i]);
+    ws.SoundingError.push_back(0.05);
+    ws.SoundingPhase.push_back(phase[i]);
+    ws.SoundingPhaseError.push_back(1.0);
+    ws.PointIncluded.push_back(1);
+  }
+  ws.LayerCount = static_cast<std::int32_t>(rho.size());
+  ws.ModelRho.assign(1, 0.0);
+  ws.Depth.assign(1, 0.0);
+  ws.Thickness.assign(1, 0.0);
+  for (std::size_t k = 0; k < rho.size(); ++k) {
+    ws.ModelRho.push_back(rho[k]);
+    ws.Depth.push_back(depth[k]);
+    ws.Thickness.push_back(depth[k] - ws.Depth[k]);
+  }
+  ws.StepReady = true;
+  return ws;
+}
+
+std::vector<double> Periods() {
+  std::vector<double> t;
+  for (int k = -6; k <= 6; ++k) t.push_back(std::pow(10.0, k / 2.0));
+  return t;
+}
+
+}  // namespace
+
+TEST(InterpretationAxes, DecadeAxisHoldsEveryValue) {
+  struct Case {
+    std::vector<double> values;
+    double min, max;
+  };
+  const std::vector<Case> cases{{{0.0013, 870.0}, 1e-3, 1e3}, {{1.0, 100.0}, 1.0, 100.0}, {{5.0}, 1.0, 10.0},
+                                {{10.0}, 10.0, 100.0},        {{}, 1.0, 10.0},           {{-4.0, NAN, 0.0, 20.0}, 10.0, 100.0}};
+  for (const Case &c : cases) {
+    const TPlotAxis axis = DecadeAxis({&c.values}, QStringLiteral("x"));
+    EXPECT_DOUBLE_EQ(axis.Min, c.min);
+    EXPECT_DOUBLE_EQ(axis.Max, c.max);
+  }
+}
+
+TEST(InterpretationAxes, TicksAndTheirTexts) {
+  TPlotAxis log{1e-3, 1e3, true, false, {}};
+  const auto decades = AxisTicks(log, 1.0);
+  ASSERT_EQ(decades.size(), 7u);
+  EXPECT_DOUBLE_EQ(decades.front(), 1e-3);
+  EXPECT_DOUBLE_EQ(decades.back(), 1e3);
+  // Sixteen decades: every third, so the labels stay apart.
+  EXPECT_EQ(AxisTicks({1e-8, 1e8, true, false, {}}, 1.0).size(), 6u);
+  const auto degrees = AxisTicks({0.0, 90.0, false, false, {}}, PhaseGridStep);
+  EXPECT_EQ(degrees, (std::vector<double>{0, 15, 30, 45, 60, 75, 90}));
+
+  const std::vector<std::pair<double, const char *>> texts{
+      {1e-4, "1e-4"}, {1e-3, "0.001"}, {0.1, "0.1"}, {1.0, "1"}, {1e4, "10000"}, {1e5, "1e5"}};
+  for (const auto &[value, text] : texts) EXPECT_EQ(TickText(value, true), QString::fromLatin1(text)) << value;
+}
+
+TEST(InterpretationModels, ResponsePeriodsSpanThePointsEvenly) {
+  const auto t = ResponsePeriods({100.0, 1.0, 3.0});
+  ASSERT_EQ(t.size(), 41u);
+  EXPECT_DOUBLE_EQ(t.front(), 1.0);
+  EXPECT_DOUBLE_EQ(t.back(), 100.0);
+  for (std::size_t i = 1; i < t.size(); ++i) EXPECT_NEAR(std::log10(t[i] / t[i - 1]), 0.05, 1e-12);
+  EXPECT_TRUE(ResponsePeriods({}).empty());
+}
+
+// The true model fits its own synthetic data exactly, rho_a and phase.
+TEST(InterpretationModels, TrueModelFitsItsOwnData) {
+  const std::vector<double> rho{100.0, 10.0, 1000.0}, depth{500.0, 2500.0, 1e9};
+  TResponse r;
+  TFastForwardScratch scratch;
+  FastResponse(Periods(), rho, {500.0, 2000.0}, r, scratch);
+  const TWorkspace ws = Workspace(Periods(), r.RhoApp, r.Phase, rho, depth);
+  const auto model = TeachingModel(ws);
+  ASSERT_TRUE(model && model->Fit);
+  EXPECT_EQ(model->Fit->RhoCount, Periods().size());
+  EXPECT_EQ(model->Fit->PhaseCount, Periods().size());
+  EXPECT_LT(model->Fit->Rms, 1e-9);
+  EXPECT_EQ(model->Name, QStringLiteral("Teaching model"));
+}
+
+// A 100 ohm.m half-space against 200 ohm.m data (5 % errors, phase 45):
+// every rho_a residual is log10 2 over 0.05 / ln 10, so RMS rho_a is
+// ln 2 / 0.05; the phases fit, and the total counts both kinds of data.
+TEST(InterpretationModels, MisfitOfAWrongHalfSpaceByHand) {
+  const std::size_t n = Periods().size();
+  TWorkspace ws = Workspace(Periods(), std::vector<double>(n, 200.0), std::vector<double>(n, 45.0), {100.0}, {1e9});
+  const auto model = TeachingModel(ws);
+  ASSERT_TRUE(model && model->Fit);
+  const double rmsRho = std::numbers::ln2 / 0.05;
+  EXPECT_NEAR(model->Fit->RmsRho, rmsRho, 1e-9);
+  EXPECT_NEAR(model->Fit->RmsPhase, 0.0, 1e-9);
+  EXPECT_NEAR(model->Fit->Rms, rmsRho / std::sqrt(2.0), 1e-9);
+  const QStringList row = ModelTableRow(*model);
+  EXPECT_EQ(row.mid(0, 4), (QStringList{"Teaching model", "9.803", "13.863", "0.000"}));
+
+  // Without phases there is no phase figure, and the total is rho_a's.
+  ws.SoundingPhase.assign(1, NAN);
+  const auto noPhase = TeachingModel(ws);
+  ASSERT_TRUE(noPhase);
+  EXPECT_EQ(ModelTableRow(*noPhase).mid(1, 3), (QStringList{"13.863", "13.863", "-"}));
+}
+
+TEST(InterpretationModels, NoTeachingModelBeforeAStart) {
+  TWorkspace ws = Workspace(Periods(), std::vector<double>(Periods().size(), 50.0),
+                            std::vector<double>(Periods().size(), 45.0), {50.0}, {1e9});
+  ws.StepReady = false;
+  EXPECT_FALSE(TeachingModel(ws));
+  // The transform needs no model: a half-space gives its resistivity back.
+  const auto nb = NiblettBostickModel(ws);
+  ASSERT_TRUE(nb);
+  EXPECT_FALSE(nb->Fit);
+  for (double r : nb->Rho) EXPECT_NEAR(r, 50.0, 1e-9);
+  EXPECT_EQ(ModelTableRow(*nb).mid(1, 3), (QStringList{"-", "-", "-"}));
+}
+
+// Each layer stands from its top to the next top; the surface is drawn at
+// the depth axis' top and the half-space down to its bottom.
+TEST(InterpretationPanels, StaircaseAndTransformPoints) {
+  TInterpretedModel stairs;
+  stairs.Name = QStringLiteral("s");
+  stairs.Depth = {0.0, 300.0};
+  stairs.Rho = {10.0, 1000.0};
+  TInterpretedModel points = stairs;
+  points.Shape = TModelShape::Points;
+  points.Depth = {50.0, 800.0};
+  const TPlotSpec spec = ModelPanel({stairs, points});
+  EXPECT_TRUE(spec.Y.Inverted);
+  EXPECT_DOUBLE_EQ(spec.Y.Min, 10.0);
+  EXPECT_DOUBLE_EQ(spec.Y.Max, 1e4);
+  ASSERT_EQ(spec.Series.size(), 2u);
+  EXPECT_EQ(spec.Series[0].X, (std::vector<double>{10.0, 10.0, 1000.0, 1000.0}));
+  EXPECT_EQ(spec.Series[0].Y, (std::vector<double>{10.0, 300.0, 300.0, 1e4}));
+  EXPECT_EQ(spec.Series[1].Style, TSeriesStyle::Points);
+  EXPECT_EQ(spec.Series[1].Y, points.Depth);
+}
+
+TEST(InterpretationPanels, ObservedPointsWithErrorBarsAndExclusions) {
+  TSoundingPoints p;
+  p.Period = {1.0, 10.0};
+  p.Rho = {100.0, 200.0};
+  p.RhoError = {0.1, NAN};
+  p.Phase = {50.0, NAN};
+  p.PhaseError = {2.0, NAN};
+  p.Excluded = {false, true};
+  const TPlotSpec rho = RhoPanel(p, {});
+  ASSERT_EQ(rho.Series.size(), 1u);
+  EXPECT_DOUBLE_EQ(rho.Series[0].Low[0], 90.0);
+  EXPECT_DOUBLE_EQ(rho.Series[0].High[0], 110.0);
+  EXPECT_TRUE(std::isnan(rho.Series[0].Low[1]));
+  EXPECT_EQ(rho.Series[0].Hollow, (std::vector<bool>{false, true}));
+  const TPlotSpec phase = PhasePanel(p, {});
+  EXPECT_DOUBLE_EQ(phase.Series[0].Low[0], 48.0);
+  EXPECT_DOUBLE_EQ(phase.Series[0].High[0], 52.0);
+  EXPECT_EQ(phase.Y.Min, 0.0);
+  EXPECT_EQ(phase.Y.Max, 90.0);
+
+  EXPECT_EQ(PlotCsv(phase), "series,period (s),phase (degrees),low,high\n"
+                            "observed,1,50,48,52\n"
+                            "observed,10,,,\n");
+}
+
+TEST(InterpretationPanels, CsvQuotesNamesWithCommas) {
+  TPlotSpec spec;
+  spec.X.Caption = QStringLiteral("a");
+  spec.Y.Caption = QStringLiteral("b");
+  spec.Series.push_back({QStringLiteral("smooth, \"best\""), Qt::red, TSeriesStyle::Line, {1.0}, {2.0}, {}, {}, {}, {}, {}});
+  EXPECT_EQ(PlotCsv(spec), "series,a,b,low,high\n\"smooth, \"\"best\"\"\",1,2,,\n");
+}

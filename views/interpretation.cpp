@@ -1,0 +1,285 @@
+#include "views/interpretation.h"
+
+#include <QPainter>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+#include "core/base/arrays.h"
+#include "core/method/bostick.h"
+#include "core/method/response.h"
+#include "core/method/workspace.h"
+#include "views/lclcolors.h"
+
+namespace orvika::views {
+
+namespace {
+
+constexpr double ResponsesPerDecade = 20.0;
+const QString PeriodCaption = QStringLiteral("period (s)");
+
+double At(const DArray &a, std::int32_t i) {
+  return static_cast<std::size_t>(i) < a.size() ? a[static_cast<std::size_t>(i)] : NAN;
+}
+
+// The observed points as one series: error bars of a relative rho_a error
+// e run from rho (1 - e) to rho (1 + e); a phase error is in degrees.
+TPlotSeries Observed(const TSoundingPoints &p, const std::vector<double> &values, const std::vector<double> &errors,
+                     bool relative) {
+  TPlotSeries s{QStringLiteral("observed"), ObservedPointColour(), TSeriesStyle::Points, p.Period, values, {}, {},
+                p.Excluded, {}, {}};
+  s.Low.resize(values.size(), NAN);
+  s.High.resize(values.size(), NAN);
+  for (std::size_t i = 0; i < values.size() && i < errors.size(); ++i) {
+    const double e = std::abs(errors[i]);
+    if (!std::isfinite(e) || e == 0.0) continue;
+    s.Low[i] = relative ? values[i] * (1.0 - std::min(e, 0.99)) : values[i] - e;
+    s.High[i] = relative ? values[i] * (1.0 + e) : values[i] + e;
+  }
+  return s;
+}
+
+// A model's response, or nothing when it has none.
+void AddResponses(TPlotSpec &spec, const std::vector<TInterpretedModel> &models, bool phase) {
+  for (const TInterpretedModel &m : models) {
+    if (m.ResponsePeriod.empty()) continue;
+    spec.Series.push_back({m.Name, m.Colour, TSeriesStyle::Line, m.ResponsePeriod,
+                           phase ? m.ResponsePhase : m.ResponseRho, {}, {}, {}, {}, {}});
+  }
+}
+
+// A staircase's vertices: each layer from its top to the next one's, the
+// surface at the axis' top and the half-space down to the axis' bottom.
+void StairVertices(const std::vector<double> &depth, const std::vector<double> &rho, const TPlotAxis &axis,
+                   std::vector<double> &x, std::vector<double> &y) {
+  for (std::size_t k = 0; k < rho.size() && k < depth.size(); ++k) {
+    const double top = k == 0 ? axis.Min : depth[k];
+    const double bottom = k + 1 < depth.size() && k + 1 < rho.size() ? depth[k + 1] : axis.Max;
+    x.insert(x.end(), {rho[k], rho[k]});
+    y.insert(y.end(), {top, bottom});
+  }
+}
+
+QString Figure(double v) { return QString::number(v, 'f', 3); }
+
+void DrawTable(QPainter &painter, const QRectF &area, const std::vector<TInterpretedModel> &models) {
+  const QFontMetricsF fm(painter.font());
+  const double rowHeight = fm.height() + 6;
+  const QStringList header = ModelTableHeader();
+  const std::vector<double> widths{0.24, 0.12, 0.12, 0.12, 0.40};
+  const auto drawRow = [&](double top, const QStringList &cells, const QColor *swatch) {
+    double left = area.left() + 4;
+    for (qsizetype c = 0; c < cells.size() && c < static_cast<qsizetype>(widths.size()); ++c) {
+      const double w = widths[static_cast<std::size_t>(c)] * (area.width() - 8);
+      double textLeft = left;
+      if (c == 0 && swatch) {
+        painter.fillRect(QRectF(left, top + rowHeight / 2 - 2, 18, 4), *swatch);
+        textLeft += 24;
+      }
+      painter.drawText(QRectF(textLeft, top, w - (textLeft - left), rowHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                       cells[c]);
+      left += w;
+    }
+  };
+  painter.save();
+  QFont bold = painter.font();
+  bold.setBold(true);
+  painter.setFont(bold);
+  drawRow(area.top(), header, nullptr);
+  painter.restore();
+  double top = area.top() + rowHeight;
+  for (const TInterpretedModel &m : models) {
+    drawRow(top, ModelTableRow(m), &m.Colour);
+    top += rowHeight;
+  }
+}
+
+}  // namespace
+
+QColor TeachingModelColour() { return ToQColor(clRed); }
+QColor NiblettBostickColour() { return QColor(0x1B, 0x8A, 0x3C); }
+QColor ObservedPointColour() { return ToQColor(clBlue); }
+
+TSoundingPoints SoundingPoints(const TWorkspace &ws) {
+  TSoundingPoints p;
+  const std::int32_t n = HeldCount(ws.SoundingCount, ws.SoundingPeriod, ws.SoundingRhoApp, ws.PointIncluded);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    p.Period.push_back(ws.SoundingPeriod[static_cast<std::size_t>(i)]);
+    p.Rho.push_back(ws.SoundingRhoApp[static_cast<std::size_t>(i)]);
+    p.RhoError.push_back(At(ws.SoundingError, i));
+    p.Phase.push_back(At(ws.SoundingPhase, i));
+    p.PhaseError.push_back(At(ws.SoundingPhaseError, i));
+    p.Excluded.push_back(ws.PointIncluded[static_cast<std::size_t>(i)] != 1);
+  }
+  return p;
+}
+
+std::vector<double> ResponsePeriods(const std::vector<double> &periods) {
+  double lo = INFINITY, hi = -INFINITY;
+  for (double t : periods)
+    if (std::isfinite(t) && t > 0.0) {
+      lo = std::min(lo, t);
+      hi = std::max(hi, t);
+    }
+  if (!(lo <= hi)) return {};
+  const double span = std::log10(hi) - std::log10(lo);
+  const auto steps = static_cast<std::size_t>(std::ceil(span * ResponsesPerDecade));
+  std::vector<double> out{lo};
+  for (std::size_t k = 1; k <= steps; ++k)
+    out.push_back(std::pow(10.0, std::log10(lo) + span * static_cast<double>(k) / static_cast<double>(steps)));
+  if (steps > 0) out.back() = hi;
+  return out;
+}
+
+std::optional<TInterpretedModel> TeachingModel(const TWorkspace &ws, const TErrorFloors &floors) {
+  const std::int32_t layers = HeldCount(ws.LayerCount, ws.ModelRho, ws.Depth, ws.Thickness);
+  if (!ws.StepReady || layers < 1) return std::nullopt;
+  TInterpretedModel m;
+  m.Name = QStringLiteral("Teaching model");
+  m.Colour = TeachingModelColour();
+  std::vector<double> thickness;
+  for (std::int32_t k = 1; k <= layers; ++k) {
+    m.Rho.push_back(ws.ModelRho[static_cast<std::size_t>(k)]);
+    m.Depth.push_back(ws.Depth[static_cast<std::size_t>(k - 1)]);
+    if (k < layers) thickness.push_back(ws.Thickness[static_cast<std::size_t>(k)]);
+  }
+  // The fast engine, whatever the teaching window's: it agrees with the
+  // exact one to 1e-12, far below what a curve or a three-decimal RMS
+  // shows, and keeps the redraw after a step within a frame.
+  const TMtData data = IncludedMtData(ws);
+  m.ResponsePeriod = ResponsePeriods(data.Period);
+  TResponse response;
+  ForwardResponse(TForwardEngine::Fast, m.ResponsePeriod, m.Rho, thickness, response);
+  m.ResponseRho = std::move(response.RhoApp);
+  m.ResponsePhase = std::move(response.Phase);
+  ForwardResponse(TForwardEngine::Fast, data.Period, m.Rho, thickness, response);
+  m.Fit = Misfit(WeighData(data, TDataUse::Both, floors), response.RhoApp, response.Phase);
+  if (ws.IterationCount > 0)
+    m.OwnFigure = QStringLiteral("teaching RMS %1 (log10 rho_a, unweighted)").arg(Figure(ws.Rms));
+  return m;
+}
+
+std::optional<TInterpretedModel> NiblettBostickModel(const TWorkspace &ws) {
+  TInterpretedModel m;
+  m.Name = QStringLiteral("Niblett-Bostick");
+  m.Colour = NiblettBostickColour();
+  m.Shape = TModelShape::Points;
+  std::size_t fromSlope = 0;
+  for (const TBostickPoint &p : NiblettBostick(IncludedMtData(ws))) {
+    // Outside the 1-D range the transform has no resistivity: no point.
+    if (!std::isfinite(p.Rho) || !(p.Depth > 0.0)) continue;
+    m.Depth.push_back(p.Depth);
+    m.Rho.push_back(p.Rho);
+    fromSlope += p.Source == TBostickSource::Slope ? 1 : 0;
+  }
+  if (m.Rho.empty()) return std::nullopt;
+  m.OwnFigure = fromSlope == 0 ? QStringLiteral("transform of the phases")
+                               : QStringLiteral("%1 of %2 points from the rho_a slope (no phase)")
+                                     .arg(fromSlope)
+                                     .arg(m.Rho.size());
+  return m;
+}
+
+const std::vector<TModelMaker> &ModelMakers() {
+  static const std::vector<TModelMaker> makers{
+      {"teaching", [](const TWorkspace &ws) { return TeachingModel(ws); }},
+      {"nb", NiblettBostickModel},
+  };
+  return makers;
+}
+
+std::vector<TInterpretedModel> StandardModels(const TWorkspace &ws, const std::vector<std::string> &keys) {
+  std::vector<TInterpretedModel> models;
+  for (const TModelMaker &maker : ModelMakers()) {
+    if (!keys.empty() && std::find(keys.begin(), keys.end(), maker.Key) == keys.end()) continue;
+    if (auto m = maker.Make(ws)) models.push_back(std::move(*m));
+  }
+  return models;
+}
+
+TPlotSpec RhoPanel(const TSoundingPoints &points, const std::vector<TInterpretedModel> &models) {
+  TPlotSpec spec;
+  spec.Title = QStringLiteral("Apparent resistivity");
+  spec.Legend = true;
+  spec.Series.push_back(Observed(points, points.Rho, points.RhoError, true));
+  AddResponses(spec, models, false);
+  std::vector<const std::vector<double> *> xs{&points.Period}, ys{&points.Rho};
+  for (const TInterpretedModel &m : models) ys.push_back(&m.ResponseRho);
+  spec.X = DecadeAxis(xs, PeriodCaption);
+  spec.Y = DecadeAxis(ys, QStringLiteral("rho_a (ohm.m)"));
+  return spec;
+}
+
+TPlotSpec PhasePanel(const TSoundingPoints &points, const std::vector<TInterpretedModel> &models) {
+  TPlotSpec spec;
+  spec.Title = QStringLiteral("Phase");
+  spec.Series.push_back(Observed(points, points.Phase, points.PhaseError, false));
+  AddResponses(spec, models, true);
+  spec.X = DecadeAxis({&points.Period}, PeriodCaption);
+  spec.Y = {0.0, 90.0, false, false, QStringLiteral("phase (degrees)")};
+  return spec;
+}
+
+TPlotSpec ModelPanel(const std::vector<TInterpretedModel> &models) {
+  TPlotSpec spec;
+  spec.Title = QStringLiteral("Resistivity against depth");
+  std::vector<const std::vector<double> *> xs, ys;
+  for (const TInterpretedModel &m : models) {
+    for (const auto *v : {&m.Rho, &m.RhoLow, &m.RhoHigh}) xs.push_back(v);
+    ys.push_back(&m.Depth);
+  }
+  spec.X = DecadeAxis(xs, QStringLiteral("resistivity (ohm.m)"));
+  spec.Y = DecadeAxis(ys, QStringLiteral("depth (m)"));
+  spec.Y.Inverted = true;
+  // The half-space reaches a decade below the deepest boundary.
+  spec.Y.Max *= 10.0;
+  for (const TInterpretedModel &m : models) {
+    TPlotSeries s{m.Name, m.Colour, TSeriesStyle::Line, {}, {}, {}, {}, {}, {}, {}};
+    switch (m.Shape) {
+      case TModelShape::Staircase: StairVertices(m.Depth, m.Rho, spec.Y, s.X, s.Y); break;
+      case TModelShape::Band:
+        s.Style = TSeriesStyle::Band;
+        StairVertices(m.Depth, m.RhoLow, spec.Y, s.X, s.Y);
+        StairVertices(m.Depth, m.RhoHigh, spec.Y, s.X2, s.Y2);
+        break;
+      case TModelShape::Points:
+        s.Style = TSeriesStyle::Points;
+        s.X = m.Rho;
+        s.Y = m.Depth;
+        break;
+    }
+    spec.Series.push_back(std::move(s));
+  }
+  return spec;
+}
+
+QStringList ModelTableHeader() {
+  return {QStringLiteral("Model"), QStringLiteral("RMS"), QStringLiteral("RMS rho_a"), QStringLiteral("RMS phase"),
+          QStringLiteral("Note")};
+}
+
+QStringList ModelTableRow(const TInterpretedModel &model) {
+  const QString none = QStringLiteral("-");
+  if (!model.Fit) return {model.Name, none, none, none, model.OwnFigure};
+  const TMisfit &f = *model.Fit;
+  return {model.Name, f.Count ? Figure(f.Rms) : none, f.RhoCount ? Figure(f.RmsRho) : none,
+          f.PhaseCount ? Figure(f.RmsPhase) : none, model.OwnFigure};
+}
+
+void DrawInterpretation(QPainter &painter, const QSize &size, const TSoundingPoints &points,
+                        const std::vector<TInterpretedModel> &models) {
+  const QFontMetricsF fm(painter.font());
+  const double tableHeight = (fm.height() + 6) * static_cast<double>(models.size() + 1) + 8;
+  const double plotsHeight = size.height() - tableHeight;
+  const double leftWidth = size.width() * 0.6;
+  painter.fillRect(QRectF(QPointF(), QSizeF(size)), Qt::white);
+  painter.setPen(Qt::black);
+  DrawPlot(painter, QRectF(0, 0, leftWidth, plotsHeight * 0.6), RhoPanel(points, models));
+  DrawPlot(painter, QRectF(0, plotsHeight * 0.6, leftWidth, plotsHeight * 0.4), PhasePanel(points, models),
+           PhaseGridStep);
+  DrawPlot(painter, QRectF(leftWidth, 0, size.width() - leftWidth, plotsHeight), ModelPanel(models));
+  painter.setPen(Qt::black);
+  DrawTable(painter, QRectF(0, plotsHeight + 4, size.width(), tableHeight - 4), models);
+}
+
+}  // namespace orvika::views

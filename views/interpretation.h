@@ -1,0 +1,97 @@
+// What the interpretation window shows: the sounding's points, every model
+// of it side by side, and the table of their misfits. A method joins the
+// window as one TInterpretedModel; the panels and the table follow.
+#pragma once
+#include <QColor>
+#include <QSize>
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+#include "core/method/mtdata.h"
+#include "views/logplot.h"
+
+class QPainter;
+
+namespace orvika {
+struct TWorkspace;
+}
+
+namespace orvika::views {
+
+// The phase panel's grid spacing in degrees.
+inline constexpr double PhaseGridStep = 15.0;
+
+// How a model stands in the model panel.
+enum class TModelShape {
+  Staircase,  // Rho[k] from Depth[k] down to Depth[k + 1]; the last down to the panel's bottom
+  Band,       // between RhoLow and RhoHigh over the same layers
+  Points,     // Rho[k] at Depth[k] (a transform, not layers)
+};
+
+// One model of the sounding: a row of the table, a curve in the rho_a and
+// phase panels (where it has a response) and a drawing in the model panel.
+struct TInterpretedModel {
+  QString Name;
+  QColor Colour;
+  // Its response at ResponsePeriod (s, ascending), drawn as a line; empty
+  // when the model predicts no data.
+  std::vector<double> ResponsePeriod, ResponseRho, ResponsePhase;
+  TModelShape Shape = TModelShape::Staircase;
+  std::vector<double> Depth;  // m: layer tops (Depth[0] = 0) or the points' depths
+  std::vector<double> Rho, RhoLow, RhoHigh;  // ohm.m
+  // Through the one misfit (mtdata.h) at the included points; none without a response.
+  std::optional<TMisfit> Fit;
+  // The method's own figure of merit where it has one, with what it is.
+  QString OwnFigure;
+};
+
+// The sounding as the panels draw it: every point, excluded ones marked.
+struct TSoundingPoints {
+  std::vector<double> Period, Rho, RhoError, Phase, PhaseError;
+  std::vector<bool> Excluded;
+};
+TSoundingPoints SoundingPoints(const TWorkspace &ws);
+
+QColor TeachingModelColour();
+QColor NiblettBostickColour();
+QColor ObservedPointColour();
+
+// The periods a response is drawn at: 20 per decade over the points'
+// range, ends included.
+std::vector<double> ResponsePeriods(const std::vector<double> &periods);
+
+// "Teaching model": the teaching window's current model with its response;
+// none until a start has made a model that can be stepped. OwnFigure holds
+// the teaching method's RMS (unweighted, of log10 rho_a) after a step.
+std::optional<TInterpretedModel> TeachingModel(const TWorkspace &ws, const TErrorFloors &floors = {});
+// "Niblett-Bostick": the transform of the included points; no response.
+std::optional<TInterpretedModel> NiblettBostickModel(const TWorkspace &ws);
+// Every model the window shows, each under a short key for the command
+// line, in the window's order; a new method is one more entry.
+struct TModelMaker {
+  const char *Key;  // "teaching", "nb"
+  std::optional<TInterpretedModel> (*Make)(const TWorkspace &ws);
+};
+const std::vector<TModelMaker> &ModelMakers();
+// The models of the given keys (every maker when keys is empty), in the window's order.
+std::vector<TInterpretedModel> StandardModels(const TWorkspace &ws, const std::vector<std::string> &keys = {});
+
+// The three panels.
+TPlotSpec RhoPanel(const TSoundingPoints &points, const std::vector<TInterpretedModel> &models);
+TPlotSpec PhasePanel(const TSoundingPoints &points, const std::vector<TInterpretedModel> &models);
+TPlotSpec ModelPanel(const std::vector<TInterpretedModel> &models);
+
+// The table's columns and a model's cells ("-" where a figure is missing).
+QStringList ModelTableHeader();
+QStringList ModelTableRow(const TInterpretedModel &model);
+
+// The window's first size and that of the picture orvika-cli plot writes, in logical pixels.
+inline QSize InterpretationPictureSize() { return {1280, 800}; }
+
+// Everything the window shows, as one picture for reports: the rho_a and
+// phase panels on the left, the model panel on the right, the table below.
+void DrawInterpretation(QPainter &painter, const QSize &size, const TSoundingPoints &points,
+                        const std::vector<TInterpretedModel> &models);
+
+}  // namespace orvika::views

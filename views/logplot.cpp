@@ -1,0 +1,277 @@
+#include "views/logplot.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+
+namespace orvika::views {
+
+namespace {
+
+constexpr double MarkerRadius = 3.5;
+constexpr double FramePad = 6.0;
+
+bool Usable(double v, bool log) { return std::isfinite(v) && (!log || v > 0.0); }
+
+double Position(double v, const TPlotAxis &a) {
+  const double t = a.Log ? (std::log10(v) - std::log10(a.Min)) / (std::log10(a.Max) - std::log10(a.Min))
+                         : (v - a.Min) / (a.Max - a.Min);
+  return std::isfinite(t) ? t : 0.0;
+}
+
+// Maps data to the frame; positions outside the axis range stay outside
+// and the painter's clip cuts them.
+struct TMap {
+  QRectF Frame;
+  const TPlotSpec &Spec;
+  double X(double v) const { return Frame.left() + Position(v, Spec.X) * Frame.width(); }
+  double Y(double v) const {
+    const double t = Position(v, Spec.Y);
+    return Spec.Y.Inverted ? Frame.top() + t * Frame.height() : Frame.bottom() - t * Frame.height();
+  }
+  bool Usable2(double x, double y) const { return Usable(x, Spec.X.Log) && Usable(y, Spec.Y.Log); }
+};
+
+void DrawGridAndTicks(QPainter &p, const TMap &map, double linearStep) {
+  const QFontMetricsF fm(p.font());
+  p.setPen(QPen(QColor(0xD8, 0xD8, 0xD8), 0));
+  for (double v : AxisTicks(map.Spec.X, linearStep)) {
+    const double x = map.X(v);
+    p.drawLine(QPointF(x, map.Frame.top()), QPointF(x, map.Frame.bottom()));
+  }
+  for (double v : AxisTicks(map.Spec.Y, linearStep)) {
+    const double y = map.Y(v);
+    p.drawLine(QPointF(map.Frame.left(), y), QPointF(map.Frame.right(), y));
+  }
+  p.setPen(QPen(Qt::black, 0));
+  for (double v : AxisTicks(map.Spec.X, linearStep)) {
+    const QString text = TickText(v, map.Spec.X.Log);
+    const double w = fm.horizontalAdvance(text);
+    p.drawText(QPointF(map.X(v) - w / 2, map.Frame.bottom() + fm.ascent() + 3), text);
+  }
+  for (double v : AxisTicks(map.Spec.Y, linearStep)) {
+    const QString text = TickText(v, map.Spec.Y.Log);
+    const double w = fm.horizontalAdvance(text);
+    p.drawText(QPointF(map.Frame.left() - w - 4, map.Y(v) + fm.ascent() / 2 - 1), text);
+  }
+}
+
+void DrawCaptions(QPainter &p, const QRectF &area, const TMap &map) {
+  const QFontMetricsF fm(p.font());
+  QFont bold = p.font();
+  bold.setBold(true);
+  p.save();
+  p.setFont(bold);
+  p.drawText(QRectF(area.left(), area.top(), area.width(), fm.height() + 2), Qt::AlignCenter, map.Spec.Title);
+  p.restore();
+  p.drawText(QRectF(map.Frame.left(), area.bottom() - fm.height() - 1, map.Frame.width(), fm.height()),
+             Qt::AlignCenter, map.Spec.X.Caption);
+  p.save();
+  p.translate(area.left() + 1, map.Frame.center().y());
+  p.rotate(-90);
+  p.drawText(QRectF(-map.Frame.height() / 2, 0, map.Frame.height(), fm.height()), Qt::AlignCenter,
+             map.Spec.Y.Caption);
+  p.restore();
+}
+
+void DrawPoints(QPainter &p, const TMap &map, const TPlotSeries &s) {
+  const QPen pen(s.Colour, 1.2);
+  for (std::size_t i = 0; i < s.X.size() && i < s.Y.size(); ++i) {
+    if (!map.Usable2(s.X[i], s.Y[i])) continue;
+    const QPointF c(map.X(s.X[i]), map.Y(s.Y[i]));
+    p.setPen(pen);
+    if (i < s.Low.size() && i < s.High.size() && map.Usable2(s.X[i], s.Low[i]) && map.Usable2(s.X[i], s.High[i])) {
+      const double top = map.Y(s.High[i]), bottom = map.Y(s.Low[i]);
+      p.drawLine(QPointF(c.x(), top), QPointF(c.x(), bottom));
+      p.drawLine(QPointF(c.x() - 2.5, top), QPointF(c.x() + 2.5, top));
+      p.drawLine(QPointF(c.x() - 2.5, bottom), QPointF(c.x() + 2.5, bottom));
+    }
+    const bool hollow = i < s.Hollow.size() && s.Hollow[i];
+    p.setBrush(hollow ? QBrush(Qt::white) : QBrush(s.Colour));
+    p.drawEllipse(c, MarkerRadius, MarkerRadius);
+  }
+  p.setBrush(Qt::NoBrush);
+}
+
+QPainterPath Polyline(const TMap &map, const std::vector<double> &x, const std::vector<double> &y) {
+  QPainterPath path;
+  bool open = false;
+  for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
+    if (!map.Usable2(x[i], y[i])) {
+      open = false;
+      continue;
+    }
+    const QPointF q(map.X(x[i]), map.Y(y[i]));
+    if (open) path.lineTo(q);
+    else path.moveTo(q);
+    open = true;
+  }
+  return path;
+}
+
+void DrawSeries(QPainter &p, const TMap &map, const TPlotSeries &s) {
+  switch (s.Style) {
+    case TSeriesStyle::Points: DrawPoints(p, map, s); break;
+    case TSeriesStyle::Line:
+      p.setPen(QPen(s.Colour, 2.0));
+      p.drawPath(Polyline(map, s.X, s.Y));
+      break;
+    case TSeriesStyle::Band: {
+      QPainterPath edge = Polyline(map, s.X, s.Y);
+      const QPainterPath other = Polyline(map, s.X2, s.Y2).toReversed();
+      if (edge.isEmpty() || other.isEmpty()) break;
+      edge.connectPath(other);
+      edge.closeSubpath();
+      QColor fill = s.Colour;
+      fill.setAlpha(70);
+      p.setPen(Qt::NoPen);
+      p.setBrush(fill);
+      p.drawPath(edge);
+      p.setBrush(Qt::NoBrush);
+      break;
+    }
+  }
+}
+
+// One line per named series: its marker or line, then its name; excluded
+// points get a line of their own when there are any.
+void DrawLegend(QPainter &p, const TMap &map) {
+  const QFontMetricsF fm(p.font());
+  std::vector<std::pair<const TPlotSeries *, bool>> rows;
+  for (const TPlotSeries &s : map.Spec.Series) {
+    if (s.Name.isEmpty()) continue;
+    rows.emplace_back(&s, false);
+    if (std::find(s.Hollow.begin(), s.Hollow.end(), true) != s.Hollow.end()) rows.emplace_back(&s, true);
+  }
+  if (rows.empty()) return;
+  const double line = fm.height() + 2;
+  double width = 0;
+  for (const auto &[s, hollow] : rows)
+    width = std::max(width, fm.horizontalAdvance(hollow ? s->Name + QStringLiteral(", excluded") : s->Name));
+  const QRectF box(map.Frame.right() - width - 40, map.Frame.bottom() - line * static_cast<double>(rows.size()) - 8,
+                   width + 34, line * static_cast<double>(rows.size()) + 4);
+  p.setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 0));
+  p.setBrush(QColor(255, 255, 255, 230));
+  p.drawRect(box);
+  double y = box.top() + 2;
+  for (const auto &[s, hollow] : rows) {
+    const QPointF mark(box.left() + 14, y + line / 2);
+    p.setPen(QPen(s->Colour, s->Style == TSeriesStyle::Points ? 1.2 : 2.0));
+    if (s->Style == TSeriesStyle::Points) {
+      p.setBrush(hollow ? QBrush(Qt::white) : QBrush(s->Colour));
+      p.drawEllipse(mark, MarkerRadius, MarkerRadius);
+    } else {
+      p.drawLine(mark - QPointF(9, 0), mark + QPointF(9, 0));
+    }
+    p.setPen(QPen(Qt::black, 0));
+    p.drawText(QPointF(box.left() + 28, y + fm.ascent() + 1), hollow ? s->Name + QStringLiteral(", excluded") : s->Name);
+    y += line;
+  }
+  p.setBrush(Qt::NoBrush);
+}
+
+QString CsvNumber(double v) { return std::isfinite(v) ? QString::number(v, 'g', 10) : QString(); }
+
+QString CsvField(const QString &text) {
+  if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"'))) return text;
+  QString quoted = text;
+  quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+  return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+}  // namespace
+
+TPlotAxis DecadeAxis(const std::vector<const std::vector<double> *> &values, const QString &caption) {
+  double lo = std::numeric_limits<double>::infinity();
+  double hi = -lo;
+  for (const std::vector<double> *list : values)
+    for (double v : *list)
+      if (Usable(v, true)) {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+  TPlotAxis axis;
+  axis.Caption = caption;
+  if (!(lo <= hi)) return axis;
+  // Rounding by a hair first keeps an exact decade on its own line.
+  double a = std::floor(std::log10(lo) + 1e-9);
+  double b = std::ceil(std::log10(hi) - 1e-9);
+  if (b <= a) b = a + 1;
+  axis.Min = std::pow(10.0, a);
+  axis.Max = std::pow(10.0, b);
+  return axis;
+}
+
+std::vector<double> AxisTicks(const TPlotAxis &axis, double linearStep) {
+  std::vector<double> ticks;
+  if (axis.Log) {
+    if (!(axis.Min > 0.0) || !(axis.Max > axis.Min)) return ticks;
+    const int a = static_cast<int>(std::ceil(std::log10(axis.Min) - 1e-9));
+    const int b = static_cast<int>(std::floor(std::log10(axis.Max) + 1e-9));
+    // Many decades: every second or third one keeps the labels apart.
+    const int every = b - a > 12 ? 3 : b - a > 7 ? 2 : 1;
+    for (int k = a; k <= b; ++k)
+      if ((k - a) % every == 0) ticks.push_back(std::pow(10.0, k));
+    return ticks;
+  }
+  if (!(linearStep > 0.0) || !(axis.Max > axis.Min)) return ticks;
+  for (double v = std::ceil(axis.Min / linearStep) * linearStep; v <= axis.Max + 1e-9 * linearStep; v += linearStep)
+    ticks.push_back(v);
+  return ticks;
+}
+
+QString TickText(double value, bool log) {
+  if (!log) return QString::number(value, 'g', 6);
+  const int k = static_cast<int>(std::lround(std::log10(value)));
+  if (k < -3 || k > 4) return QStringLiteral("1e%1").arg(k);
+  return QString::number(std::pow(10.0, k), 'f', k < 0 ? -k : 0);
+}
+
+QRectF PlotFrame(const QRectF &area) {
+  // Room for the title above, the y captions left, the x captions below.
+  return area.adjusted(62, 24, -26, -40);
+}
+
+void DrawPlot(QPainter &painter, const QRectF &area, const TPlotSpec &spec, double linearStep) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.fillRect(area, Qt::white);
+  const TMap map{PlotFrame(area), spec};
+  if (map.Frame.width() > FramePad && map.Frame.height() > FramePad) {
+    DrawGridAndTicks(painter, map, linearStep);
+    DrawCaptions(painter, area, map);
+    painter.save();
+    painter.setClipRect(map.Frame.adjusted(-MarkerRadius, -MarkerRadius, MarkerRadius, MarkerRadius));
+    for (const TPlotSeries &s : spec.Series)
+      if (s.Style == TSeriesStyle::Band) DrawSeries(painter, map, s);
+    for (const TPlotSeries &s : spec.Series)
+      if (s.Style != TSeriesStyle::Band) DrawSeries(painter, map, s);
+    painter.restore();
+    painter.setPen(QPen(Qt::black, 1.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(map.Frame);
+    if (spec.Legend) DrawLegend(painter, map);
+  }
+  painter.restore();
+}
+
+std::string PlotCsv(const TPlotSpec &spec) {
+  QString out = QStringLiteral("series,%1,%2,low,high\n").arg(CsvField(spec.X.Caption), CsvField(spec.Y.Caption));
+  for (const TPlotSeries &s : spec.Series) {
+    const auto row = [&](double x, double y, double low, double high) {
+      out += CsvField(s.Name) + QLatin1Char(',') + CsvNumber(x) + QLatin1Char(',') + CsvNumber(y) + QLatin1Char(',') +
+             CsvNumber(low) + QLatin1Char(',') + CsvNumber(high) + QLatin1Char('\n');
+    };
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    for (std::size_t i = 0; i < s.X.size() && i < s.Y.size(); ++i)
+      row(s.X[i], s.Y[i], i < s.Low.size() ? s.Low[i] : none, i < s.High.size() ? s.High[i] : none);
+    for (std::size_t i = 0; i < s.X2.size() && i < s.Y2.size(); ++i) row(s.X2[i], s.Y2[i], none, none);
+  }
+  return out.toStdString();
+}
+
+}  // namespace orvika::views

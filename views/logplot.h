@@ -1,0 +1,65 @@
+// A plain x-y plot drawn with a painter, for the interpretation panels:
+// logarithmic or linear axes, points with vertical error bars, hollow
+// points, lines, staircases and bands. Everything is drawn in logical
+// coordinates, so the same call paints the screen at any device pixel
+// ratio and writes PNG, SVG and PDF pictures.
+#pragma once
+#include <QColor>
+#include <QRectF>
+#include <QString>
+#include <string>
+#include <vector>
+
+class QPainter;
+
+namespace orvika::views {
+
+struct TPlotAxis {
+  double Min = 1.0;
+  double Max = 10.0;
+  bool Log = true;
+  bool Inverted = false;  // Min at the top (depth axes)
+  QString Caption;
+};
+
+enum class TSeriesStyle {
+  Points,  // markers, with error bars where Low/High are given
+  Line,    // a polyline through the points, broken where a value is missing
+  Band,    // the area between (X, Y) and (X2, Y2), both polylines
+};
+
+struct TPlotSeries {
+  QString Name;
+  QColor Colour;
+  TSeriesStyle Style = TSeriesStyle::Points;
+  std::vector<double> X, Y;
+  std::vector<double> Low, High;  // Points: the error bar's ends in y (or empty)
+  std::vector<bool> Hollow;       // Points: drawn open (excluded points), or empty
+  std::vector<double> X2, Y2;     // Band: the other edge
+};
+
+struct TPlotSpec {
+  QString Title;
+  TPlotAxis X, Y;
+  std::vector<TPlotSeries> Series;
+  bool Legend = false;  // the series' names in a box at the frame's lower right
+};
+
+// The smallest whole-decade range [10^a, 10^b] (a < b) holding every
+// positive finite value; 1..10 when there is none.
+TPlotAxis DecadeAxis(const std::vector<const std::vector<double> *> &values, const QString &caption);
+// The grid values: every decade of a log axis, or `step` apart on a linear one.
+std::vector<double> AxisTicks(const TPlotAxis &axis, double linearStep);
+// A tick's text: plain decimals from 0.001 to 10000, "1e5" beyond.
+QString TickText(double value, bool log);
+
+// The frame the data are drawn in, for a plot of the given area.
+QRectF PlotFrame(const QRectF &area);
+// Draws the plot into area (logical pixels). linearStep: grid spacing of a
+// linear axis.
+void DrawPlot(QPainter &painter, const QRectF &area, const TPlotSpec &spec, double linearStep = 15.0);
+
+// The plot's data as CSV: series,x,y,low,high (empty where none).
+std::string PlotCsv(const TPlotSpec &spec);
+
+}  // namespace orvika::views
