@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 #include "core/method/workspace.h"
+#include "core/method/mtdata.h"
+#include "core/method/occam.h"
 #include "core/method/synthetic.h"
 
 namespace orvika::cli {
@@ -24,7 +26,9 @@ enum TExitCode : int {
 // What a picture shows: the panels as the window draws them.
 struct TPictureRequest {
   std::string Path;
-  const TWorkspace *Workspace = nullptr;           // invert: sounding, subset, model
+  const TWorkspace *Workspace = nullptr;           // invert: sounding, subset, model; occam: the sounding
+  const TOccamResult *Smooth = nullptr;            // occam: the smooth model and its response
+  const TMtData *SmoothData = nullptr;             // occam: the points it fitted
   const TSyntheticSounding *Forward = nullptr;     // forward: the computed curve
   const DArray *ForwardRho = nullptr;              // forward: the model, 1..L
   const DArray *ForwardThickness = nullptr;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include "cli/interrupt.h"
+#include "cli/occamoptions.h"
 #include "cli/options.h"
 #include "cli/progress.h"
 #include "cli/stationoptions.h"
@@ -14,6 +15,7 @@
 #include "core/formats/atomicfile.h"
 #include "core/method/example.h"
 #include "core/base/numtext.h"
+#include "core/batch/occamstation.h"
 #include "core/batch/stationinversion.h"
 #include "core/batch/surveycsv.h"
 #include "core/batch/surveyinput.h"
@@ -39,6 +41,24 @@ std::optional<TStationResult> InvertSurveyStation(const TStationInput &in, const
   return result;
 }
 
+// A station's smooth model: one run, too short to stop halfway.
+std::optional<TStationResult> OccamSurveyStation(const TStationInput &in, const TStationSettings &intake,
+                                                 const TOccamSettings &settings) {
+  TWorkspace ws;
+  const TOccamStationRun run = OccamStationFile(in.Path, intake, settings, ws);
+  TStationResult result = OccamStationResultOf(in, run);
+  if (run.Intake.Failure != TStationFailure::None) result.Reason = StationFailureText(run.Intake);
+  return result;
+}
+
+// The options of one method given with the other: refused, so that nothing
+// asked for is silently ignored.
+std::optional<std::string> ForeignOption(const TOptions &o, bool occam) {
+  for (const std::string &name : occam ? TeachingOnlyOptionNames() : OccamOptionNames())
+    if (o.Values.count(name)) return name + " applies to --method " + (occam ? "teaching" : "occam") + " only";
+  return std::nullopt;
+}
+
 bool IsSectionPath(const std::string &path) {
   std::string ext = std::filesystem::path(path).extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -61,6 +81,8 @@ std::string WriteSection(const std::vector<TStationResult> &results, const std::
 // What the options ask of a run.
 struct TSurveyPlan {
   TStationSettings Settings;
+  bool Occam = false;  // --method occam: the smooth model of every station
+  TOccamSettings OccamSettings;
   int Jobs = 1;
   std::vector<TStationInput> Stations;  // this shard's, in input order
   std::string OutPath;                  // empty: standard output
@@ -70,6 +92,12 @@ struct TSurveyPlan {
 
 // Reads the options into plan; the reason when one is unusable.
 std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, TSurveyPlan &plan) {
+  if (const auto it = o.Values.find("--method"); it != o.Values.end()) {
+    if (it->second != "teaching" && it->second != "occam") return "--method: give teaching or occam";
+    plan.Occam = it->second == "occam";
+  }
+  if (auto e = ForeignOption(o, plan.Occam)) return e;
+  if (auto e = ReadOccamSettings(o, plan.OccamSettings)) return e;
   TStationSettings &settings = plan.Settings;
   settings.StepLength = DefaultStepLength;
   settings.RhoMin = DefaultRhoMin;
@@ -139,7 +167,8 @@ bool InvertStations(const TSurveyPlan &plan, TSurveyTable &table, std::ostream &
   TSurveyProgress progress(err, plan.Progress);
   TInterruptGuard guard;
   const TStationFunction station = [&plan](const TStationInput &in, const std::atomic<bool> &cancel) {
-    return InvertSurveyStation(in, plan.Settings, cancel);
+    return plan.Occam ? OccamSurveyStation(in, plan.Settings, plan.OccamSettings)
+                      : InvertSurveyStation(in, plan.Settings, cancel);
   };
   const TSurveyRun run = orvika::RunSurvey(
       plan.Stations, station, plan.Jobs, guard.Flag(), [&](std::size_t d, std::size_t t) { progress.Draw(d, t); },

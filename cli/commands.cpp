@@ -19,6 +19,13 @@ constexpr TOptionSpec MaxError{"--max-error", "E", "points start included when t
 constexpr TOptionSpec AutoExclude{"--auto-exclude", "", "leave out the points that break the depth order"};
 constexpr TOptionSpec ExactEngine{"--engine", "exact|fast", "the forward engine (default exact, the window's numbers)"};
 constexpr TOptionSpec Mode{"--mode", "xy|yx|det", "the impedance of an EDI file (default det, the determinant)"};
+constexpr TOptionSpec Layers{"--layers", "N", "layers of the smooth model's mesh, 4 to 500 (default 60)"};
+constexpr TOptionSpec Target{"--target", "RMS", "the misfit the smooth model reaches (default 1)"};
+constexpr TOptionSpec Use{"--use", "rho|phase|both", "the data the smooth model fits (default both)"};
+constexpr TOptionSpec RhoFloor{"--rho-floor", "F", "least relative error of rho_a (default 0.05)"};
+constexpr TOptionSpec PhaseFloor{"--phase-floor", "DEG", "least phase error in degrees (default: the one matching --rho-floor)"};
+constexpr TOptionSpec MaxIterations{"--max-iterations", "K", "smooth-model iterations, 1 to 1000 (default 30)"};
+constexpr TOptionSpec Roughness{"--roughness", "first|second", "differences the roughness takes (default first)"};
 constexpr TOptionSpec ErrorFloor{"--error-floor", "F", "least relative error of an EDI point, 0 to 1 (default 0.05)"};
 
 const std::vector<TCommandSpec> &Table() {
@@ -123,6 +130,7 @@ const std::vector<TCommandSpec> &Table() {
         Plot,
         Scale},
        RunInvert},
+<<<<<<< HEAD
       {"plot",
        R"(  orvika-cli plot FILE | --example --out PICTURE [--models teaching,nb] [--steps N]
                  [--mode xy|yx|det] [--error-floor F] [--scale N]
@@ -143,12 +151,61 @@ const std::vector<TCommandSpec> &Table() {
         ErrorFloor,
         {"--scale", "N", "PNG pixels per window pixel, 1 to 4 (default 1)"}},
        RunPlot},
+=======
+      {"occam",
+       R"(  orvika-cli occam FILE [--layers N] [--target RMS] [--use rho|phase|both]
+                 [--rho-floor F] [--phase-floor DEG] [--max-iterations K]
+                 [--roughness first|second] [--exclude i,j,...] [--include i,j,...]
+                 [--max-error E] [--auto-exclude] [--mode xy|yx|det] [--error-floor F]
+                 [--model-out FILE] [--response-out FILE] [--json] [--plot FILE [--scale N]]
+      The smooth model (Occam's inversion): the smoothest model on a fixed mesh of N
+      layers (4 to 500, default 60, log-spaced over the depths the data reach) that
+      fits the included points' apparent resistivity and phase to the target RMS
+      (default 1), or the model of least misfit when the target cannot be met, which
+      it says on stderr with the least RMS and a target to try. The sounding is read
+      as invert reads it (the same point options). --use picks the data (default
+      both; a sounding without phases is fitted by rho_a alone, said on stderr);
+      --rho-floor (default 0.05) and --phase-floor (default the matching phase error,
+      about 1.43 degrees) are the least errors, also for points without one;
+      --max-iterations K (1 to 1000, default 30); --roughness: first (default) or
+      second differences. Prints per iteration the multiplier, roughness, RMS, RMS
+      of rho_a and of phase, then the model (layer, top depth, resistivity).
+      --model-out and --response-out write the model and the fitted data with the
+      response as CSV; --json prints invert's document with the smooth model's
+      fields (rms_rho, rms_phase, roughness, multiplier, iterations, target_met,
+      least_rms, suggested_target).
+)",
+       "occam FILE [options]",
+       "The smooth model (Occam's inversion) of a sounding file or an EDI file.",
+       {Layers,
+        Target,
+        Use,
+        RhoFloor,
+        PhaseFloor,
+        MaxIterations,
+        Roughness,
+        {"--exclude", "LIST", "point numbers left out"},
+        {"--include", "LIST", "point numbers taken in"},
+        MaxError,
+        AutoExclude,
+        Mode,
+        ErrorFloor,
+        {"--model-out", "FILE", "write the model as CSV"},
+        {"--response-out", "FILE", "write the fitted data with the response (rho_a and phase) as CSV"},
+        {"--json", "", "print one JSON document instead of the text tables"},
+        Plot,
+        Scale},
+       RunOccam},
+>>>>>>> main
       {"survey",
-       R"(  orvika-cli survey INPUT... [--steps N] [--step-length S] [--initial-rho R|auto]
+       R"(  orvika-cli survey INPUT... [--method teaching|occam] [--steps N] [--step-length S] [--initial-rho R|auto]
                  [--rho-min A] [--rho-max B] [--max-error E] [--auto-exclude]
                  [--engine exact|fast] [--mode xy|yx|det] [--error-floor F]
                  [--jobs N] [--out FILE.csv] [--section FILE] [--shard I/N] [--quiet]
-      Inverts every station of a survey, each exactly as invert would with the
+                 [--layers N] [--target RMS] [--use rho|phase|both] [--rho-floor F]
+                 [--phase-floor DEG] [--max-iterations K] [--roughness first|second]
+      Inverts every station of a survey, each exactly as invert (or, with --method
+      occam, occam and its options; teaching is the default) would with the
       same options, on N threads (default: the number of cores), and writes one
       table (default: standard output) and, with --section, the stitched
       resistivity section (.png, .svg or .pdf). INPUT is any mix of sounding
@@ -183,7 +240,15 @@ const std::vector<TCommandSpec> &Table() {
         {"--out", "FILE.csv", "write the table there (default: standard output)"},
         {"--section", "FILE", "draw the stitched section: FILE.png, FILE.svg or FILE.pdf"},
         {"--shard", "I/N", "invert every N-th station from the I-th (1-based)"},
-        {"--quiet", "", "no progress line"}},
+        {"--quiet", "", "no progress line"},
+        {"--method", "teaching|occam", "the method of every station (default teaching)"},
+        Layers,
+        Target,
+        Use,
+        RhoFloor,
+        PhaseFloor,
+        MaxIterations,
+        Roughness},
        [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
          return RunSurvey(args, out, err);
        }},

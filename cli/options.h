@@ -88,6 +88,8 @@ int RunPlot(const std::vector<std::string> &args, std::ostream &out, std::ostrea
 // (nothing without --edi); exit 5 when it cannot be written.
 int WriteForwardEdi(const TOptions &o, const TSyntheticSounding &s, const DArray &rho,
                     const DArray &thickness, std::int32_t layers, std::ostream &err);
+int RunOccam(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
+             const TPictureWriter &writer);
 int RunConvert(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 
 // --mode xy|yx|det and --error-floor F into the EDI import options; empty

@@ -29,12 +29,11 @@ void DrawInversion(const TWorkspace &ws, TPlotPanel &curve, TPlotPanel &model) {
   views::AddStaircase(model, ws.ModelRho, ws.Depth, ws.LayerCount);
 }
 
-void DrawForward(const TPictureRequest &r, TPlotPanel &curve, TPlotPanel &model) {
-  for (std::int32_t i = 1; i <= r.Forward->Count; ++i)
-    curve.AddPoint(views::CalculatedColour(), views::CalculatedLayer, r.Forward->Period[i], r.Forward->AppRho[i]);
-  const std::int32_t L = r.ForwardLayers;
+// A layered model (rho and thickness 1..L) as a staircase, the axes
+// chosen to show every interface and resistivity.
+void DrawLayeredModel(const DArray &rho, const DArray &thickness, std::int32_t L, TPlotPanel &model) {
   DArray depth(static_cast<std::size_t>(L) + 1, 0.0);
-  for (std::int32_t k = 1; k < L; ++k) depth[k] = depth[k - 1] + (*r.ForwardThickness)[k];
+  for (std::int32_t k = 1; k < L; ++k) depth[k] = depth[k - 1] + thickness[k];
   // The half-space is drawn down to the bottom of the smallest range that shows the interfaces.
   const double lastKm = depth[L - 1] / MetresPerKm;
   const double rangeKm = DepthRangeShowing(lastKm);
@@ -42,10 +41,30 @@ void DrawForward(const TPictureRequest &r, TPlotPanel &curve, TPlotPanel &model)
   model.SetYMax(rangeKm);
   model.SetYInterval(DepthIntervalForRange(rangeKm));
   double largest = 0;
-  for (std::int32_t k = 1; k <= L; ++k) largest = std::max(largest, (*r.ForwardRho)[k]);
+  for (std::int32_t k = 1; k <= L; ++k) largest = std::max(largest, rho[k]);
   const double xMax = largest > 1000 ? 10000 : 1000;
   model.SetXMax(xMax);
-  views::AddStaircase(model, *r.ForwardRho, depth, L);
+  views::AddStaircase(model, rho, depth, L);
+}
+
+void DrawForward(const TPictureRequest &r, TPlotPanel &curve, TPlotPanel &model) {
+  for (std::int32_t i = 1; i <= r.Forward->Count; ++i)
+    curve.AddPoint(views::CalculatedColour(), views::CalculatedLayer, r.Forward->Period[i], r.Forward->AppRho[i]);
+  DrawLayeredModel(*r.ForwardRho, *r.ForwardThickness, r.ForwardLayers, model);
+}
+
+// The sounding's points, the smooth model's response at the points it
+// fitted, and its staircase.
+void DrawSmooth(const TPictureRequest &r, TPlotPanel &curve, TPlotPanel &model) {
+  views::AddObservedPoints(curve, *r.Workspace);
+  const TOccamResult &fit = *r.Smooth;
+  for (std::size_t i = 0; i < r.SmoothData->Size() && i < fit.Response.RhoApp.size(); ++i)
+    curve.AddPoint(views::CalculatedColour(), views::CalculatedLayer, r.SmoothData->Period[i], fit.Response.RhoApp[i]);
+  const auto L = static_cast<std::int32_t>(fit.Resistivity.size());
+  DArray rho(fit.Resistivity.size() + 1, 0.0), thickness(fit.Resistivity.size() + 1, 0.0);
+  for (std::size_t k = 0; k < fit.Resistivity.size(); ++k) rho[k + 1] = fit.Resistivity[k];
+  for (std::size_t k = 0; k < fit.Mesh.Thickness.size(); ++k) thickness[k + 1] = fit.Mesh.Thickness[k];
+  DrawLayeredModel(rho, thickness, L, model);
 }
 
 // The interpretation window's panels and table, at the window's first size.
@@ -89,7 +108,11 @@ std::string WritePicture(const TPictureRequest &request) {
   curve.HoldUpdates(true);
   model.HoldUpdates(true);
   model.ClearLayer(views::ModelLayer);
-  if (request.Workspace) DrawInversion(*request.Workspace, curve, model);
+  if (request.Smooth) {
+    DrawSmooth(request, curve, model);
+  } else if (request.Workspace) {
+    DrawInversion(*request.Workspace, curve, model);
+  }
   if (request.Forward) DrawForward(request, curve, model);
   curve.HoldUpdates(false);
   model.HoldUpdates(false);

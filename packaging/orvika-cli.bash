@@ -5,7 +5,11 @@ _orvika_cli() {
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD-1]}
   if [ "$COMP_CWORD" -eq 1 ]; then
+<<<<<<< HEAD
     COMPREPLY=($(compgen -W "example forward invert plot convert survey --help --version" -- "$cur"))
+=======
+    COMPREPLY=($(compgen -W "example forward invert occam convert survey --help --version" -- "$cur"))
+>>>>>>> main
     return
   fi
   case $prev in
@@ -16,20 +20,28 @@ _orvika_cli() {
     --step-length) COMPREPLY=($(compgen -W "0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9 1.0" -- "$cur")); return ;;
     --edi) COMPREPLY=($(compgen -f -X '!*.edi' -- "$cur") $(compgen -d -- "$cur")); return ;;
     --engine) COMPREPLY=($(compgen -W "exact fast" -- "$cur")); return ;;
+    --use) COMPREPLY=($(compgen -W "rho phase both" -- "$cur")); return ;;
+    --roughness) COMPREPLY=($(compgen -W "first second" -- "$cur")); return ;;
+    --method) COMPREPLY=($(compgen -W "teaching occam" -- "$cur")); return ;;
     --mode) COMPREPLY=($(compgen -W "xy yx det" -- "$cur")); return ;;
     --out) if [[ ${COMP_WORDS[1]} == plot ]]; then COMPREPLY=($(compgen -f -X '!*.@(png|svg|pdf)' -- "$cur") $(compgen -d -- "$cur"))
            else COMPREPLY=($(compgen -f -X '!*.csv' -- "$cur") $(compgen -d -- "$cur")); fi; return ;;
     --models) COMPREPLY=($(compgen -W "teaching nb teaching,nb" -- "$cur")); return ;;
     --section) COMPREPLY=($(compgen -f -X '!*.@(png|svg|pdf)' -- "$cur") $(compgen -d -- "$cur")); return ;;
     --initial-rho) [[ ${COMP_WORDS[1]} == survey ]] && COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
-    --rho|--thickness|--steps|--rho-min|--rho-max|--exclude|--include|--noise|--seed|--error-floor|--max-error|--jobs|--shard) return ;;
+    --rho|--thickness|--steps|--rho-min|--rho-max|--exclude|--include|--noise|--seed|--error-floor|--max-error|--jobs|--shard|--layers|--target|--rho-floor|--phase-floor|--max-iterations) return ;;
   esac
   local options
   case ${COMP_WORDS[1]} in
     forward) options="--rho --thickness --per-decade --engine --csv --json --plot --scale --edi --noise --seed --help" ;;
     invert) options="--example --steps --initial-rho --rho-min --rho-max --step-length --exclude --include --max-error --auto-exclude --engine --mode --error-floor --model-out --response-out --json --plot --scale --help" ;;
+<<<<<<< HEAD
     plot) options="--example --out --models --steps --mode --error-floor --scale --help" ;;
     survey) options="--steps --initial-rho --rho-min --rho-max --step-length --max-error --auto-exclude --engine --mode --error-floor --jobs --out --section --shard --quiet --help" ;;
+=======
+    occam) options="--layers --target --use --rho-floor --phase-floor --max-iterations --roughness --exclude --include --max-error --auto-exclude --mode --error-floor --model-out --response-out --json --plot --scale --help" ;;
+    survey) options="--method --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --steps --initial-rho --rho-min --rho-max --step-length --max-error --auto-exclude --engine --mode --error-floor --jobs --out --section --shard --quiet --help" ;;
+>>>>>>> main
     convert) options="--mode --error-floor --help" ;;
     example) options="--help" ;;
     *) return ;;

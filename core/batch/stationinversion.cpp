@@ -53,15 +53,7 @@ double LabelRounded(double value) {
   return ParseControlReal(FormatFloat("%5.0f", value, '.'), '.').value_or(0.0);
 }
 
-TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const std::atomic<bool> *cancel,
-                                const TStationProgress *progress) {
-  const auto begin = [progress](const std::string &what) {
-    if (progress && progress->Begin) progress->Begin(what);
-  };
-  const auto end = [progress] {
-    if (progress && progress->End) progress->End();
-  };
-  TStationRun run;
+bool ApplyPointChoices(TWorkspace &ws, const TStationSettings &s, TStationRun &run) {
   for (const auto *list : {&s.Exclude, &s.Include}) {
     for (const std::int32_t k : *list) {
       if (k >= 1 && k <= ws.SoundingCount) continue;
@@ -72,7 +64,7 @@ TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const
       message += "\" is not a point number from 1 to ";
       message += std::to_string(ws.SoundingCount);
       run.Message = std::move(message);
-      return run;
+      return false;
     }
   }
   for (const std::int32_t k : s.Exclude) ws.PointIncluded[k] = 0;
@@ -86,6 +78,19 @@ TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const
     ExcludePoints(ws, drops);
     for (const std::int32_t k : drops) run.AutoExcluded.push_back({k, ws.SoundingPeriod[k]});
   }
+  return true;
+}
+
+TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const std::atomic<bool> *cancel,
+                                const TStationProgress *progress) {
+  const auto begin = [progress](const std::string &what) {
+    if (progress && progress->Begin) progress->Begin(what);
+  };
+  const auto end = [progress] {
+    if (progress && progress->End) progress->End();
+  };
+  TStationRun run;
+  if (!ApplyPointChoices(ws, s, run)) return run;
 
   TStartSettings start;
   start.StepLength = s.StepLength;
@@ -127,24 +132,29 @@ TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const
   return run;
 }
 
-TStationRun InvertStationSource(TSoundingSource source, const std::string &path, const TStationSettings &s,
-                                TWorkspace &ws, const std::atomic<bool> *cancel, const TStationProgress *progress) {
+bool InstallStationSource(TSoundingSource &source, const std::string &path, const TStationSettings &s, TWorkspace &ws,
+                          TStationRun &run) {
   // An EDI file inverts exactly as the sounding file convert prints for it.
   const TReadResult read = source.Kind == TSoundingKind::Edi ? EdiSoundingAsFile(source.Edi) : source.Read;
   if (read.Status != TReadStatus::Ok) {
-    TStationRun run;
     const bool open = read.Status == TReadStatus::CannotOpen;
     run.Failure = open ? TStationFailure::CannotOpen : TStationFailure::Unreadable;
     run.Message = open ? "cannot open " + path + ": " + read.Reason : "Unable to read file: " + read.Reason;
     run.Source = std::move(source);
-    return run;
+    return false;
   }
   InstallSounding(ws, read.Data, s.ErrorLimit);
-  std::int32_t byError = 0;
   for (std::int32_t i = 1; i <= ws.SoundingCount; ++i)
-    byError += ws.PointIncluded[i] != 1 && !Names(s.Include, i);
+    run.ExcludedByError += ws.PointIncluded[i] != 1 && !Names(s.Include, i);
+  return true;
+}
+
+TStationRun InvertStationSource(TSoundingSource source, const std::string &path, const TStationSettings &s,
+                                TWorkspace &ws, const std::atomic<bool> *cancel, const TStationProgress *progress) {
+  TStationRun installed;
+  if (!InstallStationSource(source, path, s, ws, installed)) return installed;
   TStationRun run = InvertLoadedStation(ws, s, cancel, progress);
-  run.ExcludedByError = byError;
+  run.ExcludedByError = installed.ExcludedByError;
   run.Source = std::move(source);
   return run;
 }
@@ -154,13 +164,18 @@ TStationRun InvertStationFile(const std::string &path, const TStationSettings &s
   return InvertStationSource(ReadSoundingSource(path, s.Edi), path, s, ws, cancel);
 }
 
-TStationResult StationResultOf(const TStationInput &in, const TStationRun &run, const TWorkspace &ws) {
+TStationResult StationRowOf(const TStationInput &in, const TStationRun &run) {
   TStationResult r = RefusedStation(in, run.Message);
   const TEdiImport &edi = run.Source.Edi;
   if (run.Source.Kind == TSoundingKind::Edi && edi.Latitude && edi.Longitude)
     r.Position = TCoordinates{*edi.Latitude, *edi.Longitude};
   r.ExcludedByError = run.ExcludedByError;
   r.ExcludedAutomatically = static_cast<std::int32_t>(run.AutoExcluded.size());
+  return r;
+}
+
+TStationResult StationResultOf(const TStationInput &in, const TStationRun &run, const TWorkspace &ws) {
+  TStationResult r = StationRowOf(in, run);
   if (run.Failure != TStationFailure::None) return r;
   r.Status = TStationStatus::Done;
   r.PointsUsed = ws.SubsetCount;

@@ -85,6 +85,16 @@ struct TStationProgress {
 // that text back, so only the rounded value ever takes effect.
 double LabelRounded(double value);
 
+// The intake every method shares. Installs what was read from path (named
+// in messages) with the error limit, counting the points it leaves out in
+// run.ExcludedByError; false with run's failure, message and source when
+// the file cannot be read.
+bool InstallStationSource(TSoundingSource &source, const std::string &path, const TStationSettings &settings,
+                          TWorkspace &ws, TStationRun &run);
+// Applies --exclude, --include and --auto-exclude to the loaded sounding;
+// false with run's failure when a point number is not the sounding's.
+bool ApplyPointChoices(TWorkspace &ws, const TStationSettings &settings, TStationRun &run);
+
 // Inverts a sounding already read from path (named in messages) into ws.
 TStationRun InvertStationSource(TSoundingSource source, const std::string &path, const TStationSettings &settings,
                                 TWorkspace &ws, const std::atomic<bool> *cancel = nullptr,
@@ -99,6 +109,10 @@ TStationRun InvertStationFile(const std::string &path, const TStationSettings &s
 TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &settings,
                                 const std::atomic<bool> *cancel = nullptr,
                                 const TStationProgress *progress = nullptr);
+
+// A survey row's part every method shares: refused with the run's message,
+// the position and the points left out.
+TStationResult StationRowOf(const TStationInput &in, const TStationRun &run);
 
 // A survey's row for a station whose run ended (not cancelled): refused with
 // the run's message, or done with the model and misfits ws holds; with the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include "core/formats/export.h"
+#include "core/formats/jsonwriter.h"
 #include "core/method/mtdata.h"
 #include "core/method/response.h"
 
@@ -37,51 +38,6 @@ std::size_t Utf8Length(std::string_view text, std::size_t i) {
   for (std::size_t k = 2; k < n; ++k)
     if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
   return n;
-}
-
-// Builds the document and remembers where non-finite numbers were replaced.
-class TJsonWriter {
- public:
-  std::string Text;
-  std::vector<std::pair<std::string, double>> NonFinite;
-
-  void Number(const std::string &at, double v) {
-    if (std::isfinite(v)) {
-      Text += ExactNumber(v);
-    } else {
-      Text += "null";
-      NonFinite.emplace_back(at, v);
-    }
-  }
-  void Key(const char *name) {
-    Text += JsonString(name);
-    Text += ": ";
-  }
-  void NumberField(const std::string &at, const char *name, double v) {
-    Key(name);
-    Number(at + "." + name, v);
-  }
-  // A value that may be missing (NaN, as a point without a phase): null,
-  // which is no replacement and so no note.
-  void OptionalField(const char *name, double v) {
-    Key(name);
-    Text += std::isnan(v) ? "null" : ExactNumber(v);
-  }
-};
-
-double At(const DArray &a, std::size_t i) { return i < a.size() ? a[i] : NAN; }
-
-// "non_finite": every replacement the writer made, with its place.
-std::string NonFiniteNotes(const TJsonWriter &w) {
-  std::string notes = "[";
-  for (std::size_t i = 0; i < w.NonFinite.size(); ++i) {
-    if (i > 0) notes += ", ";
-    notes += '{';
-    notes += JsonString("at") + ": " + JsonString(w.NonFinite[i].first) + ", " + JsonString("value") + ": " +
-             JsonString(ExactNumber(w.NonFinite[i].second)) + "}";
-  }
-  notes += ']';
-  return notes;
 }
 
 std::string Item(const char *array, std::size_t i) {
@@ -131,30 +87,8 @@ std::string JsonString(std::string_view text) {
   return out;
 }
 
-std::string InversionJson(const TWorkspace &ws, const TInversionRun &run) {
-  TJsonWriter w;
+void JsonSoundingData(TJsonWriter &w, const TWorkspace &ws) {
   std::string &t = w.Text;
-  t += "{\n  ";
-  w.Key("source");
-  t += JsonString(run.Source);
-  t += ",\n  ";
-  w.Key("settings");
-  t += "{";
-  w.NumberField("settings", "initial_resistivity", run.Settings.InitialRho);
-  t += ", ";
-  w.NumberField("settings", "resistivity_min", run.Settings.RhoMin);
-  t += ", ";
-  w.NumberField("settings", "resistivity_max", run.Settings.RhoMax);
-  t += ", ";
-  w.NumberField("settings", "step_length", run.Settings.StepLength);
-  t += ", ";
-  w.Key("steps_requested");
-  t += std::to_string(run.StepsRequested);
-  t += "},\n  ";
-  w.Key("steps_made");
-  t += std::to_string(run.RmsPerStep.size());
-
-  t += ",\n  ";
   w.Key("data");
   t += "[";
   for (std::size_t i = 1; i <= Count(ws.SoundingCount); ++i) {
@@ -183,6 +117,33 @@ std::string InversionJson(const TWorkspace &ws, const TInversionRun &run) {
   t += std::to_string(IncludedMtData(ws).MissingPhaseCount());
   t += ",\n  ";
 
+}
+
+std::string InversionJson(const TWorkspace &ws, const TInversionRun &run) {
+  TJsonWriter w;
+  std::string &t = w.Text;
+  t += "{\n  ";
+  w.Key("source");
+  t += JsonString(run.Source);
+  t += ",\n  ";
+  w.Key("settings");
+  t += "{";
+  w.NumberField("settings", "initial_resistivity", run.Settings.InitialRho);
+  t += ", ";
+  w.NumberField("settings", "resistivity_min", run.Settings.RhoMin);
+  t += ", ";
+  w.NumberField("settings", "resistivity_max", run.Settings.RhoMax);
+  t += ", ";
+  w.NumberField("settings", "step_length", run.Settings.StepLength);
+  t += ", ";
+  w.Key("steps_requested");
+  t += std::to_string(run.StepsRequested);
+  t += "},\n  ";
+  w.Key("steps_made");
+  t += std::to_string(run.RmsPerStep.size());
+
+  t += ",\n  ";
+  JsonSoundingData(w, ws);
   w.Key("rms");
   t += "[";
   for (std::size_t i = 0; i < run.RmsPerStep.size(); ++i) {

@@ -65,7 +65,8 @@ cli_page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/orvika-cli
 for word in example forward invert --help --version --rho --thickness --per-decade --example \
     --steps --initial-rho --rho-min --rho-max --step-length --exclude --include --plot --scale \
     --model-out --response-out --json --csv convert --mode --error-floor --edi --noise --seed \
-    survey --max-error --auto-exclude --engine --jobs --out --section --shard --quiet; do
+    survey --max-error --auto-exclude --engine --jobs --out --section --shard --quiet \
+    occam --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --method; do
   check grep -qe "$word" <<<"$cli_page"
   check grep -qe "$word" <("$prefix/bin/orvika-cli" --help)
 done
@@ -87,6 +88,9 @@ check grep -qx 4 <(complete_words orvika-cli invert --plot a.png --scale '')
 check grep -qx -- --model-out <(complete_words orvika-cli invert --mo)
 check grep -qx -- --csv <(complete_words orvika-cli forward --c)
 check grep -qx det <(complete_words orvika-cli convert a.edi --mode d)
+check grep -qx occam <(complete_words orvika-cli oc)
+check grep -qx -- --phase-floor <(complete_words orvika-cli occam --ph)
+check grep -qx occam <(complete_words orvika-cli survey --method o)
 
 # The installed tool runs.
 check grep -qx 'orvika-cli 1.0' <("$prefix/bin/orvika-cli" --version)

@@ -1,0 +1,101 @@
+// orvika-cli occam: the smooth model of a sounding (Occam's inversion of
+// apparent resistivity and phase), read through the stations' intake.
+#include <iostream>
+#include <ostream>
+#include "cli/occamoptions.h"
+#include "cli/options.h"
+#include "cli/outputs.h"
+#include "cli/stationoptions.h"
+#include "core/base/numtext.h"
+#include "core/batch/occamstation.h"
+#include "core/formats/listings.h"
+#include "core/formats/occamexport.h"
+
+namespace orvika::cli {
+
+namespace {
+
+inline constexpr const char *IterationHeader =
+    "iteration   multiplier    roughness          RMS    RMS rho_a    RMS phase";
+inline constexpr const char *SmoothModelHeader = "layer   top_depth,m    rho,ohm.m";
+
+std::string Column(double v) { return FormatFloat("%12.4e", v, FileSeparator); }
+
+std::string IterationLine(std::size_t i, const std::string &multiplier, double roughness, const TMisfit &m) {
+  return FormatFloat("%9.0f", static_cast<double>(i), FileSeparator) + " " + multiplier + " " + Column(roughness) +
+         " " + Column(m.Rms) + " " + Column(m.RmsRho) + " " + Column(m.RmsPhase);
+}
+
+void PrintTables(const TOccamResult &r, std::ostream &out) {
+  out << IterationHeader << '\n';
+  out << IterationLine(0, "           -", 0.0, r.Start) << '\n';
+  for (std::size_t i = 0; i < r.Iterations.size(); ++i) {
+    const TOccamIteration &it = r.Iterations[i];
+    out << IterationLine(i + 1, Column(it.Multiplier), it.Roughness, it.Misfit) << '\n';
+  }
+  out << '\n' << SmoothModelHeader << '\n';
+  for (std::size_t k = 0; k < r.Resistivity.size(); ++k)
+    out << FormatFloat("%5.0f", static_cast<double>(k + 1), FileSeparator) << " " << Column(r.Mesh.TopDepth[k])
+        << " " << Column(r.Resistivity[k]) << '\n';
+}
+
+}  // namespace
+
+int RunOccam(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
+             const TPictureWriter &writer) {
+  std::string error;
+  auto o = SplitOptions(args, error);
+  if (!o) return UsageError(err, error);
+  if (error = PicturePathProblem(*o); !error.empty()) return UsageError(err, error);
+  int scale = 1;
+  if (error = ReadPictureScale(*o, scale); !error.empty()) return UsageError(err, error);
+  TStationSettings intake;
+  if (auto e = ReadStationSettings(*o, false, intake)) return UsageError(err, *e);
+  TOccamSettings settings;
+  if (auto e = ReadOccamSettings(*o, settings)) return UsageError(err, *e);
+  if (o->Positional.size() != 1) return UsageError(err, "occam needs one sounding FILE");
+
+  const std::string &path = o->Positional[0];
+  TSoundingSource source = ReadSoundingSource(path, intake.Edi);
+  if (source.Kind == TSoundingKind::SoundingFile && source.Read.Status == TReadStatus::Ok && HasEdiOptions(*o))
+    return UsageError(err, EdiOptionsOnlyText);
+  if (source.Kind == TSoundingKind::Edi) PrintLines(err, EdiReportLines(source.Edi));
+  TWorkspace ws;
+  const TOccamStationRun run = OccamStationSource(std::move(source), path, intake, settings, ws);
+  for (const auto &p : run.Intake.AutoExcluded)
+    err << "orvika-cli: point " << p.Number << " (period " << FormatFloat("%.4e", p.Period)
+        << " s) left out: " << DepthOrderReason << "\n";
+  if (run.Intake.Failure != TStationFailure::None) {
+    const int code = StationExitCode(run.Intake.Failure);
+    const std::string message = StationFailureText(run.Intake);
+    return code == ExitUsage ? UsageError(err, message) : Fail(err, {code, message});
+  }
+  const TOccamResult &r = run.Result;
+  if (const std::string note = OccamDataNote(r); !note.empty()) err << "orvika-cli: " << note << '\n';
+  err << "orvika-cli: " << OccamOutcomeText(r) << '\n';
+
+  if (o->Values.count("--json")) {
+    out << OccamJson(ws, {path, settings, &run.Data, &r});
+  } else {
+    PrintTables(r, out);
+  }
+  if (o->Values.count("--model-out")) {
+    if (const int code = WriteOutputFile(o->Values["--model-out"], OccamModelCsv(r), err)) return code;
+  }
+  if (o->Values.count("--response-out")) {
+    if (const int code = WriteOutputFile(o->Values["--response-out"], OccamResponseCsv(run.Data, r), err))
+      return code;
+  }
+  if (o->Values.count("--plot")) {
+    TPictureRequest request;
+    request.Path = o->Values["--plot"];
+    request.Scale = scale;
+    request.Workspace = &ws;
+    request.Smooth = &r;
+    request.SmoothData = &run.Data;
+    return WriteRequestedPicture(writer, request, err);
+  }
+  return ExitOk;
+}
+
+}  // namespace orvika::cli

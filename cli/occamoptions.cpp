@@ -1,0 +1,61 @@
+#include "cli/occamoptions.h"
+
+#include <cmath>
+#include "core/base/numtext.h"
+
+namespace orvika::cli {
+
+std::set<std::string> OccamOptionNames() {
+  return {"--layers", "--target", "--use", "--rho-floor", "--phase-floor", "--max-iterations", "--roughness"};
+}
+
+std::set<std::string> TeachingOnlyOptionNames() {
+  return {"--steps", "--step-length", "--initial-rho", "--rho-min", "--rho-max", "--engine"};
+}
+
+namespace {
+
+std::optional<std::string> ReadCount(const TOptions &o, const char *name, std::int32_t low, std::int32_t high,
+                                     std::int32_t &value) {
+  const auto it = o.Values.find(name);
+  if (it == o.Values.end()) return std::nullopt;
+  const auto n = ParseCount(it->second);
+  if (!n || *n < low || *n > high)
+    return std::string(name) + ": give a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+  value = *n;
+  return std::nullopt;
+}
+
+// A number in (0, high]; a reason otherwise.
+std::optional<std::string> ReadPositive(const TOptions &o, const char *name, double high, double &value) {
+  std::string error;
+  const auto v = NumberOption(o, name, error);
+  if (!error.empty()) return error;
+  if (!v) return std::nullopt;
+  if (!(*v > 0.0) || !(*v <= high))
+    return std::string(name) + ": give a number above 0, at most " + FormatFloat("%g", high, '.');
+  value = *v;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadOccamSettings(const TOptions &o, TOccamSettings &s) {
+  if (auto e = ReadCount(o, "--layers", MinOccamLayers, MaxOccamLayers, s.Layers)) return e;
+  if (auto e = ReadCount(o, "--max-iterations", 1, MaxOccamIterations, s.MaxIterations)) return e;
+  if (auto e = ReadPositive(o, "--target", 1e6, s.Target)) return e;
+  if (auto e = ReadPositive(o, "--rho-floor", 10.0, s.Floors.Rho)) return e;
+  if (auto e = ReadPositive(o, "--phase-floor", 90.0, s.Floors.Phase)) return e;
+  if (const auto it = o.Values.find("--use"); it != o.Values.end()) {
+    const auto use = DataUseFromName(it->second);
+    if (!use) return "--use: give rho, phase or both";
+    s.Use = *use;
+  }
+  if (const auto it = o.Values.find("--roughness"); it != o.Values.end()) {
+    if (it->second != "first" && it->second != "second") return "--roughness: give first or second";
+    s.Order = it->second == "first" ? TRoughnessOrder::First : TRoughnessOrder::Second;
+  }
+  return std::nullopt;
+}
+
+}  // namespace orvika::cli

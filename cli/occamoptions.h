@@ -1,0 +1,22 @@
+// The options of the smooth model, read the same way for `occam` and for
+// `survey --method occam`.
+#pragma once
+#include <optional>
+#include <set>
+#include <string>
+#include "cli/options.h"
+#include "core/method/occam.h"
+
+namespace orvika::cli {
+
+// --layers, --target, --use, --rho-floor, --phase-floor, --max-iterations, --roughness.
+std::set<std::string> OccamOptionNames();
+
+// Reads them into settings, which holds the defaults. A reason when one is unusable.
+std::optional<std::string> ReadOccamSettings(const TOptions &o, TOccamSettings &settings);
+
+// The station options of the teaching inversion that the smooth model does
+// not take (--steps, --step-length, --initial-rho, --rho-min, --rho-max, --engine).
+std::set<std::string> TeachingOnlyOptionNames();
+
+}  // namespace orvika::cli

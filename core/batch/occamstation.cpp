@@ -1,0 +1,47 @@
+#include "core/batch/occamstation.h"
+
+namespace orvika {
+
+TOccamStationRun OccamStationSource(TSoundingSource source, const std::string &path, const TStationSettings &intake,
+                                    const TOccamSettings &settings, TWorkspace &ws) {
+  TOccamStationRun run;
+  if (!InstallStationSource(source, path, intake, ws, run.Intake)) return run;
+  run.Intake.Source = std::move(source);
+  if (!ApplyPointChoices(ws, intake, run.Intake)) return run;
+  run.Data = IncludedMtData(ws);
+  run.Result = RunOccam(run.Data, settings);
+  switch (run.Result.Outcome) {
+    case TOccamOutcome::TargetMet:
+    case TOccamOutcome::TargetNotMet: break;
+    case TOccamOutcome::BadSettings:
+      run.Intake.Failure = TStationFailure::BadSettings;
+      run.Intake.Message = run.Result.Message;
+      break;
+    case TOccamOutcome::NoData:
+    case TOccamOutcome::BadData:
+      run.Intake.Failure = TStationFailure::CannotStart;
+      run.Intake.Message = "The smooth model cannot be fitted: " + run.Result.Message;
+      break;
+  }
+  return run;
+}
+
+TOccamStationRun OccamStationFile(const std::string &path, const TStationSettings &intake,
+                                  const TOccamSettings &settings, TWorkspace &ws) {
+  return OccamStationSource(ReadSoundingSource(path, intake.Edi), path, intake, settings, ws);
+}
+
+TStationResult OccamStationResultOf(const TStationInput &in, const TOccamStationRun &run) {
+  TStationResult r = StationRowOf(in, run.Intake);
+  if (run.Intake.Failure != TStationFailure::None) return r;
+  const TOccamResult &fit = run.Result;
+  r.Status = TStationStatus::Done;
+  r.PointsUsed = static_cast<std::int32_t>(run.Data.Size());
+  r.Steps = static_cast<std::int32_t>(fit.Iterations.size());
+  r.FirstRms = fit.Start.Rms;
+  r.FinalRms = fit.Misfit.Rms;
+  for (std::size_t k = 0; k < fit.Resistivity.size(); ++k) r.Layers.push_back({fit.Mesh.TopDepth[k], fit.Resistivity[k]});
+  return r;
+}
+
+}  // namespace orvika

@@ -1,0 +1,28 @@
+// One sounding's smooth model from the command line: the stations' intake
+// (read, install with the error limit, point choices), then the smooth
+// model of the included points, phases with them where the file has them.
+// `orvika-cli occam` and `survey --method occam` run through here.
+#pragma once
+#include <string>
+#include "core/batch/stationinversion.h"
+#include "core/method/mtdata.h"
+#include "core/method/occam.h"
+
+namespace orvika {
+
+struct TOccamStationRun {
+  TStationRun Intake;  // Failure and Message also for the fit's refusals
+  TMtData Data;        // the included points fitted
+  TOccamResult Result;
+};
+
+TOccamStationRun OccamStationSource(TSoundingSource source, const std::string &path, const TStationSettings &intake,
+                                    const TOccamSettings &settings, TWorkspace &ws);
+TOccamStationRun OccamStationFile(const std::string &path, const TStationSettings &intake,
+                                  const TOccamSettings &settings, TWorkspace &ws);
+
+// A survey's row for the station: the smooth model's layers, its first
+// (the starting half-space's) and final RMS, and its iterations as steps.
+TStationResult OccamStationResultOf(const TStationInput &in, const TOccamStationRun &run);
+
+}  // namespace orvika

@@ -1,0 +1,64 @@
+// The writer of the JSON documents orvika-cli prints: numbers in full, and
+// every non-finite number written as null and remembered with its place.
+#pragma once
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+#include "core/formats/export.h"
+#include "core/formats/exportjson.h"
+#include "core/method/workspace.h"
+
+namespace orvika {
+
+// Builds the document and remembers where non-finite numbers were replaced.
+class TJsonWriter {
+ public:
+  std::string Text;
+  std::vector<std::pair<std::string, double>> NonFinite;
+
+  void Number(const std::string &at, double v) {
+    if (std::isfinite(v)) {
+      Text += ExactNumber(v);
+    } else {
+      Text += "null";
+      NonFinite.emplace_back(at, v);
+    }
+  }
+  void Key(const char *name) {
+    Text += JsonString(name);
+    Text += ": ";
+  }
+  void NumberField(const std::string &at, const char *name, double v) {
+    Key(name);
+    Number(at + "." + name, v);
+  }
+  // A value that may be missing (NaN, as a point without a phase): null,
+  // which is no replacement and so no note.
+  void OptionalField(const char *name, double v) {
+    Key(name);
+    Text += std::isnan(v) ? "null" : ExactNumber(v);
+  }
+};
+
+inline double At(const DArray &a, std::size_t i) { return i < a.size() ? a[i] : NAN; }
+
+// "non_finite": every replacement the writer made, with its place.
+inline std::string NonFiniteNotes(const TJsonWriter &w) {
+  std::string notes = "[";
+  for (std::size_t i = 0; i < w.NonFinite.size(); ++i) {
+    if (i > 0) notes += ", ";
+    notes += '{';
+    notes += JsonString("at") + ": " + JsonString(w.NonFinite[i].first) + ", " + JsonString("value") + ": " +
+             JsonString(ExactNumber(w.NonFinite[i].second)) + "}";
+  }
+  notes += ']';
+  return notes;
+}
+
+// The "data" member: every point of the sounding with its number, period,
+// apparent resistivity, error, whether it is included, phase and phase error
+// (null where a point has none), then "points_without_phase".
+void JsonSoundingData(TJsonWriter &w, const TWorkspace &ws);
+
+}  // namespace orvika

@@ -1,0 +1,30 @@
+// What orvika-cli occam writes for other programs: the JSON document in the
+// shape of invert's (settings, data, RMS per iteration, model, response)
+// with the smooth model's own numbers, and the model and response as CSV.
+#pragma once
+#include <string>
+#include "core/method/mtdata.h"
+#include "core/method/occam.h"
+#include "core/method/workspace.h"
+
+namespace orvika {
+
+struct TOccamJsonRun {
+  std::string Source;  // the file's name as given
+  TOccamSettings Settings;
+  const TMtData *Data = nullptr;  // the points fitted
+  const TOccamResult *Result = nullptr;
+};
+
+// ws holds the sounding as installed, with its include flags.
+std::string OccamJson(const TWorkspace &ws, const TOccamJsonRun &run);
+
+// layer, resistivity, top depth, bottom depth, thickness; the half-space's
+// bottom and thickness are empty.
+std::string OccamModelCsv(const TOccamResult &result);
+
+// period, observed and calculated apparent resistivity, observed and
+// calculated phase (empty where a point has none), per point fitted.
+std::string OccamResponseCsv(const TMtData &data, const TOccamResult &result);
+
+}  // namespace orvika

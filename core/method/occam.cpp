@@ -1,0 +1,236 @@
+#include "core/method/occam.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "core/method/domain.h"
+#include "core/method/sensitivity.h"
+
+namespace orvika {
+
+namespace {
+
+// Once the target is met: stop when an iteration lowers the roughness by
+// less than this fraction.
+constexpr double RoughnessTolerance = 0.01;
+// While it is not: stop when an iteration lowers the RMS by less than this
+// fraction (the least misfit is reached).
+constexpr double RmsTolerance = 1e-4;
+// A step that raises the misfit is halved at most this many times.
+constexpr int StepHalvings = 6;
+// The multiplier is searched from 1e-10 to 1e2 times the square of the
+// largest singular value: from a fit of nearly every direction the data see
+// to a model with almost no structure.
+constexpr double DecadesBelowScale = 10.0;
+constexpr double DecadesAboveScale = 2.0;
+
+// Four significant digits, '.' whatever the locale.
+std::string Number(double v) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 4).ptr;
+  return std::string(text, end);
+}
+
+std::optional<std::string> SettingsProblem(const TOccamSettings &s) {
+  if (s.Layers < MinOccamLayers || s.Layers > MaxOccamLayers)
+    return "the layer count " + std::to_string(s.Layers) + " is outside " + std::to_string(MinOccamLayers) +
+           " to " + std::to_string(MaxOccamLayers);
+  if (!(s.Target > 0.0) || !std::isfinite(s.Target)) return "the target RMS must be a positive number";
+  if (!(s.Floors.Rho > 0.0) || !std::isfinite(s.Floors.Rho)) return "the rho_a error floor must be positive";
+  const double phaseFloor = s.Floors.PhaseDegrees();
+  if (!(phaseFloor > 0.0) || !std::isfinite(phaseFloor)) return "the phase error floor must be positive";
+  if (s.MaxIterations < 1 || s.MaxIterations > MaxOccamIterations)
+    return "the iteration count must lie from 1 to " + std::to_string(MaxOccamIterations);
+  return std::nullopt;
+}
+
+std::optional<std::string> DataProblem(const TMtData &data) {
+  if (data.Size() == 0) return "no points to fit";
+  if (data.RhoApp.size() != data.Size()) return "the points lack apparent resistivities";
+  for (std::size_t i = 0; i < data.Size(); ++i) {
+    if (auto outside = OutsideDomain(data.Period[i], PeriodRange)) return "point " + std::to_string(i + 1) + ": " + *outside;
+    if (auto outside = OutsideDomain(data.RhoApp[i], ApparentRhoRange))
+      return "point " + std::to_string(i + 1) + ": " + *outside;
+  }
+  return std::nullopt;
+}
+
+// The model of a step lies in the domain of validity, or it is not tried.
+bool Admissible(const Eigen::VectorXd &m) {
+  const double low = std::log10(ModelRhoRange.Low);
+  const double high = std::log10(ModelRhoRange.High);
+  for (Eigen::Index k = 0; k < m.size(); ++k)
+    if (!(m(k) >= low && m(k) <= high)) return false;
+  return true;
+}
+
+class TProblem {
+ public:
+  TProblem(const TMtData &data, std::vector<TDatum> weighed, TOccamMesh mesh)
+      : periods_(data.Period), data_(std::move(weighed)), mesh_(std::move(mesh)) {}
+
+  const TOccamMesh &Mesh() const { return mesh_; }
+  const TResponse &Response() const { return response_; }
+
+  TMisfit MisfitOf(const Eigen::VectorXd &m) {
+    FastResponse(periods_, Resistivities(m), mesh_.Thickness, response_, scratch_);
+    return Misfit(data_, response_.RhoApp, response_.Phase);
+  }
+  double RmsOf(const Eigen::VectorXd &m) { return Admissible(m) ? MisfitOf(m).Rms : INFINITY; }
+
+  // The linearised problem about m: A = W J and b = W (d - F(m)) + A m.
+  TSmoothSystem Linearised(const Eigen::VectorXd &m, TRoughnessOrder order) {
+    const TSensitivity j = ResponseSensitivity(periods_, Resistivities(m), mesh_.Thickness);
+    MisfitOf(m);
+    const auto rows = static_cast<Eigen::Index>(data_.size());
+    Eigen::MatrixXd a(rows, m.size());
+    Eigen::VectorXd b(rows);
+    for (Eigen::Index r = 0; r < rows; ++r) {
+      const TDatum &d = data_[static_cast<std::size_t>(r)];
+      const double calc = d.IsPhase ? response_.Phase[d.Point] : std::log10(response_.RhoApp[d.Point]);
+      for (Eigen::Index k = 0; k < m.size(); ++k) {
+        const auto layer = static_cast<std::size_t>(k);
+        a(r, k) = (d.IsPhase ? j.PhaseAt(d.Point, layer) : j.LogRhoAppAt(d.Point, layer)) / d.Sigma;
+      }
+      b(r) = (d.Value - calc) / d.Sigma + a.row(r).dot(m);
+    }
+    return TSmoothSystem(a, b, m, order);
+  }
+
+  std::vector<double> Resistivities(const Eigen::VectorXd &m) const {
+    std::vector<double> rho(static_cast<std::size_t>(m.size()));
+    for (Eigen::Index k = 0; k < m.size(); ++k) rho[static_cast<std::size_t>(k)] = std::pow(10.0, m(k));
+    return rho;
+  }
+
+ private:
+  std::vector<double> periods_;
+  std::vector<TDatum> data_;
+  TOccamMesh mesh_;
+  TFastForwardScratch scratch_;
+  TResponse response_;
+};
+
+// The half-space at the mean log10 rho_a of the points: the level a
+// phase-only fit keeps.
+Eigen::VectorXd StartModel(const TMtData &data, std::size_t layers) {
+  double sum = 0.0;
+  for (double rho : data.RhoApp) sum += std::log10(rho);
+  return Eigen::VectorXd::Constant(static_cast<Eigen::Index>(layers), sum / static_cast<double>(data.Size()));
+}
+
+TOccamResult Refused(TOccamOutcome outcome, std::string message) {
+  TOccamResult r;
+  r.Outcome = outcome;
+  r.Message = std::move(message);
+  return r;
+}
+
+// One iteration from m: the multiplier search on the linearised problem,
+// then, while the target is not met and the chosen model fits worse than
+// m, shorter steps towards it. Nothing when no step lowers the misfit.
+std::optional<TOccamIteration> Iterate(TProblem &problem, Eigen::VectorXd &m, const TMisfit &current,
+                                       const TOccamSettings &s) {
+  const TSmoothSystem system = problem.Linearised(m, s.Order);
+  const double scale = system.LargestSingularValue();
+  const double centre = scale > 0.0 ? 2.0 * std::log10(scale) : 0.0;
+  const double low = scale > 0.0 ? centre - DecadesBelowScale : centre;
+  const double high = scale > 0.0 ? centre + DecadesAboveScale : centre;
+  const TMultiplierChoice choice = SearchMultiplier(
+      [&](double logMu) { return problem.RmsOf(system.ModelAt(std::pow(10.0, logMu))); }, low, high, s.Target);
+  TOccamIteration it;
+  it.Multiplier = std::pow(10.0, choice.LogMultiplier);
+  it.Trials = choice.Trials;
+  Eigen::VectorXd next = system.ModelAt(it.Multiplier);
+  double rms = choice.Rms;
+  if (!choice.MeetsTarget && !(rms < current.Rms)) {
+    const Eigen::VectorXd full = next;
+    int halvings = 0;
+    do {
+      if (++halvings > StepHalvings) return std::nullopt;
+      it.StepFraction *= 0.5;
+      next = m + it.StepFraction * (full - m);
+      rms = problem.RmsOf(next);
+    } while (!(rms < current.Rms));
+  }
+  m = next;
+  it.Misfit = problem.MisfitOf(m);
+  it.Roughness = Roughness(m, s.Order);
+  return it;
+}
+
+}  // namespace
+
+TOccamResult RunOccam(const TMtData &data, const TOccamSettings &s) {
+  if (auto problem = SettingsProblem(s)) return Refused(TOccamOutcome::BadSettings, *problem);
+  if (auto problem = DataProblem(data)) return Refused(TOccamOutcome::BadData, *problem);
+  TOccamResult result;
+  result.Used = s.Use;
+  const std::size_t withPhase = data.PhaseCount();
+  result.PointsWithoutPhase = data.Size() - withPhase;
+  if (withPhase == 0 && s.Use == TDataUse::Phase)
+    return Refused(TOccamOutcome::NoData, "the sounding has no phases to fit");
+  result.PointCount = data.Size();
+  if (withPhase == 0 && s.Use == TDataUse::Both) {
+    result.Used = TDataUse::Rho;
+    result.PhasesAbsent = true;
+  }
+
+  TProblem problem(data, WeighData(data, result.Used, s.Floors), OccamMesh(data, s.Layers));
+  Eigen::VectorXd m = StartModel(data, problem.Mesh().Layers());
+  result.Start = problem.MisfitOf(m);
+  TMisfit current = result.Start;
+  double roughness = Roughness(m, s.Order);
+  for (std::int32_t i = 0; i < s.MaxIterations; ++i) {
+    std::optional<TOccamIteration> it = Iterate(problem, m, current, s);
+    if (!it) break;
+    const bool wasMet = current.Rms <= s.Target;
+    const TMisfit before = current;
+    const double roughnessBefore = roughness;
+    current = it->Misfit;
+    roughness = it->Roughness;
+    result.Iterations.push_back(std::move(*it));
+    if (current.Rms <= s.Target) {
+      if (wasMet && roughness >= (1.0 - RoughnessTolerance) * roughnessBefore) break;
+    } else if (before.Rms - current.Rms < RmsTolerance * before.Rms) {
+      break;
+    }
+  }
+
+  result.Mesh = problem.Mesh();
+  result.Resistivity = problem.Resistivities(m);
+  result.Misfit = problem.MisfitOf(m);
+  result.Response = problem.Response();
+  result.Roughness = roughness;
+  result.Multiplier = result.Iterations.empty() ? 0.0 : result.Iterations.back().Multiplier;
+  result.LeastRms = result.Start.Rms;
+  for (const TOccamIteration &it : result.Iterations) result.LeastRms = std::min(result.LeastRms, it.Misfit.Rms);
+  const bool met = result.Misfit.Rms <= s.Target;
+  result.Outcome = met ? TOccamOutcome::TargetMet : TOccamOutcome::TargetNotMet;
+  if (!met) result.SuggestedTarget = SuggestedTargetFactor * result.LeastRms;
+  return result;
+}
+
+std::string OccamOutcomeText(const TOccamResult &r) {
+  switch (r.Outcome) {
+    case TOccamOutcome::TargetMet:
+      return "target met: RMS " + Number(r.Misfit.Rms) + " after " + std::to_string(r.Iterations.size()) +
+             " iterations";
+    case TOccamOutcome::TargetNotMet:
+      return "target not met: the least RMS reached is " + Number(r.LeastRms) + "; a target of " +
+             Number(r.SuggestedTarget) + " (1.05 times it) can be met";
+    default: return "";
+  }
+}
+
+std::string OccamDataNote(const TOccamResult &r) {
+  const bool fitted = r.Outcome == TOccamOutcome::TargetMet || r.Outcome == TOccamOutcome::TargetNotMet;
+  if (!fitted || (r.Used == TDataUse::Rho && !r.PhasesAbsent)) return "";
+  if (r.PhasesAbsent) return "the sounding has no phases: apparent resistivity alone is fitted";
+  if (r.PointsWithoutPhase == 0) return "";
+  return std::to_string(r.PointsWithoutPhase) + " of " + std::to_string(r.PointCount) +
+         " points have no phase: their apparent resistivity alone is fitted";
+}
+
+}  // namespace orvika

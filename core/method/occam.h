@@ -1,0 +1,81 @@
+// The smooth model (Occam's inversion): the smoothest layered model, on a
+// fixed mesh, that fits the data to a target misfit, or the model of least
+// misfit when the target cannot be met. Each iteration linearises the
+// response about the current model (exact sensitivities), then searches the
+// Lagrange multiplier of the roughness; see docs/DEVELOPING.md.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "core/method/mtdata.h"
+#include "core/method/occammesh.h"
+#include "core/method/occamsearch.h"
+#include "core/method/response.h"
+#include "core/method/smoothsystem.h"
+
+namespace orvika {
+
+inline constexpr double DefaultOccamTarget = 1.0;
+inline constexpr std::int32_t DefaultOccamIterations = 30;
+inline constexpr std::int32_t MaxOccamIterations = 1000;
+// A target that cannot be met is reported with this multiple of the least
+// misfit reached as the one to try.
+inline constexpr double SuggestedTargetFactor = 1.05;
+
+struct TOccamSettings {
+  std::int32_t Layers = DefaultOccamLayers;
+  double Target = DefaultOccamTarget;  // RMS
+  TDataUse Use = TDataUse::Both;
+  TErrorFloors Floors;
+  std::int32_t MaxIterations = DefaultOccamIterations;
+  TRoughnessOrder Order = TRoughnessOrder::First;
+};
+
+enum class TOccamOutcome {
+  TargetMet,
+  TargetNotMet,  // the model of least misfit; LeastRms and SuggestedTarget say more
+  NoData,        // no point, or none the chosen data use can fit
+  BadData,       // a period or rho_a outside the domain of validity
+  BadSettings
+};
+
+struct TOccamIteration {
+  double Multiplier = 0.0;
+  double Roughness = 0.0;
+  TMisfit Misfit;
+  double StepFraction = 1.0;  // below 1 when the step was shortened to lower the misfit
+  std::vector<TMultiplierTrial> Trials;  // the multiplier search, step by step
+};
+
+struct TOccamResult {
+  TOccamOutcome Outcome = TOccamOutcome::NoData;
+  std::string Message;              // for the failures: one line for the user
+  TDataUse Used = TDataUse::Both;   // Rho when Both was asked of a sounding without phases
+  bool PhasesAbsent = false;        // ... and that happened
+  std::size_t PointCount = 0;
+  std::size_t PointsWithoutPhase = 0;
+  TOccamMesh Mesh;
+  std::vector<double> Resistivity;  // ohm.m, one per layer of the mesh
+  TResponse Response;               // of the model, at the data's periods
+  TMisfit Start;                    // of the starting half-space
+  TMisfit Misfit;
+  double Roughness = 0.0;
+  double Multiplier = 0.0;          // of the last iteration
+  std::vector<TOccamIteration> Iterations;
+  double LeastRms = 0.0;            // the least RMS any iteration reached
+  double SuggestedTarget = 0.0;     // SuggestedTargetFactor x LeastRms, when the target was not met
+};
+
+// Fits the data (all points of data; periods and rho_a within the domain of
+// validity). Deterministic.
+TOccamResult RunOccam(const TMtData &data, const TOccamSettings &settings);
+
+// One line on the outcome: the target met, or not with the least RMS and
+// the target to try; empty for the failures (Message has them).
+std::string OccamOutcomeText(const TOccamResult &result);
+// What the fit left out of the data asked for: "the sounding has no
+// phases: apparent resistivity alone is fitted", or how many points lack a
+// phase when phases are fitted; else empty.
+std::string OccamDataNote(const TOccamResult &result);
+
+}  // namespace orvika

@@ -1,0 +1,34 @@
+#include "core/method/occammesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/base/forwardconstants.h"
+
+namespace orvika {
+
+double BostickDepth(double rhoApp, double period) {
+  return std::sqrt(rhoApp * period / (2.0 * ForwardPi * ForwardMagneticConstant()));
+}
+
+TOccamMesh OccamMesh(const TMtData &data, std::int32_t layers) {
+  double shallowest = INFINITY;
+  double deepest = 0.0;
+  for (std::size_t i = 0; i < data.Size(); ++i) {
+    const double depth = BostickDepth(data.RhoApp[i], data.Period[i]);
+    shallowest = std::min(shallowest, depth);
+    deepest = std::max(deepest, depth);
+  }
+  const auto count = static_cast<std::size_t>(std::clamp(layers, MinOccamLayers, MaxOccamLayers));
+  const double top = std::log(MeshTopFactor * shallowest);
+  const double bottom = std::log(MeshBottomFactor * deepest);
+  TOccamMesh mesh;
+  mesh.TopDepth.assign(count, 0.0);
+  // count - 1 interfaces, the first at top and the last at bottom.
+  for (std::size_t k = 1; k < count; ++k)
+    mesh.TopDepth[k] = std::exp(top + (bottom - top) * static_cast<double>(k - 1) / static_cast<double>(count - 2));
+  for (std::size_t k = 0; k + 1 < count; ++k) mesh.Thickness.push_back(mesh.TopDepth[k + 1] - mesh.TopDepth[k]);
+  return mesh;
+}
+
+}  // namespace orvika

@@ -1,0 +1,30 @@
+// The response of a layered model together with its exact derivatives with
+// respect to the logarithm of each layer's resistivity, for the methods that
+// linearise (the smooth model). The recursion is the fast engine's, written
+// in complex numbers and differentiated: one pass up from the half-space
+// keeps each layer's local derivatives, one pass down chains them (reverse
+// mode), so a period costs O(layers) for all layers at once.
+#pragma once
+#include <cstddef>
+#include <vector>
+#include "core/method/response.h"
+
+namespace orvika {
+
+struct TSensitivity {
+  TResponse Response;  // rho_a (ohm.m) and phase (degrees) per period
+  std::size_t Layers = 0;
+  // Row-major, periods x layers: d log10 rho_a / d log10 rho_k and
+  // d phase (degrees) / d log10 rho_k.
+  std::vector<double> LogRhoApp;
+  std::vector<double> Phase;
+  double LogRhoAppAt(std::size_t period, std::size_t layer) const { return LogRhoApp[period * Layers + layer]; }
+  double PhaseAt(std::size_t period, std::size_t layer) const { return Phase[period * Layers + layer]; }
+};
+
+// resistivities[0..L-1] (ohm.m, the last the half-space), thicknesses[0..L-2]
+// (m), periods (s): the same model and contract as FastResponse.
+TSensitivity ResponseSensitivity(const std::vector<double> &periods, const std::vector<double> &resistivities,
+                                 const std::vector<double> &thicknesses);
+
+}  // namespace orvika

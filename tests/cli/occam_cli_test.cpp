@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/formats/ediwriter.h"
+#include "tests/cli/runcli.h"
+
+namespace {
+
+using orvika::testing::CaseName;
+using orvika::testing::Lines;
+using orvika::testing::RunCli;
+using orvika::testing::TExitCase;
+using orvika::testing::TRun;
+
+std::string TempPath(const std::string &name) {
+  return (std::filesystem::temp_directory_path() / ("orvika_occam_" + name)).string();
+}
+
+std::string WriteTemp(const std::string &name, const std::string &bytes) {
+  const std::string path = TempPath(name);
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+// A three-layer station as an EDI file, 31 periods from 1e-3 to 1e3 s, with
+// 2 % noise on Z: apparent resistivities and phases.
+std::string NoisyStation() {
+  std::vector<double> periods;
+  for (int i = 0; i <= 30; ++i) periods.push_back(std::pow(10.0, -3.0 + 0.2 * i));
+  orvika::TEdiStationResponse station = orvika::ModelResponse(periods, 3, {0, 100, 10, 1000}, {0, 1000, 3000, 0});
+  station.Noise = 0.02;
+  station.Seed = 5;
+  return WriteTemp("station.edi", orvika::WriteEdi(station));
+}
+
+// The same curve as a sounding file: three columns, no phases.
+std::string SoundingWithoutPhases() {
+  const TRun edi = RunCli({"convert", NoisyStation()});
+  std::string text;
+  for (const std::string &line : Lines(edi.Out)) text += line.substr(0, line.find(' ', line.find(' ', line.find(' ') + 1) + 1)) + "\n";
+  return WriteTemp("nophase.mtx", text);
+}
+
+QJsonObject Json(const TRun &r) { return QJsonDocument::fromJson(QByteArray::fromStdString(r.Out)).object(); }
+
+TEST(OccamCli, PrintsTheIterationsAndTheSmoothModelAndSaysTheTargetWasMet) {
+  const TRun r = RunCli({"occam", NoisyStation()});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  const auto lines = Lines(r.Out);
+  ASSERT_GE(lines.size(), 64u);
+  EXPECT_EQ(lines[0], "iteration   multiplier    roughness          RMS    RMS rho_a    RMS phase");
+  EXPECT_EQ(lines[lines.size() - 61], "layer   top_depth,m    rho,ohm.m");
+  EXPECT_NE(r.Err.find("orvika-cli: target met: RMS"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Err.find("no phases"), std::string::npos);
+}
+
+TEST(OccamCli, JsonHasInvertsShapeWithTheSmoothModelsFields) {
+  const TRun r = RunCli({"occam", NoisyStation(), "--json", "--layers", "30", "--target", "1.2"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  const QJsonObject doc = Json(r);
+  for (const char *key : {"source", "settings", "data", "rms", "model", "response", "rms_rho", "rms_phase",
+                          "roughness", "multiplier", "iterations", "non_finite"})
+    EXPECT_TRUE(doc.contains(key)) << key;
+  EXPECT_EQ(doc["settings"].toObject()["layers"].toInt(), 30);
+  EXPECT_EQ(doc["model"].toArray().size(), 30);
+  EXPECT_EQ(doc["rms"].toArray().size(), doc["iterations"].toInt());
+  EXPECT_LE(doc["rms"].toArray().last().toDouble(), 1.2);
+  EXPECT_TRUE(doc["model"].toArray().last().toObject()["thickness"].isNull());
+  const QJsonArray response = doc["response"].toArray();
+  ASSERT_EQ(response.size(), 31);
+  // The EDI file's phases reach the fit.
+  for (const auto &point : response) {
+    EXPECT_TRUE(point.toObject()["observed_phase"].isDouble());
+    EXPECT_GT(point.toObject()["calculated_phase"].toDouble(), 0.0);
+  }
+  EXPECT_EQ(doc["data_used"].toString(), "both");
+  EXPECT_TRUE(doc["non_finite"].toArray().isEmpty());
+}
+
+TEST(OccamCli, ASoundingWithoutPhasesIsFittedByRhoAloneAndSaysSo) {
+  const TRun r = RunCli({"occam", SoundingWithoutPhases(), "--json"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_NE(r.Err.find("the sounding has no phases: apparent resistivity alone is fitted"), std::string::npos);
+  const QJsonObject doc = Json(r);
+  EXPECT_EQ(doc["data_used"].toString(), "rho");
+  EXPECT_TRUE(doc["response"].toArray().first().toObject()["observed_phase"].isNull());
+  EXPECT_EQ(doc["rms_phase"].toDouble(), 0.0);
+}
+
+TEST(OccamCli, ATargetOutOfReachIsSaidWithTheLeastRmsAndATargetToTry) {
+  const TRun r = RunCli({"occam", NoisyStation(), "--target", "0.01", "--max-iterations", "8"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_NE(r.Err.find("target not met: the least RMS reached is "), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("(1.05 times it)"), std::string::npos) << r.Err;
+}
+
+TEST(OccamCli, WritesTheModelAndTheResponseAsCsv) {
+  const std::string model = TempPath("model.csv");
+  const std::string response = TempPath("response.csv");
+  const TRun r = RunCli({"occam", NoisyStation(), "--model-out", model, "--response-out", response, "--use", "phase"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  std::ifstream m(model), p(response);
+  std::string text((std::istreambuf_iterator<char>(m)), {});
+  const auto modelLines = Lines(text);
+  ASSERT_EQ(modelLines.size(), 61u);
+  EXPECT_EQ(modelLines[0], "layer,resistivity_ohm_m,top_depth_m,bottom_depth_m,thickness_m");
+  EXPECT_EQ(modelLines[60].substr(modelLines[60].size() - 2), ",,");  // the half-space
+  text.assign(std::istreambuf_iterator<char>(p), {});
+  EXPECT_EQ(Lines(text).size(), 32u);
+}
+
+class OccamCliRefuses : public ::testing::TestWithParam<TExitCase> {};
+
+TEST_P(OccamCliRefuses, WithItsExitCodeAndReason) {
+  const TExitCase &c = GetParam();
+  std::vector<std::string> args = c.Args;
+  for (std::string &a : args) {
+    if (a == "STATION") a = NoisyStation();
+    if (a == "NOPHASE") a = SoundingWithoutPhases();
+  }
+  const TRun r = RunCli(args);
+  EXPECT_EQ(r.Code, c.Code) << r.Err;
+  EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
+  EXPECT_TRUE(r.Out.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OccamCliRefuses,
+    ::testing::Values(
+        TExitCase{"NoFile", {"occam"}, 1, "occam needs one sounding FILE"},
+        TExitCase{"MissingFile", {"occam", "/nonexistent/x.mtx"}, 2, "cannot open"},
+        TExitCase{"TooFewLayers", {"occam", "STATION", "--layers", "3"}, 1, "--layers: give a whole number from 4"},
+        TExitCase{"BadUse", {"occam", "STATION", "--use", "tipper"}, 1, "--use: give rho, phase or both"},
+        TExitCase{"ZeroTarget", {"occam", "STATION", "--target", "0"}, 1, "--target: give a number above 0"},
+        TExitCase{"PhaseFloorTooBig", {"occam", "STATION", "--phase-floor", "91"}, 1, "--phase-floor"},
+        TExitCase{"BadRoughness", {"occam", "STATION", "--roughness", "third"}, 1, "--roughness"},
+        TExitCase{"TeachingOption", {"occam", "STATION", "--steps", "3"}, 1, "--steps"},
+        TExitCase{"PointNotThere", {"occam", "STATION", "--exclude", "99"}, 1, "--exclude: \"99\" is not a point"},
+        TExitCase{"PhaseOnlyWithoutPhases", {"occam", "NOPHASE", "--use", "phase"}, 4, "no phases to fit"},
+        TExitCase{"EdiOptionOnSoundingFile", {"occam", "NOPHASE", "--mode", "xy"}, 1, "apply to EDI files only"}),
+    CaseName);
+
+TEST(OccamCli, SurveyByTheSmoothModelGivesItsLayersPerStation) {
+  const std::string station = NoisyStation();
+  const TRun r = RunCli({"survey", "--method", "occam", "--layers", "20", station, SoundingWithoutPhases()});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  const auto lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 1u + 2u * 20u);
+  EXPECT_NE(lines[20].find(",done,,20,"), std::string::npos) << lines[20];
+  // The station's row gives the numbers its own occam run gives.
+  const QJsonObject alone = Json(RunCli({"occam", station, "--layers", "20", "--json"}));
+  EXPECT_NE(lines[20].find(std::to_string(alone["iterations"].toInt()) + ","), std::string::npos);
+
+  for (const auto &[args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"survey", "--method", "bayes", station}, "--method: give teaching or occam"},
+           {{"survey", "--layers", "20", station}, "--layers applies to --method occam only"},
+           {{"survey", "--method", "occam", "--steps", "2", station}, "--steps applies to --method teaching only"}}) {
+    const TRun refused = RunCli(args);
+    EXPECT_EQ(refused.Code, 1);
+    EXPECT_NE(refused.Err.find(message), std::string::npos) << refused.Err;
+  }
+}
+
+}  // namespace
