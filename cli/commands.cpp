@@ -130,7 +130,6 @@ const std::vector<TCommandSpec> &Table() {
         Plot,
         Scale},
        RunInvert},
-<<<<<<< HEAD
       {"plot",
        R"(  orvika-cli plot FILE | --example --out PICTURE [--models teaching,nb] [--steps N]
                  [--mode xy|yx|det] [--error-floor F] [--scale N]
@@ -151,7 +150,6 @@ const std::vector<TCommandSpec> &Table() {
         ErrorFloor,
         {"--scale", "N", "PNG pixels per window pixel, 1 to 4 (default 1)"}},
        RunPlot},
-=======
       {"occam",
        R"(  orvika-cli occam FILE [--layers N] [--target RMS] [--use rho|phase|both]
                  [--rho-floor F] [--phase-floor DEG] [--max-iterations K]
@@ -196,7 +194,6 @@ const std::vector<TCommandSpec> &Table() {
         Plot,
         Scale},
        RunOccam},
->>>>>>> main
       {"survey",
        R"(  orvika-cli survey INPUT... [--method teaching|occam] [--steps N] [--step-length S] [--initial-rho R|auto]
                  [--rho-min A] [--rho-max B] [--max-error E] [--auto-exclude]

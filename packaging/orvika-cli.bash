@@ -5,11 +5,7 @@ _orvika_cli() {
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD-1]}
   if [ "$COMP_CWORD" -eq 1 ]; then
-<<<<<<< HEAD
-    COMPREPLY=($(compgen -W "example forward invert plot convert survey --help --version" -- "$cur"))
-=======
-    COMPREPLY=($(compgen -W "example forward invert occam convert survey --help --version" -- "$cur"))
->>>>>>> main
+    COMPREPLY=($(compgen -W "example forward invert occam plot convert survey --help --version" -- "$cur"))
     return
   fi
   case $prev in
@@ -35,13 +31,9 @@ _orvika_cli() {
   case ${COMP_WORDS[1]} in
     forward) options="--rho --thickness --per-decade --engine --csv --json --plot --scale --edi --noise --seed --help" ;;
     invert) options="--example --steps --initial-rho --rho-min --rho-max --step-length --exclude --include --max-error --auto-exclude --engine --mode --error-floor --model-out --response-out --json --plot --scale --help" ;;
-<<<<<<< HEAD
     plot) options="--example --out --models --steps --mode --error-floor --scale --help" ;;
-    survey) options="--steps --initial-rho --rho-min --rho-max --step-length --max-error --auto-exclude --engine --mode --error-floor --jobs --out --section --shard --quiet --help" ;;
-=======
     occam) options="--layers --target --use --rho-floor --phase-floor --max-iterations --roughness --exclude --include --max-error --auto-exclude --mode --error-floor --model-out --response-out --json --plot --scale --help" ;;
     survey) options="--method --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --steps --initial-rho --rho-min --rho-max --step-length --max-error --auto-exclude --engine --mode --error-floor --jobs --out --section --shard --quiet --help" ;;
->>>>>>> main
     convert) options="--mode --error-floor --help" ;;
     example) options="--help" ;;
     *) return ;;
