@@ -3,19 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/base/forwardconstants.h"
+#include "core/method/bostick.h"
 
 namespace orvika {
-
-double BostickDepth(double rhoApp, double period) {
-  return std::sqrt(rhoApp * period / (2.0 * ForwardPi * ForwardMagneticConstant()));
-}
 
 TOccamMesh OccamMesh(const TMtData &data, std::int32_t layers) {
   double shallowest = INFINITY;
   double deepest = 0.0;
   for (std::size_t i = 0; i < data.Size(); ++i) {
-    const double depth = BostickDepth(data.RhoApp[i], data.Period[i]);
+    const double depth = BostickDepth(data.Period[i], data.RhoApp[i]);
     shallowest = std::min(shallowest, depth);
     deepest = std::max(deepest, depth);
   }

@@ -22,9 +22,6 @@ struct TOccamMesh {
   std::size_t Layers() const { return TopDepth.size(); }
 };
 
-// The Bostick depth sqrt(rho_a T / (2 pi mu0)), m.
-double BostickDepth(double rhoApp, double period);
-
 // The mesh of layers (MinOccamLayers..MaxOccamLayers) for the data's
 // points, all of them with positive finite period and rho_a.
 TOccamMesh OccamMesh(const TMtData &data, std::int32_t layers);
