@@ -60,18 +60,20 @@ TInterpretedModel SmoothModel(const TMethodResults &results) {
 }
 
 TPlotSpec SearchPanel(const TOccamResult &smooth, std::size_t iteration) {
+  // No legend: it would hide the points where the search ends, at the
+  // lower right; the title says what the red point is.
   TPlotSpec spec;
-  spec.Legend = true;
   spec.X.Caption = QStringLiteral("roughness");
-  spec.Y.Caption = QStringLiteral("RMS");
+  spec.Y.Caption = QStringLiteral("RMS (grey: the target)");
   if (iteration >= smooth.Iterations.size()) {
     spec.Title = QStringLiteral("Multiplier search");
     return spec;
   }
   const TOccamIteration &it = smooth.Iterations[iteration];
-  spec.Title = QStringLiteral("Multiplier search, iteration %1 of %2")
+  spec.Title = QStringLiteral("Multiplier search, iteration %1 of %2: chosen mu = %3 (red)")
                    .arg(iteration + 1)
-                   .arg(smooth.Iterations.size());
+                   .arg(smooth.Iterations.size())
+                   .arg(Figure(it.Multiplier));
   std::vector<TOccamTrial> trials;
   for (const TOccamTrial &t : it.Trials)
     if (std::isfinite(t.Rms) && t.Roughness > 0.0) trials.push_back(t);
