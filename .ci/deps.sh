@@ -5,7 +5,8 @@ ORVIKA_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-charts-dev libgl-dev
   fonts-liberation libgtest-dev libbenchmark-dev
   qt6-svg-dev
   librsvg2-bin desktop-file-utils appstream man-db groff-base dpkg-dev fakeroot file locales
-  parallel ccache libeigen3-dev libpugixml-dev)
+  parallel ccache libeigen3-dev libpugixml-dev
+  pybind11-dev python3-dev python3-numpy python3-pytest)
 
 # How long to wait for another package installation to finish, in seconds.
 ORVIKA_LOCK_WAIT=${ORVIKA_LOCK_WAIT:-600}

@@ -30,7 +30,7 @@ Exit status:
   2  the sounding or EDI file cannot be opened
   3  the sounding or EDI file is refused (unreadable or unusable values)
   4  the inversion cannot start on these data, or a step gave a value that
-     is not a finite number (nothing printed)
+     is not a finite number (nothing printed); dplus: the data have no phases
   5  a picture, an output file or the EDI file could not be written
 survey:
   0  every station was inverted

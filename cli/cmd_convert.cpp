@@ -1,10 +1,15 @@
-// orvika-cli convert: an EDI file as a sounding file, with the import
-// report; and the EDI options that invert shares.
+// orvika-cli convert: a transfer-function file (EDI, J-file, EMTF Z-file,
+// EMTF XML) as a sounding file, or with --to edi as an EDI file, with the
+// import report; and the EDI options that invert shares.
 #include <cmath>
 #include <ostream>
 #include "cli/options.h"
 #include "core/formats/edisounding.h"
+#include "core/formats/ediwriter.h"
+#include "core/formats/filebytes.h"
+#include "core/formats/reader.h"
 #include "core/formats/soundingsource.h"
+#include "views/savefile.h"
 
 namespace orvika::cli {
 
@@ -25,20 +30,46 @@ std::string ReadEdiOptions(const TOptions &o, TEdiOptions &options) {
 
 bool HasEdiOptions(const TOptions &o) { return o.Values.count("--mode") || o.Values.count("--error-floor"); }
 
+namespace {
+
+constexpr const char *NotATransferFunction = " is not a transfer-function file (EDI, J-file, EMTF Z-file or EMTF XML)";
+
+// convert FILE --to edi OUT.edi: the whole transfer function as an EDI
+// file, the report of its import in the chosen mode on stderr.
+int ConvertToEdi(const std::string &path, const std::string &target, const TEdiOptions &options, std::ostream &err) {
+  const TFileBytes file = ReadFileBytes(path);
+  if (!file.Ok) return Fail(err, {ExitCannotOpen, "cannot open " + path + ": " + file.Reason});
+  const std::string stem = FileStem(path);
+  if (IdentifyReader(file.Bytes, path).Read == nullptr) return Fail(err, {ExitUnreadable, path + NotATransferFunction});
+  const TTransferFunction tf = ReadTransferFunction(file.Bytes, stem, path);
+  PrintLines(err, EdiReportLines(ImportTransferFunction(file.Bytes, stem, options, path)));
+  if (!tf.Refusal.empty()) return Fail(err, {ExitUnreadable, "Unable to read file: " + tf.Refusal});
+  const std::string info = "Converted by orvika-cli from the " + tf.Format + " file " + FileStem(path);
+  if (std::string failure = views::SaveFileAtomically(target, WriteEdi(tf, info)); !failure.empty())
+    return Fail(err, {ExitPicture, failure});
+  return ExitOk;
+}
+
+}  // namespace
+
 int RunConvert(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
   std::string error;
   auto o = SplitOptions(args, error);
   if (!o) return UsageError(err, error);
-  if (o->Positional.size() != 1) return UsageError(err, "convert needs one EDI FILE");
+  const auto to = o->Values.find("--to");
+  if (to != o->Values.end() && to->second != "edi") return UsageError(err, "--to: the one format written is edi");
+  if (to != o->Values.end() && o->Positional.size() != 2)
+    return UsageError(err, "convert FILE --to edi needs the OUT.edi to write");
+  if (to == o->Values.end() && o->Positional.size() != 1) return UsageError(err, "convert needs one EDI FILE");
   TEdiOptions options;
   if (error = ReadEdiOptions(*o, options); !error.empty()) return UsageError(err, error);
 
   const std::string &path = o->Positional[0];
+  if (to != o->Values.end()) return ConvertToEdi(path, o->Positional[1], options, err);
   const TSoundingSource source = ReadSoundingSource(path, options);
   if (source.Read.Status == TReadStatus::CannotOpen)
     return Fail(err, {ExitCannotOpen, "cannot open " + path + ": " + source.Read.Reason});
-  if (source.Kind != TSoundingKind::Edi)
-    return Fail(err, {ExitUnreadable, path + " is not an EDI file (its first text is not >HEAD)"});
+  if (source.Kind != TSoundingKind::Edi) return Fail(err, {ExitUnreadable, path + NotATransferFunction});
   PrintLines(err, EdiReportLines(source.Edi));
   if (!source.Edi.Ok) return Fail(err, {ExitUnreadable, "Unable to read file: " + source.Edi.Reason});
   PrintLines(out, EdiSoundingLines(source.Edi, FileSeparator));

@@ -11,17 +11,26 @@
 #include "core/formats/listings.h"
 #include "core/base/numtext.h"
 #include "core/batch/stationinversion.h"
+#include "core/method/bound.h"
 #include "core/method/texts.h"
 
 namespace orvika::cli {
 
 namespace {
 
-// The points --auto-exclude left out, one line each on stderr.
-void ReportAutoExcluded(const TStationRun &run, std::ostream &err) {
-  for (const auto &p : run.AutoExcluded)
-    err << "orvika-cli: point " << p.Number << " (period " << FormatFloat("%.4e", p.Period)
-        << " s) left out: " << DepthOrderReason << "\n";
+// --bound's lines after the model table. The teaching RMS above fits rho_a
+// alone; the bound and the ratio measure the model in the one misfit of
+// rho_a and phase.
+void PrintBound(std::ostream &out, const TModelBound &b) {
+  out << '\n';
+  if (!b.Ok) {
+    out << "best possible RMS: " << b.Message << '\n';
+    return;
+  }
+  out << "best possible RMS (rho_a and phase) " << FormatFloat("%.4f", b.BestRms) << '\n';
+  out << "model RMS (rho_a and phase) " << FormatFloat("%.4f", b.ModelRms) << '\n';
+  out << "model RMS / best RMS " << FormatFloat("%.3f", b.Ratio) << '\n';
+  if (b.BestRms > texts::NotOneDimensionalRms) out << texts::NotOneDimensionalText << '\n';
 }
 
 }  // namespace
@@ -47,11 +56,8 @@ int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSo
     run = InvertLoadedStation(ws, settings, nullptr, &work);
   } else {
     if (o.Positional.size() != 1) return UsageError(err, command + " needs one sounding FILE or --example");
-    TSoundingSource source = ReadSoundingSource(o.Positional[0], settings.Edi);
-    // The EDI options cannot change a sounding file's numbers: saying nothing would mislead.
-    if (source.Kind == TSoundingKind::SoundingFile && source.Read.Status == TReadStatus::Ok && HasEdiOptions(o))
-      return UsageError(err, EdiOptionsOnlyText);
-    if (source.Kind == TSoundingKind::Edi) PrintLines(err, EdiReportLines(source.Edi));
+    TSoundingSource source;
+    if (auto e = ReadStationFile(o.Positional[0], o, settings, err, source)) return UsageError(err, *e);
     run = InvertStationSource(std::move(source), o.Positional[0], settings, ws, nullptr, &work);
   }
   ReportAutoExcluded(run, err);
@@ -81,8 +87,11 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
   if (const int code = InvertFromOptions("invert", *o, run, err)) return code;
   const TWorkspace &ws = run.Workspace;
 
+  std::optional<TModelBound> bound;
+  if (o->Values.count("--bound")) bound = WorkspaceBound(ws);
   if (o->Values.count("--json")) {
     TInversionRun json;
+    json.Bound = bound ? &*bound : nullptr;
     json.Source = o->Values.count("--example") ? "example" : o->Positional[0];
     json.Settings = run.Applied;
     json.StepsRequested = run.Settings.Steps;
@@ -93,6 +102,7 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
     for (const double value : run.Rms) out << RmsLine(value, FileSeparator) << '\n';
     out << '\n' << texts::ModelTableHeader << '\n';
     PrintLines(out, ModelTable(ws, FileSeparator));
+    if (bound) PrintBound(out, *bound);
   }
   if (o->Values.count("--model-out")) {
     if (const int code = WriteOutputFile(o->Values["--model-out"], ModelCsv(ws), err)) return code;

@@ -30,14 +30,16 @@ constexpr int ExitSomeRefused = 3;   // the rest of the survey is written
 constexpr int ExitInterrupted = 130;
 constexpr std::int32_t MaxJobs = 1024;
 
-// What one station's run of the shared pipeline gives the table.
+// What one station's run of the shared pipeline gives the table; with
+// bound, its model beside the best possible fit.
 std::optional<TStationResult> InvertSurveyStation(const TStationInput &in, const TStationSettings &settings,
-                                                  const std::atomic<bool> &cancel) {
+                                                  bool bound, const std::atomic<bool> &cancel) {
   TWorkspace ws;
   const TStationRun run = InvertStationFile(in.Path, settings, ws, &cancel);
   if (run.Cancelled) return std::nullopt;
   TStationResult result = StationResultOf(in, run, ws);
   if (run.Failure != TStationFailure::None) result.Reason = StationFailureText(run);
+  if (bound && result.Status == TStationStatus::Done) result.Bound = WorkspaceBound(ws);
   return result;
 }
 
@@ -88,6 +90,7 @@ struct TSurveyPlan {
   std::string OutPath;                  // empty: standard output
   std::string SectionPath;              // empty: no section
   bool Progress = false;
+  bool Bound = false;                   // --bound: the bound's columns
 };
 
 // Reads the options into plan; the reason when one is unusable.
@@ -131,6 +134,7 @@ std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, 
   if (all.empty()) return "no .mtx or .edi files in the INPUT given";
   plan.Stations = SelectShard(all, shard);
   plan.Progress = IsTerminal(err) && !o.Values.count("--quiet");
+  plan.Bound = o.Values.count("--bound") > 0;
   return std::nullopt;
 }
 
@@ -138,12 +142,12 @@ std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, 
 // and what the summary and the section need of it.
 class TSurveyTable {
  public:
-  TSurveyTable(std::ostream &out, TAtomicFile *file, bool keepModels)
-      : Out(out), File(file), KeepModels(keepModels) {
-    Write(SurveyCsvHeader());
+  TSurveyTable(std::ostream &out, TAtomicFile *file, bool keepModels, bool bound)
+      : Out(out), File(file), KeepModels(keepModels), Bound(bound) {
+    Write(SurveyCsvHeader(bound));
   }
   void Add(TStationResult &&r) {
-    Write(SurveyCsvRows(r));
+    Write(SurveyCsvRows(r, Bound));
     (r.Status == TStationStatus::Done ? Done : Refused) += 1;
     if (KeepModels && r.Status == TStationStatus::Done) Kept.push_back(std::move(r));
   }
@@ -160,6 +164,7 @@ class TSurveyTable {
   std::ostream &Out;
   TAtomicFile *File;
   bool KeepModels;
+  bool Bound;
 };
 
 // Inverts the plan's stations into the table; true when Ctrl-C stopped it.
@@ -168,7 +173,7 @@ bool InvertStations(const TSurveyPlan &plan, TSurveyTable &table, std::ostream &
   TInterruptGuard guard;
   const TStationFunction station = [&plan](const TStationInput &in, const std::atomic<bool> &cancel) {
     return plan.Occam ? OccamSurveyStation(in, plan.Settings, plan.OccamSettings)
-                      : InvertSurveyStation(in, plan.Settings, cancel);
+                      : InvertSurveyStation(in, plan.Settings, plan.Bound, cancel);
   };
   const TSurveyRun run = orvika::RunSurvey(
       plan.Stations, station, plan.Jobs, guard.Flag(), [&](std::size_t d, std::size_t t) { progress.Draw(d, t); },
@@ -198,7 +203,7 @@ int RunSurvey(const std::vector<std::string> &args, std::ostream &out, std::ostr
     file = std::make_unique<TAtomicFile>(plan.OutPath);
     if (!file->Error().empty()) return Fail(err, {ExitCannotOpen, "cannot write " + plan.OutPath + ": " + file->Error()});
   }
-  TSurveyTable table(out, file.get(), !plan.SectionPath.empty());
+  TSurveyTable table(out, file.get(), !plan.SectionPath.empty(), plan.Bound);
   const bool interrupted = InvertStations(plan, table, err);
   if (file) {
     if (const std::string problem = file->Commit(); !problem.empty())

@@ -18,7 +18,7 @@ constexpr TOptionSpec StepLength{"--step-length", "S", "0.1 to 1.0 in tenths (de
 constexpr TOptionSpec MaxError{"--max-error", "E", "points start included when their error is below E (default 0.1)"};
 constexpr TOptionSpec AutoExclude{"--auto-exclude", "", "leave out the points that break the depth order"};
 constexpr TOptionSpec ExactEngine{"--engine", "exact|fast", "the forward engine (default exact, the window's numbers)"};
-constexpr TOptionSpec Mode{"--mode", "xy|yx|det", "the impedance of an EDI file (default det, the determinant)"};
+constexpr TOptionSpec Mode{"--mode", "xy|yx|det", "the impedance of a transfer-function file (default det, the determinant)"};
 constexpr TOptionSpec Layers{"--layers", "N", "layers of the smooth model's mesh, 4 to 500 (default 60)"};
 constexpr TOptionSpec Target{"--target", "RMS", "the misfit the smooth model reaches (default 1)"};
 constexpr TOptionSpec Use{"--use", "rho|phase|both", "the data the smooth model fits (default both)"};
@@ -26,6 +26,7 @@ constexpr TOptionSpec RhoFloor{"--rho-floor", "F", "least relative error of rho_
 constexpr TOptionSpec PhaseFloor{"--phase-floor", "DEG", "least phase error in degrees (default: the one matching --rho-floor)"};
 constexpr TOptionSpec MaxIterations{"--max-iterations", "K", "smooth-model iterations, 1 to 1000 (default 30)"};
 constexpr TOptionSpec Roughness{"--roughness", "first|second", "differences the roughness takes (default first)"};
+constexpr TOptionSpec Bound{"--bound", "", "add the best possible RMS, the model's RMS in that misfit and their ratio"};
 constexpr TOptionSpec ErrorFloor{"--error-floor", "F", "least relative error of an EDI point, 0 to 1 (default 0.05)"};
 
 const std::vector<TCommandSpec> &Table() {
@@ -68,16 +69,20 @@ const std::vector<TCommandSpec> &Table() {
         {"--seed", "N", "the noise's seed, a whole number (default 1; needs --edi)"}},
        RunForward},
       {"convert",
-       R"(  orvika-cli convert FILE.edi [--mode xy|yx|det] [--error-floor F]
-      Prints the sounding of an SEG EDI file in the sounding-file format (count, then
-      period, apparent resistivity and relative error, with phase and phase error as
-      a 4th and 5th column), the import report on stderr. --mode picks the impedance
-      (det, the rotation-invariant determinant, by default); --error-floor F (0 to 1,
-      default 0.05) is the least relative error, and the error of points without one.
+       R"(  orvika-cli convert FILE [--mode xy|yx|det] [--error-floor F] [--to edi OUT.edi]
+      Prints the sounding of a transfer-function file (SEG EDI, J-file, EMTF Z-file
+      .zmm/.zrr/.zss or EMTF XML, told apart by content) in the sounding-file format
+      (count, then period, apparent resistivity and relative error, with phase and
+      phase error as a 4th and 5th column), the import report on stderr. --mode picks
+      the impedance (det, the rotation-invariant determinant, by default);
+      --error-floor F (0 to 1, default 0.05) is the least relative error, and the
+      error of points without one. --to edi OUT.edi writes the whole transfer function
+      (every impedance component with its variances, the apparent resistivities) as
+      an EDI file instead.
 )",
-       "convert FILE.edi [options]",
-       "An SEG EDI file as a sounding file, the import report on stderr.",
-       {Mode, ErrorFloor},
+       "convert FILE [options]",
+       "A transfer-function file as a sounding file (or as EDI), the import report on stderr.",
+       {Mode, ErrorFloor, {"--to", "edi", "write FILE as an EDI file, OUT.edi (the argument after edi), instead"}},
        [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
          return RunConvert(args, out, err);
        }},
@@ -86,11 +91,12 @@ const std::vector<TCommandSpec> &Table() {
                  [--rho-max B] [--step-length S] [--exclude i,j,...] [--include i,j,...]
                  [--max-error E] [--auto-exclude] [--engine exact|fast]
                  [--mode xy|yx|det] [--error-floor F]
-                 [--model-out FILE] [--response-out FILE] [--json]
+                 [--model-out FILE] [--response-out FILE] [--json] [--bound]
                  [--plot FILE [--scale N]]
-      Reads a sounding file or an EDI file (told apart by content; an EDI file is
-      inverted exactly as its converted sounding file, --mode and --error-floor as
-      for convert, refused for other input), or takes the example, starts the
+      Reads a sounding file or a transfer-function file (EDI, J-file, EMTF Z-file,
+      EMTF XML; told apart by content; it is inverted exactly as its converted
+      sounding file, --mode and --error-floor as for convert, refused for other
+      input), or takes the example, starts the
       inversion as the window's Start/Restart does and makes N steps (0 to 50,
       default 50). Prints the RMS per step and the final model (resistivity, depth
       and thickness). Defaults: the file's own initial resistivity (388 for the
@@ -108,6 +114,9 @@ const std::vector<TCommandSpec> &Table() {
       data used, RMS per step, model, response) instead of the tables. Both
       carry the observed phase where the sounding has it and the phase the model
       predicts (the inversion fits apparent resistivity only).
+      --bound adds the best possible RMS of any layered earth (see dplus), the
+      model's RMS in that same misfit (rho_a and phase; the RMS per step above
+      is the teaching inversion's own, of rho_a alone) and their ratio.
 )",
        "invert FILE | --example [options]",
        "Reads a sounding file (or takes the example), starts the inversion and makes N steps.",
@@ -127,29 +136,10 @@ const std::vector<TCommandSpec> &Table() {
         {"--model-out", "FILE", "write the model as CSV"},
         {"--response-out", "FILE", "write the data with the calculated response (rho_a and phase) as CSV"},
         {"--json", "", "print one JSON document instead of the text tables (phases included)"},
+        Bound,
         Plot,
         Scale},
        RunInvert},
-      {"plot",
-       R"(  orvika-cli plot FILE | --example --out PICTURE [--models teaching,nb] [--steps N]
-                 [--mode xy|yx|det] [--error-floor F] [--scale N]
-      Draws the interpretation window's panels into one picture for reports (PNG,
-      SVG or PDF by PICTURE's extension): apparent resistivity and phase with
-      each model's response, the models against depth and the table of their
-      RMS. FILE is read and inverted as invert does. --models picks the models
-      (default all): teaching, the teaching model after N steps (--steps, 0 to
-      50, default 50), and nb, the Niblett-Bostick transform of the data.
-)",
-       "plot FILE | --example --out PICTURE [options]",
-       "Draws the interpretation window's panels (data, models, misfits) into one picture.",
-       {{"--example", "", "plot the built-in example sounding"},
-        {"--out", "PICTURE", "the picture: PICTURE.png, PICTURE.svg or PICTURE.pdf"},
-        {"--models", "LIST", "the models to draw: teaching, nb (default both)"},
-        Steps,
-        Mode,
-        ErrorFloor,
-        {"--scale", "N", "PNG pixels per window pixel, 1 to 4 (default 1)"}},
-       RunPlot},
       {"occam",
        R"(  orvika-cli occam FILE [--layers N] [--target RMS] [--use rho|phase|both]
                  [--rho-floor F] [--phase-floor DEG] [--max-iterations K]
@@ -194,6 +184,26 @@ const std::vector<TCommandSpec> &Table() {
         Plot,
         Scale},
        RunOccam},
+      {"plot",
+       R"(  orvika-cli plot FILE | --example --out PICTURE [--models teaching,nb] [--steps N]
+                 [--mode xy|yx|det] [--error-floor F] [--scale N]
+      Draws the interpretation window's panels into one picture for reports (PNG,
+      SVG or PDF by PICTURE's extension): apparent resistivity and phase with
+      each model's response, the models against depth and the table of their
+      RMS. FILE is read and inverted as invert does. --models picks the models
+      (default all): teaching, the teaching model after N steps (--steps, 0 to
+      50, default 50), and nb, the Niblett-Bostick transform of the data.
+)",
+       "plot FILE | --example --out PICTURE [options]",
+       "Draws the interpretation window's panels (data, models, misfits) into one picture.",
+       {{"--example", "", "plot the built-in example sounding"},
+        {"--out", "PICTURE", "the picture: PICTURE.png, PICTURE.svg or PICTURE.pdf"},
+        {"--models", "LIST", "the models to draw: teaching, nb (default both)"},
+        Steps,
+        Mode,
+        ErrorFloor,
+        {"--scale", "N", "PNG pixels per window pixel, 1 to 4 (default 1)"}},
+       RunPlot},
       {"survey",
        R"(  orvika-cli survey INPUT... [--method teaching|occam] [--steps N] [--step-length S] [--initial-rho R|auto]
                  [--rho-min A] [--rho-max B] [--max-error E] [--auto-exclude]
@@ -201,13 +211,15 @@ const std::vector<TCommandSpec> &Table() {
                  [--jobs N] [--out FILE.csv] [--section FILE] [--shard I/N] [--quiet]
                  [--layers N] [--target RMS] [--use rho|phase|both] [--rho-floor F]
                  [--phase-floor DEG] [--max-iterations K] [--roughness first|second]
+                 [--bound]
       Inverts every station of a survey, each exactly as invert (or, with --method
       occam, occam and its options; teaching is the default) would with the
       same options, on N threads (default: the number of cores), and writes one
       table (default: standard output) and, with --section, the stitched
       resistivity section (.png, .svg or .pdf). INPUT is any mix of sounding
-      files, EDI files and folders; a folder means its *.mtx and *.edi files (any
-      letter case), sorted by name, without entering subfolders. A path that does
+      files, transfer-function files and folders; a folder means its *.mtx, *.edi,
+      *.j, *.dat, *.zmm, *.zrr, *.zss and *.xml files (any letter case), sorted by
+      name, without entering subfolders. A path that does
       not exist is a refused station. The engine defaults to fast here; the
       initial resistivity to auto, the one the window chooses for each sounding.
       --shard I/N inverts every N-th station from the I-th (1-based) of the
@@ -220,6 +232,8 @@ const std::vector<TCommandSpec> &Table() {
       first_rms, final_rms, status, reason, layer, top_m, rho_ohm_m. A refused
       station has one row with its reason and empty layer columns. Numbers have a
       period and all their digits. Rows keep the input order whatever N is.
+      --bound adds the columns best_rms, model_rms and rms_over_best, as invert's
+      --bound (empty for a station without phases, and for now with --method occam).
 )",
        "survey INPUT... [options]",
        "Inverts every station of a survey (files, and folders of them) into one CSV table.",
@@ -245,9 +259,36 @@ const std::vector<TCommandSpec> &Table() {
         RhoFloor,
         PhaseFloor,
         MaxIterations,
-        Roughness},
+        Roughness,
+        Bound},
        [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
          return RunSurvey(args, out, err);
+       }},
+      {"dplus",
+       R"(  orvika-cli dplus FILE | --example [--max-error E] [--auto-exclude]
+                 [--exclude i,j,...] [--include i,j,...] [--mode xy|yx|det]
+                 [--error-floor F] [--json]
+      The best possible fit of any layered earth to the included points (the
+      intake options as for invert): chi^2, the best possible RMS (rho_a as
+      log10 with sigma max(error, 0.05)/ln 10, phase with sigma max(error, 1.43
+      degrees)), the number of data, and the thin conducting sheets that reach
+      it (depth in m, conductance in S). It needs phases (an EDI file). Above
+      1.5 no layered earth fits the data within their errors: they may not be
+      1-D, or their errors may be too small.
+      --json prints chi2, best_rms, n_data, sheets and response as JSON.
+)",
+       "dplus FILE | --example [options]",
+       "The best possible fit of any layered earth to the included points, and its sheets. Needs phases.",
+       {{"--example", "", "the built-in example sounding (it has no phases: refused)"},
+        MaxError,
+        AutoExclude,
+        {"--exclude", "LIST", "point numbers left out"},
+        {"--include", "LIST", "point numbers taken in"},
+        Mode,
+        ErrorFloor,
+        {"--json", "", "print chi2, best_rms, n_data, sheets and response as JSON"}},
+       [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
+         return RunDplus(args, out, err);
        }},
   };
   return table;

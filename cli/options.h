@@ -99,5 +99,6 @@ inline constexpr const char *EdiOptionsOnlyText = "--mode and --error-floor appl
 // True when either EDI option was given.
 bool HasEdiOptions(const TOptions &o);
 int RunSurvey(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+int RunDplus(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 
 }  // namespace orvika::cli

@@ -1,6 +1,8 @@
 #include "cli/stationoptions.h"
 
 #include <cmath>
+#include <ostream>
+#include "core/formats/listings.h"
 #include "core/method/domain.h"
 #include "core/formats/edisounding.h"
 #include "core/base/numtext.h"
@@ -75,7 +77,7 @@ std::optional<std::string> ReadStationSettings(const TOptions &o, bool allowAuto
   }
   if (!error.empty()) return error;
   if (error = ReadEdiOptions(o, s.Edi); !error.empty()) return error;
-  s.AutoExclude = o.Values.count("--auto-exclude") > 0;
+  s.ExcludeBreakers = o.Values.count("--auto-exclude") > 0;
   if (auto e = ReadEngine(o, s.Engine)) return e;
   if (auto e = ReadPoints(o, "--exclude", s.Exclude)) return e;
   if (auto e = ReadPoints(o, "--include", s.Include)) return e;
@@ -83,6 +85,21 @@ std::optional<std::string> ReadStationSettings(const TOptions &o, bool allowAuto
     for (const std::int32_t x : s.Exclude)
       if (k == x) return "point " + std::to_string(k) + " is both excluded and included";
   return std::nullopt;
+}
+
+std::optional<std::string> ReadStationFile(const std::string &path, const TOptions &o, const TStationSettings &s,
+                                           std::ostream &err, TSoundingSource &source) {
+  source = ReadSoundingSource(path, s.Edi);
+  if (source.Kind == TSoundingKind::SoundingFile && source.Read.Status == TReadStatus::Ok && HasEdiOptions(o))
+    return EdiOptionsOnlyText;
+  if (source.Kind == TSoundingKind::Edi) PrintLines(err, EdiReportLines(source.Edi));
+  return std::nullopt;
+}
+
+void ReportAutoExcluded(const TStationRun &run, std::ostream &err) {
+  for (const auto &p : run.AutoExcluded)
+    err << "orvika-cli: point " << p.Number << " (period " << FormatFloat("%.4e", p.Period)
+        << " s) left out: " << DepthOrderReason << "\n";
 }
 
 int StationExitCode(TStationFailure failure) {
@@ -99,19 +116,8 @@ int StationExitCode(TStationFailure failure) {
 }
 
 std::string StationFailureText(const TStationRun &run) {
-  if (run.Failure == TStationFailure::BadPointNumber)
-    return std::string(run.BadList == TPointList::Exclude ? "--exclude" : "--include") + ": " + run.Message;
-  const char *hint = nullptr;
-  if (run.Remedy == TStationRemedy::LeaveOutDepthOrderBreakers) hint = "--auto-exclude leaves them out";
-  if (run.Remedy == TStationRemedy::RaiseErrorLimit) hint = "--max-error raises the limit";
-  if (!hint) return run.Message;
-  // The hint joins what the message's parenthesis holds: "(...; hint)".
-  std::string text = run.Message;
-  if (!text.empty() && text.back() == ')')
-    text.insert(text.size() - 1, std::string("; ") + hint);
-  else
-    text += std::string(" (") + hint + ")";
-  return text;
+  return StationFailureMessage(run, {"--exclude", "--include", "--auto-exclude leaves them out",
+                                     "--max-error raises the limit"});
 }
 
 }  // namespace orvika::cli

@@ -1,6 +1,7 @@
 // The options that say how one sounding is inverted, read the same way for
 // `invert` and for every station of `survey`.
 #pragma once
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include "cli/options.h"
@@ -16,6 +17,15 @@ std::optional<std::string> ReadStationSettings(const TOptions &o, bool allowAuto
 
 // --engine exact|fast into engine, which holds the default. A reason when unusable.
 std::optional<std::string> ReadEngine(const TOptions &o, TForwardEngine &engine);
+
+// Reads the one FILE of invert and dplus into source: the EDI options are
+// refused for a sounding file (they cannot change its numbers), and an EDI
+// file's import report goes to err. A usage error text when refused.
+std::optional<std::string> ReadStationFile(const std::string &path, const TOptions &o, const TStationSettings &s,
+                                           std::ostream &err, TSoundingSource &source);
+
+// The points --auto-exclude left out, one line each on err.
+void ReportAutoExcluded(const TStationRun &run, std::ostream &err);
 
 // The exit code of a station's failure, as invert reports it.
 int StationExitCode(TStationFailure failure);

@@ -58,6 +58,10 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
  same plots without a window.")
 # Dependencies are read off the binaries by dpkg-shlibdeps, not listed by hand.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The orvika Python module rides along; the programs do not need Python.
+if(ORVIKA_BUILD_PYTHON)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3, python3-numpy")
+endif()
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

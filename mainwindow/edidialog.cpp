@@ -11,9 +11,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
-#include "core/method/depthorder.h"
 #include "core/formats/edisoundingtext.h"
-#include "core/method/workspace.h"
+#include "core/formats/reader.h"
 
 namespace orvika::window {
 
@@ -34,21 +33,15 @@ QString Points(std::int32_t n) {
 
 }  // namespace
 
-TEdiExclusions CountEdiExclusions(const TEdiImport &import, double errorLimit) {
-  TEdiExclusions counts;
-  const TReadResult read = EdiSoundingAsFile(import);
-  if (read.Status != TReadStatus::Ok) return counts;
-  TWorkspace ws;
-  InstallSounding(ws, read.Data, errorLimit);
-  for (std::int32_t i = 1; i <= ws.SoundingCount; ++i)
-    if (ws.PointIncluded[i] != 1) ++counts.ByError;
-  counts.ByDepthOrder = static_cast<std::int32_t>(PointsBreakingDepthOrder(ws).size());
-  return counts;
+TIntakeChoices FirstEdiChoice() {
+  TIntakeChoices choice;
+  choice.ExcludeBreakers = true;
+  return choice;
 }
 
-bool EdiReadsInSomeMode(std::string_view bytes, std::string_view stem, double errorFloor) {
+bool EdiReadsInAnotherMode(std::string_view bytes, std::string_view stem, const TEdiOptions &tried) {
   for (TEdiMode mode : Modes)
-    if (ImportEdi(bytes, stem, {mode, errorFloor}).Ok) return true;
+    if (mode != tried.Mode && ImportTransferFunction(bytes, stem, {mode, tried.ErrorFloor}).Ok) return true;
   return false;
 }
 
@@ -56,8 +49,13 @@ bool EdiReadsInSomeMode(std::string_view bytes, std::string_view stem, double er
 
 using namespace orvika::window;
 
-TEdiDialog::TEdiDialog(std::string bytes, std::string stem, const TEdiChoice &choice, QWidget *parent)
-    : QDialog(parent), FBytes(std::move(bytes)), FStem(std::move(stem)), FErrorFloor(choice.ErrorFloor) {
+TEdiDialog::TEdiDialog(std::string bytes, std::string stem, const orvika::TIntakeChoices &choice,
+                       orvika::TEdiImport import, QWidget *parent)
+    : QDialog(parent),
+      FBytes(std::move(bytes)),
+      FStem(std::move(stem)),
+      FErrorFloor(choice.Edi.ErrorFloor),
+      FImport(std::move(import)) {
   setObjectName(QStringLiteral("EdiDialog"));
   setWindowTitle(QStringLiteral("Import EDI file"));
   setModal(true);
@@ -68,7 +66,7 @@ TEdiDialog::TEdiDialog(std::string bytes, std::string stem, const TEdiChoice &ch
   ModeBox->addItem(QStringLiteral("yx"));
   ModeBox->addItem(QStringLiteral("det (determinant, independent of rotation)"));
   for (int i = 0; i < static_cast<int>(Modes.size()); ++i)
-    if (Modes[static_cast<std::size_t>(i)] == choice.Mode) ModeBox->setCurrentIndex(i);
+    if (Modes[static_cast<std::size_t>(i)] == choice.Edi.Mode) ModeBox->setCurrentIndex(i);
 
   ReportText = new QPlainTextEdit(this);
   ReportText->setObjectName(QStringLiteral("EdiReport"));
@@ -111,22 +109,27 @@ TEdiDialog::TEdiDialog(std::string bytes, std::string stem, const TEdiChoice &ch
   connect(ExcludeBox, &QCheckBox::toggled, this, [this] { UpdateExclusions(); });
   connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  Reimport();
+  ShowImport();
   layout->activate();
   resize(std::max(DialogWidth, sizeHint().width()), sizeHint().height());
 }
 
-TEdiChoice TEdiDialog::Choice() const {
-  TEdiChoice choice;
-  choice.Mode = Modes[static_cast<std::size_t>(ModeBox->currentIndex())];
-  choice.ErrorFloor = FErrorFloor;
+orvika::TIntakeChoices TEdiDialog::Choice() const {
+  orvika::TIntakeChoices choice;
+  choice.Edi.Mode = Modes[static_cast<std::size_t>(ModeBox->currentIndex())];
+  choice.Edi.ErrorFloor = FErrorFloor;
   choice.ExcludeBreakers = ExcludeBox->isChecked();
   choice.ErrorLimit = LimitBox->value();
   return choice;
 }
 
 void TEdiDialog::Reimport() {
-  FImport = orvika::ImportEdi(FBytes, FStem, {Choice().Mode, FErrorFloor});
+  FImport = orvika::ImportTransferFunction(FBytes, FStem, Choice().Edi);
+  ShowImport();
+}
+
+void TEdiDialog::ShowImport() {
+  FRead = orvika::EdiSoundingAsFile(FImport);
   QStringList lines;
   for (const std::string &line : orvika::EdiReportLines(FImport)) lines << QString::fromStdString(line);
   ReportText->setPlainText(lines.join(u'\n'));
@@ -136,18 +139,18 @@ void TEdiDialog::Reimport() {
 
 void TEdiDialog::UpdateExclusions() {
   if (!FImport.Ok) {
-    FExclusions = {};
     ExclusionLabel->setText(QStringLiteral("This mode gives no sounding: choose another."));
     return;
   }
-  const TEdiChoice choice = Choice();
-  FExclusions = CountEdiExclusions(FImport, choice.ErrorLimit);
+  const orvika::TIntakeChoices choice = Choice();
+  const orvika::TIntake counts = orvika::CountIntake(FRead.Data, choice);
+  const auto breaking = static_cast<std::int32_t>(counts.Breaking.size());
   QString text = QStringLiteral("Excluded for an error of %1 or more: %2 of %3.")
-                     .arg(LimitBox->textFromValue(choice.ErrorLimit), Points(FExclusions.ByError))
+                     .arg(LimitBox->textFromValue(choice.ErrorLimit), Points(counts.ExcludedByError))
                      .arg(FImport.Points.size());
   text += u'\n';
   text += choice.ExcludeBreakers
-              ? QStringLiteral("Excluded for breaking the depth order: %1.").arg(Points(FExclusions.ByDepthOrder))
-              : QStringLiteral("Breaking the depth order, left included: %1.").arg(Points(FExclusions.ByDepthOrder));
+              ? QStringLiteral("Excluded for breaking the depth order: %1.").arg(Points(breaking))
+              : QStringLiteral("Breaking the depth order, left included: %1.").arg(Points(breaking));
   ExclusionLabel->setText(text);
 }

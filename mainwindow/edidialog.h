@@ -4,9 +4,9 @@
 // and whether the points that break the depth order start excluded.
 #pragma once
 #include <QDialog>
-#include <cstdint>
 #include <string>
 #include "core/formats/edisounding.h"
+#include "core/formats/intake.h"
 #include "core/formats/soundingfile.h"
 
 class QCheckBox;
@@ -18,51 +18,39 @@ class QPlainTextEdit;
 
 namespace orvika::window {
 
-// The import choices; the window keeps the last ones for the run.
-struct TEdiChoice {
-  TEdiMode Mode = TEdiMode::Det;
-  double ErrorFloor = DefaultEdiErrorFloor;
-  bool ExcludeBreakers = true;
-  double ErrorLimit = IncludeErrorLimit;  // points with error >= this start excluded
-};
+// The choices the dialog first offers in a run: the points that break the
+// depth order start excluded. The window keeps the last ones for the run.
+TIntakeChoices FirstEdiChoice();
 
-// How many points each choice excludes when the import is installed.
-struct TEdiExclusions {
-  std::int32_t ByError = 0;       // error >= limit
-  std::int32_t ByDepthOrder = 0;  // then breaking the depth order of the rest
-};
-
-// The exclusions the install makes of an accepted import (zeros for a
-// refused one); ByDepthOrder counts the breakers whether or not they are
-// to be excluded.
-TEdiExclusions CountEdiExclusions(const TEdiImport &import, double errorLimit);
-
-// True when the bytes import in at least one mode.
-bool EdiReadsInSomeMode(std::string_view bytes, std::string_view stem, double errorFloor);
+// True when the bytes import in some mode other than `tried`.
+bool EdiReadsInAnotherMode(std::string_view bytes, std::string_view stem, const TEdiOptions &tried);
 
 }  // namespace orvika::window
 
 class TEdiDialog : public QDialog {
   Q_OBJECT
  public:
-  // bytes and stem as the file gave them; the dialog re-imports them when
-  // the mode changes.
-  TEdiDialog(std::string bytes, std::string stem, const orvika::window::TEdiChoice &choice,
-             QWidget *parent = nullptr);
+  // bytes and stem as the file gave them, and their import in the mode of
+  // `choice`; the dialog imports them again only when the mode changes.
+  TEdiDialog(std::string bytes, std::string stem, const orvika::TIntakeChoices &choice,
+             orvika::TEdiImport import, QWidget *parent = nullptr);
 
   const orvika::TEdiImport &Import() const { return FImport; }
-  orvika::window::TEdiChoice Choice() const;
-  orvika::window::TEdiExclusions Exclusions() const { return FExclusions; }
+  // The sounding of the import in the chosen mode, as the intake takes it
+  // (EdiSoundingAsFile).
+  const orvika::TReadResult &Read() const { return FRead; }
+  orvika::TIntakeChoices Choice() const;
 
  private:
   void Reimport();
+  void ShowImport();
   void UpdateExclusions();
 
   std::string FBytes;
   std::string FStem;
   double FErrorFloor;
   orvika::TEdiImport FImport;
-  orvika::window::TEdiExclusions FExclusions;
+  orvika::TReadResult FRead;
 
   QComboBox *ModeBox = nullptr;
   QPlainTextEdit *ReportText = nullptr;

@@ -9,12 +9,21 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "core/formats/reader.h"
+
 namespace {
 
 constexpr auto kInitialFileName = "*.mtx";
 constexpr auto kSoundingFilter = "Soundings (*.mtx)";
-constexpr auto kEdiFilter = "EDI files (*.edi)";
 constexpr auto kAllFilesFilter = "All files (*)";
+
+// Every transfer-function format the readers know, by its extensions.
+QString TransferFunctionFilter() {
+  QStringList patterns;
+  for (const std::string &ext : orvika::TransferFunctionExtensions())
+    patterns << QStringLiteral("*.") + QString::fromStdString(ext);
+  return QStringLiteral("MT transfer functions (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
 
 bool IsPattern(const QString &name) {
   return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
@@ -70,7 +79,7 @@ void TFileNameEdit::Browse() {
   // A wildcard of the user's own comes first; the usual kinds follow.
   QStringList filters;
   if (filterName != QString::fromLatin1(kInitialFileName)) filters << filterName;
-  filters << QString::fromLatin1(kSoundingFilter) << QString::fromLatin1(kEdiFilter)
+  filters << QString::fromLatin1(kSoundingFilter) << TransferFunctionFilter()
           << QString::fromLatin1(kAllFilesFilter);
   const QString filter = filters.join(QStringLiteral(";;"));
   const QString chosen =

@@ -236,8 +236,7 @@ class TForm1 : public QWidget {
   struct TSoundingLoad {
     orvika::TReadResult Read;
     bool Cancelled = false;
-    double ErrorLimit = orvika::IncludeErrorLimit;
-    bool ExcludeBreakers = false;
+    orvika::TIntakeChoices Intake;  // a sounding file's: the defaults
   };
   TSoundingLoad ReadSoundingForWindow(const std::string &path);
 
@@ -356,7 +355,7 @@ class TForm1 : public QWidget {
   QAction *ExcludeBreakingAction = nullptr;
   QAction *IncludeAllAction = nullptr;
 
-  orvika::window::TEdiChoice FEdiChoice;
+  orvika::TIntakeChoices FEdiChoice = orvika::window::FirstEdiChoice();
   TEdiDialogRunner FEdiDialogRunner;
 
   orvika::TWorkspace FWorkspace;

@@ -1,6 +1,6 @@
-// Opening a file of either kind: a sounding file as it stands, an EDI file
-// through the import dialog.
-#include "core/formats/edisoundingtext.h"
+// Opening a file of either kind: a sounding file as it stands, a
+// transfer-function file (EDI, J-file, Z-file, EMTF XML) through the import
+// dialog.
 #include "core/formats/filebytes.h"
 #include "core/formats/soundingsource.h"
 #include "mainwindow/edidialog.h"
@@ -19,22 +19,20 @@ TForm1::TSoundingLoad TForm1::ReadSoundingForWindow(const std::string &path) {
     return load;
   }
   const std::string stem = orvika::FileStem(path);
-  const orvika::TSoundingSource source =
-      orvika::ParseSoundingSource(file.Bytes, stem, {FEdiChoice.Mode, FEdiChoice.ErrorFloor});
-  load.Read = source.Read;
+  orvika::TSoundingSource source = orvika::ParseSoundingSource(file.Bytes, stem, FEdiChoice.Edi, path);
+  load.Read = orvika::IntakeRead(source);
   if (source.Kind != orvika::TSoundingKind::Edi) return load;
 
   // A file refused in the remembered mode may still read in another: the
   // dialog lets the user choose it. Refused in every mode, it is refused.
-  if (!orvika::window::EdiReadsInSomeMode(file.Bytes, stem, FEdiChoice.ErrorFloor)) return load;
-  TEdiDialog dialog(file.Bytes, stem, FEdiChoice, this);
+  if (!source.Edi.Ok && !orvika::window::EdiReadsInAnotherMode(file.Bytes, stem, FEdiChoice.Edi)) return load;
+  TEdiDialog dialog(file.Bytes, stem, FEdiChoice, std::move(source.Edi), this);
   if (!FEdiDialogRunner || !FEdiDialogRunner(dialog) || !dialog.Import().Ok) {
     load.Cancelled = true;
     return load;
   }
   FEdiChoice = dialog.Choice();
-  load.Read = orvika::EdiSoundingAsFile(dialog.Import());
-  load.ErrorLimit = FEdiChoice.ErrorLimit;
-  load.ExcludeBreakers = FEdiChoice.ExcludeBreakers;
+  load.Read = dialog.Read();
+  load.Intake = FEdiChoice;
   return load;
 }

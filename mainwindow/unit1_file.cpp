@@ -10,9 +10,8 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <string>
-#include "core/method/depthorder.h"
 #include "core/base/mathutil.h"
-#include "core/formats/soundingfile.h"
+#include "core/formats/intake.h"
 #include "core/method/texts.h"
 #include "core/method/viewrules.h"
 #include "mainwindow/filenameedit.h"
@@ -121,12 +120,9 @@ void TForm1::FileNameEdit1AcceptFileName(const QString &Value) {
   }
 
   orvika::TWorkspace &ws = FWorkspace;
-  const orvika::TInstallResult installed = orvika::InstallSounding(ws, read.Data, load.ErrorLimit);
-  bool invertible = installed.Invertible;
-  if (load.ExcludeBreakers) {
-    orvika::ExcludePoints(ws, orvika::PointsBreakingDepthOrder(ws));
-    invertible = true;
-  }
+  const orvika::TInstallResult installed = orvika::InstallIntake(ws, read.Data, load.Intake).Installed;
+  // Without the points that break it, the depth order holds.
+  const bool invertible = installed.Invertible || load.Intake.ExcludeBreakers;
   SetMessage(invertible ? QString() : orvika::window::StatusText(orvika::texts::NotInvertible));
   DrawBreakingMarks({});
 

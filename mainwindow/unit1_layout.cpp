@@ -13,8 +13,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include "core/method/defaults.h"
 #include "core/method/synthetic.h"
 #include "core/method/texts.h"
+#include "core/method/viewrules.h"
 #include "mainwindow/filenameedit.h"
 #include "mainwindow/landscape.h"
 #include "mainwindow/listingfeed.h"
@@ -176,8 +178,8 @@ void TForm1::BuildCurveTab() {
   Label14->setFont(TimesFont(15));
   Label14->setStyleSheet(QStringLiteral("color: %1").arg(ToQColor(orvika::clRed).name()));
   Label14->adjustSize();
-  Label3 = MakeLabel(TabSheet1, "Label3", QStringLiteral("step length : 0.5"), 222, 300);
-  TrackBar1 = MakeSlider(TabSheet1, "TrackBar1", Qt::Horizontal, 1, 10, 5, QRect(352, 298, 96, 26));
+  Label3 = MakeLabel(TabSheet1, "Label3", QStringLiteral("step length : %1").arg(orvika::DefaultStepLength), 222, 300);
+  TrackBar1 = MakeSlider(TabSheet1, "TrackBar1", Qt::Horizontal, 1, 10, orvika::SliderForStepLength(orvika::DefaultStepLength), QRect(352, 298, 96, 26));
 }
 
 void TForm1::BuildModelTab() {
@@ -199,16 +201,16 @@ void TForm1::BuildParametersTab() {
   Label1 = MakeLabel(Panel1, "Label1", QStringLiteral("Initial model"), 4, 2);
   TrackBar2 = MakeSlider(Panel1, "TrackBar2", Qt::Vertical, 10, 30, 25, QRect(8, 20, 25, 264));
   TrackBar2->setTickPosition(QSlider::NoTicks);
-  Label2 = MakeLabel(Panel1, "Label2", QStringLiteral("388"), 4, 284);
+  Label2 = MakeLabel(Panel1, "Label2", QString::number(orvika::DefaultInitialRho), 4, 284);
   Label17 = MakeLabel(Panel1, "Label17", QStringLiteral("ohm.m"), 4, 303);
   Label9 = MakeLabel(Panel1, "Label9", QStringLiteral("limit of resistivity model: min, ohm.m:"), 148, 2);
-  Label10 = MakeLabel(Panel1, "Label10", QStringLiteral("10"), 380, 2);
-  TrackBar4 = MakeSlider(Panel1, "TrackBar4", Qt::Horizontal, 0, 10, 10, QRect(412, 1, 60, 20));
+  Label10 = MakeLabel(Panel1, "Label10", QString::number(orvika::DefaultRhoMin), 380, 2);
+  TrackBar4 = MakeSlider(Panel1, "TrackBar4", Qt::Horizontal, 0, 10, orvika::SliderForLimit(orvika::DefaultRhoMin), QRect(412, 1, 60, 20));
   TrackBar4->setTickInterval(2);
   TrackBar4->setTickPosition(QSlider::NoTicks);
   Label16 = MakeLabel(Panel1, "Label16", QStringLiteral("max, ohm.m :"), 492, 2);
-  Label12 = MakeLabel(Panel1, "Label12", QStringLiteral("1000"), 596, 2);
-  TrackBar3 = MakeSlider(Panel1, "TrackBar3", Qt::Horizontal, 20, 40, 30, QRect(644, 1, 100, 20));
+  Label12 = MakeLabel(Panel1, "Label12", QString::number(orvika::DefaultRhoMax), 596, 2);
+  TrackBar3 = MakeSlider(Panel1, "TrackBar3", Qt::Horizontal, 20, 40, orvika::SliderForLimit(orvika::DefaultRhoMax), QRect(644, 1, 100, 20));
   TrackBar3->setTickPosition(QSlider::NoTicks);
   // Room for the five-character values the sliders write, right-aligned up
   // to the slider that follows each limit.

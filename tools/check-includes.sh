@@ -2,6 +2,7 @@
 # Fails on an #include that points against the dependency arrows:
 #   core/base <- core/method <- core/formats <- core/batch   (the core's wings)
 #   core (no Qt) <- plotpanel <- views <- mainwindow, cli <- app
+#   core <- python (the Python module: core only, no Qt)
 # Prints every offending line as FILE:LINE: include (why) and exits 1.
 #   check-includes.sh SOURCE_DIR
 set -u
@@ -19,6 +20,7 @@ rules=(
   "views          mainwindow/ cli/ app/ tools/"
   "mainwindow     cli/ app/ tools/"
   "cli            mainwindow/ app/ tools/"
+  "python         Qt plotpanel/ views/ mainwindow/ cli/ app/ tools/"
 )
 
 bad=0

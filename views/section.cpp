@@ -1,14 +1,8 @@
 #include "views/section.h"
 
-#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QImage>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
-#include <QSvgGenerator>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -160,13 +154,10 @@ QColor SectionColour(const TSectionLayout &l, double rhoOhmM) {
   return ViridisColour((std::log10(rhoOhmM) - l.LogRhoMin) / (l.LogRhoMax - l.LogRhoMin));
 }
 
-void PaintSection(QPainter &p, const TSection &section, const TSectionLayout &l) {
-  p.fillRect(QRectF(QPointF(0, 0), QSizeF(l.Size)), Qt::white);
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setRenderHint(QPainter::TextAntialiasing, true);
-  p.setPen(Ink);
+namespace {
 
-  // Columns: one filled rectangle per layer, clipped to the plot.
+// Columns: one filled rectangle per layer, clipped to the plot.
+void PaintColumns(QPainter &p, const TSection &section, const TSectionLayout &l) {
   const double yPerKm = l.Plot.height() / l.DepthKm;
   for (std::size_t i = 0; i < section.Columns.size(); ++i) {
     const TSectionColumn &c = section.Columns[i];
@@ -182,8 +173,11 @@ void PaintSection(QPainter &p, const TSection &section, const TSectionLayout &l)
   p.setPen(Ink);
   p.setBrush(Qt::NoBrush);
   p.drawRect(l.Plot);
+}
 
-  // Depth axis.
+// The depth axis left of the plot, in km; its font serves the labels after it.
+void PaintDepthAxis(QPainter &p, const TSectionLayout &l) {
+  const double yPerKm = l.Plot.height() / l.DepthKm;
   p.setFont(Font(FontPixels));
   const double depthStep = NiceCeil(l.DepthKm / 5);
   const int depthDecimals = DecimalsFor(depthStep);
@@ -195,8 +189,10 @@ void PaintSection(QPainter &p, const TSection &section, const TSectionLayout &l)
   }
   DrawRotatedText(p, QPointF(18, l.Plot.center().y()), QStringLiteral("Depth (km)"), Qt::AlignHCenter,
                   l.Plot.height());
+}
 
-  // Station names below the columns, final RMS above them.
+// Station names below the columns, final RMS above them.
+void PaintStationLabels(QPainter &p, const TSection &section, const TSectionLayout &l) {
   const QFontMetricsF metrics(p.font());
   const double labelLength = LabelSpace - TickLength - 4;
   for (std::size_t i = 0; i < section.Columns.size(); i += static_cast<std::size_t>(l.LabelEvery)) {
@@ -211,9 +207,11 @@ void PaintSection(QPainter &p, const TSection &section, const TSectionLayout &l)
              Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("final RMS"));
   p.drawText(QRectF(l.Plot.left(), l.Plot.bottom() + LabelSpace, l.Plot.width(), BottomTitle),
              Qt::AlignCenter, QStringLiteral("Stations in profile order"));
+}
 
-  // Colour bar: bands from low (bottom) to high (top), ticks every decade
-  // (every half decade when it spans only one).
+// Colour bar: bands from low (bottom) to high (top), ticks every decade
+// (every half decade when it spans only one).
+void PaintColourBar(QPainter &p, const TSectionLayout &l) {
   const double span = l.LogRhoMax - l.LogRhoMin;
   const double band = l.ColourBar.height() / BarSteps;
   for (int s = 0; s < BarSteps; ++s) {
@@ -232,59 +230,33 @@ void PaintSection(QPainter &p, const TSection &section, const TSectionLayout &l)
   }
   DrawRotatedText(p, QPointF(l.ColourBar.right() + BarLabels - 18, l.ColourBar.center().y()),
                   QStringLiteral("log10 resistivity (ohm.m)"), Qt::AlignHCenter, l.ColourBar.height());
+}
+
+}  // namespace
+
+void PaintSection(QPainter &p, const TSection &section, const TSectionLayout &l) {
+  p.fillRect(QRectF(QPointF(0, 0), QSizeF(l.Size)), Qt::white);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  p.setPen(Ink);
+
+  PaintColumns(p, section, l);
+  PaintDepthAxis(p, l);
+  PaintStationLabels(p, section, l);
+  PaintColourBar(p, l);
 
   p.setFont(Font(TitlePixels));
   p.drawText(QRectF(0, 0, l.Size.width(), TopTitle), Qt::AlignCenter,
              QStringLiteral("Resistivity section (%1 stations)").arg(section.Columns.size()));
 }
 
-std::string WriteSectionPicture(const TSection &section, const std::string &path) {
-  const QString file = QString::fromStdString(path);
-  const QString suffix = QFileInfo(file).suffix().toLower();
-  if (suffix != QLatin1String("png") && suffix != QLatin1String("svg") && suffix != QLatin1String("pdf"))
-    return "cannot write " + path + ": the section is written as .png, .svg or .pdf";
+TPicture SectionPicture(const TSection &section) {
   const TSectionLayout layout = LayoutSection(section);
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) return "cannot write " + path + ": " + out.errorString().toStdString();
-  bool painted = false;
-  if (suffix == QLatin1String("png")) {
-    QImage image(layout.Size, QImage::Format_RGB32);
-    QPainter p(&image);
-    PaintSection(p, section, layout);
-    p.end();
-    painted = image.save(&out, "PNG");
-  } else if (suffix == QLatin1String("svg")) {
-    QSvgGenerator svg;
-    svg.setOutputDevice(&out);
-    svg.setSize(layout.Size);
-    svg.setViewBox(QRect(QPoint(0, 0), layout.Size));
-    svg.setTitle(QStringLiteral("Resistivity section"));
-    QPainter p;
-    painted = p.begin(&svg);
-    if (painted) {
-      PaintSection(p, section, layout);
-      painted = p.end();
-    }
-  } else {
-    QPdfWriter pdf(&out);
-    // One page the size of the picture, one unit a point.
-    pdf.setResolution(72);
-    pdf.setPageSize(QPageSize(QSizeF(layout.Size), QPageSize::Point, QString(), QPageSize::ExactMatch));
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    pdf.setTitle(QStringLiteral("Resistivity section"));
-    QPainter p;
-    painted = p.begin(&pdf);
-    if (painted) {
-      PaintSection(p, section, layout);
-      painted = p.end();
-    }
-  }
-  if (!painted) {
-    out.cancelWriting();
-    return "cannot write " + path + ": drawing the section failed";
-  }
-  if (!out.commit()) return "cannot write " + path + ": " + out.errorString().toStdString();
-  return {};
+  return {layout.Size, [section, layout](QPainter &p) { PaintSection(p, section, layout); }};
+}
+
+std::string WriteSectionPicture(const TSection &section, const std::string &path) {
+  return SavePicture(SectionPicture(section), QString::fromStdString(path)).toStdString();
 }
 
 }  // namespace orvika::views

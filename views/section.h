@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "core/batch/survey.h"
+#include "views/pictureexport.h"
 
 class QPainter;
 
@@ -52,9 +53,13 @@ QColor SectionColour(const TSectionLayout &layout, double rhoOhmM);
 
 void PaintSection(QPainter &painter, const TSection &section, const TSectionLayout &layout);
 
+// The section as a picture for the one picture writer.
+TPicture SectionPicture(const TSection &section);
+
 // Writes the section as PNG, SVG or PDF, chosen by the path's extension
-// (any letter case), through a temporary file renamed when complete.
-// Needs a QGuiApplication. Returns an error text, empty on success.
+// (any letter case), as every picture is saved (SavePicture: atomic, the
+// same resolution rules). Needs a QGuiApplication. Returns an error text,
+// empty on success.
 std::string WriteSectionPicture(const TSection &section, const std::string &path);
 
 }  // namespace orvika::views

@@ -5,9 +5,9 @@ namespace orvika {
 TOccamStationRun OccamStationSource(TSoundingSource source, const std::string &path, const TStationSettings &intake,
                                     const TOccamSettings &settings, TWorkspace &ws) {
   TOccamStationRun run;
-  if (!InstallStationSource(source, path, intake, ws, run.Intake)) return run;
+  const bool installed = InstallStationSource(source, path, intake, ws, run.Intake);
   run.Intake.Source = std::move(source);
-  if (!ApplyPointChoices(ws, intake, run.Intake)) return run;
+  if (!installed) return run;
   run.Data = IncludedMtData(ws);
   run.Result = RunOccam(run.Data, settings);
   switch (run.Result.Outcome) {

@@ -1,18 +1,11 @@
 #include "core/batch/stationinversion.h"
 
-#include <algorithm>
-#include "core/method/depthorder.h"
-#include "core/formats/edisoundingtext.h"
 #include "core/base/numtext.h"
 #include "core/method/texts.h"
 
 namespace orvika {
 
 namespace {
-
-bool Names(const std::vector<std::int32_t> &list, std::int32_t k) {
-  return std::find(list.begin(), list.end(), k) != list.end();
-}
 
 std::string PeriodText(double period) { return FormatFloat("%.4e", period) + " s"; }
 
@@ -47,51 +40,35 @@ TStationRemedy CannotStartRemedy(TStartOutcome outcome) {
   return TStationRemedy::None;
 }
 
-}  // namespace
-
-double LabelRounded(double value) {
-  return ParseControlReal(FormatFloat("%5.0f", value, '.'), '.').value_or(0.0);
+// The message of an intake refused for a point number; BadList names the list.
+std::string BadPointText(const TIntake &intake) {
+  return "\"" + std::to_string(intake.BadPoint) + "\" is not a point number from 1 to " +
+         std::to_string(intake.PointCount);
 }
 
-bool ApplyPointChoices(TWorkspace &ws, const TStationSettings &s, TStationRun &run) {
-  for (const auto *list : {&s.Exclude, &s.Include}) {
-    for (const std::int32_t k : *list) {
-      if (k >= 1 && k <= ws.SoundingCount) continue;
-      run.Failure = TStationFailure::BadPointNumber;
-      run.BadList = list == &s.Exclude ? TPointList::Exclude : TPointList::Include;
-      std::string message = "\"";
-      message += std::to_string(k);
-      message += "\" is not a point number from 1 to ";
-      message += std::to_string(ws.SoundingCount);
-      run.Message = std::move(message);
-      return false;
-    }
+// Takes what the intake did into the run; false when it refused.
+bool TakeIntake(const TIntake &intake, const TStationSettings &s, TStationRun &run) {
+  if (intake.Failure != TIntakeFailure::None) {
+    run.Failure = TStationFailure::BadPointNumber;
+    run.BadList = intake.Failure == TIntakeFailure::BadExclude ? TPointList::Exclude : TPointList::Include;
+    run.Message = BadPointText(intake);
+    return false;
   }
-  for (const std::int32_t k : s.Exclude) ws.PointIncluded[k] = 0;
-  for (const std::int32_t k : s.Include) ws.PointIncluded[k] = 1;
-
-  if (s.AutoExclude) {
-    std::vector<std::int32_t> drops;
-    // A point the user included by number stays, even where it breaks the order.
-    for (const std::int32_t k : PointsBreakingDepthOrder(ws))
-      if (!Names(s.Include, k)) drops.push_back(k);
-    ExcludePoints(ws, drops);
-    for (const std::int32_t k : drops) run.AutoExcluded.push_back({k, ws.SoundingPeriod[k]});
-  }
+  run.ExcludedByError = intake.ExcludedByError;
+  if (s.ExcludeBreakers) run.AutoExcluded = intake.Breaking;
   return true;
 }
 
-TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const std::atomic<bool> *cancel,
-                                const TStationProgress *progress) {
+// The start with the rounded settings, then the steps, on the points ws
+// now includes.
+void StartAndStep(TWorkspace &ws, const TStationSettings &s, const std::atomic<bool> *cancel,
+                  const TStationProgress *progress, TStationRun &run) {
   const auto begin = [progress](const std::string &what) {
     if (progress && progress->Begin) progress->Begin(what);
   };
   const auto end = [progress] {
     if (progress && progress->End) progress->End();
   };
-  TStationRun run;
-  if (!ApplyPointChoices(ws, s, run)) return run;
-
   TStartSettings start;
   start.StepLength = s.StepLength;
   start.InitialRho = LabelRounded(s.InitialRho.value_or(ws.InitialRho));
@@ -105,13 +82,13 @@ TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const
   if (run.Start.Outcome == TStartOutcome::NonPositiveSettings) {
     run.Failure = TStationFailure::BadSettings;
     run.Message = std::string(texts::StartOutcomeText(run.Start.Outcome)) + " (after rounding to whole ohm.m)";
-    return run;
+    return;
   }
   if (run.Start.Outcome != TStartOutcome::Ready) {
     run.Failure = TStationFailure::CannotStart;
     run.Message = CannotStartText(ws, s, run.Start);
     run.Remedy = CannotStartRemedy(run.Start.Outcome);
-    return run;
+    return;
   }
   for (std::int32_t i = 0; i < s.Steps; ++i) {
     if (cancel && cancel->load(std::memory_order_relaxed)) {
@@ -124,37 +101,54 @@ TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const
     if (outcome == TStepOutcome::NotFinite) {
       run.Failure = TStationFailure::NotFinite;
       run.Message = texts::StepOutcomeText(outcome);
-      return run;
+      return;
     }
     if (outcome != TStepOutcome::Done) break;
     run.Rms.push_back(ws.Rms);
   }
+}
+
+}  // namespace
+
+double LabelRounded(double value) {
+  return ParseControlReal(FormatFloat("%5.0f", value, '.'), '.').value_or(0.0);
+}
+
+TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const std::atomic<bool> *cancel,
+                                const TStationProgress *progress) {
+  TStationRun run;
+  if (ApplyStationChoices(ws, s, run)) StartAndStep(ws, s, cancel, progress, run);
   return run;
 }
 
 bool InstallStationSource(TSoundingSource &source, const std::string &path, const TStationSettings &s, TWorkspace &ws,
                           TStationRun &run) {
-  // An EDI file inverts exactly as the sounding file convert prints for it.
-  const TReadResult read = source.Kind == TSoundingKind::Edi ? EdiSoundingAsFile(source.Edi) : source.Read;
+  const TReadResult read = IntakeRead(source);
   if (read.Status != TReadStatus::Ok) {
     const bool open = read.Status == TReadStatus::CannotOpen;
     run.Failure = open ? TStationFailure::CannotOpen : TStationFailure::Unreadable;
     run.Message = open ? "cannot open " + path + ": " + read.Reason : "Unable to read file: " + read.Reason;
-    run.Source = std::move(source);
     return false;
   }
-  InstallSounding(ws, read.Data, s.ErrorLimit);
-  for (std::int32_t i = 1; i <= ws.SoundingCount; ++i)
-    run.ExcludedByError += ws.PointIncluded[i] != 1 && !Names(s.Include, i);
-  return true;
+  return TakeIntake(InstallIntake(ws, read.Data, s), s, run);
+}
+
+bool ApplyStationChoices(TWorkspace &ws, const TStationSettings &s, TStationRun &run) {
+  return TakeIntake(ApplyPointChoices(ws, s), s, run);
 }
 
 TStationRun InvertStationSource(TSoundingSource source, const std::string &path, const TStationSettings &s,
                                 TWorkspace &ws, const std::atomic<bool> *cancel, const TStationProgress *progress) {
-  TStationRun installed;
-  if (!InstallStationSource(source, path, s, ws, installed)) return installed;
-  TStationRun run = InvertLoadedStation(ws, s, cancel, progress);
-  run.ExcludedByError = installed.ExcludedByError;
+  TStationRun run;
+  if (InstallStationSource(source, path, s, ws, run)) StartAndStep(ws, s, cancel, progress, run);
+  run.Source = std::move(source);
+  return run;
+}
+
+TStationRun LoadStationSource(TSoundingSource source, const std::string &path, const TStationSettings &s,
+                              TWorkspace &ws) {
+  TStationRun run;
+  InstallStationSource(source, path, s, ws, run);
   run.Source = std::move(source);
   return run;
 }
@@ -162,6 +156,21 @@ TStationRun InvertStationSource(TSoundingSource source, const std::string &path,
 TStationRun InvertStationFile(const std::string &path, const TStationSettings &s, TWorkspace &ws,
                               const std::atomic<bool> *cancel) {
   return InvertStationSource(ReadSoundingSource(path, s.Edi), path, s, ws, cancel);
+}
+
+std::string StationFailureMessage(const TStationRun &run, const TStationWords &words) {
+  if (run.Failure == TStationFailure::BadPointNumber)
+    return std::string(run.BadList == TPointList::Exclude ? words.Exclude : words.Include) + ": " + run.Message;
+  const char *hint = nullptr;
+  if (run.Remedy == TStationRemedy::LeaveOutDepthOrderBreakers) hint = words.LeaveOutHint;
+  if (run.Remedy == TStationRemedy::RaiseErrorLimit) hint = words.RaiseLimitHint;
+  if (!hint) return run.Message;
+  std::string text = run.Message;
+  if (!text.empty() && text.back() == ')')
+    text.insert(text.size() - 1, std::string("; ") + hint);
+  else
+    text += std::string(" (") + hint + ")";
+  return text;
 }
 
 TStationResult StationRowOf(const TStationInput &in, const TStationRun &run) {

@@ -1,7 +1,6 @@
 // One sounding inverted from the command line, start to finish: read (a
-// sounding file or an EDI file), install with the error limit, leave out
-// the points that break the depth order on request, apply the explicit
-// point choices, start and step. `orvika-cli invert` and every station of
+// sounding file or an EDI file), take it in with the intake's choices
+// (core/formats/intake.h), start and step. `orvika-cli invert` and every station of
 // `orvika-cli survey` run through here, so a station of a survey gives
 // exactly the numbers of its own invert run.
 #pragma once
@@ -11,25 +10,23 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "core/method/defaults.h"
 #include "core/method/forwardengine.h"
 #include "core/method/inversion.h"
+#include "core/formats/intake.h"
 #include "core/formats/soundingsource.h"
 #include "core/batch/survey.h"
 #include "core/method/workspace.h"
 
 namespace orvika {
 
-struct TStationSettings {
-  TEdiOptions Edi;                         // how an EDI file becomes a sounding
-  double ErrorLimit = IncludeErrorLimit;   // points start included when error < limit
-  bool AutoExclude = false;                // leave out the points that break the depth order
-  std::vector<std::int32_t> Exclude;       // 1-based point numbers; these win over both rules above
-  std::vector<std::int32_t> Include;
+// The intake's choices, then the inversion's.
+struct TStationSettings : TIntakeChoices {
   std::int32_t Steps = MaxIterations;
-  double StepLength = 0.5;
+  double StepLength = DefaultStepLength;
   std::optional<double> InitialRho;        // none: the one the window chooses for the sounding
-  double RhoMin = 10.0;
-  double RhoMax = 1000.0;
+  double RhoMin = DefaultRhoMin;
+  double RhoMax = DefaultRhoMax;
   TForwardEngine Engine = TForwardEngine::Exact;
 };
 
@@ -54,12 +51,6 @@ enum class TStationRemedy {
 // The list of point numbers a BadPointNumber failure comes from.
 enum class TPointList { Exclude, Include };
 
-// A point the depth-order rule left out.
-struct TAutoExcludedPoint {
-  std::int32_t Number = 0;  // 1-based
-  double Period = 0.0;      // s
-};
-
 struct TStationRun {
   TStationFailure Failure = TStationFailure::None;
   std::string Message;                      // with a failure: one line for the user
@@ -67,7 +58,7 @@ struct TStationRun {
   TPointList BadList = TPointList::Exclude;  // with BadPointNumber: the list that named it
   TSoundingSource Source;                   // what was read (empty for a loaded workspace)
   std::int32_t ExcludedByError = 0;         // points the error limit left out (and no --include put back)
-  std::vector<TAutoExcludedPoint> AutoExcluded;
+  std::vector<TAutoExcludedPoint> AutoExcluded;  // with ExcludeBreakers: the points it left out
   TStartSettings Applied;                   // the settings the start took (resistivities rounded)
   TStartResult Start;
   std::vector<double> Rms;                  // after each step made
@@ -85,20 +76,29 @@ struct TStationProgress {
 // that text back, so only the rounded value ever takes effect.
 double LabelRounded(double value);
 
-// The intake every method shares. Installs what was read from path (named
-// in messages) with the error limit, counting the points it leaves out in
-// run.ExcludedByError; false with run's failure, message and source when
-// the file cannot be read.
+// The intake every method shares: installs what was read from path (named
+// in messages) through InstallIntake with all the settings' choices, and
+// takes its counts into run; false with run's failure and message when
+// refused. The source stays with the caller.
 bool InstallStationSource(TSoundingSource &source, const std::string &path, const TStationSettings &settings,
                           TWorkspace &ws, TStationRun &run);
-// Applies --exclude, --include and --auto-exclude to the loaded sounding;
-// false with run's failure when a point number is not the sounding's.
-bool ApplyPointChoices(TWorkspace &ws, const TStationSettings &settings, TStationRun &run);
+// The settings' point choices and depth-order rule on the sounding already
+// loaded (its include flags as they stand); false with run's failure when a
+// point number is not the sounding's, ws then unchanged.
+bool ApplyStationChoices(TWorkspace &ws, const TStationSettings &settings, TStationRun &run);
 
 // Inverts a sounding already read from path (named in messages) into ws.
 TStationRun InvertStationSource(TSoundingSource source, const std::string &path, const TStationSettings &settings,
                                 TWorkspace &ws, const std::atomic<bool> *cancel = nullptr,
                                 const TStationProgress *progress = nullptr);
+
+// The intake alone: installs a sounding already read and applies the point
+// choices (error limit, --exclude, --include, --auto-exclude) without
+// starting, for the methods that need no start (the best possible fit). A
+// run with a failure when the file was refused or a point number is not
+// the sounding's.
+TStationRun LoadStationSource(TSoundingSource source, const std::string &path, const TStationSettings &settings,
+                              TWorkspace &ws);
 
 // Reads the file and inverts it into ws.
 TStationRun InvertStationFile(const std::string &path, const TStationSettings &settings, TWorkspace &ws,
@@ -118,6 +118,19 @@ TStationResult StationRowOf(const TStationInput &in, const TStationRun &run);
 // the run's message, or done with the model and misfits ws holds; with the
 // points left out and, for an EDI file that gives both, the position.
 TStationResult StationResultOf(const TStationInput &in, const TStationRun &run, const TWorkspace &ws);
+
+// How a front end names, in a refusal, the point lists and what helps.
+struct TStationWords {
+  const char *Exclude;         // the list of points left out
+  const char *Include;         // the list of points taken in
+  const char *LeaveOutHint;    // for LeaveOutDepthOrderBreakers
+  const char *RaiseLimitHint;  // for RaiseErrorLimit
+};
+
+// A failed run's message for the user: a bad point number after the name
+// of its list; a remedy's hint joined into the message's parenthesis,
+// "(...; hint)", or added as one.
+std::string StationFailureMessage(const TStationRun &run, const TStationWords &words);
 
 // "reason" text of one auto-excluded point.
 inline constexpr const char *DepthOrderReason = "breaks the depth order";

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "core/method/bound.h"
 
 namespace orvika {
 
@@ -46,6 +47,7 @@ struct TStationResult {
   TStationStatus Status = TStationStatus::Refused;
   std::string Reason;                    // why it was refused; empty when done
   std::vector<TLayerResult> Layers;      // empty when refused
+  std::optional<TModelBound> Bound;      // with --bound: the model beside the best possible fit
 };
 
 // A station's refusal before anything was read from it.

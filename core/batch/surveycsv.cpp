@@ -14,6 +14,8 @@ constexpr std::string_view Columns[] = {
     "station", "file", "latitude", "longitude", "points_used", "excluded_by_error",
     "excluded_automatically", "steps", "first_rms", "final_rms", "status", "reason",
     "layer", "top_m", "rho_ohm_m"};
+// With --bound, after the others.
+constexpr std::string_view BoundColumns[] = {"best_rms", "model_rms", "rms_over_best"};
 
 std::string Join(const std::vector<std::string> &fields) {
   std::string line;
@@ -45,12 +47,13 @@ std::string CsvField(std::string_view text) {
 
 std::string CsvNumber(double value) { return ExactNumber(value); }
 
-std::string SurveyCsvHeader() {
+std::string SurveyCsvHeader(bool bound) {
   std::vector<std::string> fields(std::begin(Columns), std::end(Columns));
+  if (bound) fields.insert(fields.end(), std::begin(BoundColumns), std::end(BoundColumns));
   return Join(fields);
 }
 
-std::string SurveyCsvRows(const TStationResult &s) {
+std::string SurveyCsvRows(const TStationResult &s, bool bound) {
   // Without a step there is no misfit yet, as `invert --steps 0` prints none.
   const bool hasRms = s.Status == TStationStatus::Done && s.Steps > 0;
   std::vector<std::string> station = {
@@ -66,8 +69,15 @@ std::string SurveyCsvRows(const TStationResult &s) {
       hasRms ? CsvNumber(s.FinalRms) : std::string(),
       std::string(StatusText(s.Status)),
       CsvField(s.Reason)};
+  std::vector<std::string> boundFields;
+  if (bound) {
+    const bool has = s.Status == TStationStatus::Done && s.Bound && s.Bound->Ok;
+    boundFields = {has ? CsvNumber(s.Bound->BestRms) : std::string(), has ? CsvNumber(s.Bound->ModelRms) : std::string(),
+                   has ? CsvNumber(s.Bound->Ratio) : std::string()};
+  }
   if (s.Status != TStationStatus::Done || s.Layers.empty()) {
     station.insert(station.end(), {std::string(), std::string(), std::string()});
+    station.insert(station.end(), boundFields.begin(), boundFields.end());
     return Join(station);
   }
   std::string rows;
@@ -76,6 +86,7 @@ std::string SurveyCsvRows(const TStationResult &s) {
     row.push_back(std::to_string(k + 1));
     row.push_back(CsvNumber(s.Layers[k].TopM));
     row.push_back(CsvNumber(s.Layers[k].RhoOhmM));
+    row.insert(row.end(), boundFields.begin(), boundFields.end());
     rows += Join(row);
   }
   return rows;

@@ -26,11 +26,13 @@
 
 namespace orvika {
 
-// The header line, with its line end.
-std::string SurveyCsvHeader();
+// The header line, with its line end. With bound (--bound), three more
+// columns: best_rms, model_rms (the station's model in the same misfit,
+// rho_a and phase) and rms_over_best; empty for a station without phases.
+std::string SurveyCsvHeader(bool bound = false);
 
 // The rows of one station, each with its line end.
-std::string SurveyCsvRows(const TStationResult &station);
+std::string SurveyCsvRows(const TStationResult &station, bool bound = false);
 
 // Header and the rows of every station, in the order given.
 std::string SurveyCsv(const std::vector<TStationResult> &stations);

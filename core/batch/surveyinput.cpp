@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/formats/reader.h"
+
 namespace orvika {
 
 namespace fs = std::filesystem;
@@ -68,7 +70,10 @@ bool IsSurveyFileName(std::string_view fileName) {
   auto endsWith = [&](std::string_view tail) {
     return lower.size() > tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
   };
-  return endsWith(".mtx") || endsWith(".edi");
+  if (endsWith(".mtx")) return true;
+  for (const std::string &ext : TransferFunctionExtensions())
+    if (endsWith("." + ext)) return true;
+  return false;
 }
 
 std::vector<TStationInput> ExpandSurveyInputs(const std::vector<std::string> &inputs) {

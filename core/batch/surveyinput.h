@@ -17,7 +17,9 @@ namespace orvika {
 // refused station with the reason, so one bad path never stops a survey.
 std::vector<TStationInput> ExpandSurveyInputs(const std::vector<std::string> &inputs);
 
-// True for the file names a folder contributes (.mtx, .edi, any case).
+// True for the file names a folder contributes: .mtx and the extensions of
+// every transfer-function format (.edi, .j, .dat, .zmm, .zrr, .zss, .xml),
+// in any case.
 bool IsSurveyFileName(std::string_view fileName);
 
 // One process's share of an array job: every Count-th station starting at

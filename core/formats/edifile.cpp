@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/base/numtext.h"
+#include "core/formats/textlines.h"
 
 namespace orvika {
 
@@ -15,39 +16,12 @@ constexpr std::size_t ShownLength = 24;
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char &c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (IsBlank(text.front()) || text.front() == '\0')) text.remove_prefix(1);
-  while (!text.empty() && (IsBlank(text.back()) || text.back() == '\0')) text.remove_suffix(1);
-  return text;
-}
-
 std::string Shown(std::string_view token) {
   std::string text(token.substr(0, ShownLength));
   for (char &c : text)
     if (static_cast<unsigned char>(c) >= 127 || static_cast<unsigned char>(c) < 32) c = '?';
   if (token.size() > ShownLength) text += "...";
   return '"' + text + '"';
-}
-
-// Lines with LF, CR LF or a lone CR as their end.
-std::vector<std::string_view> SplitLines(std::string_view bytes) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] != '\n' && bytes[i] != '\r') continue;
-    lines.push_back(bytes.substr(start, i - start));
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < bytes.size()) lines.push_back(bytes.substr(start));
-  return lines;
 }
 
 // The options of a tag line and the lines under it: KEY=VALUE with blanks
@@ -97,7 +71,7 @@ void ParseOptionsInto(std::string_view text, TOptions &options) {
         while (pos < text.size() && !IsBlank(text[pos])) ++pos;
         value = std::string(text.substr(valueStart, pos - valueStart));
       }
-      options.Values.emplace(Upper(word), std::move(value));
+      options.Values.emplace(UpperAscii(word), std::move(value));
     } else {
       if (word.empty()) {
         ++pos;  // a lone '='
@@ -111,7 +85,7 @@ void ParseOptionsInto(std::string_view text, TOptions &options) {
 
 // A value with a number in front, as "123.4 m" or "-5": the number only.
 std::optional<double> LeadingNumber(std::string_view text) {
-  text = Trim(text);
+  text = TrimBlanks(text);
   std::size_t end = 0;
   while (end < text.size() && !IsBlank(text[end])) ++end;
   return ParseReal(text.substr(0, end));
@@ -119,7 +93,7 @@ std::optional<double> LeadingNumber(std::string_view text) {
 
 // "dd:mm:ss.s", "dd:mm" or a decimal number of degrees, with a sign.
 std::optional<double> ParseAngle(std::string_view text, double limit) {
-  text = Trim(text);
+  text = TrimBlanks(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
     negative = text.front() == '-';
@@ -129,7 +103,7 @@ std::optional<double> ParseAngle(std::string_view text, double limit) {
   int count = 0;
   while (true) {
     const std::size_t colon = text.find(':');
-    const std::string_view part = Trim(text.substr(0, colon));
+    const std::string_view part = TrimBlanks(text.substr(0, colon));
     if (count >= 3) return std::nullopt;
     const std::optional<double> v = ParseReal(part);
     if (!v || *v < 0.0) return std::nullopt;
@@ -175,7 +149,7 @@ std::optional<std::string> ReadNumbers(const std::vector<std::string_view> &line
       const std::string_view token = line.substr(start, pos - start);
       std::optional<double> v = ParseReal(token);
       // Some writers put NaN or Inf where a value is missing: no data.
-      const std::string word = Upper(token);
+      const std::string word = UpperAscii(token);
       if (!v && (word == "NAN" || word == "INF" || word == "+INF" || word == "-INF")) v = NAN;
       if (!v) return "Block >" + name + ": " + Shown(token) + " is not a number";
       values.push_back(*v);
@@ -193,12 +167,12 @@ struct TChunk {
 
 // A line that starts a tag: '>' (after blanks) and a letter, '=' or '!'.
 bool TagOf(std::string_view line, std::string &tag, std::string_view &rest) {
-  const std::string_view t = Trim(line);
+  const std::string_view t = TrimBlanks(line);
   if (t.size() < 2 || t[0] != '>') return false;
   if (!IsLetter(t[1]) && t[1] != '=' && t[1] != '!') return false;
   std::size_t end = 1;
   while (end < t.size() && !IsBlank(t[end]) && t.compare(end, 2, "//") != 0) ++end;
-  tag = Upper(t.substr(1, end - 1));
+  tag = UpperAscii(t.substr(1, end - 1));
   rest = t.substr(end);
   return true;
 }
@@ -253,7 +227,7 @@ void ReadHead(const TChunk &chunk, TEdiFile &file) {
     return it->second;
   };
   if (const auto id = value("DATAID")) {
-    const std::string_view name = Trim(*id);
+    const std::string_view name = TrimBlanks(*id);
     if (!name.empty()) file.Station = std::string(name);
   }
   if (const auto lat = value("LAT")) file.Latitude = ParseAngle(*lat, 90.0);
@@ -265,6 +239,126 @@ void ReadHead(const TChunk &chunk, TEdiFile &file) {
     if (e && std::isfinite(*e) && std::fabs(*e) < EdiNoDataMagnitude) file.Elevation = e;
   }
   if (const auto empty = value("EMPTY")) file.Empty = LeadingNumber(*empty);
+}
+
+// What the reading of an EDI file carries from one chunk to the next.
+struct TEdiParse {
+  explicit TEdiParse(TEdiFile &file) : File(file) {}
+  TEdiFile &File;
+  std::map<std::string, std::string> ChannelTypes;  // measurement ID (as read) -> CHTYPE
+  std::vector<std::pair<double, std::string>> ChannelIds;
+  std::string DataSection;  // the first data section's tag
+  bool Ignoring = false;    // within an unknown section
+  bool Stop = false;        // a second data section: nothing after it is read
+  std::vector<std::string> SpectraIds;
+};
+
+// A section tag (">=MTSECT", ">=DEFINEMEAS", ...): the first data section
+// is read, a second one ends the reading, others are skipped.
+void ReadSectionTag(const TChunk &chunk, TEdiParse &parse) {
+  const std::string &tag = chunk.Tag;
+  TEdiFile &file = parse.File;
+  if (tag == "=DEFINEMEAS") {
+    parse.Ignoring = false;
+    return;
+  }
+  if (tag != "=MTSECT" && tag != "=SPECTRASECT") {
+    file.Notes.push_back("Section >" + tag + " is skipped");
+    parse.Ignoring = true;
+    return;
+  }
+  if (!parse.DataSection.empty()) {
+    file.Notes.push_back("A second data section (>" + tag + ") is ignored");
+    parse.Stop = true;
+    return;
+  }
+  parse.DataSection = tag;
+  parse.Ignoring = false;
+  const TOptions options = OptionsOf(chunk);
+  const auto nfreq = options.Values.find("NFREQ");
+  if (nfreq != options.Values.end()) {
+    const std::optional<double> n = LeadingNumber(nfreq->second);
+    if (n && *n >= 0.0 && *n < 1e12) file.DeclaredFrequencies = static_cast<long long>(*n);
+  }
+  if (tag == "=SPECTRASECT") {
+    file.HasSpectraSection = true;
+    parse.SpectraIds = options.Bare;
+  }
+}
+
+// An >HMEAS or >EMEAS line: the channel type of its measurement ID.
+void ReadMeasurement(const TChunk &chunk, TEdiParse &parse) {
+  const TOptions options = OptionsOf(chunk);
+  const auto id = options.Values.find("ID");
+  const auto type = options.Values.find("CHTYPE");
+  if (id == options.Values.end() || type == options.Values.end()) return;
+  const std::optional<double> v = ParseReal(TrimBlanks(id->second));
+  if (v) parse.ChannelIds.emplace_back(*v, UpperAscii(TrimBlanks(type->second)));
+  parse.ChannelTypes.emplace(std::string(TrimBlanks(id->second)), UpperAscii(TrimBlanks(type->second)));
+}
+
+// One >SPECTRA block: its frequency, averages and matrix.
+std::optional<std::string> ReadSpectra(const TChunk &chunk, TEdiFile &file) {
+  const TOptions options = OptionsOf(TChunk{chunk.Tag, chunk.Rest, {}});
+  TEdiSpectra spectra;
+  const auto freq = options.Values.find("FREQ");
+  const std::optional<double> f = freq == options.Values.end() ? std::nullopt : LeadingNumber(freq->second);
+  if (!f) return std::string("A >SPECTRA block has no readable FREQ");
+  spectra.Frequency = *f;
+  const auto avgt = options.Values.find("AVGT");
+  if (avgt != options.Values.end()) spectra.Averages = LeadingNumber(avgt->second);
+  if (auto problem = ReadNumbers(chunk.Body, "SPECTRA FREQ=" + freq->second, spectra.Values)) return problem;
+  if (options.Count && *options.Count != static_cast<long long>(spectra.Values.size()))
+    return "Block >SPECTRA FREQ=" + freq->second + " holds " + std::to_string(spectra.Values.size()) +
+           " values, its count says " + std::to_string(*options.Count);
+  file.Spectra.push_back(std::move(spectra));
+  return std::nullopt;
+}
+
+// A numeric block of the data section; the first of a name counts.
+std::optional<std::string> ReadDataBlock(const TChunk &chunk, TEdiFile &file) {
+  const std::string &tag = chunk.Tag;
+  if (!KnownBlocks().count(tag)) return std::nullopt;
+  if (file.Blocks.count(tag)) {
+    file.Notes.push_back("A second block >" + tag + " is ignored");
+    return std::nullopt;
+  }
+  std::vector<double> values;
+  if (auto problem = ReadNumbers(chunk.Body, tag, values)) return problem;
+  TOptions options;
+  ParseOptionsInto(chunk.Rest, options);
+  if (options.Count) file.DeclaredCounts[tag] = *options.Count;
+  file.Blocks.emplace(tag, std::move(values));
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadChunk(const TChunk &chunk, TEdiParse &parse) {
+  const std::string &tag = chunk.Tag;
+  if (tag.front() == '=') {
+    ReadSectionTag(chunk, parse);
+  } else if (tag == "HEAD") {
+    ReadHead(chunk, parse.File);
+  } else if (tag == "HMEAS" || tag == "EMEAS") {
+    ReadMeasurement(chunk, parse);
+  } else if (!parse.Ignoring) {
+    return tag == "SPECTRA" ? ReadSpectra(chunk, parse.File) : ReadDataBlock(chunk, parse.File);
+  }
+  return std::nullopt;
+}
+
+// Channel types of the spectra matrix, in the order of the ID list.
+void ResolveSpectraChannels(TEdiParse &parse) {
+  for (const std::string &id : parse.SpectraIds) {
+    std::string type;
+    const auto exact = parse.ChannelTypes.find(id);
+    if (exact != parse.ChannelTypes.end()) {
+      type = exact->second;
+    } else if (const std::optional<double> v = ParseReal(id)) {
+      for (const auto &[number, t] : parse.ChannelIds)
+        if (number == *v) type = t;
+    }
+    parse.File.SpectraChannels.push_back(type.empty() ? "?" + id : type);
+  }
 }
 
 }  // namespace
@@ -281,119 +375,23 @@ bool LooksLikeEdi(std::string_view bytes) {
   while (pos < bytes.size() && (IsBlank(bytes[pos]) || bytes[pos] == '\n' || bytes[pos] == '\r')) ++pos;
   if (pos >= bytes.size() || bytes[pos] != '>') return false;
   const std::string_view word = bytes.substr(pos + 1, 4);
-  if (Upper(word) != "HEAD") return false;
+  if (UpperAscii(word) != "HEAD") return false;
   return pos + 5 >= bytes.size() || !IsLetter(bytes[pos + 5]);
 }
 
 TEdiFile ParseEdi(std::string_view bytes, std::string_view stem) {
   TEdiFile file;
   file.Station = std::string(stem);
-  const std::vector<TChunk> chunks = SplitChunks(bytes);
-
-  std::map<std::string, std::string> channelTypes;  // measurement ID (as read) -> CHTYPE
-  std::vector<std::pair<double, std::string>> channelIds;
-  std::string dataSection;  // the first data section's tag
-  bool ignoring = false;     // within a second data section or an unknown one
-  std::vector<std::string> spectraIds;
-
-  for (const TChunk &chunk : chunks) {
-    const std::string &tag = chunk.Tag;
-    if (tag == "END") break;
-    if (tag.front() == '=') {
-      if (tag == "=MTSECT" || tag == "=SPECTRASECT") {
-        if (!dataSection.empty()) {
-          file.Notes.push_back("A second data section (>" + tag + ") is ignored");
-          ignoring = true;
-          break;
-        }
-        dataSection = tag;
-        ignoring = false;
-        const TOptions options = OptionsOf(chunk);
-        const auto nfreq = options.Values.find("NFREQ");
-        if (nfreq != options.Values.end()) {
-          const std::optional<double> n = LeadingNumber(nfreq->second);
-          if (n && *n >= 0.0 && *n < 1e12) file.DeclaredFrequencies = static_cast<long long>(*n);
-        }
-        if (tag == "=SPECTRASECT") {
-          file.HasSpectraSection = true;
-          spectraIds = options.Bare;
-        }
-      } else if (tag == "=DEFINEMEAS") {
-        ignoring = false;
-      } else {
-        file.Notes.push_back("Section >" + tag + " is skipped");
-        ignoring = true;
-      }
-      continue;
-    }
-    if (tag == "HEAD") {
-      ReadHead(chunk, file);
-      continue;
-    }
-    if (tag == "HMEAS" || tag == "EMEAS") {
-      const TOptions options = OptionsOf(chunk);
-      const auto id = options.Values.find("ID");
-      const auto type = options.Values.find("CHTYPE");
-      if (id != options.Values.end() && type != options.Values.end()) {
-        const std::optional<double> v = ParseReal(Trim(id->second));
-        if (v) channelIds.emplace_back(*v, Upper(Trim(type->second)));
-        channelTypes.emplace(std::string(Trim(id->second)), Upper(Trim(type->second)));
-      }
-      continue;
-    }
-    if (ignoring) continue;
-    if (tag == "SPECTRA") {
-      const TOptions options = OptionsOf(TChunk{tag, chunk.Rest, {}});
-      TEdiSpectra spectra;
-      const auto freq = options.Values.find("FREQ");
-      const std::optional<double> f = freq == options.Values.end() ? std::nullopt : LeadingNumber(freq->second);
-      if (!f) {
-        file.Refusal = "A >SPECTRA block has no readable FREQ";
-        return file;
-      }
-      spectra.Frequency = *f;
-      const auto avgt = options.Values.find("AVGT");
-      if (avgt != options.Values.end()) spectra.Averages = LeadingNumber(avgt->second);
-      if (auto problem = ReadNumbers(chunk.Body, "SPECTRA FREQ=" + freq->second, spectra.Values)) {
-        file.Refusal = *problem;
-        return file;
-      }
-      if (options.Count && *options.Count != static_cast<long long>(spectra.Values.size())) {
-        file.Refusal = "Block >SPECTRA FREQ=" + freq->second + " holds " + std::to_string(spectra.Values.size()) +
-                       " values, its count says " + std::to_string(*options.Count);
-        return file;
-      }
-      file.Spectra.push_back(std::move(spectra));
-      continue;
-    }
-    if (!KnownBlocks().count(tag)) continue;
-    if (file.Blocks.count(tag)) {
-      file.Notes.push_back("A second block >" + tag + " is ignored");
-      continue;
-    }
-    std::vector<double> values;
-    if (auto problem = ReadNumbers(chunk.Body, tag, values)) {
+  TEdiParse parse(file);
+  for (const TChunk &chunk : SplitChunks(bytes)) {
+    if (chunk.Tag == "END") break;
+    if (auto problem = ReadChunk(chunk, parse)) {
       file.Refusal = *problem;
       return file;
     }
-    TOptions options;
-    ParseOptionsInto(chunk.Rest, options);
-    if (options.Count) file.DeclaredCounts[tag] = *options.Count;
-    file.Blocks.emplace(tag, std::move(values));
+    if (parse.Stop) break;
   }
-
-  // Channel types of the spectra matrix, in the order of the ID list.
-  for (const std::string &id : spectraIds) {
-    std::string type;
-    const auto exact = channelTypes.find(id);
-    if (exact != channelTypes.end()) {
-      type = exact->second;
-    } else if (const std::optional<double> v = ParseReal(id)) {
-      for (const auto &[number, t] : channelIds)
-        if (number == *v) type = t;
-    }
-    file.SpectraChannels.push_back(type.empty() ? "?" + id : type);
-  }
+  ResolveSpectraChannels(parse);
   return file;
 }
 

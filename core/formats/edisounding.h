@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "core/formats/edifile.h"
+#include "core/method/defaults.h"
 #include "core/formats/soundingfile.h"
 
 namespace orvika {
 
 enum class TEdiMode { Xy, Yx, Det };
 
-inline constexpr double DefaultEdiErrorFloor = 0.05;
+inline constexpr double DefaultEdiErrorFloor = DefaultErrorFloor;
 // Apparent resistivities outside this range (ohm.m) get a warning: a file
 // in ohms instead of field units shows up this way.
 inline constexpr double EdiPlausibleRhoMin = 1e-2;
@@ -42,8 +43,10 @@ struct TEdiReport {
   std::vector<std::string> Notes;      // what was read around, and what was taken
 };
 
+// The import of any transfer-function file (EDI, J-file, Z-file, EMTF XML).
 struct TEdiImport {
   bool Ok = false;
+  std::string Format;  // the reader's name where it is not EDI
   std::string Reason;  // when refused: one line
   std::string Station;
   std::optional<double> Latitude;

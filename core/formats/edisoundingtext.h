@@ -1,7 +1,7 @@
 // An EDI import taken exactly as its converted sounding file would be read:
 // the numbers pass through the sounding file's text, so inverting an EDI
 // file, in the window or orvika-cli, gives what converting it and opening
-// the result gives.
+// the result gives, phases included.
 #pragma once
 #include "core/formats/edisounding.h"
 #include "core/formats/soundingfile.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <optional>
 #include <numbers>
 
 #include "core/method/mtforward.h"
@@ -19,6 +21,98 @@ void Block(std::string &out, const std::string &tag, const std::vector<double> &
   for (std::size_t i = 0; i < values.size(); ++i) {
     out += (i % ValuesPerLine == 0 ? "  " : " ") + FormatFloat(ValueFormat, values[i]);
     if (i % ValuesPerLine == ValuesPerLine - 1 || i + 1 == values.size()) out += "\n";
+  }
+}
+
+
+constexpr double NoData = 1.0e32;
+
+double Written(std::optional<double> v) { return v && std::isfinite(*v) ? *v : NoData; }
+
+std::string FormatNumber(double v) { return FormatFloat("%.6e", v); }
+
+// An angle as d:mm:ss.s (what every EDI reader takes).
+std::string Dms(double degrees) {
+  const bool negative = degrees < 0.0;
+  const double tenths = std::round(std::fabs(degrees) * 36000.0);
+  const long long t = static_cast<long long>(std::min(tenths, 1e12));
+  const long long d = t / 36000, m = (t / 600) % 60, ts = t % 600;
+  char text[48];
+  std::snprintf(text, sizeof text, "%s%lld:%02lld:%02lld.%lld", negative ? "-" : "", d, m, ts / 10, ts % 10);
+  return text;
+}
+
+// One written row: a frequency with its impedance row and apparent
+// resistivities, where the transfer function gives them.
+struct TFrequencyRow {
+  double Frequency = 0.0;
+  const TZRow *Z = nullptr;
+  const TRhoRow *Rho[2] = {nullptr, nullptr};  // xy, yx
+};
+
+// The frequencies of the impedance rows and the apparent resistivity rows,
+// matched by value, highest first.
+std::vector<TFrequencyRow> RowsByFrequency(const TTransferFunction &tf) {
+  std::vector<TFrequencyRow> rows;
+  TFrequencyIndex index[2] = {TFrequencyIndex(1e-9), TFrequencyIndex(1e-9)};  // rows still free for xy, yx
+  for (const TZRow &z : tf.Z) {
+    rows.push_back({z.Frequency, &z, {nullptr, nullptr}});
+    for (TFrequencyIndex &i : index) i.Add(z.Frequency, rows.size() - 1);
+  }
+  const std::vector<TRhoRow> *rho[2] = {&tf.RhoXy, &tf.RhoYx};
+  for (int k = 0; k < 2; ++k)
+    for (const TRhoRow &r : *rho[k]) {
+      std::optional<std::size_t> at = index[k].Find(r.Frequency);
+      if (at && rows[*at].Rho[k] != nullptr) at.reset();  // a repeated frequency gets a row of its own
+      if (!at) {
+        rows.push_back({r.Frequency, nullptr, {nullptr, nullptr}});
+        at = rows.size() - 1;
+        for (TFrequencyIndex &i : index) i.Add(r.Frequency, *at);
+      }
+      rows[*at].Rho[k] = &r;
+    }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const TFrequencyRow &a, const TFrequencyRow &b) { return a.Frequency > b.Frequency; });
+  return rows;
+}
+
+template <typename Column>
+void WriteImpedanceBlocks(std::string &out, const TTransferFunction &tf, const Column &column) {
+  for (int c = 0; c < ZComponentCount; ++c) {
+    if (!tf.HasComponent[c]) continue;
+    const std::string base = std::string("Z") + ZComponentName[c];
+    const auto part = [&](bool imaginary) {
+      return column([&](const TFrequencyRow &r) -> std::optional<double> {
+        if (!r.Z || !r.Z->Z[c] || !r.Z->Problem.empty()) return std::nullopt;
+        return imaginary ? r.Z->Z[c]->imag() : r.Z->Z[c]->real();
+      });
+    };
+    Block(out, base + "R ROT=ZROT", part(false));
+    Block(out, base + "I ROT=ZROT", part(true));
+    const bool anyVariance = std::any_of(tf.Z.begin(), tf.Z.end(), [&](const TZRow &z) { return z.Var[c] > 0.0; });
+    if (anyVariance)
+      Block(out, base + ".VAR ROT=ZROT", column([&](const TFrequencyRow &r) -> std::optional<double> {
+              if (!r.Z || !(r.Z->Var[c] > 0.0)) return std::nullopt;
+              return r.Z->Var[c];
+            }));
+  }
+}
+
+template <typename Column>
+void WriteRhoBlocks(std::string &out, const std::vector<TFrequencyRow> &rows, const Column &column) {
+  const char *pairs[2] = {"XY", "YX"};
+  for (int k = 0; k < 2; ++k) {
+    if (std::none_of(rows.begin(), rows.end(), [&](const TFrequencyRow &r) { return r.Rho[k] != nullptr; })) continue;
+    const auto field = [&](std::optional<double> TRhoRow::*member) {
+      return column([&, member](const TFrequencyRow &r) -> std::optional<double> {
+        return r.Rho[k] ? r.Rho[k]->*member : std::nullopt;
+      });
+    };
+    const std::string pair = pairs[k];
+    Block(out, "RHO" + pair, field(&TRhoRow::Rho));
+    Block(out, "RHO" + pair + ".ERR", field(&TRhoRow::RhoErr));
+    Block(out, "PHS" + pair, field(&TRhoRow::Phase));
+    Block(out, "PHS" + pair + ".ERR", field(&TRhoRow::PhaseErr));
   }
 }
 
@@ -59,14 +153,18 @@ TEdiStationResponse ModelResponse(const std::vector<double> &periods, std::int32
 
 std::string WriteEdi(const TEdiStationResponse &station) {
   const std::size_t n = std::min(station.Periods.size(), station.Zxy.size());
-  // Highest frequency first, as field files usually are.
+  const bool noisy = station.Noise > 0.0 && std::isfinite(station.Noise);
+  TGaussianNoise noise(station.Seed);
+  // Highest frequency first, as field files usually are; the noise is drawn
+  // in that order.
   std::vector<std::size_t> order(n);
   for (std::size_t i = 0; i < n; ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return station.Periods[a] < station.Periods[b]; });
-  const bool noisy = station.Noise > 0.0 && std::isfinite(station.Noise);
-  TGaussianNoise noise(station.Seed);
-  std::vector<double> freq, re, im, var, zero(n, 0.0), minusRe, minusIm;
+  TTransferFunction tf;
+  tf.Station = station.Station;
+  tf.Latitude = tf.Longitude = tf.Elevation = 0.0;
+  for (bool &has : tf.HasComponent) has = true;
   for (std::size_t i : order) {
     std::complex<double> z = station.Zxy[i];
     const double sd = noisy ? station.Noise * std::abs(z) : 0.0;
@@ -75,37 +173,53 @@ std::string WriteEdi(const TEdiStationResponse &station) {
       const double a = noise.Next(), b = noise.Next();
       z += std::complex<double>(a, b) * (sd / std::sqrt(2.0));
     }
-    freq.push_back(1.0 / station.Periods[i]);
-    re.push_back(z.real());
-    im.push_back(z.imag());
-    minusRe.push_back(-z.real());
-    minusIm.push_back(-z.imag());
-    var.push_back(sd * sd);
+    TZRow row;
+    row.Frequency = 1.0 / station.Periods[i];
+    row.Z[ZXx] = row.Z[ZYy] = Cx(0.0, 0.0);
+    row.Z[ZXy] = z;
+    row.Z[ZYx] = -z;
+    for (double &v : row.Var) v = noisy ? sd * sd : NAN;
+    tf.Z.push_back(row);
   }
-  std::string name = station.Station;
+  std::string info = "Synthetic response of a layered model";
+  if (noisy) info += ", relative noise " + FormatFloat("%.4e", station.Noise) + ", seed " + std::to_string(station.Seed);
+  return WriteEdi(tf, info);
+}
+
+std::string WriteEdi(const TTransferFunction &tf, const std::string &info) {
+  std::string name = tf.Station;
   std::replace(name.begin(), name.end(), '"', '\'');
   std::replace(name.begin(), name.end(), '\n', ' ');
+  std::replace(name.begin(), name.end(), '\r', ' ');
   std::string out;
   out += ">HEAD\n  DATAID=\"" + name + "\"\n  ACQBY=\"orvika\"\n  FILEBY=\"orvika\"\n";
-  out += "  LAT=0:00:00.0\n  LONG=0:00:00.0\n  ELEV=0\n  STDVERS=\"SEG 1.0\"\n  EMPTY=1.0E32\n\n";
-  out += ">INFO\n  Synthetic response of a layered model";
-  if (noisy) out += ", relative noise " + FormatFloat("%.4e", station.Noise) + ", seed " + std::to_string(station.Seed);
-  out += "\n\n>=DEFINEMEAS\n  MAXCHAN=4\n  MAXRUN=999\n  MAXMEAS=9999\n  UNITS=M\n  REFTYPE=CART\n";
+  if (tf.Latitude) out += "  LAT=" + Dms(*tf.Latitude) + "\n";
+  if (tf.Longitude) out += "  LONG=" + Dms(*tf.Longitude) + "\n";
+  if (tf.Elevation) out += "  ELEV=" + FormatNumber(*tf.Elevation) + "\n";
+  out += "  STDVERS=\"SEG 1.0\"\n  EMPTY=1.0E32\n\n";
+  std::string infoLine = info;
+  std::replace(infoLine.begin(), infoLine.end(), '>', ' ');
+  std::replace(infoLine.begin(), infoLine.end(), '\n', ' ');
+  out += ">INFO\n  " + infoLine + "\n\n";
+  out += ">=DEFINEMEAS\n  MAXCHAN=4\n  MAXRUN=999\n  MAXMEAS=9999\n  UNITS=M\n  REFTYPE=CART\n";
   out += "  REFLAT=0:00:00.0\n  REFLONG=0:00:00.0\n  REFELEV=0\n\n";
   out += ">HMEAS ID=1001.001 CHTYPE=HX X=0 Y=0 Z=0 AZM=0\n>HMEAS ID=1002.001 CHTYPE=HY X=0 Y=0 Z=0 AZM=90\n";
   out += ">EMEAS ID=1003.001 CHTYPE=EX X=-50 Y=0 Z=0 X2=50 Y2=0\n";
   out += ">EMEAS ID=1004.001 CHTYPE=EY X=0 Y=-50 Z=0 X2=0 Y2=50\n\n";
-  out += ">=MTSECT\n  SECTID=\"" + name + "\"\n  NFREQ=" + std::to_string(n) +
+  const std::vector<TFrequencyRow> rows = RowsByFrequency(tf);
+  out += ">=MTSECT\n  SECTID=\"" + name + "\"\n  NFREQ=" + std::to_string(rows.size()) +
          "\n  HX=1001.001\n  HY=1002.001\n  EX=1003.001\n  EY=1004.001\n\n";
-  Block(out, "FREQ ORDER=DEC", freq);
-  Block(out, "ZROT", zero);
-  const std::vector<double> *parts[4][2] = {{&zero, &zero}, {&re, &im}, {&minusRe, &minusIm}, {&zero, &zero}};
-  const char *names[4] = {"XX", "XY", "YX", "YY"};
-  for (int c = 0; c < 4; ++c) {
-    Block(out, std::string("Z") + names[c] + "R ROT=ZROT", *parts[c][0]);
-    Block(out, std::string("Z") + names[c] + "I ROT=ZROT", *parts[c][1]);
-    if (noisy) Block(out, std::string("Z") + names[c] + ".VAR ROT=ZROT", var);
+  const auto column = [&](auto value) {
+    std::vector<double> v;
+    for (const TFrequencyRow &r : rows) v.push_back(Written(value(r)));
+    return v;
+  };
+  Block(out, "FREQ ORDER=DEC", column([](const TFrequencyRow &r) { return std::optional<double>(r.Frequency); }));
+  if (!tf.Z.empty()) {
+    Block(out, "ZROT", std::vector<double>(rows.size(), tf.RotationAngle.value_or(0.0)));
+    WriteImpedanceBlocks(out, tf, column);
   }
+  WriteRhoBlocks(out, rows, column);
   out += ">END\n";
   return out;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/arrays.h"
+#include "core/formats/tfconvert.h"
 
 namespace orvika {
 
@@ -25,6 +26,14 @@ TEdiStationResponse ModelResponse(const std::vector<double> &periods, std::int32
 // The text of an EDI file: Zxy (noisy when Noise > 0), Zyx = -Zxy, zero
 // diagonal, variances (F |Z|)^2 when Noise > 0.
 std::string WriteEdi(const TEdiStationResponse &station);
+
+// The text of an EDI file holding a transfer function as a reader gives it:
+// the impedance blocks of the components it has (variances where any is
+// known), its apparent resistivity and phase blocks, its rotation; no-data
+// values written as 1.0E32; rows by frequency, highest first. info is the
+// >INFO section's line. Reading it back gives the same sounding as the
+// transfer function converts to.
+std::string WriteEdi(const TTransferFunction &tf, const std::string &info);
 
 // Reproducible standard normal numbers (splitmix64 and Box-Muller).
 class TGaussianNoise {

@@ -46,6 +46,21 @@ std::string Item(const char *array, std::size_t i) {
 
 std::size_t Count(std::int32_t n) { return static_cast<std::size_t>(std::max(n, 0)); }
 
+// A top-level number field.
+void TopNumber(TJsonWriter &w, const char *name, double v) {
+  w.Key(name);
+  w.Number(name, v);
+}
+
+// The closing "non_finite" list, written last so that it lists every
+// replacement made before it, and the document's end.
+void FinishJson(TJsonWriter &w) {
+  const std::string notes = NonFiniteNotes(w);
+  w.Key("non_finite");
+  w.Text += notes;
+  w.Text += "\n}\n";
+}
+
 }  // namespace
 
 std::string JsonString(std::string_view text) {
@@ -210,11 +225,22 @@ std::string InversionJson(const TWorkspace &ws, const TInversionRun &run) {
   }
   t += "],\n  ";
 
-  // Written last so that it lists every replacement made above.
-  const std::string notes = NonFiniteNotes(w);
-  w.Key("non_finite");
-  t += notes;
-  t += "\n}\n";
+  if (run.Bound) {
+    w.Key("bound");
+    t += "{";
+    if (run.Bound->Ok) {
+      w.NumberField("bound", "best_rms", run.Bound->BestRms);
+      t += ", ";
+      w.NumberField("bound", "model_rms", run.Bound->ModelRms);
+      t += ", ";
+      w.NumberField("bound", "rms_over_best", run.Bound->Ratio);
+    } else {
+      w.Key("refused");
+      t += JsonString(run.Bound->Message);
+    }
+    t += "},\n  ";
+  }
+  FinishJson(w);
   return w.Text;
 }
 
@@ -258,10 +284,63 @@ std::string ForwardJson(const TForwardRun &run) {
     t += "}";
   }
   t += "],\n  ";
-  const std::string notes = NonFiniteNotes(w);
-  w.Key("non_finite");
-  t += notes;
-  t += "\n}\n";
+  FinishJson(w);
+  return w.Text;
+}
+
+std::string DplusJson(const std::string &source, const TMtData &data, const TDplusResult &fit) {
+  TJsonWriter w;
+  std::string &t = w.Text;
+  t += "{\n  ";
+  w.Key("source");
+  t += JsonString(source);
+  t += ",\n  ";
+  TopNumber(w, "chi2", fit.Misfit.Chi2);
+  t += ",\n  ";
+  TopNumber(w, "best_rms", fit.Misfit.Rms);
+  t += ",\n  ";
+  w.Key("n_data");
+  t += std::to_string(fit.Misfit.Count) + ",\n  ";
+  w.Key("n_rho");
+  t += std::to_string(fit.Misfit.RhoCount) + ",\n  ";
+  w.Key("n_phase");
+  t += std::to_string(fit.Misfit.PhaseCount) + ",\n  ";
+  w.Key("sheets");
+  t += "[";
+  for (std::size_t k = 0; k < fit.Model.Sheets.size(); ++k) {
+    const std::string at = Item("sheets", k);
+    t += k == 0 ? "\n    {" : ",\n    {";
+    w.NumberField(at, "depth", fit.Model.Sheets[k].Depth);
+    t += ", ";
+    w.NumberField(at, "conductance", fit.Model.Sheets[k].Conductance);
+    t += "}";
+  }
+  t += "],\n  ";
+  w.Key("below");
+  t += JsonString(fit.Model.ConductorBelow ? "conductor" : "insulator");
+  if (fit.Model.ConductorBelow) {
+    t += ",\n  ";
+    TopNumber(w, "conductor_depth", fit.Model.ConductorDepth);
+  }
+  t += ",\n  ";
+  w.Key("response");
+  t += "[";
+  for (std::size_t i = 0; i < data.Size() && i < fit.Response.RhoApp.size(); ++i) {
+    const std::string at = Item("response", i);
+    t += i == 0 ? "\n    {" : ",\n    {";
+    w.NumberField(at, "period", data.Period[i]);
+    t += ", ";
+    w.NumberField(at, "observed_apparent_resistivity", data.RhoApp[i]);
+    t += ", ";
+    w.OptionalField("observed_phase", i < data.Phase.size() ? data.Phase[i] : NAN);
+    t += ", ";
+    w.NumberField(at, "apparent_resistivity", fit.Response.RhoApp[i]);
+    t += ", ";
+    w.NumberField(at, "phase", fit.Response.Phase[i]);
+    t += "}";
+  }
+  t += "],\n  ";
+  FinishJson(w);
   return w.Text;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "core/method/bound.h"
+#include "core/method/dplus.h"
 #include "core/method/forwardengine.h"
 #include "core/method/inversion.h"
 #include "core/method/synthetic.h"
@@ -16,6 +18,7 @@ struct TInversionRun {
   TStartSettings Settings;
   std::int32_t StepsRequested = 0;
   std::vector<double> RmsPerStep;
+  const TModelBound *Bound = nullptr;  // with --bound: written as "bound"
 };
 
 // A JSON text of a string: quotes, backslash and control characters
@@ -41,5 +44,11 @@ struct TForwardRun {
 // engine, model (layer, resistivity, thickness; null for the half-space) and
 // response (period, apparent resistivity, phase); non-finite values as above.
 std::string ForwardJson(const TForwardRun &run);
+
+// The best possible fit of a sounding (the data it fitted and the fit):
+// chi2, best_rms, n_data (n_rho, n_phase), the sheets (depth in m,
+// conductance in S) with what lies below them, and the response at the
+// data's periods.
+std::string DplusJson(const std::string &source, const TMtData &data, const TDplusResult &fit);
 
 }  // namespace orvika

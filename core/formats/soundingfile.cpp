@@ -210,6 +210,20 @@ TReadResult ReadSoundingFile(const std::string &path) {
   return ParseSounding(file.Bytes);
 }
 
+TSoundingData SoundingFromMtData(const TMtData &data) {
+  TSoundingData s;
+  s.Count = static_cast<std::int32_t>(data.Size());
+  for (DArray *column : {&s.Period, &s.RhoApp, &s.Error, &s.Phase, &s.PhaseError}) column->assign(1, 0.0);
+  for (std::size_t i = 0; i < data.Size(); ++i) {
+    s.Period.push_back(data.Period[i]);
+    s.RhoApp.push_back(data.RhoApp[i]);
+    s.Error.push_back(i < data.RhoError.size() ? data.RhoError[i] : NAN);
+    s.Phase.push_back(i < data.Phase.size() ? data.Phase[i] : NAN);
+    s.PhaseError.push_back(i < data.PhaseError.size() ? data.PhaseError[i] : NAN);
+  }
+  return s;
+}
+
 TInstallResult InstallSounding(TWorkspace &ws, const TSoundingData &data, double errorLimit) {
   TInstallResult result;
   const std::int32_t n = HeldCount(data.Count, data.Period, data.RhoApp, data.Error);
@@ -230,7 +244,7 @@ TInstallResult InstallSounding(TWorkspace &ws, const TSoundingData &data, double
     ws.SoundingPeriod[i] = data.Period[i];
     ws.SoundingRhoApp[i] = data.RhoApp[i];
     ws.SoundingError[i] = data.Error[i];
-    ws.PointIncluded[i] = data.Error[i] < errorLimit ? 1 : 0;
+    ws.PointIncluded[i] = IncludedByError(data.Error[i], errorLimit) ? 1 : 0;
   }
 
   ws.Depth[0] = 0.0;

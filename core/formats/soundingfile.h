@@ -5,12 +5,14 @@
 #include <string>
 #include <string_view>
 #include "core/base/arrays.h"
+#include "core/method/defaults.h"
+#include "core/method/mtdata.h"
 #include "core/method/slopes.h"
 #include "core/method/workspace.h"
 
 namespace orvika {
 
-inline constexpr double IncludeErrorLimit = 0.1;  // error < 0.1: included on load (default)
+inline constexpr double IncludeErrorLimit = DefaultErrorLimit;  // error < limit: included on load
 inline constexpr double RangeMargin = 0.3;        // Chart5 range beyond the data, log10 units
 inline constexpr double InitialRhoFraction = 0.9; // initial model at 0.9 of the range
 inline constexpr double LogMinSeed = 999.0;
@@ -43,6 +45,10 @@ TReadResult ParseSounding(std::string_view bytes);
 // Opens the file (the path used whole), reads it and parses it.
 TReadResult ReadSoundingFile(const std::string &path);
 
+// The error limit's rule: a point starts included when its error is below
+// the limit (a NaN limit or error includes none).
+inline bool IncludedByError(double error, double limit) { return error < limit; }
+
 struct TInstallResult {
   double LogMin = LogMinSeed;
   double LogMax = LogMaxSeed;
@@ -52,6 +58,9 @@ struct TInstallResult {
   bool Invertible = false;  // depths rise strictly from each point to the next
   TSlopeRange Slopes;       // over the whole sounding
 };
+
+// A method's data as a sounding (points 1..n in their order, with phases).
+TSoundingData SoundingFromMtData(const TMtData &data);
 
 // Replaces the loaded sounding: arrays, include flags, logs, Depth and
 // Slope over the whole sounding, InitialRho; clears StepReady. A point

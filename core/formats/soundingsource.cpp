@@ -1,19 +1,19 @@
 #include "core/formats/soundingsource.h"
 
-#include "core/formats/edifile.h"
 #include "core/formats/filebytes.h"
+#include "core/formats/reader.h"
 
 namespace orvika {
 
-TSoundingSource ParseSoundingSource(std::string_view bytes, std::string_view stem, const TEdiOptions &options) {
+TSoundingSource ParseSoundingSource(std::string_view bytes, std::string_view stem, const TEdiOptions &options,
+                                    std::string_view fileName) {
+  const TReaderDriver &driver = IdentifyReader(bytes, fileName);
+  TReaderResult opened = driver.Open(bytes, stem, options);
   TSoundingSource source;
-  if (LooksLikeEdi(bytes)) {
-    source.Kind = TSoundingKind::Edi;
-    source.Edi = ImportEdi(bytes, stem, options);
-    source.Read = EdiReadResult(source.Edi);
-    return source;
-  }
-  source.Read = ParseSounding(bytes);
+  source.Kind = opened.TransferFunction ? TSoundingKind::Edi : TSoundingKind::SoundingFile;
+  source.Format = driver.Name;
+  source.Read = std::move(opened.Read);
+  source.Edi = std::move(opened.Import);
   return source;
 }
 
@@ -25,7 +25,7 @@ TSoundingSource ReadSoundingSource(const std::string &path, const TEdiOptions &o
     source.Read.Reason = std::move(file.Reason);
     return source;
   }
-  return ParseSoundingSource(file.Bytes, FileStem(path), options);
+  return ParseSoundingSource(file.Bytes, FileStem(path), options, path);
 }
 
 }  // namespace orvika

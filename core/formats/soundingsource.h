@@ -1,7 +1,9 @@
-// A sounding from a file of either kind the program opens: a sounding file
-// or an SEG EDI file, told apart by content (an EDI file's first non-blank
-// text is ">HEAD"), never by its name. Every front end (the window's browse
-// box, a dropped file, orvika-cli invert and survey) reads files through here.
+// A sounding from a file of any kind the program opens: a sounding file or
+// a magnetotelluric transfer function (EDI, J-file, EMTF Z-file, EMTF XML),
+// told apart by content by the reader drivers (core/formats/reader.h), the
+// name's extension only breaking a tie. Every front end (the window's
+// browse box, a dropped file, orvika-cli invert and survey) reads files
+// through here.
 #pragma once
 #include <string>
 #include <string_view>
@@ -10,19 +12,22 @@
 
 namespace orvika {
 
+// Edi: a transfer-function file of any format, with its import report.
 enum class TSoundingKind { SoundingFile, Edi };
 
 struct TSoundingSource {
   TSoundingKind Kind = TSoundingKind::SoundingFile;
+  std::string Format = "sounding file";  // the reader's name: "EDI", "J-file", ...
   // As for a sounding file: Ok with the data to install, CannotOpen with the
-  // system's message, or Unreadable with the reason (an EDI refusal included).
+  // system's message, or Unreadable with the reason (an import's refusal included).
   TReadResult Read;
-  TEdiImport Edi;  // the import with its report, for an EDI file
+  TEdiImport Edi;  // the import with its report, for a transfer-function file
 };
 
-// Tells the kind from the bytes and reads them; stem names an EDI station
-// whose file gives no DATAID.
-TSoundingSource ParseSoundingSource(std::string_view bytes, std::string_view stem, const TEdiOptions &options);
+// Tells the kind from the bytes and reads them; stem names a station whose
+// file leaves it unnamed. fileName (may be empty) only breaks ties.
+TSoundingSource ParseSoundingSource(std::string_view bytes, std::string_view stem, const TEdiOptions &options,
+                                    std::string_view fileName = {});
 
 // Opens the file (the path used whole) and reads it as above.
 TSoundingSource ReadSoundingSource(const std::string &path, const TEdiOptions &options = {});

@@ -2,6 +2,7 @@
 // start the inversion on it" that the agreement runs.
 #pragma once
 #include <cstdint>
+#include "core/method/defaults.h"
 #include "core/method/slopes.h"
 #include "core/method/workspace.h"
 
@@ -18,12 +19,6 @@ struct TExamplePoint {
 
 // Points 1..31 at indices 0..30.
 extern const TExamplePoint ExampleSounding[ExampleCount];
-
-// Defaults the agreement sets (equal to the design captions and TrackBar1 at 5).
-inline constexpr double DefaultInitialRho = 388.0;
-inline constexpr double DefaultStepLength = 0.5;
-inline constexpr double DefaultRhoMin = 10.0;
-inline constexpr double DefaultRhoMax = 1000.0;
 
 struct TExampleLoad {
   double LogMin = 0.0;  // smallest SoundingLogRhoApp (seeded with 9999)

@@ -78,10 +78,13 @@ bool StartDrewModel(TStartOutcome outcome) {
   return outcome == TStartOutcome::Ready || outcome == TStartOutcome::NotInvertible;
 }
 
-TStartResult StartInversion(TWorkspace &ws, const TStartSettings &settings) {
-  TStartResult result;
-  const std::int32_t stored = StoredSoundingCount(ws);
-  std::int32_t m = 0;
+namespace {
+
+// Why a start cannot begin on these points and settings, checked in this
+// order; Ready when it can. `m` becomes the count of included points.
+TStartOutcome StartRefusal(const TWorkspace &ws, const TStartSettings &settings, std::int32_t stored,
+                           std::int32_t &m) {
+  m = 0;
   bool dataUsable = true;
   for (std::int32_t i = 1; i <= stored; ++i) {
     if (!IsIncluded(ws, i)) continue;
@@ -89,29 +92,15 @@ TStartResult StartInversion(TWorkspace &ws, const TStartSettings &settings) {
     dataUsable = dataUsable && InDomain(ws.SoundingPeriod[i], PeriodRange) &&
                  InDomain(ws.SoundingRhoApp[i], ApparentRhoRange);
   }
-  if (m < MinSubsetCount) {
-    result.Outcome = TStartOutcome::SubsetTooSmall;
-    return result;
-  }
-  if (!dataUsable) {
-    result.Outcome = TStartOutcome::NonPositiveData;
-    return result;
-  }
-  if (!SettingsUsable(settings)) {
-    result.Outcome = TStartOutcome::NonPositiveSettings;
-    return result;
-  }
-  if (!LimitsOrdered(settings.RhoMin, settings.RhoMax)) {
-    result.Outcome = TStartOutcome::LimitsOutOfOrder;
-    return result;
-  }
+  if (m < MinSubsetCount) return TStartOutcome::SubsetTooSmall;
+  if (!dataUsable) return TStartOutcome::NonPositiveData;
+  if (!SettingsUsable(settings)) return TStartOutcome::NonPositiveSettings;
+  if (!LimitsOrdered(settings.RhoMin, settings.RhoMax)) return TStartOutcome::LimitsOutOfOrder;
+  return TStartOutcome::Ready;
+}
 
-  ws.IterationCount = 0;
-  ws.FirstRms = 0.0;
-  ws.StepLength = settings.StepLength;
-  ws.RhoMin = settings.RhoMin;
-  ws.RhoMax = settings.RhoMax;
-
+// The included points as the subset, m of them, with their logs and slopes.
+TSlopeRange TakeSubset(TWorkspace &ws, std::int32_t stored, std::int32_t m) {
   ws.SubsetCount = m;
   ws.LayerCount = m;
   const std::size_t size = Sized(m);
@@ -134,9 +123,13 @@ TStartResult StartInversion(TWorkspace &ws, const TStartSettings &settings) {
     ws.LogPeriod[j] = Log10(ws.Period[j]);
     ws.LogObsRhoApp[j] = Log10(ws.ObsRhoApp[j]);
   }
-  result.Slopes = ComputeSlopes(ws.LogPeriod, ws.LogObsRhoApp, m, ws.Slope);
+  return ComputeSlopes(ws.LogPeriod, ws.LogObsRhoApp, m, ws.Slope);
+}
 
-  ws.InitialRho = settings.InitialRho;
+// The uniform initial model, one layer per subset point down to its depth,
+// and its response.
+void StartUniformModel(TWorkspace &ws, double initialRho, std::int32_t m) {
+  ws.InitialRho = initialRho;
   const double initialLogRho = Log10(ws.InitialRho);
   ws.Depth[0] = 0.0;
   for (std::int32_t k = 1; k <= m; ++k) {
@@ -149,7 +142,25 @@ TStartResult StartInversion(TWorkspace &ws, const TStartSettings &settings) {
     ws.Thickness[k] = static_cast<double>(static_cast<long double>(ws.Depth[k]) - ws.Depth[k - 1]);
 
   MTForward(ws.Engine, ws.SubsetCount, ws.LayerCount, ws.CalcRhoApp, ws.Period, ws.ModelRho, ws.Thickness);
-  for (j = 1; j <= m; ++j) ws.LogCalcRhoApp[j] = Log10(ws.CalcRhoApp[j]);
+  for (std::int32_t j = 1; j <= m; ++j) ws.LogCalcRhoApp[j] = Log10(ws.CalcRhoApp[j]);
+}
+
+}  // namespace
+
+TStartResult StartInversion(TWorkspace &ws, const TStartSettings &settings) {
+  TStartResult result;
+  const std::int32_t stored = StoredSoundingCount(ws);
+  std::int32_t m = 0;
+  result.Outcome = StartRefusal(ws, settings, stored, m);
+  if (result.Outcome != TStartOutcome::Ready) return result;
+
+  ws.IterationCount = 0;
+  ws.FirstRms = 0.0;
+  ws.StepLength = settings.StepLength;
+  ws.RhoMin = settings.RhoMin;
+  ws.RhoMax = settings.RhoMax;
+  result.Slopes = TakeSubset(ws, stored, m);
+  StartUniformModel(ws, settings.InitialRho, m);
 
   // The last guard: the domain keeps the response finite, and should it
   // ever not be, nothing steps from it and nothing draws it.

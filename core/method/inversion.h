@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include "core/method/defaults.h"
 #include "core/method/slopes.h"
 #include "core/method/workspace.h"
 
@@ -10,16 +11,14 @@ namespace orvika {
 
 inline constexpr std::int32_t MinSubsetCount = 5;
 inline constexpr std::int32_t MaxIterations = 50;
-inline constexpr double FirstRmsMargin = 0.025;     // Chart2 top after step 1
-inline constexpr double RestoreRmsMargin = 0.05;    // Chart2 top on double click
 inline constexpr double MetresPerKm = 1000.0;
 inline constexpr std::int32_t StepsPerFivePress = 5;
 
 struct TStartSettings {
-  double StepLength = 0.5;
-  double RhoMin = 10.0;
-  double RhoMax = 1000.0;
-  double InitialRho = 388.0;
+  double StepLength = DefaultStepLength;
+  double RhoMin = DefaultRhoMin;
+  double RhoMax = DefaultRhoMax;
+  double InitialRho = DefaultInitialRho;
 };
 
 enum class TStartOutcome {

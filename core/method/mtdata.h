@@ -22,6 +22,7 @@
 #include <optional>
 #include <string_view>
 #include <vector>
+#include "core/method/defaults.h"
 
 namespace orvika {
 
@@ -49,7 +50,7 @@ enum class TDataUse { Rho, Phase, Both };
 std::string_view DataUseName(TDataUse use);  // "rho", "phase", "both"
 std::optional<TDataUse> DataUseFromName(std::string_view name);
 
-inline constexpr double DefaultRhoFloor = 0.05;
+inline constexpr double DefaultRhoFloor = DefaultErrorFloor;
 // (rhoFloor / 2) * 180 / pi degrees: about 1.43 at 5 %.
 double PhaseFloorFor(double rhoFloor);
 

@@ -34,6 +34,12 @@ std::string TooManyPointsText(std::int32_t included, std::int32_t ceiling = Wind
 // Why a step was not made; nullptr for Done.
 const char *StepOutcomeText(TStepOutcome outcome);
 
+// Above this best possible RMS no layered earth fits the data within their
+// errors: the data may not be 1-D, or their errors too small.
+inline constexpr double NotOneDimensionalRms = 1.5;
+inline constexpr const char *NotOneDimensionalText =
+    "No layered earth fits these data within their errors: they may not be 1-D, or their errors may be too small";
+
 // Headings of the result tables (Tables tab and orvika-cli invert).
 inline constexpr const char *RmsHeader = "RMS";
 inline constexpr const char *ModelTableHeader = " rho,ohm.m       depth,m        thickness,m";

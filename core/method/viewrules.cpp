@@ -1,5 +1,6 @@
 #include "core/method/viewrules.h"
 
+#include <cmath>
 #include "core/base/mathutil.h"
 
 namespace orvika {
@@ -20,6 +21,14 @@ double StepLengthFromSlider(int position) {
 double LimitFromSlider(int position) {
   // The quotient is stored as a double before the power is taken.
   return Power10(static_cast<double>(static_cast<long double>(position) / LimitStepsPerDecade));
+}
+
+int SliderForStepLength(double stepLength) {
+  return static_cast<int>(std::lround(stepLength * StepLengthDivisor));
+}
+
+int SliderForLimit(double rhoOhmM) {
+  return static_cast<int>(std::lround(std::log10(rhoOhmM) * static_cast<double>(LimitStepsPerDecade)));
 }
 
 int LogRhoSliderStep(double logRho) {

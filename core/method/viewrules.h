@@ -10,12 +10,21 @@ namespace orvika {
 inline constexpr double LogPeriodMin = -4.0;
 inline constexpr double LogPeriodMax = 4.0;
 
+// Chart2's top: this much above the first RMS after step 1, and on a
+// double click that restores the view.
+inline constexpr double FirstRmsMargin = 0.025;
+inline constexpr double RestoreRmsMargin = 0.05;
+
 // TrackBar1: positions 1..10 are step lengths 0.1..1.0.
 inline constexpr double StepLengthDivisor = 10.0;
 double StepLengthFromSlider(int position);
+// The position nearest a step length.
+int SliderForStepLength(double stepLength);
 
 // TrackBar3 and TrackBar4: position p is the limit 10^(p/10) ohm.m.
 double LimitFromSlider(int position);
+// The position nearest a limit.
+int SliderForLimit(double rhoOhmM);
 
 // TrackBar2 follows Chart5's range: 20 steps per decade of log10(rho),
 // rounded half to even.

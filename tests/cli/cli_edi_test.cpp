@@ -103,6 +103,30 @@ TEST_P(CliEdiModes, InvertingTheEdiFileEqualsConvertingThenInverting) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, CliEdiModes, ::testing::Values("xy", "yx", "det"));
 
+// Every format converts, and written as EDI converts to the same sounding.
+class CliOtherFormats : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(CliOtherFormats, ConvertDirectlyAndThroughEdiAlike) {
+  const std::string file = DataDir + "/" + GetParam();
+  const TRun direct = RunCli({"convert", file, "--mode", "xy"});
+  ASSERT_EQ(direct.Code, 0) << direct.Err;
+  EXPECT_NE(direct.Err.find("Format: "), std::string::npos) << direct.Err;
+  const std::string edi = TempPath("as.edi").string();
+  const TRun written = RunCli({"convert", file, "--to", "edi", edi});
+  ASSERT_EQ(written.Code, 0) << written.Err;
+  EXPECT_TRUE(written.Out.empty());
+  const TRun again = RunCli({"convert", edi, "--mode", "xy"});
+  ASSERT_EQ(again.Code, 0) << again.Err;
+  EXPECT_EQ(again.Out, direct.Out);
+  // invert reads it too (four points are too few to start: exit 4, not 3).
+  const TRun inverted = RunCli({"invert", file, "--mode", "xy", "--steps", "2"});
+  EXPECT_EQ(inverted.Code, 4) << inverted.Err;
+  EXPECT_NE(inverted.Err.find("Periods: 4 of 4"), std::string::npos) << inverted.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CliOtherFormats,
+                         ::testing::Values("jfile/uniform_z.j", "zfile/rotated.zrr", "emtfxml/mended.xml"));
+
 class CliEdiFailure : public ::testing::TestWithParam<TExitCase> {};
 
 TEST_P(CliEdiFailure, ReportsOnStderrWithItsExitCode) {
@@ -124,7 +148,14 @@ const TExitCase FailureCases[] = {
     {"ConvertMissing", {"convert", "@missing"}, 2, "cannot open"},
     {"ConvertRefused", {"convert", "@data/edi/crosspowers_channel_typo.edi"}, 3, "Unable to read file:"},
     {"ConvertNoDet", {"convert", "@data/edi/rho_phase_only.edi"}, 3, "no determinant"},
-    {"ConvertSoundingFile", {"convert", "@sounding"}, 3, "is not an EDI file"},
+    {"ConvertSoundingFile", {"convert", "@sounding"}, 3, "is not a transfer-function file"},
+    {"ConvertTipperOnly", {"convert", "@data/zfile/tipper.zss"}, 3, "no impedance"},
+    {"ConvertToEdiSoundingFile", {"convert", "@sounding", "--to", "edi", "@missing"}, 3, "is not a transfer-function file"},
+    {"ConvertToEdiTipperOnly", {"convert", "@data/emtfxml/tipper_only.xml", "--to", "edi", "@missing"}, 3, "no impedance"},
+    {"ConvertToEdiNoTarget", {"convert", "@data/jfile/uniform_z.j", "--to", "edi"}, 1, "needs the OUT.edi"},
+    {"ConvertToOtherFormat", {"convert", "@data/jfile/uniform_z.j", "--to", "xml", "@missing"}, 1, "--to: the one format written is edi"},
+    {"ConvertToEdiMissing", {"convert", "@missing", "--to", "edi", "@missing"}, 2, "cannot open"},
+    {"ConvertToEdiUnwritable", {"convert", "@data/jfile/uniform_z.j", "--to", "edi", "/nonexistent_orvika_dir/out.edi"}, 5, "Cannot save /nonexistent_orvika_dir/out.edi"},
     {"ConvertBadMode", {"convert", "@data/edi/basic.edi", "--mode", "zz"}, 1, "--mode: give xy, yx or det"},
     {"ConvertBadFloor", {"convert", "@data/edi/basic.edi", "--error-floor", "-1"}, 1, "--error-floor"},
     {"ConvertNoFile", {"convert"}, 1, "convert needs one EDI FILE"},

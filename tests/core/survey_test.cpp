@@ -1,5 +1,6 @@
-// The survey's building blocks: which stations a run takes, how several
-// threads share them, the order of a profile and the table it writes.
+// The survey's building blocks: which stations a run takes, the order of
+// a profile and the table it writes. How threads share the stations is in
+// surveyrun_test.cpp.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -21,126 +22,13 @@
 #include "core/batch/surveyinput.h"
 #include "core/batch/surveyprofile.h"
 #include "core/batch/surveyrun.h"
+#include "tests/core/survey_testing.h"
 #include "tests/fixtures.h"
 
 namespace fs = std::filesystem;
 using namespace orvika;
+using namespace orvika::testing_survey;
 
-namespace {
-
-// A fresh folder under the system's temporary folder, removed afterwards.
-struct TempFolder {
-  fs::path Path;
-  TempFolder() {
-    Path = fs::temp_directory_path() /
-           ("orvika_survey_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Path);
-    fs::create_directories(Path);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(Path, ignored);
-  }
-  std::string Write(const std::string &name, const std::string &text) const {
-    std::ofstream(Path / name, std::ios::binary) << text;
-    return (Path / name).string();
-  }
-};
-
-std::vector<std::string> Names(const std::vector<TStationInput> &stations) {
-  std::vector<std::string> out;
-  for (const auto &s : stations) out.push_back(s.Name);
-  return out;
-}
-
-// A station function standing in for the inversion: it reads the file as
-// the real one does, and its numbers come from the station's name.
-std::optional<TStationResult> ReadingStation(const TStationInput &in, const std::atomic<bool> &) {
-  const TReadResult read = ReadSoundingFile(in.Path);
-  if (read.Status != TReadStatus::Ok) return RefusedStation(in, read.Reason);
-  TStationResult r;
-  r.Name = in.Name;
-  r.File = in.Path;
-  r.Status = TStationStatus::Done;
-  r.PointsUsed = read.Data.Count;
-  r.Steps = 3;
-  r.FirstRms = 0.5;
-  r.FinalRms = 0.1 * static_cast<double>(in.Name.size());
-  r.Layers = {{0.0, 100.0}, {250.5, 10.0 / 3.0}};
-  return r;
-}
-
-// Stations named s0, s1, ... that exist only as names.
-std::vector<TStationInput> NamedStations(int count) {
-  std::vector<TStationInput> out;
-  for (int i = 0; i < count; ++i) {
-    const std::string name = std::string("s").append(std::to_string(i));
-    out.push_back({name, name + ".mtx", {}});
-  }
-  return out;
-}
-
-// A result computed from the name alone, after a pause of a length drawn
-// from a generator seeded by the name: stations finish out of order.
-std::optional<TStationResult> SlowStation(const TStationInput &in, const std::atomic<bool> &) {
-  std::mt19937 random(static_cast<unsigned>(std::hash<std::string>{}(in.Name)));
-  std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
-  TStationResult r;
-  r.Name = in.Name;
-  r.File = in.Path;
-  r.Status = TStationStatus::Done;
-  r.PointsUsed = static_cast<std::int32_t>(random() % 60);
-  r.FinalRms = std::ldexp(static_cast<double>(random()), -20);
-  r.Layers = {{0.0, static_cast<double>(random() % 1000) + 0.25}};
-  return r;
-}
-
-// Splits CSV text into records of fields, following quotes; fails the
-// test on text a CSV reader would not accept.
-std::vector<std::vector<std::string>> ParseCsv(const std::string &text) {
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> row;
-  std::string field;
-  bool quoted = false, fieldStarted = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-        EXPECT_TRUE(i + 1 == text.size() || text[i + 1] == ',' || text[i + 1] == '\n') << "at " << i;
-      } else {
-        field += c;
-      }
-    } else if (c == '"') {
-      EXPECT_FALSE(fieldStarted) << "quote inside a field at " << i;
-      quoted = true;
-    } else if (c == ',') {
-      row.push_back(field);
-      field.clear();
-      fieldStarted = false;
-      continue;
-    } else if (c == '\n') {
-      row.push_back(field);
-      rows.push_back(row);
-      row.clear();
-      field.clear();
-      fieldStarted = false;
-      continue;
-    } else {
-      field += c;
-    }
-    fieldStarted = true;
-  }
-  EXPECT_FALSE(quoted) << "unterminated quote";
-  EXPECT_TRUE(field.empty() && row.empty()) << "last line without its end";
-  return rows;
-}
-
-}  // namespace
 
 TEST(ExpandSurveyInputs, FolderGivesItsSoundingFilesSortedAndSkipsSubfolders) {
   TempFolder t;
@@ -205,8 +93,8 @@ TEST(ExpandSurveyInputs, FilesAndFoldersKeepTheirGivenOrderAndMissingPathsAreRef
 }
 
 TEST(IsSurveyFileName, ExtensionsInAnyCase) {
-  for (const char *yes : {"a.mtx", "a.MTX", "a.Edi", "x.y.edi"}) EXPECT_TRUE(IsSurveyFileName(yes)) << yes;
-  for (const char *no : {"mtx", ".mtx", "a.mtx.bak", "a.edix", "a.txt", ""})
+  for (const char *yes : {"a.mtx", "a.MTX", "a.Edi", "x.y.edi", "a.j", "a.DAT", "a.zmm", "a.zrr", "a.zss", "a.xml"}) EXPECT_TRUE(IsSurveyFileName(yes)) << yes;
+  for (const char *no : {"mtx", ".mtx", "a.mtx.bak", "a.edix", "a.txt", "a.jpg", "a.zmmx", ""})
     EXPECT_FALSE(IsSurveyFileName(no)) << no;
 }
 
@@ -259,132 +147,6 @@ TEST(SelectShard, ShardsPartitionTheSurveyAndTheirRowsMakeTheWholeRun) {
     EXPECT_EQ(joinedRows, expected) << n << " shards";
     EXPECT_EQ(header + "\n", SurveyCsvHeader());
   }
-}
-
-TEST(RunSurvey, OutputIsTheSameWhateverTheThreadCount) {
-  const auto stations = NamedStations(40);
-  const std::atomic<bool> never{false};
-  const std::string one = SurveyCsv(FinishedResults(RunSurvey(stations, SlowStation, 1, never)));
-  for (int jobs : {2, 3, 8, 100}) {
-    const auto run = RunSurvey(stations, SlowStation, jobs, never);
-    EXPECT_FALSE(run.Cancelled);
-    EXPECT_EQ(SurveyCsv(FinishedResults(run)), one) << jobs << " threads";
-  }
-  EXPECT_TRUE(RunSurvey({}, SlowStation, 4, never).Results.empty());
-}
-
-TEST(RunSurvey, ASinkGetsEveryResultInInputOrderOnTheCallingThread) {
-  const auto stations = NamedStations(40);
-  const std::atomic<bool> never{false};
-  const std::string expected = SurveyCsv(FinishedResults(RunSurvey(stations, SlowStation, 1, never)));
-  const auto caller = std::this_thread::get_id();
-  for (int jobs : {1, 3}) {
-    std::string csv = SurveyCsvHeader();
-    std::vector<std::size_t> indices;
-    bool otherThread = false;
-    const auto run = RunSurvey(stations, SlowStation, jobs, never, {}, [&](std::size_t i, TStationResult &&r) {
-      otherThread |= std::this_thread::get_id() != caller;
-      indices.push_back(i);
-      csv += SurveyCsvRows(r);
-    });
-    EXPECT_EQ(csv, expected) << jobs << " threads";
-    EXPECT_EQ(indices.size(), stations.size());
-    EXPECT_TRUE(std::is_sorted(indices.begin(), indices.end()));
-    EXPECT_FALSE(otherThread);
-    EXPECT_FALSE(run.Cancelled);
-    EXPECT_TRUE(FinishedResults(run).empty()) << "results kept after going to the sink";
-  }
-}
-
-TEST(RunSurvey, EachStationRunsOnceAndProgressIsReportedOnTheCallingThread) {
-  const auto stations = NamedStations(25);
-  std::vector<std::atomic<int>> calls(stations.size());
-  const TStationFunction counting = [&](const TStationInput &in, const std::atomic<bool> &cancel) {
-    ++calls[std::stoul(in.Name.substr(1))];
-    return SlowStation(in, cancel);
-  };
-  std::vector<std::size_t> seen;
-  bool otherThread = false;
-  const auto caller = std::this_thread::get_id();
-  const std::atomic<bool> never{false};
-  RunSurvey(stations, counting, 3, never, [&](std::size_t done, std::size_t total) {
-    otherThread |= std::this_thread::get_id() != caller;
-    EXPECT_EQ(total, stations.size());
-    seen.push_back(done);
-  });
-  for (const auto &c : calls) EXPECT_EQ(c.load(), 1);
-  EXPECT_FALSE(otherThread);
-  ASSERT_FALSE(seen.empty());
-  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-  EXPECT_EQ(seen.back(), stations.size());
-}
-
-TEST(RunSurvey, CancellingStopsNewStationsAndKeepsOnlyCompleteRows) {
-  for (int jobs : {1, 2, 4}) {
-    const auto stations = NamedStations(30);
-    std::atomic<bool> cancel{false};
-    std::atomic<int> started{0};
-    const TStationFunction station = [&](const TStationInput &in, const std::atomic<bool> &flag) {
-      ++started;
-      if (in.Name == "s7") {
-        // Ctrl-C arrives while this station is half done: it gives up.
-        cancel.store(true);
-        EXPECT_TRUE(flag.load());
-        return std::optional<TStationResult>();
-      }
-      return SlowStation(in, flag);
-    };
-    const auto run = RunSurvey(stations, station, jobs, cancel);
-    EXPECT_TRUE(run.Cancelled);
-    EXPECT_FALSE(run.Results[7]);
-
-    // Through a sink: the same finished stations, in order.
-    cancel.store(false);
-    started.store(0);
-    std::vector<std::string> sunk;
-    const auto streamed = RunSurvey(stations, station, jobs, cancel, {},
-                                    [&](std::size_t, TStationResult &&r) { sunk.push_back(r.Name); });
-    EXPECT_TRUE(streamed.Cancelled);
-    EXPECT_EQ(std::count(sunk.begin(), sunk.end(), "s7"), 0);
-    for (std::size_t k = 1; k < sunk.size(); ++k)
-      EXPECT_LT(std::stoi(sunk[k - 1].substr(1)), std::stoi(sunk[k].substr(1)));
-    EXPECT_GE(sunk.size(), 7u) << "the stations before the interrupted one";
-    EXPECT_LE(started.load(), 8 + jobs);
-    EXPECT_LE(started.load(), 8 + jobs) << "stations went on starting after the interruption";
-    const auto finished = FinishedResults(run);
-    EXPECT_EQ(finished.size(), static_cast<std::size_t>(std::count_if(
-                                   run.Results.begin(), run.Results.end(), [](const auto &r) { return r.has_value(); })));
-    const auto rows = ParseCsv(SurveyCsv(finished));
-    ASSERT_EQ(rows.size(), finished.size() + 1);  // one layer each, header once
-    for (const auto &row : rows) EXPECT_EQ(row.size(), rows[0].size());
-    for (std::size_t r = 1; r < rows.size(); ++r) EXPECT_NE(rows[r][0], "s7");
-  }
-}
-
-TEST(RunSurvey, AStationThatThrowsIsRefusedAndTheOthersGoOn) {
-  const TStationFunction station = [](const TStationInput &in, const std::atomic<bool> &cancel) {
-    if (in.Name == "s1") throw std::runtime_error("out of memory");
-    return SlowStation(in, cancel);
-  };
-  const std::atomic<bool> never{false};
-  const auto run = RunSurvey(NamedStations(3), station, 2, never);
-  ASSERT_TRUE(run.Results[1]);
-  EXPECT_EQ(run.Results[1]->Status, TStationStatus::Refused);
-  EXPECT_NE(run.Results[1]->Reason.find("out of memory"), std::string::npos);
-  EXPECT_EQ(run.Results[2]->Status, TStationStatus::Done);
-}
-
-TEST(RunSurvey, ASinkThatThrowsEndsTheRunWithoutLeavingThreadsBehind) {
-  const std::atomic<bool> never{false};
-  std::atomic<int> started{0};
-  const TStationFunction station = [&](const TStationInput &in, const std::atomic<bool> &cancel) {
-    ++started;
-    return SlowStation(in, cancel);
-  };
-  EXPECT_THROW(RunSurvey(NamedStations(200), station, 2, never, {},
-                         [](std::size_t, TStationResult &&) { throw std::runtime_error("disk full"); }),
-               std::runtime_error);
-  EXPECT_LT(started.load(), 200);
 }
 
 TEST(ProfileOrder, AlongTheBestFittingLine) {

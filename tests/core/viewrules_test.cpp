@@ -1,3 +1,4 @@
+#include "core/method/defaults.h"
 #include "core/method/viewrules.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,15 @@ TEST(SliderRules, StepLengthAndLimitsFromPositions) {
     EXPECT_EQ(StepLengthFromSlider(c.Position), c.StepLength) << c.Position;
     EXPECT_DOUBLE_EQ(LimitFromSlider(c.Position), c.Limit) << c.Position;
   }
+}
+
+TEST(SliderRules, PositionsForValuesUndoTheValuesOfPositions) {
+  for (int p = 1; p <= 10; ++p) EXPECT_EQ(SliderForStepLength(StepLengthFromSlider(p)), p) << p;
+  for (int p = 0; p <= 40; ++p) EXPECT_EQ(SliderForLimit(LimitFromSlider(p)), p) << p;
+  // The window's first positions: TrackBar1 at 5, TrackBar4 at 10, TrackBar3 at 30.
+  EXPECT_EQ(SliderForStepLength(DefaultStepLength), 5);
+  EXPECT_EQ(SliderForLimit(DefaultRhoMin), 10);
+  EXPECT_EQ(SliderForLimit(DefaultRhoMax), 30);
 }
 
 TEST(SliderRules, LogRhoStepsRoundHalfToEven) {

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build, unpacks it and runs what it holds.
-#   deb_test.sh BUILD_DIR
+#   deb_test.sh BUILD_DIR [PYTHON_DIR PYTHON]
+# PYTHON_DIR (relative to the prefix): where the orvika Python package belongs, when built;
+# PYTHON: the interpreter it is built for.
 set -u
 build=$1
+python_dir=${2:-}
+python=${3:-python3}
 fail=0
 check() { if ! "$@"; then echo "FAIL: $*" >&2; fail=1; fi; }
 work=$(mktemp -d)
@@ -32,4 +36,11 @@ check grep -qx 'orvika-cli 1.0' <("$work/root/usr/bin/orvika-cli" --version)
 listing=$("$work/root/usr/bin/orvika-cli" example)
 check test "$listing" = "$("$build/cli/orvika-cli" example)"
 check test -n "$listing"
+# The Python package, with the interpreter the Recommends name.
+if [ -n "$python_dir" ]; then
+  check grep -qE '^ Recommends: .*python3-numpy' <<<"$info"
+  rho=$(cd / && PYTHONPATH="$work/root/usr/$python_dir" "$python" -c \
+    'import orvika; print(orvika.forward([100.0], [], [1.0])[0][0])')
+  check test "$rho" = "100.0"
+fi
 exit $fail

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks the tree and its files.
-#   install_test.sh BUILD_DIR
+#   install_test.sh BUILD_DIR [PYTHON_DIR]
+# PYTHON_DIR (relative to the prefix): where the orvika Python package belongs, when built.
 set -u
 build=$1
+python_dir=${2:-}
 fail=0
 check() { if ! "$@"; then echo "FAIL: $*" >&2; fail=1; fi; }
 prefix=$(mktemp -d)
@@ -23,6 +25,12 @@ expected=(
   share/man/man1/orvika-cli.1
   share/bash-completion/completions/orvika-cli
 )
+if [ -n "$python_dir" ]; then
+  expected+=("$python_dir/orvika/__init__.py")
+  module=$(cd "$prefix" && ls "$python_dir"/orvika/_orvika.*.so 2>/dev/null)
+  check test -n "$module"
+  [ -z "$module" ] || expected+=("$module")
+fi
 for f in "${expected[@]}"; do check test -s "$prefix/$f"; done
 check test -x "$prefix/bin/orvika"
 check test -x "$prefix/bin/orvika-cli"
@@ -66,7 +74,7 @@ for word in example forward invert --help --version --rho --thickness --per-deca
     --steps --initial-rho --rho-min --rho-max --step-length --exclude --include --plot --scale \
     --model-out --response-out --json --csv convert --mode --error-floor --edi --noise --seed \
     survey --max-error --auto-exclude --engine --jobs --out --section --shard --quiet \
-    occam --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --method; do
+    occam --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --method dplus --bound; do
   check grep -qe "$word" <<<"$cli_page"
   check grep -qe "$word" <("$prefix/bin/orvika-cli" --help)
 done
@@ -91,6 +99,8 @@ check grep -qx det <(complete_words orvika-cli convert a.edi --mode d)
 check grep -qx occam <(complete_words orvika-cli oc)
 check grep -qx -- --phase-floor <(complete_words orvika-cli occam --ph)
 check grep -qx occam <(complete_words orvika-cli survey --method o)
+check grep -qx dplus <(complete_words orvika-cli dp)
+check grep -qx -- --bound <(complete_words orvika-cli survey --bo)
 
 # The installed tool runs.
 check grep -qx 'orvika-cli 1.0' <("$prefix/bin/orvika-cli" --version)

@@ -128,7 +128,8 @@ void TFileNameEditTest::BrowseStartsInTheCurrentFolderWithTheFilter() {
   e.Browse();
   QDir::setCurrent(oldCurrent);
   QCOMPARE(QFileInfo(startedIn).canonicalFilePath(), QFileInfo(dir.path()).canonicalFilePath());
-  const QStringList offeredKinds{QStringLiteral("Soundings (*.mtx)"), QStringLiteral("EDI files (*.edi)"),
+  const QStringList offeredKinds{QStringLiteral("Soundings (*.mtx)"), 
+                                 QStringLiteral("MT transfer functions (*.edi *.j *.dat *.zmm *.zrr *.zss *.xml)"),
                                  QStringLiteral("All files (*)")};
   QCOMPARE(filters, offeredKinds);
   QCOMPARE(QFileInfo(offered).canonicalFilePath(), QFileInfo(file).canonicalFilePath());

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include "core/formats/edisoundingtext.h"
+#include "core/formats/reader.h"
 #include "mainwindow/edidialog.h"
 #include "mainwindow/filenameedit.h"
 #include "mainwindow/tachart.h"
@@ -150,8 +151,8 @@ class WindowEdiTest : public QObject {
     QCOMPARE(Get<TFileNameEdit>("FileNameEdit1")->Text(), path);
     QVERIFY(!Get<QFrame>("Panel8")->isVisible());
 
-    // Exactly the sounding its converted file gives, installed as a
-    // sounding file is.
+    // Exactly the sounding its converted file gives, phases with it,
+    // installed as a sounding file is.
     const orvika::TEdiMode modes[] = {orvika::TEdiMode::Xy, orvika::TEdiMode::Yx, orvika::TEdiMode::Det};
     const orvika::TReadResult converted = orvika::EdiSoundingAsFile(
         orvika::ImportEdi(bytes.toStdString(), "station", {modes[mode], orvika::DefaultEdiErrorFloor}));
@@ -162,6 +163,9 @@ class WindowEdiTest : public QObject {
     QCOMPARE(ws.SoundingCount, Periods);
     QVERIFY(ws.SoundingRhoApp == expected.SoundingRhoApp);
     QVERIFY(ws.SoundingPeriod == expected.SoundingPeriod);
+    QVERIFY(ws.SoundingError == expected.SoundingError);
+    QVERIFY(ws.SoundingPhase == expected.SoundingPhase);
+    QCOMPARE(std::round(ws.SoundingPhase[1]), 45.0);
     QCOMPARE(std::round(ws.SoundingRhoApp[1]), rho);
     // The station's phase (45 degrees in every mode) reaches the workspace.
     QVERIFY(ws.SoundingPhase == expected.SoundingPhase);
@@ -178,6 +182,34 @@ class WindowEdiTest : public QObject {
     // The mode is remembered for the next file of the run.
     Choose(Write(QStringLiteral("again.edi"), bytes));
     QCOMPARE(preselectedMode, mode);
+  }
+
+  // J-files, Z-files and EMTF XML take the same dialog, whatever their name,
+  // and install what their import gives.
+  void everyFormatGoesThroughTheDialog_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("j") << QStringLiteral("jfile/uniform_z.j") << QStringLiteral("Format: J-file");
+    QTest::newRow("zrr") << QStringLiteral("zfile/rotated.zrr") << QStringLiteral("Format: EMTF Z-file");
+    QTest::newRow("xml") << QStringLiteral("emtfxml/mended.xml") << QStringLiteral("Format: EMTF XML");
+  }
+  void everyFormatGoesThroughTheDialog() {
+    QFETCH(QString, fixture);
+    QFETCH(QString, format);
+    QFile file(QStringLiteral(ORVIKA_TEST_DATA_DIR "/") + fixture);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    Answer({true, 0, false, 10.0});
+    Choose(Write(QStringLiteral("station.dat"), bytes));
+    QCOMPARE(dialogRuns, 1);
+    QVERIFY2(report.contains(format), qPrintable(report));
+    const orvika::TReadResult converted = orvika::EdiSoundingAsFile(
+        orvika::ImportTransferFunction(bytes.toStdString(), "station", {orvika::TEdiMode::Xy, 0.05}));
+    QVERIFY(converted.Status == orvika::TReadStatus::Ok);
+    orvika::TWorkspace expected;
+    orvika::InstallSounding(expected, converted.Data);
+    QVERIFY(form->Workspace().SoundingRhoApp == expected.SoundingRhoApp);
+    QVERIFY(form->Workspace().SoundingPeriod == expected.SoundingPeriod);
   }
 
   void cancelChangesNothing() {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <cmath>
@@ -164,6 +165,25 @@ TEST(WriteSectionPicture, PdfIsVectorShapesNotAnImage) {
   EXPECT_TRUE(pdf.startsWith("%PDF"));
   EXPECT_FALSE(pdf.contains("/Subtype /Image")) << "the picture went into the PDF as a bitmap";
   EXPECT_TRUE(pdf.contains("/Font"));
+}
+
+// The PDF page as every picture's: one logical pixel at the screen's logical
+// resolution, not one point.
+TEST(WriteSectionPicture, PdfPageFollowsTheScreensResolution) {
+  App();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("section.pdf"));
+  const TSection section = SectionFromResults(Survey());
+  ASSERT_EQ(WriteSectionPicture(section, path.toStdString()), "");
+  const QByteArray pdf = ReadAll(path);
+  const qsizetype at = pdf.indexOf("/MediaBox [");
+  ASSERT_GE(at, 0);
+  const QList<QByteArray> box = pdf.mid(at + 11, pdf.indexOf(']', at) - at - 11).simplified().split(' ');
+  ASSERT_EQ(box.size(), 4);
+  const double pointsPerPixel = 72.0 / QGuiApplication::primaryScreen()->logicalDotsPerInch();
+  const QSize size = LayoutSection(section).Size;
+  EXPECT_NEAR(box[2].toDouble(), size.width() * pointsPerPixel, 1.0);
+  EXPECT_NEAR(box[3].toDouble(), size.height() * pointsPerPixel, 1.0);
 }
 
 TEST(WriteSectionPicture, RefusesUnknownTypesAndUnwritablePlaces) {

@@ -1,0 +1,81 @@
+// orvika-cli dplus: the best possible fit of any layered earth to a
+// sounding's included points, and the sheets that reach it.
+#include <ostream>
+
+#include "cli/options.h"
+#include "cli/outputs.h"
+#include "cli/stationoptions.h"
+#include "core/base/numtext.h"
+#include "core/batch/stationinversion.h"
+#include "core/formats/exportjson.h"
+#include "core/method/dplus.h"
+#include "core/method/example.h"
+#include "core/method/texts.h"
+
+namespace orvika::cli {
+
+namespace {
+
+// What the sheets leave below them, one line.
+std::string BelowText(const TSheetModel &m) {
+  if (!m.ConductorBelow) return "below the last sheet: an insulator";
+  return "below the last sheet: a perfect conductor at " + FormatFloat("%.4E", m.ConductorDepth) + " m";
+}
+
+void PrintFit(std::ostream &out, const TDplusResult &fit) {
+  out << "chi2 " << FormatFloat("%.4f", fit.Misfit.Chi2) << '\n';
+  out << "best possible RMS " << FormatFloat("%.4f", fit.Misfit.Rms) << '\n';
+  out << "data " << fit.Misfit.Count << " (" << fit.Misfit.RhoCount << " apparent resistivities, "
+      << fit.Misfit.PhaseCount << " phases)\n";
+  if (fit.Misfit.Rms > texts::NotOneDimensionalRms) out << texts::NotOneDimensionalText << '\n';
+  out << "sheets " << fit.Model.Sheets.size() << "\n\n";
+  out << " depth,m        conductance,S\n";
+  for (const TSheet &s : fit.Model.Sheets)
+    out << ' ' << FormatFloat("%.4E", s.Depth) << "     " << FormatFloat("%.4E", s.Conductance) << '\n';
+  out << BelowText(fit.Model) << '\n';
+}
+
+}  // namespace
+
+int RunDplus(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+  std::string error;
+  auto o = SplitOptions(args, error);
+  if (!o) return UsageError(err, error);
+  TStationSettings settings;
+  if (auto e = ReadStationSettings(*o, false, settings)) return UsageError(err, *e);
+
+  TWorkspace ws;
+  std::string source = "example";
+  if (o->Values.count("--example")) {
+    if (!o->Positional.empty()) return UsageError(err, "give either a FILE or --example, not both");
+    if (HasEdiOptions(*o)) return UsageError(err, EdiOptionsOnlyText);
+    LoadExampleAndStart(ws);
+    TStationRun run;
+    ApplyStationChoices(ws, settings, run);
+    ReportAutoExcluded(run, err);
+    if (run.Failure != TStationFailure::None) return UsageError(err, StationFailureText(run));
+  } else {
+    if (o->Positional.size() != 1) return UsageError(err, "dplus needs one sounding FILE or --example");
+    source = o->Positional[0];
+    TSoundingSource read;
+    if (auto e = ReadStationFile(source, *o, settings, err, read)) return UsageError(err, *e);
+    const TStationRun run = LoadStationSource(std::move(read), source, settings, ws);
+    ReportAutoExcluded(run, err);
+    if (run.Failure != TStationFailure::None) {
+      const int code = StationExitCode(run.Failure);
+      const std::string message = StationFailureText(run);
+      return code == ExitUsage ? UsageError(err, message) : Fail(err, {code, message});
+    }
+  }
+
+  const TMtData data = IncludedMtData(ws);
+  const TDplusResult fit = BestPossibleFit(data);
+  if (!fit.Ok) return Fail(err, {ExitCannotStart, fit.Message});
+  if (o->Values.count("--json"))
+    out << DplusJson(source, data, fit);
+  else
+    PrintFit(out, fit);
+  return ExitOk;
+}
+
+}  // namespace orvika::cli

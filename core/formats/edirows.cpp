@@ -1,0 +1,276 @@
+#include "core/formats/edirows.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvika {
+
+namespace {
+
+constexpr std::size_t MaxSpectraChannels = 16;
+
+// Checks that a block used holds one value per frequency and agrees with
+// its own count.
+std::optional<std::string> CheckBlock(const TEdiFile &file, const std::string &name, std::size_t frequencies) {
+  const auto it = file.Blocks.find(name);
+  if (it == file.Blocks.end()) return std::nullopt;
+  const std::size_t read = it->second.size();
+  const auto declared = file.DeclaredCounts.find(name);
+  if (declared != file.DeclaredCounts.end() && declared->second != static_cast<long long>(read))
+    return "Block >" + name + " holds " + std::to_string(read) + " values, its count says " +
+           std::to_string(declared->second);
+  if (read < frequencies)
+    return "Block >" + name + " holds " + std::to_string(read) + " values for " + std::to_string(frequencies) +
+           " frequencies";
+  if (read > frequencies)
+    return "Block >" + name + " holds " + std::to_string(read) + " values, more than the " +
+           std::to_string(frequencies) + " frequencies";
+  return std::nullopt;
+}
+
+const std::vector<double> *BlockOf(const TEdiFile &file, const std::string &name) {
+  const auto it = file.Blocks.find(name);
+  return it == file.Blocks.end() ? nullptr : &it->second;
+}
+
+double UsableVariance(const TEdiFile &file, double v) {
+  return IsEdiNoData(file, v) || !(v > 0.0) ? NAN : v;
+}
+
+// The frequencies of the data section, checked against NFREQ.
+std::optional<std::string> Frequencies(const TEdiFile &file, std::vector<double> &freq) {
+  const std::vector<double> *f = BlockOf(file, "FREQ");
+  if (f == nullptr) return std::string("The file has no >FREQ block");
+  if (file.DeclaredFrequencies && *file.DeclaredFrequencies != static_cast<long long>(f->size()))
+    return "NFREQ says " + std::to_string(*file.DeclaredFrequencies) + " but >FREQ holds " +
+           std::to_string(f->size()) + " values";
+  if (auto problem = CheckBlock(file, "FREQ", f->size())) return problem;
+  freq = *f;
+  return std::nullopt;
+}
+
+// Cross-power <X_i X_j*> of the spectra matrix: auto-powers on the
+// diagonal, real parts below it, imaginary parts above.
+Cx CrossPower(const std::vector<double> &m, std::size_t n, std::size_t i, std::size_t j) {
+  if (i == j) return {m[i * n + i], 0.0};
+  if (i > j) return {m[i * n + j], m[j * n + i]};
+  return {m[j * n + i], -m[i * n + j]};
+}
+
+// Where the channels of the spectra matrix are: the local fields and the
+// two reference channels.
+struct TSpectraChannels {
+  std::size_t N = 0, Hx = 0, Hy = 0, Ex = 0, Ey = 0, R1 = 0, R2 = 0;
+};
+
+std::optional<std::string> FindSpectraChannels(const std::vector<std::string> &channels, TSpectraChannels &ch) {
+  if (channels.size() > MaxSpectraChannels) return std::string("The spectra section lists too many channels");
+  const auto find = [&](const char *type) -> std::optional<std::size_t> {
+    const auto it = std::find(channels.begin(), channels.end(), type);
+    if (it == channels.end()) return std::nullopt;
+    return static_cast<std::size_t>(it - channels.begin());
+  };
+  for (const std::string &c : channels)
+    if (!c.empty() && c.front() == '?')
+      return "Spectra channel ID " + c.substr(1) + " is not defined by an >HMEAS or >EMEAS";
+  for (const char *type : {"HX", "HY", "EX", "EY"})
+    if (!find(type)) return "The spectra section has no " + std::string(type) + " channel";
+  ch.N = channels.size();
+  ch.Hx = *find("HX");
+  ch.Hy = *find("HY");
+  ch.Ex = *find("EX");
+  ch.Ey = *find("EY");
+  // The reference: RHX and RHY where the list names them; else the two
+  // channels after the local ones (writers that label the remote channels
+  // with the local types, or repeat the local IDs for a local estimate).
+  std::vector<std::size_t> extra;
+  for (std::size_t i = 0; i < channels.size(); ++i) {
+    const bool local = i == ch.Hx || i == ch.Hy || i == ch.Ex || i == ch.Ey || channels[i] == "HZ" ||
+                       channels[i] == "RHX" || channels[i] == "RHY";
+    if (!local) extra.push_back(i);
+  }
+  const auto rx = find("RHX");
+  const auto ry = find("RHY");
+  if (rx.has_value() != ry.has_value())
+    return std::string("The spectra section has only one of RHX and RHY: the remote reference is incomplete");
+  if (!rx && !extra.empty() && extra.size() != 2)
+    return "The spectra section lists " + std::to_string(channels.size()) +
+           " channels and no two of them can be told as the reference";
+  ch.R1 = ch.Hx;
+  ch.R2 = ch.Hy;
+  if (rx) {
+    ch.R1 = *rx;
+    ch.R2 = *ry;
+  } else if (extra.size() == 2) {
+    ch.R1 = extra[0];
+    ch.R2 = extra[1];
+  }
+  return std::nullopt;
+}
+
+// The impedance of one spectra matrix, with the usual first-order variances.
+TZRow SpectraRow(const TEdiFile &file, const TEdiSpectra &s, const TSpectraChannels &ch) {
+  TZRow row;
+  row.Frequency = s.Frequency;
+  const auto c = [&](std::size_t i, std::size_t j) { return CrossPower(s.Values, ch.N, i, j); };
+  bool finite = true;
+  for (double v : s.Values) finite = finite && !IsEdiNoData(file, v);
+  const Cx b00 = c(ch.Hx, ch.R1), b01 = c(ch.Hx, ch.R2), b10 = c(ch.Hy, ch.R1), b11 = c(ch.Hy, ch.R2);
+  const Cx det = b00 * b11 - b01 * b10;
+  if (!finite || !(std::abs(det) > 0.0) || !std::isfinite(std::abs(det))) {
+    row.Problem = "its spectra cannot be reduced to an impedance";
+    return row;
+  }
+  // Local magnetic power matrix, for the variances.
+  const Cx h00 = c(ch.Hx, ch.Hx), h01 = c(ch.Hx, ch.Hy), h10 = c(ch.Hy, ch.Hx), h11 = c(ch.Hy, ch.Hy);
+  const Cx hdet = h00 * h11 - h01 * h10;
+  const double dof = s.Averages.value_or(0.0) - 2.0;
+  for (const auto &[e, first] : {std::pair{ch.Ex, ZXx}, std::pair{ch.Ey, ZYx}}) {
+    const Cx a1 = c(e, ch.R1), a2 = c(e, ch.R2);
+    const Cx zx = (a1 * b11 - a2 * b10) / det;
+    const Cx zy = (a2 * b00 - a1 * b01) / det;
+    const TZComponent cx = first, cy = first == ZXx ? ZXy : ZYy;
+    row.Z[cx] = zx;
+    row.Z[cy] = zy;
+    // Residual power of E - Z H, spread over the components by the
+    // inverse magnetic power matrix: the usual first-order variance.
+    const Cx zh = zx * c(ch.Hx, e) + zy * c(ch.Hy, e);
+    const Cx quad = zx * std::conj(zx) * h00 + zx * std::conj(zy) * h01 + zy * std::conj(zx) * h10 +
+                    zy * std::conj(zy) * h11;
+    const double residual = (c(e, e) - zh - std::conj(zh) + quad).real();
+    if (dof > 0.0 && std::abs(hdet) > 0.0 && residual > 0.0) {
+      row.Var[cx] = residual * (h11 / hdet).real() / dof;
+      row.Var[cy] = residual * (h00 / hdet).real() / dof;
+    }
+  }
+  return row;
+}
+
+}  // namespace
+
+std::optional<std::string> ImpedanceRows(const TEdiFile &file, TEdiMode mode, std::vector<TZRow> &rows) {
+  std::vector<double> freq;
+  if (auto problem = Frequencies(file, freq)) return problem;
+  for (TZComponent c : ComponentsOf(mode)) {
+    const std::string base = std::string("Z") + ZComponentName[c];
+    for (const std::string &name : {base + "R", base + "I"}) {
+      if (!file.Blocks.count(name))
+        return "The file has no >" + name + " block (needed for the " + std::string(EdiModeName(mode)) + " mode)";
+      if (auto problem = CheckBlock(file, name, freq.size())) return problem;
+    }
+    if (auto problem = CheckBlock(file, base + ".VAR", freq.size())) return problem;
+  }
+  rows.resize(freq.size());
+  for (std::size_t i = 0; i < freq.size(); ++i) {
+    TZRow &row = rows[i];
+    row.Frequency = freq[i];
+    for (TZComponent c : ComponentsOf(mode)) {
+      const std::string base = std::string("Z") + ZComponentName[c];
+      const double re = (*BlockOf(file, base + "R"))[i];
+      const double im = (*BlockOf(file, base + "I"))[i];
+      if (!IsEdiNoData(file, re) && !IsEdiNoData(file, im)) row.Z[c] = Cx(re, im);
+      if (const std::vector<double> *var = BlockOf(file, base + ".VAR")) row.Var[c] = UsableVariance(file, (*var)[i]);
+    }
+  }
+  return std::nullopt;
+}
+
+
+std::optional<std::string> SpectraRows(const TEdiFile &file, std::vector<TZRow> &rows, std::string &reference) {
+  TSpectraChannels ch;
+  if (auto problem = FindSpectraChannels(file.SpectraChannels, ch)) return problem;
+  const std::vector<std::string> &channels = file.SpectraChannels;
+  if (ch.R1 == ch.Hx && ch.R2 == ch.Hy) {
+    reference = "the local magnetic fields (no remote reference)";
+  } else {
+    reference = "channels " + std::to_string(ch.R1 + 1) + " and " + std::to_string(ch.R2 + 1) + " (" +
+                channels[ch.R1] + ", " + channels[ch.R2] + ")";
+  }
+  for (const TEdiSpectra &s : file.Spectra) {
+    if (s.Values.size() != ch.N * ch.N)
+      return "Block >SPECTRA FREQ=" + ReportNumber(s.Frequency) + " holds " + std::to_string(s.Values.size()) +
+             " values for " + std::to_string(ch.N) + " channels";
+    rows.push_back(SpectraRow(file, s, ch));
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> RhoRows(const TEdiFile &file, TEdiMode mode, std::vector<TRhoRow> &rows) {
+  if (mode == TEdiMode::Det)
+    return std::string("The file holds apparent resistivities only, which have no determinant: choose xy or yx");
+  std::vector<double> freq;
+  if (auto problem = Frequencies(file, freq)) return problem;
+  const std::string pair = mode == TEdiMode::Xy ? "XY" : "YX";
+  const std::string rho = "RHO" + pair, phs = "PHS" + pair;
+  if (!file.Blocks.count(rho)) return "The file has no >" + rho + " block (needed for the " + pair + " mode)";
+  for (const std::string &name : {rho, rho + ".ERR", phs, phs + ".ERR"})
+    if (auto problem = CheckBlock(file, name, freq.size())) return problem;
+  const auto at = [&](const std::string &name, std::size_t i) -> std::optional<double> {
+    const std::vector<double> *b = BlockOf(file, name);
+    if (b == nullptr || IsEdiNoData(file, (*b)[i])) return std::nullopt;
+    return (*b)[i];
+  };
+  for (std::size_t i = 0; i < freq.size(); ++i)
+    rows.push_back({freq[i], at(rho, i), at(rho + ".ERR", i), at(phs, i), at(phs + ".ERR", i)});
+  return std::nullopt;
+}
+
+std::optional<double> FirstRotation(const TEdiFile &file) {
+  const auto it = file.Blocks.find("ZROT");
+  if (it == file.Blocks.end()) return std::nullopt;
+  for (double a : it->second)
+    if (!IsEdiNoData(file, a) && a != 0.0) return a;
+  return std::nullopt;
+}
+
+TTransferFunction EdiTransferFunction(const TEdiFile &file) {
+  TTransferFunction tf;
+  tf.Format = "EDI";
+  tf.Station = file.Station;
+  tf.Latitude = file.Latitude;
+  tf.Longitude = file.Longitude;
+  tf.Elevation = file.Elevation;
+  tf.Notes = file.Notes;
+  tf.Refusal = file.Refusal;
+  if (!tf.Refusal.empty()) return tf;
+  const auto fail = [&](std::string reason) {
+    tf.Refusal = std::move(reason);
+    return tf;
+  };
+  std::vector<double> freq;
+  bool hasZ = false;
+  for (int c = 0; c < ZComponentCount; ++c) hasZ = hasZ || file.Blocks.count("Z" + std::string(ZComponentName[c]) + "R");
+  if (hasZ) {
+    if (auto problem = Frequencies(file, freq)) return fail(*problem);
+    tf.Z.resize(freq.size());
+    for (std::size_t i = 0; i < freq.size(); ++i) tf.Z[i].Frequency = freq[i];
+    for (int c = 0; c < ZComponentCount; ++c) {
+      const std::string base = std::string("Z") + ZComponentName[c];
+      if (!file.Blocks.count(base + "R") || !file.Blocks.count(base + "I")) continue;
+      for (const std::string &name : {base + "R", base + "I", base + ".VAR"})
+        if (auto problem = CheckBlock(file, name, freq.size())) return fail(*problem);
+      tf.HasComponent[c] = true;
+      const std::vector<double> *var = BlockOf(file, base + ".VAR");
+      for (std::size_t i = 0; i < freq.size(); ++i) {
+        const double re = (*BlockOf(file, base + "R"))[i], im = (*BlockOf(file, base + "I"))[i];
+        if (!IsEdiNoData(file, re) && !IsEdiNoData(file, im)) tf.Z[i].Z[c] = Cx(re, im);
+        if (var != nullptr) tf.Z[i].Var[c] = UsableVariance(file, (*var)[i]);
+      }
+    }
+    tf.RotationAngle = FirstRotation(file);
+  } else if (file.HasSpectraSection && !file.Spectra.empty()) {
+    std::string reference;
+    if (auto problem = SpectraRows(file, tf.Z, reference)) return fail(*problem);
+    for (bool &has : tf.HasComponent) has = true;
+    tf.RotationAngle = FirstRotation(file);
+  }
+  if (file.Blocks.count("RHOXY"))
+    if (auto problem = RhoRows(file, TEdiMode::Xy, tf.RhoXy)) return fail(*problem);
+  if (file.Blocks.count("RHOYX"))
+    if (auto problem = RhoRows(file, TEdiMode::Yx, tf.RhoYx)) return fail(*problem);
+  if (tf.Z.empty() && tf.RhoXy.empty() && tf.RhoYx.empty())
+    return fail("The file holds no impedances, apparent resistivities or spectra");
+  return tf;
+}
+
+}  // namespace orvika

@@ -1,0 +1,28 @@
+// The EMTF XML reader (the EarthScope/USArray transfer-function archive's
+// format): the station (Site Id, Location), and per Period the impedance Z
+// with its variances (Z.VAR, or the residual and inverse signal
+// covariances), and where given the apparent resistivities (RHO) and
+// phases (PHS) to check the impedances' units against. Parsed with pugixml,
+// which expands no entities beyond the five of XML itself.
+#pragma once
+#include <string_view>
+
+#include "core/formats/edisounding.h"
+#include "core/formats/tfconvert.h"
+
+namespace orvika {
+
+// A TConfidence: Certain when the first element is <EM_TF>.
+int IdentifyEmtfXml(std::string_view bytes);
+
+// The transfer function of an EMTF XML file, with what was mended as
+// warnings (Refusal says why there is none).
+TTransferFunction ReadEmtfXml(std::string_view bytes, std::string_view stem);
+
+// Reads and converts the bytes of an EMTF XML file (stem names an unnamed
+// station). Files that are not quite well formed (a bare '&' in free text,
+// no XML declaration, NaN values, negative or missing variances) are read
+// where the data are unambiguous, and the report says what was mended.
+TEdiImport ImportEmtfXml(std::string_view bytes, std::string_view stem, const TEdiOptions &options);
+
+}  // namespace orvika

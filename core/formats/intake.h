@@ -1,0 +1,68 @@
+// The one way a sounding enters the workspace, whoever read it and whoever
+// asked: the window (a sounding file, or an EDI file through its dialog),
+// orvika-cli invert and every station of a survey. The choices are the
+// same everywhere: the EDI mode and error floor the reader takes, the error
+// limit under which points start included, the explicit point choices, and
+// whether the points that break the depth order start excluded.
+#pragma once
+#include <cstdint>
+#include <vector>
+#include "core/formats/edisounding.h"
+#include "core/formats/soundingfile.h"
+#include "core/formats/soundingsource.h"
+#include "core/method/workspace.h"
+
+namespace orvika {
+
+struct TIntakeChoices {
+  TEdiOptions Edi;                        // how an EDI file becomes a sounding (read before the intake)
+  double ErrorLimit = IncludeErrorLimit;  // points start included when error < limit
+  bool ExcludeBreakers = false;           // then leave out the included points that break the depth order
+  std::vector<std::int32_t> Exclude;      // 1-based point numbers; these win over both rules above
+  std::vector<std::int32_t> Include;      // (an included one is never left out for the depth order)
+};
+
+// A point the depth-order rule found.
+struct TAutoExcludedPoint {
+  std::int32_t Number = 0;  // 1-based
+  double Period = 0.0;      // s
+};
+
+enum class TIntakeFailure {
+  None,
+  BadExclude,  // Exclude names a point the sounding lacks (BadPoint)
+  BadInclude   // Include likewise
+};
+
+struct TIntake {
+  TIntakeFailure Failure = TIntakeFailure::None;
+  std::int32_t BadPoint = 0;       // with a failure: the number named
+  std::int32_t PointCount = 0;     // points of the sounding
+  std::int32_t ExcludedByError = 0;  // error >= limit, and not put back by Include
+  // The included points (after the limit and the explicit choices) that
+  // break the depth order, Include's excepted: excluded only with
+  // ExcludeBreakers, listed either way.
+  std::vector<TAutoExcludedPoint> Breaking;
+  TInstallResult Installed;        // InstallIntake only
+};
+
+// The sounding a source gives the intake: a sounding file's as read, an
+// EDI file's as its converted sounding file holds it (EdiSoundingAsFile:
+// inverting the EDI file gives what converting and opening it gives).
+TReadResult IntakeRead(const TSoundingSource &source);
+
+// What InstallIntake would exclude, without a workspace: the EDI dialog's
+// counts while the user chooses.
+TIntake CountIntake(const TSoundingData &data, const TIntakeChoices &choices);
+
+// Installs the sounding with the choices (InstallSounding, then the point
+// choices). A list naming a point the sounding lacks refuses the intake
+// and leaves ws as it was.
+TIntake InstallIntake(TWorkspace &ws, const TSoundingData &data, const TIntakeChoices &choices);
+
+// The explicit choices and the depth-order rule on the sounding already
+// loaded, its include flags as they stand (the error limit plays no part;
+// ExcludedByError stays 0). Refused as above, ws unchanged.
+TIntake ApplyPointChoices(TWorkspace &ws, const TIntakeChoices &choices);
+
+}  // namespace orvika

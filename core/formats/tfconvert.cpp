@@ -1,0 +1,305 @@
+#include "core/formats/tfconvert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <set>
+
+#include "core/base/numtext.h"
+#include "core/method/domain.h"
+
+namespace orvika {
+
+namespace {
+
+constexpr double Degrees = 180.0 / std::numbers::pi;
+
+// A point the method cannot take in: its period or resistivity lies
+// outside the domain of validity (the error is clamped later).
+std::optional<std::string> OutsideSoundingDomain(const TEdiPoint &p) {
+  if (auto outside = OutsideDomain(p.Period, PeriodRange)) return outside;
+  return OutsideDomain(p.RhoApp, ApparentRhoRange);
+}
+
+std::string FrequencyText(std::size_t i, double f) {
+  return "Frequency " + std::to_string(i + 1) + " (" + ReportNumber(f) + " Hz)";
+}
+
+// A phase in degrees folded into 0..90 whatever the time-sign convention
+// and whichever quadrant the writer put the yx phase in.
+double FoldedPhase(double degrees) {
+  double p = std::fmod(degrees, 360.0);
+  if (p > 180.0) p -= 360.0;
+  if (p <= -180.0) p += 360.0;
+  p = std::fabs(p);
+  return p > 90.0 ? 180.0 - p : p;
+}
+
+// The phase error (degrees) that goes with a relative error of rho_a.
+double PhaseErrorOf(double relativeError) { return Degrees * std::asin(std::min(1.0, relativeError / 2.0)); }
+
+bool PointFromZ(const TZRow &row, TEdiMode mode, TEdiPoint &p, bool &missingError, std::string &why) {
+  const double period = 1.0 / row.Frequency;
+  for (TZComponent c : ComponentsOf(mode))
+    if (!row.Z[c]) {
+      why = std::string("no Z") + ZComponentName[c] + " value";
+      return false;
+    }
+  double relVar = NAN;
+  double modulus = 0.0;
+  double phase = 0.0;
+  if (mode == TEdiMode::Det) {
+    const Cx &xx = *row.Z[ZXx], &xy = *row.Z[ZXy], &yx = *row.Z[ZYx], &yy = *row.Z[ZYy];
+    const Cx d = xx * yy - xy * yx;
+    modulus = std::abs(d);
+    // First-order propagation of the four independent variances.
+    const double varD = std::norm(yy) * row.Var[ZXx] + std::norm(xx) * row.Var[ZYy] +
+                        std::norm(yx) * row.Var[ZXy] + std::norm(xy) * row.Var[ZYx];
+    relVar = std::sqrt(varD) / modulus;
+    phase = std::fabs(std::arg(d)) * Degrees / 2.0;
+  } else {
+    // yx is turned by 180 degrees so that both lie in the same quadrant.
+    const Cx z = mode == TEdiMode::Xy ? *row.Z[ZXy] : -*row.Z[ZYx];
+    modulus = std::norm(z);
+    relVar = 2.0 * std::sqrt(row.Var[mode == TEdiMode::Xy ? ZXy : ZYx]) / std::abs(z);
+    phase = std::fabs(std::arg(z)) * Degrees;
+  }
+  if (!(modulus > 0.0) || !std::isfinite(modulus)) {
+    why = "the impedance is zero or not finite";
+    return false;
+  }
+  p.Period = period;
+  p.RhoApp = FieldUnitFactor * period * modulus;
+  missingError = !std::isfinite(relVar);
+  p.Error = missingError ? 0.0 : relVar;
+  p.Phase = phase;
+  p.PhaseError = NAN;
+  return true;
+}
+
+bool UsableFrequency(double f) { return f > 0.0 && std::isfinite(f); }
+
+// The drop reason of a candidate, or empty when it is kept.
+std::string DropReason(const TTfCandidate &c, const std::set<double> &kept,
+                       const std::function<bool(double)> &isNoData) {
+  if (!UsableFrequency(c.Frequency) || isNoData(c.Frequency)) return "not a positive frequency";
+  if (kept.count(c.Frequency)) return "repeats an earlier frequency";
+  if (!c.Point || !(std::isfinite(c.Point->RhoApp) && c.Point->RhoApp > 0.0 && c.Point->Period > 0.0 &&
+                    std::isfinite(c.Point->Period)))
+    return c.Why.empty() ? "no usable value" : c.Why;
+  if (std::optional<std::string> outside = OutsideSoundingDomain(*c.Point)) return std::move(*outside);
+  return {};
+}
+
+void AddWarnings(TEdiImport &import, double floor) {
+  std::int32_t outside = 0;
+  for (const TEdiPoint &p : import.Points)
+    if (p.RhoApp < EdiPlausibleRhoMin || p.RhoApp > EdiPlausibleRhoMax) ++outside;
+  if (outside > 0)
+    import.Report.Warnings.push_back(std::to_string(outside) +
+                                     " apparent resistivities lie outside 0.01..1e6 ohm.m: is the file in "
+                                     "ohm instead of field units (mV/km/nT)?");
+  if (import.Report.MissingErrorCount > 0)
+    import.Report.Warnings.push_back(std::to_string(import.Report.MissingErrorCount) +
+                                     " points have no error and get the error floor " + ReportNumber(floor));
+}
+
+// The median of the ratios rho_a(Z) / rho_a(file) over the rows both give.
+std::optional<double> MedianRatio(const std::vector<TZRow> &z, const std::vector<TRhoRow> &rho, TZComponent c) {
+  TFrequencyIndex index(1e-6);
+  for (std::size_t i = 0; i < z.size(); ++i)
+    if (z[i].Z[c]) index.Add(z[i].Frequency, i);
+  std::vector<double> ratios;
+  for (const TRhoRow &r : rho) {
+    if (!r.Rho || !(*r.Rho > 0.0)) continue;
+    const std::optional<std::size_t> row = index.Find(r.Frequency);
+    if (!row) continue;
+    const double fromZ = FieldUnitFactor / r.Frequency * std::norm(*z[*row].Z[c]);
+    if (fromZ > 0.0 && std::isfinite(fromZ)) ratios.push_back(fromZ / *r.Rho);
+  }
+  if (ratios.empty()) return std::nullopt;
+  std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+  return ratios[ratios.size() / 2];
+}
+
+}  // namespace
+
+std::string ReportNumber(double v) { return FormatFloat("%.4e", v); }
+
+void TFrequencyIndex::Add(double frequency, std::size_t row) {
+  if (UsableFrequency(frequency)) rows_.emplace(frequency, row);
+}
+
+std::optional<std::size_t> TFrequencyIndex::Find(double frequency) const {
+  if (!UsableFrequency(frequency)) return std::nullopt;
+  const auto it = rows_.lower_bound(frequency * (1.0 - tolerance_));
+  if (it == rows_.end() || it->first > frequency * (1.0 + tolerance_)) return std::nullopt;
+  return it->second;
+}
+
+TEdiImport Refused(TEdiImport import, std::string reason) {
+  import.Ok = false;
+  import.Reason = std::move(reason);
+  import.Points.clear();
+  return import;
+}
+
+double UsableErrorFloor(const TEdiOptions &options) {
+  return std::isfinite(options.ErrorFloor) && options.ErrorFloor >= 0.0 ? options.ErrorFloor : DefaultEdiErrorFloor;
+}
+
+std::vector<TZComponent> ComponentsOf(TEdiMode mode) {
+  switch (mode) {
+    case TEdiMode::Xy: return {ZXy};
+    case TEdiMode::Yx: return {ZYx};
+    case TEdiMode::Det: return {ZXx, ZXy, ZYx, ZYy};
+  }
+  return {};
+}
+
+std::vector<TTfCandidate> CandidatesFromZ(const std::vector<TZRow> &rows, TEdiMode mode) {
+  std::vector<TTfCandidate> candidates;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    TTfCandidate c{i, rows[i].Frequency, std::nullopt, false, rows[i].Problem};
+    TEdiPoint p;
+    if (c.Why.empty() && UsableFrequency(rows[i].Frequency) && PointFromZ(rows[i], mode, p, c.MissingError, c.Why))
+      c.Point = p;
+    candidates.push_back(std::move(c));
+  }
+  return candidates;
+}
+
+std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TEdiMode mode) {
+  const std::string pair = mode == TEdiMode::Xy ? "xy" : "yx";
+  std::vector<TTfCandidate> candidates;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const TRhoRow &r = rows[i];
+    TTfCandidate c{i, r.Frequency, std::nullopt, false, {}};
+    if (!r.Rho || !(*r.Rho > 0.0)) {
+      c.Why = "no " + pair + " apparent resistivity";
+    } else if (UsableFrequency(r.Frequency)) {
+      TEdiPoint p;
+      p.Period = 1.0 / r.Frequency;
+      p.RhoApp = *r.Rho;
+      c.MissingError = !(r.RhoErr && *r.RhoErr > 0.0);
+      p.Error = c.MissingError ? 0.0 : *r.RhoErr / *r.Rho;
+      // A row without a phase has none (NaN): a made-up one would count as data.
+      p.Phase = r.Phase ? FoldedPhase(*r.Phase) : NAN;
+      p.PhaseError = r.Phase && r.PhaseErr && *r.PhaseErr > 0.0 ? *r.PhaseErr : NAN;
+      c.Point = p;
+    }
+    candidates.push_back(std::move(c));
+  }
+  return candidates;
+}
+
+TEdiImport FinishImport(TEdiImport import, std::vector<TTfCandidate> candidates, TEdiMode mode, double floor,
+                        const std::function<bool(double)> &isNoData) {
+  import.Report.FrequencyCount = static_cast<std::int32_t>(std::min<std::size_t>(candidates.size(), INT32_MAX));
+  std::set<double> kept;
+  for (TTfCandidate &c : candidates) {
+    if (std::string why = DropReason(c, kept, isNoData); !why.empty()) {
+      import.Report.Dropped.push_back(FrequencyText(c.Index, c.Frequency) + ": " + why);
+      continue;
+    }
+    kept.insert(c.Frequency);
+    TEdiPoint p = *c.Point;
+    if (c.MissingError || !std::isfinite(p.Error)) {
+      ++import.Report.MissingErrorCount;
+      p.Error = 0.0;
+    }
+    p.Error = std::min(std::max(p.Error, floor), ErrorRange.High);
+    if (std::isfinite(p.Phase) && !std::isfinite(p.PhaseError)) p.PhaseError = PhaseErrorOf(p.Error);
+    // Half a turn already admits every angle; wider says nothing more.
+    p.PhaseError = std::min(p.PhaseError, PhaseErrorRange.High);
+    import.Points.push_back(p);
+  }
+  if (import.Points.empty()) {
+    std::string reason = "No frequency gives a usable " + std::string(EdiModeName(mode)) + " value";
+    if (!import.Report.Dropped.empty()) reason += " (" + import.Report.Dropped.front() + ")";
+    return Refused(std::move(import), reason);
+  }
+  std::stable_sort(import.Points.begin(), import.Points.end(),
+                   [](const TEdiPoint &a, const TEdiPoint &b) { return a.Period < b.Period; });
+  AddWarnings(import, floor);
+  import.Ok = true;
+  return import;
+}
+
+void CheckImpedanceUnits(std::vector<TZRow> &z, const std::vector<TRhoRow> &xy, const std::vector<TRhoRow> &yx,
+                         std::vector<std::string> &warnings) {
+  std::optional<double> ratio = MedianRatio(z, xy, ZXy);
+  if (!ratio) ratio = MedianRatio(z, yx, ZYx);
+  if (!ratio) return;
+  constexpr double Swap = FieldUnitsPerOhm * FieldUnitsPerOhm;
+  const double off = std::log10(*ratio);
+  const auto near = [&](double target) { return std::fabs(off - std::log10(target)) < 0.3; };
+  double scale = 1.0;
+  if (near(Swap)) {
+    scale = 1.0 / FieldUnitsPerOhm;
+    warnings.push_back("The impedances agree with the file's apparent resistivities only in field units "
+                       "(mV/km/nT), not in the S.I. units they are labelled with: read as field units "
+                       "(rho_a would be off by " + ReportNumber(Swap) + ")");
+  } else if (near(1.0 / Swap)) {
+    scale = FieldUnitsPerOhm;
+    warnings.push_back("The impedances agree with the file's apparent resistivities only in S.I. units (ohm), "
+                       "not in the field units they are labelled with: read as ohm (rho_a would be off by " +
+                       ReportNumber(Swap) + ")");
+  } else if (std::fabs(off) > 0.3) {
+    warnings.push_back("The impedances and the file's apparent resistivities disagree by a factor of " +
+                       ReportNumber(*ratio) + ": the impedances are used");
+  }
+  if (scale == 1.0) return;
+  for (TZRow &row : z)
+    for (int c = 0; c < ZComponentCount; ++c) {
+      if (row.Z[c]) *row.Z[c] *= scale;
+      row.Var[c] *= scale * scale;
+    }
+}
+
+TEdiImport ConvertTransferFunction(TTransferFunction tf, const TEdiOptions &options) {
+  TEdiImport import;
+  import.Format = tf.Format;
+  import.Station = tf.Station;
+  import.Latitude = tf.Latitude;
+  import.Longitude = tf.Longitude;
+  import.Elevation = tf.Elevation;
+  import.Report.Notes = tf.Notes;
+  if (!tf.Refusal.empty()) return Refused(std::move(import), tf.Refusal);
+  const TEdiMode mode = options.Mode;
+  const bool hasZ = !tf.Z.empty();
+  const bool hasRho = !tf.RhoXy.empty() || !tf.RhoYx.empty();
+  std::vector<TTfCandidate> candidates;
+  if (hasZ) {
+    for (TZComponent c : ComponentsOf(mode))
+      if (!tf.HasComponent[c])
+        return Refused(std::move(import), "The file has no Z" + std::string(ZComponentName[c]) +
+                                              " impedance (needed for the " + std::string(EdiModeName(mode)) +
+                                              " mode)");
+    if (hasRho) {
+      CheckImpedanceUnits(tf.Z, tf.RhoXy, tf.RhoYx, tf.Mended);
+      import.Report.Notes.push_back("The file holds impedances and apparent resistivities: the impedances are used");
+    }
+    candidates = CandidatesFromZ(tf.Z, mode);
+    import.Report.RotationAngle = tf.RotationAngle;
+  } else if (hasRho) {
+    if (mode == TEdiMode::Det)
+      return Refused(std::move(import),
+                     "The file holds apparent resistivities only, which have no determinant: choose xy or yx");
+    const std::vector<TRhoRow> &rows = mode == TEdiMode::Xy ? tf.RhoXy : tf.RhoYx;
+    if (rows.empty())
+      return Refused(std::move(import), "The file has no R" + std::string(mode == TEdiMode::Xy ? "XY" : "YX") +
+                                            " apparent resistivities (needed for the " +
+                                            std::string(EdiModeName(mode)) + " mode)");
+    candidates = CandidatesFromRho(rows, mode);
+  } else {
+    return Refused(std::move(import), "The file holds no impedances or apparent resistivities");
+  }
+  import = FinishImport(std::move(import), std::move(candidates), mode, UsableErrorFloor(options),
+                        [](double) { return false; });
+  import.Report.Warnings.insert(import.Report.Warnings.begin(), tf.Mended.begin(), tf.Mended.end());
+  return import;
+}
+
+}  // namespace orvika

@@ -1,0 +1,55 @@
+#include "core/method/bound.h"
+
+#include <cmath>
+
+#include "core/method/dplus.h"
+#include "core/method/workspace.h"
+
+namespace orvika {
+
+TMisfit LayeredMisfit(const TMtData &data, const TLayeredModel &model, const TErrorFloors &floors, TDataUse use) {
+  TResponse r;
+  TFastForwardScratch scratch;
+  FastResponse(data.Period, model.Rho, model.Thickness, r, scratch);
+  return Misfit(WeighData(data, use, floors), r.RhoApp, r.Phase);
+}
+
+TBound BestPossibleMisfit(const TMtData &data, const TErrorFloors &floors, TDataUse use) {
+  const TDplusResult fit = BestPossibleFit(data, floors, use);
+  return {fit.Ok, fit.Message, fit.Misfit};
+}
+
+TModelBound CompareResponseWithBound(const TMtData &data, const TResponse &response, const TErrorFloors &floors) {
+  TModelBound b;
+  if (response.RhoApp.size() != data.Size() || response.Phase.size() != data.Size()) {
+    b.Message = "There is no model of these data to compare";
+    return b;
+  }
+  const TBound best = BestPossibleMisfit(data, floors);
+  b.Ok = best.Ok;
+  b.Message = best.Message;
+  if (!b.Ok) return b;
+  b.BestRms = best.Best.Rms;
+  b.ModelRms = Misfit(WeighData(data, TDataUse::Both, floors), response.RhoApp, response.Phase).Rms;
+  b.Ratio = RmsOverBest(b.ModelRms, b.BestRms);
+  return b;
+}
+
+TModelBound CompareWithBound(const TMtData &data, const TLayeredModel &model, const TErrorFloors &floors) {
+  TResponse r;
+  TFastForwardScratch scratch;
+  FastResponse(data.Period, model.Rho, model.Thickness, r, scratch);
+  return CompareResponseWithBound(data, r, floors);
+}
+
+TModelBound WorkspaceBound(const TWorkspace &ws) {
+  const TMtData data = IncludedMtData(ws);
+  return CompareResponseWithBound(data, WorkspaceModelResponse(ws, data.Period));
+}
+
+double RmsOverBest(double modelRms, double bestRms) {
+  if (bestRms > 0.0) return modelRms / bestRms;
+  return modelRms > 0.0 ? INFINITY : 1.0;
+}
+
+}  // namespace orvika

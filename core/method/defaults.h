@@ -1,0 +1,18 @@
+// The values a session starts from, in one place: the window's first
+// captions and sliders, orvika-cli's defaults and the intake's all come
+// from here.
+#pragma once
+
+namespace orvika {
+
+// The inversion's start.
+inline constexpr double DefaultInitialRho = 388.0;  // ohm.m, the uniform initial model
+inline constexpr double DefaultRhoMin = 10.0;       // ohm.m, the model's lower limit
+inline constexpr double DefaultRhoMax = 1000.0;     // ohm.m, and its upper one
+inline constexpr double DefaultStepLength = 0.5;
+
+// The intake of a sounding.
+inline constexpr double DefaultErrorLimit = 0.1;   // a point starts included when its error is below
+inline constexpr double DefaultErrorFloor = 0.05;  // least relative error of rho_a (EDI import, misfit)
+
+}  // namespace orvika

@@ -1,0 +1,51 @@
+// The best fit any layered earth can reach: the least misfit of every 1-D
+// model to a sounding, and the model of conducting sheets that reaches it.
+// The derivation, the conventions and the choices below are written down in
+// docs/DEVELOPING.md ("The best possible fit").
+//
+// The admittance c = Z / (i omega mu0) of any 1-D conductivity, with the
+// time factor e^{+i omega t} of core/method/response.h, is
+//   c(omega) = a0 + sum_n a_n / (lambda_n + i omega),  a0, a_n, lambda_n >= 0,
+// (c in m, lambda in rad/s). The fit takes non-negative weights on a dense
+// grid of lambda and minimises the one misfit of core/method/mtdata.h.
+#pragma once
+#include <complex>
+#include <string>
+#include <vector>
+
+#include "core/method/dplussheets.h"
+#include "core/method/mtdata.h"
+#include "core/method/response.h"
+
+namespace orvika {
+
+struct TDplusOptions {
+  // The grid of lambda reaches this many decades beyond the data's band of
+  // omega on each side, with this many poles per decade.
+  double DecadesBeyond = 4.0;
+  double PolesPerDecade = 100.0;
+  // Gauss-Newton steps in the misfit's own metric after the first fit.
+  int MaxSteps = 50;
+};
+
+struct TDplusResult {
+  bool Ok = false;
+  std::string Message;      // why there is no result, when !Ok
+  TMisfit Misfit;           // the least misfit: chi2, count, best RMS
+  TSpectrum Spectrum;       // its positive weights
+  TSheetModel Model;        // the sheets that have that admittance
+  TResponse Response;       // rho_a and phase at the data's periods
+  int Steps = 0;            // Gauss-Newton steps taken
+};
+
+// The least misfit of every 1-D model to the data used (both rho_a and
+// phase by default, weighed by WeighData with the floors). Refuses, with a
+// reason, data without any phase (the bound needs them), without any datum,
+// or with a period or resistivity that is not a positive number.
+TDplusResult BestPossibleFit(const TMtData &data, const TErrorFloors &floors = {}, TDataUse use = TDataUse::Both,
+                             const TDplusOptions &options = {});
+
+// rho_a (ohm.m) and phase (degrees) of an admittance c (m) at omega (rad/s).
+void ApparentFromAdmittance(std::complex<double> c, double omega, double &rhoApp, double &phaseDegrees);
+
+}  // namespace orvika

@@ -1,0 +1,19 @@
+// Fuzz target: any bytes as a J-file, in every mode, and through the
+// reader drivers as any file. A refused file must say why; an accepted one
+// must give a sounding the program can take.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/formats/jfile.h"
+#include "core/formats/reader.h"
+#include "fuzz/importcheck.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+  fuzzcheck::CheckEveryMode([&](const orvika::TEdiOptions &o) { return orvika::ImportJFile(bytes, "fuzz", o); });
+  const orvika::TReaderDriver &driver = orvika::IdentifyReader(bytes, "fuzz");
+  const orvika::TReaderResult opened = driver.Open(bytes, "fuzz", {});
+  if (opened.TransferFunction) fuzzcheck::CheckImport(opened.Import, {});
+  return 0;
+}

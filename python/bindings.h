@@ -1,0 +1,50 @@
+// What the binding files share: numpy conversions and the checks of a
+// sounding given as arrays.
+#pragma once
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <string>
+#include <vector>
+
+#include "core/formats/edisounding.h"
+#include "core/formats/soundingfile.h"
+#include "core/method/domain.h"
+#include "core/method/forwardengine.h"
+
+namespace orvika::python {
+
+namespace py = pybind11;
+
+using TArray = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+py::array_t<double> ToNumpy(const std::vector<double> &v);
+
+// A one-dimensional array's values; ValueError naming it otherwise.
+std::vector<double> ToVector(const TArray &a, const char *name);
+
+// Element i of a 1-based core array, NaN past its end.
+double At(const DArray &a, std::int32_t i);
+
+// "exact" or "fast"; ValueError otherwise.
+TForwardEngine EngineOf(const std::string &name);
+
+// The EDI options of the keywords mode and error_floor, checked.
+TEdiOptions EdiOptionsOf(const std::string &mode, double errorFloor);
+
+// Every value inside the range, else ValueError with the domain's message.
+void CheckAll(const std::vector<double> &values, const TDomainRange &range);
+
+// As CheckAll, NaN (a point without a phase) let through.
+void CheckGiven(const std::vector<double> &values, const TDomainRange &range);
+
+// The sounding of the arrays (phase and its error NaN where a point has
+// none), checked as a file's points are; ValueError with the reason.
+TSoundingData SoundingData(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
+                           const TArray &phaseError);
+
+py::dict Ensemble(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
+                  const TArray &phaseError, double maxError, const py::dict &settings);
+
+}  // namespace orvika::python

@@ -1,0 +1,82 @@
+#include "python/bindings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvika::python {
+
+py::array_t<double> ToNumpy(const std::vector<double> &v) {
+  py::array_t<double> a(static_cast<py::ssize_t>(v.size()));
+  std::copy(v.begin(), v.end(), a.mutable_data());
+  return a;
+}
+
+std::vector<double> ToVector(const TArray &a, const char *name) {
+  if (a.ndim() != 1) throw py::value_error(std::string(name) + " must be a one-dimensional array");
+  return {a.data(), a.data() + a.size()};
+}
+
+double At(const DArray &a, std::int32_t i) {
+  return i >= 0 && static_cast<std::size_t>(i) < a.size() ? a[i] : std::nan("");
+}
+
+TForwardEngine EngineOf(const std::string &name) {
+  if (const auto e = ForwardEngineFromName(name)) return *e;
+  throw py::value_error("engine: give exact or fast");
+}
+
+TEdiOptions EdiOptionsOf(const std::string &mode, double errorFloor) {
+  TEdiOptions o;
+  const auto m = ParseEdiMode(mode);
+  if (!m) throw py::value_error("mode: give xy, yx or det");
+  o.Mode = *m;
+  if (!(errorFloor >= 0.0 && errorFloor <= 1.0))
+    throw py::value_error("error_floor: give a number from 0 to 1");
+  o.ErrorFloor = errorFloor;
+  return o;
+}
+
+void CheckAll(const std::vector<double> &values, const TDomainRange &range) {
+  for (const double v : values)
+    if (auto problem = OutsideDomain(v, range)) throw py::value_error(*problem);
+}
+
+void CheckGiven(const std::vector<double> &values, const TDomainRange &range) {
+  for (const double v : values)
+    if (!std::isnan(v))
+      if (auto problem = OutsideDomain(v, range)) throw py::value_error(*problem);
+}
+
+TSoundingData SoundingData(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
+                           const TArray &phaseError) {
+  const auto p = ToVector(period, "period"), r = ToVector(rho, "rho_a"), e = ToVector(error, "error");
+  const auto ph = ToVector(phase, "phase"), pe = ToVector(phaseError, "phase_error");
+  if (r.size() != p.size() || e.size() != p.size() || ph.size() != p.size() || pe.size() != p.size())
+    throw py::value_error("period, rho_a, error, phase and phase_error must have the same length");
+  if (p.empty()) throw py::value_error("a sounding needs at least one point");
+  CheckAll(p, PeriodRange);
+  CheckAll(r, ApparentRhoRange);
+  CheckAll(e, ErrorRange);
+  CheckGiven(ph, PhaseRange);
+  CheckGiven(pe, PhaseErrorRange);
+  for (std::size_t i = 0; i < p.size(); ++i)
+    if (std::isnan(ph[i]) != std::isnan(pe[i]))
+      throw py::value_error("point " + std::to_string(i + 1) + " has a phase without its error or an error without a phase");
+  for (std::size_t i = 1; i < p.size(); ++i)
+    if (p[i] == p[i - 1]) throw py::value_error("two consecutive points have the same period");
+  TSoundingData d;
+  d.Count = static_cast<std::int32_t>(p.size());
+  const auto oneBased = [](const std::vector<double> &v) {
+    DArray a(v.size() + 1, 0.0);
+    std::copy(v.begin(), v.end(), a.begin() + 1);
+    return a;
+  };
+  d.Period = oneBased(p);
+  d.RhoApp = oneBased(r);
+  d.Error = oneBased(e);
+  d.Phase = oneBased(ph);
+  d.PhaseError = oneBased(pe);
+  return d;
+}
+
+}  // namespace orvika::python

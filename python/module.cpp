@@ -1,0 +1,257 @@
+// The compiled half of the orvika Python package: thin calls into core with
+// numpy arrays in and out. Argument defaults and result objects live in
+// orvika/__init__.py; everything numeric happens here, with the GIL
+// released while core works.
+#include "python/bindings.h"
+
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/batch/stationinversion.h"
+#include "core/batch/surveyinput.h"
+#include "core/batch/surveyrun.h"
+#include "core/formats/edisoundingtext.h"
+#include "core/formats/exportjson.h"
+#include "core/formats/soundingsource.h"
+#include "core/method/domain.h"
+#include "core/base/numtext.h"
+#include "core/method/mtdata.h"
+#include "core/method/response.h"
+#include "core/method/viewrules.h"
+
+namespace orvika::python {
+
+namespace {
+
+py::dict DataDict(const TSoundingData &d) {
+  std::vector<double> period, rho, error, phase, phaseError;
+  for (std::int32_t i = 1; i <= d.Count; ++i) {
+    period.push_back(d.Period[i]);
+    rho.push_back(d.RhoApp[i]);
+    error.push_back(d.Error[i]);
+    phase.push_back(At(d.Phase, i));
+    phaseError.push_back(At(d.PhaseError, i));
+  }
+  py::dict out;
+  out["period"] = ToNumpy(period);
+  out["rho_a"] = ToNumpy(rho);
+  out["error"] = ToNumpy(error);
+  out["phase"] = ToNumpy(phase);
+  out["phase_error"] = ToNumpy(phaseError);
+  return out;
+}
+
+py::dict Read(const std::string &path, const std::string &mode, double errorFloor) {
+  const TEdiOptions options = EdiOptionsOf(mode, errorFloor);
+  TSoundingSource source;
+  {
+    py::gil_scoped_release release;
+    source = ReadSoundingSource(path, options);
+  }
+  // An EDI file gives the numbers of the sounding file it converts to, the
+  // ones orvika-cli inverts.
+  const bool edi = source.Kind == TSoundingKind::Edi;
+  const TReadResult read = edi ? EdiSoundingAsFile(source.Edi) : source.Read;
+  if (read.Status == TReadStatus::CannotOpen) {
+    PyErr_SetString(PyExc_OSError, ("cannot open " + path + ": " + read.Reason).c_str());
+    throw py::error_already_set();
+  }
+  if (read.Status != TReadStatus::Ok) throw py::value_error("Unable to read file: " + read.Reason);
+  py::dict out = DataDict(read.Data);
+  out["kind"] = edi ? "edi" : "sounding";
+  out["station"] = edi ? py::cast(source.Edi.Station) : py::none();
+  out["latitude"] = edi && source.Edi.Latitude ? py::cast(*source.Edi.Latitude) : py::none();
+  out["longitude"] = edi && source.Edi.Longitude ? py::cast(*source.Edi.Longitude) : py::none();
+  out["elevation"] = edi && source.Edi.Elevation ? py::cast(*source.Edi.Elevation) : py::none();
+  out["report"] = edi ? EdiReportLines(source.Edi) : std::vector<std::string>{};
+  return out;
+}
+
+void CheckSounding(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
+                   const TArray &phaseError) {
+  SoundingData(period, rho, error, phase, phaseError);
+}
+
+// Point k of the sounding starts included when its error is below the limit.
+py::array_t<bool> IncludedByError(const TArray &error, double limit) {
+  const auto e = ToVector(error, "error");
+  py::array_t<bool> out(static_cast<py::ssize_t>(e.size()));
+  for (std::size_t i = 0; i < e.size(); ++i) out.mutable_data()[i] = e[i] < limit;
+  return out;
+}
+
+py::tuple Forward(const TArray &rho, const TArray &thickness, const TArray &period, const std::string &engine) {
+  const auto r = ToVector(rho, "rho"), t = ToVector(thickness, "thickness"), p = ToVector(period, "period");
+  const TForwardEngine e = EngineOf(engine);
+  if (r.empty()) throw py::value_error("a model needs at least one layer");
+  if (t.size() + 1 != r.size() && t.size() != r.size())
+    throw py::value_error("thickness needs one value per layer above the half-space (" + std::to_string(r.size() - 1) +
+                          "), got " + std::to_string(t.size()));
+  CheckAll(r, ModelRhoRange);
+  CheckAll(p, PeriodRange);
+  const std::vector<double> above(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(r.size() - 1));
+  CheckAll(above, ThicknessRange);
+  TResponse out;
+  {
+    py::gil_scoped_release release;
+    ForwardResponse(e, p, r, above, out);
+  }
+  return py::make_tuple(ToNumpy(out.RhoApp), ToNumpy(out.Phase));
+}
+
+void CheckResistivity(const char *name, double value) {
+  if (auto problem = OutsideDomain(value, ModelRhoRange)) throw py::value_error(std::string(name) + ": " + *problem);
+}
+
+// The settings orvika-cli invert accepts, with its messages in Python's
+// spelling of the option names.
+void CheckSettings(int steps, double rhoMin, double rhoMax, std::optional<double> initialRho, double stepLength,
+                   double maxError, const std::vector<std::int32_t> &exclude,
+                   const std::vector<std::int32_t> &include) {
+  if (steps < 0 || steps > MaxIterations) throw py::value_error("steps: give a whole number from 0 to 50");
+  const double tenths = stepLength * 10.0;
+  if (!std::isfinite(tenths) || std::fabs(tenths - std::round(tenths)) > 1e-9 || std::round(tenths) < 1 ||
+      std::round(tenths) > 10)
+    throw py::value_error("step_length: give 0.1, 0.2, ... or 1.0");
+  if (initialRho) CheckResistivity("initial_rho", *initialRho);
+  CheckResistivity("limits", rhoMin);
+  CheckResistivity("limits", rhoMax);
+  if (!LimitsOrdered(LabelRounded(rhoMin), LabelRounded(rhoMax)))
+    throw py::value_error("limits: the lower limit " + FormatFloat("%.0f", LabelRounded(rhoMin)) +
+                          " must lie below the upper limit " + FormatFloat("%.0f", LabelRounded(rhoMax)) +
+                          " (after rounding to whole ohm.m)");
+  if (!(maxError > 0.0) || !std::isfinite(maxError)) throw py::value_error("max_error: give a positive number");
+  for (const std::int32_t k : include)
+    for (const std::int32_t x : exclude)
+      if (k == x) throw py::value_error("point " + std::to_string(k) + " is both excluded and included");
+}
+
+// The settings of one station's inversion, checked as orvika-cli checks its
+// options.
+TStationSettings StationSettings(const py::dict &k) {
+  const auto initialRho = k["initial_rho"].is_none() ? std::nullopt : std::optional(k["initial_rho"].cast<double>());
+  const auto exclude = k["exclude"].cast<std::vector<std::int32_t>>();
+  const auto include = k["include"].cast<std::vector<std::int32_t>>();
+  TStationSettings s;
+  s.Steps = k["steps"].cast<int>();
+  s.RhoMin = k["rho_min"].cast<double>();
+  s.RhoMax = k["rho_max"].cast<double>();
+  const double stepLength = k["step_length"].cast<double>();
+  s.ErrorLimit = k["max_error"].cast<double>();
+  CheckSettings(s.Steps, s.RhoMin, s.RhoMax, initialRho, stepLength, s.ErrorLimit, exclude, include);
+  s.InitialRho = initialRho;
+  s.StepLength = StepLengthFromSlider(static_cast<int>(std::round(stepLength * 10.0)));
+  s.Engine = EngineOf(k["engine"].cast<std::string>());
+  s.AutoExclude = k["auto_exclude"].cast<bool>();
+  s.Exclude = exclude;
+  s.Include = include;
+  s.Edi = EdiOptionsOf(k["mode"].cast<std::string>(), k["error_floor"].cast<double>());
+  return s;
+}
+
+// A refusal in the words of the Python keywords.
+std::string FailureText(const TStationRun &run) {
+  return StationFailureMessage(run, {"exclude", "include", "auto_exclude=True leaves them out",
+                                     "max_error raises the limit"});
+}
+
+// The inversion JSON document of orvika-cli invert --json for the sounding.
+std::string Invert(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
+                   const TArray &phaseError, const std::string &source, const py::dict &settings) {
+  const TStationSettings s = StationSettings(settings);
+  TSoundingSource src;
+  src.Kind = TSoundingKind::SoundingFile;
+  src.Read.Status = TReadStatus::Ok;
+  src.Read.Data = SoundingData(period, rho, error, phase, phaseError);
+  TWorkspace ws;
+  TStationRun run;
+  std::string json;
+  {
+    py::gil_scoped_release release;
+    run = InvertStationSource(std::move(src), source, s, ws);
+    if (run.Failure == TStationFailure::None) {
+      TInversionRun doc;
+      doc.Source = source;
+      doc.Settings = run.Applied;
+      doc.StepsRequested = s.Steps;
+      doc.RmsPerStep = run.Rms;
+      json = InversionJson(ws, doc);
+    }
+  }
+  if (run.Failure != TStationFailure::None) throw py::value_error(FailureText(run));
+  return json;
+}
+
+py::dict StationDict(const TStationResult &r) {
+  py::dict d;
+  d["station"] = r.Name;
+  d["file"] = r.File;
+  d["latitude"] = r.Position ? py::cast(r.Position->Latitude) : py::none();
+  d["longitude"] = r.Position ? py::cast(r.Position->Longitude) : py::none();
+  d["points_used"] = r.PointsUsed;
+  d["excluded_by_error"] = r.ExcludedByError;
+  d["excluded_automatically"] = r.ExcludedAutomatically;
+  d["steps"] = r.Steps;
+  const bool rms = r.Status == TStationStatus::Done && r.Steps > 0;
+  d["first_rms"] = rms ? py::cast(r.FirstRms) : py::none();
+  d["final_rms"] = rms ? py::cast(r.FinalRms) : py::none();
+  d["status"] = r.Status == TStationStatus::Done ? "done" : "refused";
+  d["reason"] = r.Reason;
+  std::vector<double> top, res;
+  for (const auto &layer : r.Layers) {
+    top.push_back(layer.TopM);
+    res.push_back(layer.RhoOhmM);
+  }
+  d["top_m"] = ToNumpy(top);
+  d["rho_ohm_m"] = ToNumpy(res);
+  return d;
+}
+
+// Every station of the inputs (files and folders) on jobs threads, in input order.
+py::list Survey(const std::vector<std::string> &paths, int jobs, const py::dict &settings) {
+  const TStationSettings s = StationSettings(settings);
+  if (jobs < 1 || jobs > 1024) throw py::value_error("jobs: give a whole number from 1 to 1024");
+  std::vector<TStationResult> results;
+  std::vector<TStationInput> stations;
+  {
+    py::gil_scoped_release release;
+    stations = ExpandSurveyInputs(paths);
+    const TStationFunction station = [&s](const TStationInput &in, const std::atomic<bool> &cancel) {
+      TWorkspace ws;
+      const TStationRun run = InvertStationFile(in.Path, s, ws, &cancel);
+      TStationResult r = StationResultOf(in, run, ws);
+      if (run.Failure != TStationFailure::None) r.Reason = FailureText(run);
+      return std::optional(r);
+    };
+    const std::atomic<bool> cancel{false};
+    if (!stations.empty()) results = FinishedResults(RunSurvey(stations, station, jobs, cancel));
+  }
+  if (stations.empty()) throw py::value_error("no .mtx or .edi files in the paths given");
+  py::list out;
+  for (const auto &r : results) out.append(StationDict(r));
+  return out;
+}
+
+}  // namespace
+
+}  // namespace orvika::python
+
+using namespace orvika::python;
+
+PYBIND11_MODULE(_orvika, m) {
+  m.doc() = "The compiled core of the orvika package; use the functions of orvika itself.";
+  m.def("read", &Read, py::arg("path"), py::arg("mode"), py::arg("error_floor"));
+  m.def("check_sounding", &CheckSounding);
+  m.def("included_by_error", &IncludedByError);
+  m.def("forward", &Forward, py::arg("rho"), py::arg("thickness"), py::arg("period"), py::arg("engine"));
+  m.def("invert", &Invert);
+  m.def("survey", &Survey);
+  m.def("default_jobs", &orvika::DefaultJobs);
+  m.def("ensemble", &Ensemble);
+  m.attr("default_error_limit") = orvika::IncludeErrorLimit;
+  m.attr("default_error_floor") = orvika::DefaultEdiErrorFloor;
+  m.attr("default_rho_floor") = orvika::DefaultRhoFloor;
+}

@@ -1,0 +1,71 @@
+import json
+import math
+
+import numpy as np
+import pytest
+
+import orvika
+
+CASES = [
+    ("example", {}, []),
+    ("example", {"steps": 5, "step_length": 0.3, "limits": (20, 500)},
+     ["--steps", "5", "--step-length", "0.3", "--rho-min", "20", "--rho-max", "500"]),
+    ("example", {"steps": 4, "initial_rho": 150.4, "engine": "fast", "exclude": [2, 3]},
+     ["--steps", "4", "--initial-rho", "150.4", "--engine", "fast", "--exclude", "2,3"]),
+    ("edi", {"steps": 6, "auto_exclude": True, "max_error": 0.2},
+     ["--steps", "6", "--auto-exclude", "--max-error", "0.2"]),
+    ("second", {"steps": 3, "mode": "xy", "error_floor": 0.08, "include": [1]},
+     ["--steps", "3", "--mode", "xy", "--error-floor", "0.08", "--include", "1"]),
+    ("example", {"steps": 0}, ["--steps", "0"]),
+]
+
+
+@pytest.mark.parametrize("name, kwargs, args", CASES)
+def test_invert_equals_orvika_cli_json(files, cli, name, kwargs, args):
+    expected = json.loads(cli("invert", files[name], *args, "--json"))
+    result = orvika.invert(str(files[name]), **kwargs)
+    assert result.json == expected
+    np.testing.assert_array_equal(result.rms, expected["rms"])
+    assert list(result.model["resistivity"]) == [m["resistivity"] for m in expected["model"]]
+    assert math.isnan(result.model["thickness"][-1]) == (expected["model"][-1]["thickness"] is None)
+
+
+def test_a_read_sounding_inverts_as_its_file(files):
+    s = orvika.read(files["edi"])
+    assert orvika.invert(s, steps=3).json == orvika.invert(files["edi"], steps=3).json
+
+
+def test_arrays_invert_and_the_fit_improves():
+    period = np.logspace(-3, 3, 25)
+    rho_a, phase = orvika.forward([100, 10, 1000], [500, 2000], period)
+    s = orvika.Sounding(period, rho_a, np.full(25, 0.05), phase, np.full(25, 1.5))
+    result = orvika.invert(s, steps=20)
+    assert result.source == "arrays" and result.steps_made == 20
+    assert result.rms[-1] < result.rms[0] and np.all(np.isfinite(result.response["calculated_phase"]))
+    assert result.data["included"].dtype == bool
+
+
+@pytest.mark.parametrize("kwargs, message", [
+    ({"steps": 51}, "steps: give a whole number from 0 to 50"),
+    ({"steps": 2.5}, "steps: give a whole number"),
+    ({"step_length": 0.25}, r"step_length: give 0.1, 0.2, ... or 1.0"),
+    ({"limits": (1000, 10)}, "the lower limit 1000 must lie below the upper limit 10"),
+    ({"limits": 5}, r"limits: give \(lower, upper\)"),
+    ({"initial_rho": -1}, "initial_rho: the resistivity -1 is outside"),
+    ({"max_error": 0}, "max_error: give a positive number"),
+    ({"exclude": [99]}, "exclude: \"99\" is not a point number from 1 to 31"),
+    ({"exclude": [3], "include": [3]}, "point 3 is both excluded and included"),
+    ({"initial_rho": 0.4}, r"after rounding to whole ohm.m"),
+    ({"max_error": 0.01}, "max_error raises the limit"),
+    ({"engine": "slow"}, "engine: give exact or fast"),
+])
+def test_invert_refuses_with_the_program_message(files, kwargs, message):
+    with pytest.raises(ValueError, match=message):
+        orvika.invert(files["example"], **kwargs)
+
+
+def test_a_sounding_that_breaks_the_depth_order_names_the_remedy():
+    period = [0.01, 0.1, 0.11, 1.0, 10.0, 100.0]
+    s = orvika.Sounding(period, [100, 100, 1, 100, 100, 100], [0.05] * 6)
+    with pytest.raises(ValueError, match="auto_exclude=True leaves them out"):
+        orvika.invert(s)

@@ -1,0 +1,113 @@
+// orvika-cli dplus and --bound: the best possible fit of a sounding through
+// the station intake, and a model's RMS beside it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/cli/runcli.h"
+
+namespace {
+
+using orvika::testing::CaseName;
+using orvika::testing::Lines;
+using orvika::testing::RunCli;
+using orvika::testing::TExitCase;
+using orvika::testing::TRun;
+
+// A synthetic station of a three-layer earth written by forward --edi,
+// with phases; noise of F in Z when given.
+std::string SyntheticEdi(const std::string &name, const std::string &noise = "") {
+  const std::string path = (std::filesystem::temp_directory_path() / ("orvika_cli_dplus_" + name)).string();
+  std::vector<std::string> args{"forward", "--rho", "100,10,1000", "--thickness", "500,2000", "--edi", path};
+  if (!noise.empty()) args.insert(args.end(), {"--noise", noise, "--seed", "3"});
+  const TRun r = RunCli(args);
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  return path;
+}
+
+// The number after "key" in text (a line's tail or a JSON member).
+double NumberAfter(const std::string &text, const std::string &key) {
+  const std::size_t at = text.find(key);
+  EXPECT_NE(at, std::string::npos) << key << " in\n" << text;
+  return at == std::string::npos ? NAN : std::stod(text.substr(at + key.size()));
+}
+
+// The EDI file's response of a layered earth is fitted to within the
+// rounding of its numbers; the JSON holds the sheets and the response.
+TEST(CliDplus, LayeredEarthFitsToAlmostZero) {
+  const std::string edi = SyntheticEdi("clean.edi");
+  const TRun text = RunCli({"dplus", edi});
+  ASSERT_EQ(text.Code, 0) << text.Err;
+  EXPECT_LT(NumberAfter(text.Out, "best possible RMS "), 0.05) << text.Out;
+  EXPECT_EQ(NumberAfter(text.Out, "data "), 82.0);  // 41 periods, rho_a and phase
+  EXPECT_GE(NumberAfter(text.Out, "sheets "), 1.0);
+  EXPECT_EQ(text.Out.find("may not be 1-D"), std::string::npos);
+
+  const TRun json = RunCli({"dplus", edi, "--json"});
+  ASSERT_EQ(json.Code, 0) << json.Err;
+  EXPECT_NEAR(NumberAfter(json.Out, "\"best_rms\": "), NumberAfter(text.Out, "best possible RMS "), 1e-4);
+  EXPECT_EQ(NumberAfter(json.Out, "\"n_data\": "), 82.0);
+  EXPECT_GT(NumberAfter(json.Out, "\"conductance\": "), 0.0);
+  EXPECT_NE(json.Out.find("\"response\": ["), std::string::npos);
+  EXPECT_NE(json.Out.find("\"non_finite\": []"), std::string::npos);
+}
+
+// --bound: the best RMS under the model's RMS in the same misfit, the ratio
+// their quotient; invert and survey agree for the same station.
+TEST(CliDplus, BoundBesideTheTeachingModel) {
+  const std::string edi = SyntheticEdi("noisy.edi", "0.05");
+  const TRun invert = RunCli({"invert", edi, "--bound"});
+  ASSERT_EQ(invert.Code, 0) << invert.Err;
+  const double best = NumberAfter(invert.Out, "best possible RMS (rho_a and phase) ");
+  const double model = NumberAfter(invert.Out, "model RMS (rho_a and phase) ");
+  EXPECT_GT(best, 0.0);
+  EXPECT_LE(best, model);
+  EXPECT_NEAR(NumberAfter(invert.Out, "model RMS / best RMS "), model / best, 2e-3 * model / best);
+  const TRun dplus = RunCli({"dplus", edi});
+  EXPECT_NEAR(NumberAfter(dplus.Out, "best possible RMS "), best, 1e-4);
+
+  const TRun json = RunCli({"invert", edi, "--bound", "--json"});
+  EXPECT_NEAR(NumberAfter(json.Out, "\"best_rms\": "), best, 1e-4);
+
+  const TRun survey = RunCli({"survey", edi, "--bound", "--quiet", "--engine", "exact"});
+  ASSERT_EQ(survey.Code, 0) << survey.Err;
+  const std::vector<std::string> rows = Lines(survey.Out);
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_NE(rows[0].find(",rho_ohm_m,best_rms,model_rms,rms_over_best"), std::string::npos) << rows[0];
+  const std::string &row = rows[1];
+  std::vector<std::string> fields;
+  for (std::size_t start = 0, comma; start <= row.size(); start = comma + 1) {
+    comma = row.find(',', start);
+    if (comma == std::string::npos) comma = row.size();
+    fields.push_back(row.substr(start, comma - start));
+  }
+  ASSERT_EQ(fields.size(), 18u) << row;
+  EXPECT_NEAR(std::stod(fields[15]), best, 1e-4);
+  EXPECT_NEAR(std::stod(fields[16]), model, 1e-4);
+  // Without --bound the table keeps its columns.
+  EXPECT_EQ(Lines(RunCli({"survey", edi, "--quiet"}).Out)[0].find("best_rms"), std::string::npos);
+}
+
+class CliDplusFailure : public ::testing::TestWithParam<TExitCase> {};
+
+TEST_P(CliDplusFailure, ReportsOnStderrWithItsExitCode) {
+  const TExitCase &c = GetParam();
+  const TRun r = RunCli(c.Args);
+  EXPECT_EQ(r.Code, c.Code) << r.Err;
+  EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
+  EXPECT_TRUE(r.Out.empty()) << r.Out;
+}
+
+const TExitCase FailureCases[] = {
+    {"example_has_no_phases", {"dplus", "--example"}, 4, "needs phases"},
+    {"no_file", {"dplus"}, 1, "dplus needs one sounding FILE or --example"},
+    {"inversion_option", {"dplus", "--example", "--steps", "3"}, 1, "--steps"},
+    {"missing_file", {"dplus", "/nonexistent/orvika.edi"}, 2, "cannot open"},
+    {"bad_point", {"dplus", "--example", "--exclude", "99"}, 1, "--exclude"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, CliDplusFailure, ::testing::ValuesIn(FailureCases), CaseName);
+
+}  // namespace

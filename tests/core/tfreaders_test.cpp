@@ -1,0 +1,277 @@
+// The J-file, EMTF Z-file and EMTF XML readers, on small fixtures written
+// for each variant: a uniform 100 ohm.m half-space (phase 45 degrees) at
+// 0.1, 1, 10 and 100 s unless the case says otherwise.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/formats/ediwriter.h"
+#include "core/formats/emtfxml.h"
+#include "core/formats/jfile.h"
+#include "core/formats/reader.h"
+#include "core/formats/soundingsource.h"
+#include "core/formats/zfile.h"
+
+namespace orvika {
+namespace {
+
+std::string Bytes(const std::string &relative) {
+  std::ifstream in(std::string(ORVIKA_TEST_DATA_DIR) + "/" + relative, std::ios::binary);
+  EXPECT_TRUE(in.good()) << relative;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool Contains(const std::vector<std::string> &lines, const std::string &part) {
+  for (const std::string &l : lines)
+    if (l.find(part) != std::string::npos) return true;
+  return false;
+}
+
+using TImporter = TEdiImport (*)(std::string_view, std::string_view, const TEdiOptions &);
+
+TEdiImport Open(TImporter importer, const std::string &file, TEdiMode mode, double floor = DefaultEdiErrorFloor) {
+  return importer(Bytes(file), "stem", {mode, floor});
+}
+
+// A file that converts: its points' rho_a and phase, and one error, by mode.
+struct TGoodCase {
+  const char *File;
+  TImporter Importer;
+  TEdiMode Mode;
+  double Rho;          // every point's rho_a
+  double RelTol;       // Z-files carry four digits
+  std::size_t Points;
+  double Floor;        // the error floor asked for
+  double LastError;    // the relative error of the longest period (the largest)
+  const char *Warning; // a warning the report must hold ("" for none expected)
+};
+
+class GoodFile : public testing::TestWithParam<TGoodCase> {};
+
+TEST_P(GoodFile, GivesTheModelsResistivityPhaseAndErrors) {
+  const TGoodCase c = GetParam();
+  const TEdiImport r = Open(c.Importer, c.File, c.Mode, c.Floor);
+  ASSERT_TRUE(r.Ok) << r.Reason;
+  ASSERT_EQ(r.Points.size(), c.Points);
+  for (std::size_t i = 0; i < r.Points.size(); ++i) {
+    EXPECT_NEAR(r.Points[i].RhoApp, c.Rho, c.Rho * c.RelTol) << i;
+    EXPECT_NEAR(r.Points[i].Phase, 45.0, 45.0 * c.RelTol) << i;
+    if (i > 0) {
+      EXPECT_GT(r.Points[i].Period, r.Points[i - 1].Period);
+    }
+  }
+  EXPECT_NEAR(r.Points.back().Period, 100.0, 1e-3);
+  EXPECT_NEAR(r.Points.back().Error, c.LastError, c.LastError * 0.02);
+  if (*c.Warning) {
+    EXPECT_TRUE(Contains(r.Report.Warnings, c.Warning)) << c.File;
+  } else {
+    EXPECT_TRUE(r.Report.Warnings.empty()) << c.File << ": " << r.Report.Warnings.front();
+  }
+}
+
+// Relative rho_a error of a Z error e|Z|: 2e; of the determinant with
+// four equal errors: sqrt(2) e.
+INSTANTIATE_TEST_SUITE_P(
+    Readers, GoodFile,
+    testing::Values(
+        TGoodCase{"jfile/uniform_z.j", ImportJFile, TEdiMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""},
+        TGoodCase{"jfile/uniform_z.j", ImportJFile, TEdiMode::Yx, 100, 1e-5, 4, 0.05, 0.1, ""},
+        TGoodCase{"jfile/uniform_z.j", ImportJFile, TEdiMode::Det, 100, 1e-5, 4, 0.0, 0.0707107, ""},
+        TGoodCase{"jfile/uniform_rho.j", ImportJFile, TEdiMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""},
+        TGoodCase{"jfile/uniform_rho.j", ImportJFile, TEdiMode::Yx, 100, 1e-5, 4, 0.05, 0.1, ""},
+        TGoodCase{"jfile/si_true.j", ImportJFile, TEdiMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""},
+        TGoodCase{"jfile/si_mislabelled.j", ImportJFile, TEdiMode::Det, 100, 1e-5, 4, 0.05, 0.0707107,
+                  "not in the S.I. units they are labelled with"},
+        TGoodCase{"jfile/xy_only.j", ImportJFile, TEdiMode::Xy, 100, 1e-5, 4, 0.05, 0.2, ""},
+        TGoodCase{"jfile/missing_negative.j", ImportJFile, TEdiMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""},
+        // var Z = residual (0.01) x inverse signal (0.5): 2 sqrt(0.005) / sqrt(5) at 100 s.
+        TGoodCase{"zfile/uniform.zmm", ImportZFile, TEdiMode::Xy, 100, 2e-3, 4, 0.0, 0.0632456, ""},
+        // det: sqrt(2 x 2 x 0.005) |Z| / |Z|^2.
+        TGoodCase{"zfile/uniform.zmm", ImportZFile, TEdiMode::Det, 100, 2e-3, 4, 0.0, 0.0447214, ""},
+        TGoodCase{"zfile/rotated.zrr", ImportZFile, TEdiMode::Xy, 100, 2e-3, 4, 0.0, 0.0632456, ""},
+        TGoodCase{"zfile/rotated.zrr", ImportZFile, TEdiMode::Yx, 400, 2e-3, 4, 0.0, 0.0316228, ""},
+        TGoodCase{"zfile/declination.zmm", ImportZFile, TEdiMode::Yx, 400, 2e-3, 4, 0.0, 0.0316228, ""},
+        // Ex at 10, Ey at 80 degrees: the residual of x grows by (sin^2 80 + sin^2 10) / sin^2 70.
+        TGoodCase{"zfile/skewed_no_hz.zrr", ImportZFile, TEdiMode::Xy, 100, 2e-3, 4, 0.05, 0.0673045, ""},
+        TGoodCase{"zfile/skewed_no_hz.zrr", ImportZFile, TEdiMode::Yx, 400, 2e-3, 4, 0.05, 0.05, ""},
+        TGoodCase{"emtfxml/uniform.xml", ImportEmtfXml, TEdiMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""},
+        TGoodCase{"emtfxml/uniform.xml", ImportEmtfXml, TEdiMode::Det, 100, 1e-5, 4, 0.05, 0.0707107, ""},
+        TGoodCase{"emtfxml/ohm_units.xml", ImportEmtfXml, TEdiMode::Yx, 100, 1e-5, 4, 0.05, 0.1, ""},
+        TGoodCase{"emtfxml/mislabelled_ohm.xml", ImportEmtfXml, TEdiMode::Xy, 100, 1e-5, 4, 0.05, 0.1,
+                  "not in the S.I. units they are labelled with"},
+        // var Zxy = 0.01 x 0.2, var Zyx = 0.04 x 0.5 (residual x inverse signal).
+        TGoodCase{"emtfxml/covariances.xml", ImportEmtfXml, TEdiMode::Xy, 100, 1e-5, 4, 0.0, 0.04, ""},
+        TGoodCase{"emtfxml/covariances.xml", ImportEmtfXml, TEdiMode::Yx, 100, 1e-5, 4, 0.0, 0.126491, ""},
+        TGoodCase{"emtfxml/entities.xml", ImportEmtfXml, TEdiMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""}));
+
+// A file that is refused: the reason names what is wrong and, for a
+// malformed file, the line.
+struct TRefusedCase {
+  const char *File;
+  TImporter Importer;
+  TEdiMode Mode;
+  const char *Reason;
+};
+
+class RefusedFile : public testing::TestWithParam<TRefusedCase> {};
+
+TEST_P(RefusedFile, SaysWhy) {
+  const TRefusedCase c = GetParam();
+  const TEdiImport r = Open(c.Importer, c.File, c.Mode);
+  EXPECT_FALSE(r.Ok);
+  EXPECT_TRUE(r.Points.empty());
+  EXPECT_NE(r.Reason.find(c.Reason), std::string::npos) << c.File << ": " << r.Reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, RefusedFile,
+    testing::Values(
+        TRefusedCase{"jfile/uniform_rho.j", ImportJFile, TEdiMode::Det, "no determinant"},
+        TRefusedCase{"jfile/xy_only.j", ImportJFile, TEdiMode::Det, "no ZXX impedance (needed for the det mode)"},
+        TRefusedCase{"jfile/count_mismatch.j", ImportJFile, TEdiMode::Xy, "Line 9: block ZXY says 5 rows but 4 follow"},
+        TRefusedCase{"jfile/not_number.j", ImportJFile, TEdiMode::Xy, "Line 10: \"x2.0\" is not a number"},
+        TRefusedCase{"jfile/tipper_only.j", ImportJFile, TEdiMode::Xy, "tipper only"},
+        TRefusedCase{"zfile/tipper.zss", ImportZFile, TEdiMode::Det, "no impedance"},
+        TRefusedCase{"zfile/count_mismatch.zmm", ImportZFile, TEdiMode::Xy,
+                     "Line 6: the header says 5 frequencies but 4 periods follow"},
+        TRefusedCase{"zfile/parallel.zmm", ImportZFile, TEdiMode::Xy, "Line 7: two channels of a pair point the same way"},
+        TRefusedCase{"zfile/truncated.zmm", ImportZFile, TEdiMode::Xy,
+                     "Line 14: the period has no INVERSE COHERENT SIGNAL POWER MATRIX section"},
+        TRefusedCase{"emtfxml/tipper_only.xml", ImportEmtfXml, TEdiMode::Xy, "no impedance (a tipper only)"},
+        TRefusedCase{"emtfxml/broken.xml", ImportEmtfXml, TEdiMode::Xy, "Line 27: the XML does not read"},
+        TRefusedCase{"emtfxml/not_emtf.xml", ImportEmtfXml, TEdiMode::Xy, "not an EMTF transfer function"}));
+
+TEST(JFile, ReadsHeaderStationAndSaysWhatWasDropped) {
+  const TEdiImport r = Open(ImportJFile, "jfile/missing_negative.j", TEdiMode::Xy);
+  ASSERT_TRUE(r.Ok) << r.Reason;
+  EXPECT_EQ(r.Format, "J-file");
+  EXPECT_EQ(r.Station, "ST01");
+  EXPECT_DOUBLE_EQ(*r.Latitude, -33.5);
+  EXPECT_DOUBLE_EQ(*r.Longitude, 151.25);
+  EXPECT_DOUBLE_EQ(*r.Elevation, 120.0);
+  EXPECT_EQ(r.Report.FrequencyCount, 7);
+  ASSERT_EQ(r.Report.Dropped.size(), 3u);
+  EXPECT_NE(r.Report.Dropped[0].find("not a positive frequency"), std::string::npos);
+  EXPECT_NE(r.Report.Dropped[1].find("no ZXY value"), std::string::npos);  // NaN
+  EXPECT_NE(r.Report.Dropped[2].find("no ZXY value"), std::string::npos);  // +Inf, -INF
+  EXPECT_TRUE(Contains(r.Report.Notes, "Negative periods are read as frequencies"));
+}
+
+TEST(ZFile, TurnsTheChannelsToNorthAndReadsTheHeader) {
+  const TEdiImport r = Open(ImportZFile, "zfile/rotated.zrr", TEdiMode::Xy);
+  ASSERT_TRUE(r.Ok) << r.Reason;
+  EXPECT_EQ(r.Station, "ZST1");
+  EXPECT_DOUBLE_EQ(*r.Latitude, 34.727);
+  EXPECT_NEAR(*r.Longitude, -115.735, 1e-9);  // written as 244.265 east
+  EXPECT_TRUE(Contains(r.Report.Notes, "turned from the channel orientations (Hx 30.00, Hy 120.00"));
+  EXPECT_TRUE(Contains(Open(ImportZFile, "zfile/declination.zmm", TEdiMode::Xy).Report.Notes,
+                       "(Hx -25.00, Hy 65.00, Ex -25.00, Ey 65.00 degrees from geographic north, declination -25.00"));
+  // The 1-D part of a 2-D tensor: the determinant lies between the two modes.
+  const TEdiImport det = Open(ImportZFile, "zfile/rotated.zrr", TEdiMode::Det);
+  ASSERT_TRUE(det.Ok) << det.Reason;
+  EXPECT_NEAR(det.Points[0].RhoApp, 200.0, 0.5);
+}
+
+TEST(EmtfXml, MendsWhatIsUnambiguousAndSaysSo) {
+  const TEdiImport xy = Open(ImportEmtfXml, "emtfxml/mended.xml", TEdiMode::Xy);
+  ASSERT_TRUE(xy.Ok) << xy.Reason;
+  EXPECT_EQ(xy.Station, "XST1");
+  EXPECT_DOUBLE_EQ(*xy.Latitude, -21.5);
+  EXPECT_DOUBLE_EQ(*xy.Elevation, 512.0);
+  EXPECT_EQ(xy.Points.size(), 4u);
+  EXPECT_EQ(xy.Report.MissingErrorCount, 2);  // a negative and a NaN variance
+  for (const char *mended : {"2 bare '&'", "no XML declaration", "1 impedance values are NaN",
+                             "2 variances are missing, negative or NaN", "Data count says 7 periods, the file holds 4"})
+    EXPECT_TRUE(Contains(xy.Report.Warnings, mended)) << mended;
+  const TEdiImport yx = Open(ImportEmtfXml, "emtfxml/mended.xml", TEdiMode::Yx);
+  ASSERT_TRUE(yx.Ok) << yx.Reason;
+  EXPECT_EQ(yx.Points.size(), 3u);
+  ASSERT_EQ(yx.Report.Dropped.size(), 1u);
+  EXPECT_NE(yx.Report.Dropped[0].find("no ZYX value"), std::string::npos);
+}
+
+// Content decides the reader; the name's extension only breaks a tie.
+struct TIdentifyCase {
+  const char *File;
+  const char *GivenName;
+  const char *Format;
+};
+
+class Identify : public testing::TestWithParam<TIdentifyCase> {};
+
+TEST_P(Identify, ByContentWhateverTheName) {
+  const TIdentifyCase c = GetParam();
+  const TSoundingSource s = ParseSoundingSource(Bytes(c.File), "stem", {}, c.GivenName);
+  EXPECT_EQ(s.Format, c.Format);
+  EXPECT_EQ(s.Kind == TSoundingKind::Edi, std::string(c.Format) != "sounding file");
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, Identify,
+                         testing::Values(TIdentifyCase{"jfile/uniform_z.j", "a.edi", "J-file"},
+                                         TIdentifyCase{"jfile/xy_only.j", "a.txt", "J-file"},
+                                         TIdentifyCase{"zfile/uniform.zmm", "a.j", "EMTF Z-file"},
+                                         TIdentifyCase{"zfile/tipper.zss", "", "EMTF Z-file"},
+                                         TIdentifyCase{"emtfxml/uniform.xml", "a.zmm", "EMTF XML"},
+                                         TIdentifyCase{"emtfxml/mended.xml", "a", "EMTF XML"},
+                                         TIdentifyCase{"emtfxml/entities.xml", "a.xml", "EMTF XML"},
+                                         TIdentifyCase{"edi/basic.edi", "a.xml", "EDI"},
+                                         TIdentifyCase{"emtfxml/not_emtf.xml", "a.xml", "sounding file"},
+                                         TIdentifyCase{"monkey/good_three.txt", "a.j", "sounding file"}));
+
+// Any format written as EDI reads back as the same sounding in every mode.
+class AsEdi : public testing::TestWithParam<const char *> {};
+
+TEST_P(AsEdi, ReadsBackAsTheSameSounding) {
+  const std::string bytes = Bytes(GetParam());
+  const TTransferFunction tf = ReadTransferFunction(bytes, "stem", GetParam());
+  ASSERT_TRUE(tf.Refusal.empty()) << tf.Refusal;
+  const std::string edi = WriteEdi(tf, "converted");
+  for (TEdiMode mode : {TEdiMode::Xy, TEdiMode::Yx, TEdiMode::Det}) {
+    const TEdiImport direct = ImportTransferFunction(bytes, "stem", {mode, 0.0}, GetParam());
+    const TEdiImport back = ImportEdi(edi, "other", {mode, 0.0});
+    ASSERT_EQ(back.Ok, direct.Ok) << EdiModeName(mode) << ": " << back.Reason << " / " << direct.Reason;
+    EXPECT_EQ(back.Station, direct.Station);
+    if (!direct.Ok) continue;
+    EXPECT_EQ(back.Report.Dropped.size(), direct.Report.Dropped.size()) << EdiModeName(mode);
+    ASSERT_EQ(back.Points.size(), direct.Points.size()) << EdiModeName(mode);
+    for (std::size_t i = 0; i < back.Points.size(); ++i) {
+      const TEdiPoint &a = back.Points[i], &b = direct.Points[i];
+      EXPECT_NEAR(a.Period, b.Period, 1e-9 * b.Period);
+      EXPECT_NEAR(a.RhoApp, b.RhoApp, 1e-9 * b.RhoApp);
+      EXPECT_NEAR(a.Error, b.Error, 1e-9 * b.Error + 1e-12);
+      EXPECT_NEAR(a.Phase, b.Phase, 1e-7);
+      EXPECT_NEAR(a.PhaseError, b.PhaseError, 1e-7);
+    }
+    if (direct.Latitude) {
+      EXPECT_NEAR(*back.Latitude, *direct.Latitude, 1e-4);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, AsEdi,
+                         testing::Values("jfile/uniform_z.j", "jfile/uniform_rho.j", "jfile/si_mislabelled.j",
+                                         "jfile/missing_negative.j", "zfile/rotated.zrr", "zfile/skewed_no_hz.zrr",
+                                         "emtfxml/mended.xml", "emtfxml/covariances.xml", "edi/basic.edi",
+                                         "edi/mixed_z_and_rho.edi", "edi/crosspowers_remote.edi",
+                                         "edi/rho_phase_only.edi"));
+
+TEST(Readers, ATipperOnlyFileHasNoTransferFunctionToWrite) {
+  EXPECT_NE(ReadTransferFunction(Bytes("zfile/tipper.zss"), "t").Refusal.find("no impedance"), std::string::npos);
+  EXPECT_FALSE(ReadTransferFunction(Bytes("monkey/good_three.txt"), "t").Refusal.empty());
+}
+
+TEST(Readers, ExtensionsOfTheTransferFunctionFormats) {
+  EXPECT_EQ(TransferFunctionExtensions(), (std::vector<std::string>{"edi", "j", "dat", "zmm", "zrr", "zss", "xml"}));
+}
+
+TEST(Readers, TheReportNamesTheFormat) {
+  const TEdiImport r = Open(ImportZFile, "zfile/uniform.zmm", TEdiMode::Det);
+  EXPECT_TRUE(Contains(EdiReportLines(r), "Format: EMTF Z-file"));
+}
+
+}  // namespace
+}  // namespace orvika
