@@ -5,13 +5,17 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTableWidget>
 
 #include "core/method/workspace.h"
+#include "mainwindow/methodsrunner.h"
+#include "views/interpretationmethods.h"
 #include "views/pictureexport.h"
 #include "views/savefile.h"
 
@@ -69,6 +73,7 @@ TInterpretationWindow::TInterpretationWindow(const orvika::TWorkspace &ws, QWidg
   FPhasePanel = new TInterpretationPanel(QStringLiteral("InterpretationPhasePanel"),
                                          orvika::views::PhaseGridStep, central);
   FModelPanel = new TInterpretationPanel(QStringLiteral("InterpretationModelPanel"), 1.0, central);
+  QWidget *search = BuildSearchBox(central);
   FTable = new QTableWidget(central);
   FTable->setObjectName(QStringLiteral("InterpretationTable"));
   FTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -78,17 +83,21 @@ TInterpretationWindow::TInterpretationWindow(const orvika::TWorkspace &ws, QWidg
   FTable->setSelectionMode(QAbstractItemView::NoSelection);
   FTable->setFocusPolicy(Qt::NoFocus);
   FTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // Left: rho_a over phase on one period axis; right: the models; below: the table.
+  // Left: rho_a over phase on one period axis; right: the models over the
+  // smooth model's multiplier search; below: the table.
   grid->addWidget(FRhoPanel, 0, 0);
   grid->addWidget(FPhasePanel, 1, 0);
-  grid->addWidget(FModelPanel, 0, 1, 2, 1);
+  grid->addWidget(FModelPanel, 0, 1);
+  grid->addWidget(search, 1, 1);
   grid->addWidget(FTable, 2, 0, 1, 2);
   grid->setRowStretch(0, 3);
   grid->setRowStretch(1, 2);
   grid->setColumnStretch(0, 3);
   grid->setColumnStretch(1, 2);
   setCentralWidget(central);
-  for (TInterpretationPanel *panel : {FRhoPanel, FPhasePanel, FModelPanel}) AddPanelActions(panel);
+  for (TInterpretationPanel *panel : {FRhoPanel, FPhasePanel, FModelPanel, FSearchPanel}) AddPanelActions(panel);
+  FRunner = new TMethodsRunner(this);
+  connect(FRunner, &TMethodsRunner::Ready, this, &TInterpretationWindow::ShowModels);
 
   if (!restoreGeometry(QSettings().value(GeometryKey).toByteArray())) resize(orvika::views::InterpretationPictureSize());
   Refresh();
@@ -105,13 +114,47 @@ void TInterpretationWindow::closeEvent(QCloseEvent *event) {
   QMainWindow::closeEvent(event);
 }
 
+QWidget *TInterpretationWindow::BuildSearchBox(QWidget *parent) {
+  auto *box = new QWidget(parent);
+  box->setObjectName(QStringLiteral("InterpretationSearchBox"));
+  auto *layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  FSearchPanel = new TInterpretationPanel(QStringLiteral("InterpretationSearchPanel"), 1.0, box);
+  layout->addWidget(FSearchPanel, 1);
+  auto *row = new QHBoxLayout;
+  auto *label = new QLabel(QStringLiteral("Smooth model, iteration:"), box);
+  FSearchIteration = new QSpinBox(box);
+  FSearchIteration->setObjectName(QStringLiteral("SearchIteration"));
+  label->setBuddy(FSearchIteration);
+  row->addWidget(label);
+  row->addWidget(FSearchIteration);
+  row->addStretch(1);
+  layout->addLayout(row);
+  connect(FSearchIteration, &QSpinBox::valueChanged, this, [this] { ShowSearch(); });
+  return box;
+}
+
+bool TInterpretationWindow::Computing() const { return !FRunner->Results(); }
+
 void TInterpretationWindow::Refresh() {
+  // Asking for the same points again starts nothing: a teaching step keeps
+  // the smooth model as it is.
+  FRunner->Request(orvika::IncludedMtData(FWorkspace));
+  ShowModels();
+}
+
+void TInterpretationWindow::ShowModels() {
   namespace v = orvika::views;
   FModels = v::StandardModels(FWorkspace);
+  if (const auto &results = FRunner->Results())
+    FModels.push_back(v::SmoothModel(*results));
+  else
+    FModels.push_back(v::PendingModel(v::SmoothModelName(), v::SmoothModelColour()));
   const v::TSoundingPoints points = v::SoundingPoints(FWorkspace);
   FRhoPanel->SetSpec(v::RhoPanel(points, FModels));
   FPhasePanel->SetSpec(v::PhasePanel(points, FModels));
   FModelPanel->SetSpec(v::ModelPanel(FModels));
+  ShowSearch();
 
   const QStringList header = v::ModelTableHeader();
   FTable->setColumnCount(static_cast<int>(header.size()));
@@ -130,6 +173,21 @@ void TInterpretationWindow::Refresh() {
   int height = FTable->horizontalHeader()->sizeHint().height() + 2 * FTable->frameWidth();
   for (int row = 0; row < FTable->rowCount(); ++row) height += FTable->rowHeight(row);
   FTable->setFixedHeight(height);
+}
+
+// The multiplier search of the iteration the spin box names (the last one
+// when the smooth model is new).
+void TInterpretationWindow::ShowSearch() {
+  const auto &results = FRunner->Results();
+  const int count = results ? static_cast<int>(results->Smooth.Iterations.size()) : 0;
+  const QSignalBlocker quiet(FSearchIteration);
+  FSearchIteration->setEnabled(count > 0);
+  const bool fresh = FSearchIteration->maximum() != count;
+  FSearchIteration->setRange(count > 0 ? 1 : 0, count);
+  if (fresh) FSearchIteration->setValue(count);
+  const orvika::TOccamResult none;
+  FSearchPanel->SetSpec(orvika::views::SearchPanel(results ? results->Smooth : none,
+                                                   static_cast<std::size_t>(std::max(FSearchIteration->value() - 1, 0))));
 }
 
 void TInterpretationWindow::AddPanelActions(TInterpretationPanel *panel) {

@@ -11,7 +11,9 @@
 #include "views/interpretation.h"
 #include "views/pictureexport.h"
 
+class QSpinBox;
 class QTableWidget;
+class TMethodsRunner;
 
 namespace orvika {
 struct TWorkspace;
@@ -42,7 +44,11 @@ class TInterpretationWindow : public QMainWindow {
   explicit TInterpretationWindow(const orvika::TWorkspace &ws, QWidget *parent = nullptr);
   ~TInterpretationWindow() override;
 
+  // The models shown: those drawn from the workspace, then those computed
+  // in the background (a row saying so while they are computed).
   const std::vector<orvika::views::TInterpretedModel> &Models() const { return FModels; }
+  // True while the background models of the current points are computed.
+  bool Computing() const;
 
   // Saving asks for a file name (caption, proposed name, filter: "" when
   // cancelled) and reports what failed; headless tests answer instead.
@@ -60,6 +66,9 @@ class TInterpretationWindow : public QMainWindow {
 
  private:
   void AddPanelActions(TInterpretationPanel *panel);
+  QWidget *BuildSearchBox(QWidget *parent);
+  void ShowModels();
+  void ShowSearch();
   void SaveGeometry() const;
 
   const orvika::TWorkspace &FWorkspace;
@@ -67,7 +76,10 @@ class TInterpretationWindow : public QMainWindow {
   TInterpretationPanel *FRhoPanel = nullptr;
   TInterpretationPanel *FPhasePanel = nullptr;
   TInterpretationPanel *FModelPanel = nullptr;
+  TInterpretationPanel *FSearchPanel = nullptr;
+  QSpinBox *FSearchIteration = nullptr;
   QTableWidget *FTable = nullptr;
+  TMethodsRunner *FRunner = nullptr;
   TSaveFileAsker FAskSaveFile;
   std::function<void(const QString &)> FReportError;
 };

@@ -27,7 +27,7 @@ double At(const DArray &a, std::int32_t i) {
 TPlotSeries Observed(const TSoundingPoints &p, const std::vector<double> &values, const std::vector<double> &errors,
                      bool relative) {
   TPlotSeries s{QStringLiteral("observed"), ObservedPointColour(), TSeriesStyle::Points, p.Period, values, {}, {},
-                p.Excluded, {}, {}};
+                p.Excluded, {}, {}, {}};
   s.Low.resize(values.size(), NAN);
   s.High.resize(values.size(), NAN);
   for (std::size_t i = 0; i < values.size() && i < errors.size(); ++i) {
@@ -44,7 +44,7 @@ void AddResponses(TPlotSpec &spec, const std::vector<TInterpretedModel> &models,
   for (const TInterpretedModel &m : models) {
     if (m.ResponsePeriod.empty()) continue;
     spec.Series.push_back({m.Name, m.Colour, TSeriesStyle::Line, m.ResponsePeriod,
-                           phase ? m.ResponsePhase : m.ResponseRho, {}, {}, {}, {}, {}});
+                           phase ? m.ResponsePhase : m.ResponseRho, {}, {}, {}, {}, {}, {}});
   }
 }
 
@@ -234,7 +234,7 @@ TPlotSpec ModelPanel(const std::vector<TInterpretedModel> &models) {
   // The half-space reaches a decade below the deepest boundary.
   spec.Y.Max *= 10.0;
   for (const TInterpretedModel &m : models) {
-    TPlotSeries s{m.Name, m.Colour, TSeriesStyle::Line, {}, {}, {}, {}, {}, {}, {}};
+    TPlotSeries s{m.Name, m.Colour, TSeriesStyle::Line, {}, {}, {}, {}, {}, {}, {}, {}};
     switch (m.Shape) {
       case TModelShape::Staircase: StairVertices(m.Depth, m.Rho, spec.Y, s.X, s.Y); break;
       case TModelShape::Band:

@@ -92,7 +92,8 @@ void DrawPoints(QPainter &p, const TMap &map, const TPlotSeries &s) {
     }
     const bool hollow = i < s.Hollow.size() && s.Hollow[i];
     p.setBrush(hollow ? QBrush(Qt::white) : QBrush(s.Colour));
-    p.drawEllipse(c, MarkerRadius, MarkerRadius);
+    const double radius = i < s.Size.size() && s.Size[i] > 0.0 ? s.Size[i] : MarkerRadius;
+    p.drawEllipse(c, radius, radius);
   }
   p.setBrush(Qt::NoBrush);
 }

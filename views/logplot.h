@@ -36,6 +36,7 @@ struct TPlotSeries {
   std::vector<double> Low, High;  // Points: the error bar's ends in y (or empty)
   std::vector<bool> Hollow;       // Points: drawn open (excluded points), or empty
   std::vector<double> X2, Y2;     // Band: the other edge
+  std::vector<double> Size;       // Points: each marker's radius in pixels, or empty (the usual)
 };
 
 struct TPlotSpec {

@@ -137,11 +137,17 @@ std::optional<TOccamIteration> Iterate(TProblem &problem, Eigen::VectorXd &m, co
   const double centre = scale > 0.0 ? 2.0 * std::log10(scale) : 0.0;
   const double low = scale > 0.0 ? centre - DecadesBelowScale : centre;
   const double high = scale > 0.0 ? centre + DecadesAboveScale : centre;
-  const TMultiplierChoice choice = SearchMultiplier(
-      [&](double logMu) { return problem.RmsOf(system.ModelAt(std::pow(10.0, logMu))); }, low, high, s.Target);
   TOccamIteration it;
+  const TMultiplierChoice choice = SearchMultiplier(
+      [&](double logMu) {
+        const double mu = std::pow(10.0, logMu);
+        const Eigen::VectorXd trial = system.ModelAt(mu);
+        const double rms = problem.RmsOf(trial);
+        it.Trials.push_back({mu, std::isnan(rms) ? INFINITY : rms, Roughness(trial, s.Order)});
+        return rms;
+      },
+      low, high, s.Target);
   it.Multiplier = std::pow(10.0, choice.LogMultiplier);
-  it.Trials = choice.Trials;
   Eigen::VectorXd next = system.ModelAt(it.Multiplier);
   double rms = choice.Rms;
   if (!choice.MeetsTarget && !(rms < current.Rms)) {

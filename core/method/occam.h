@@ -39,12 +39,19 @@ enum class TOccamOutcome {
   BadSettings
 };
 
+// One multiplier the search tried: the model it gives, measured.
+struct TOccamTrial {
+  double Multiplier = 0.0;
+  double Rms = 0.0;        // +infinity where the model left the domain of validity
+  double Roughness = 0.0;  // of that model
+};
+
 struct TOccamIteration {
   double Multiplier = 0.0;
   double Roughness = 0.0;
   TMisfit Misfit;
   double StepFraction = 1.0;  // below 1 when the step was shortened to lower the misfit
-  std::vector<TMultiplierTrial> Trials;  // the multiplier search, step by step
+  std::vector<TOccamTrial> Trials;  // the multiplier search, in the order tried
 };
 
 struct TOccamResult {

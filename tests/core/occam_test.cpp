@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "core/method/occam.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +279,31 @@ TEST(Occam, SmoothModelsOfSyntheticSoundingsFitAndFollowTheTruth) {
     for (std::size_t i = 0; i < offsets.size(); ++i)
       EXPECT_LT(std::fabs(offsets[i] - (c.Use == TDataUse::Phase ? mean : 0.0)), std::log10(2.0))
           << "at " << c.Depths[i] << " m";
+  }
+}
+
+// Each iteration keeps the multipliers it tried with the misfit and the
+// roughness of their models: the chosen one is among them with the
+// iteration's own figures (when the step was not shortened), and a larger
+// multiplier never gives a rougher model of the same linearised problem.
+TEST(Occam, EveryIterationKeepsItsTrialsWithTheirMisfitAndRoughness) {
+  const TOccamResult r = RunOccam(Synthetic(ConductorBetween, FortyPeriods(), 0.05, 7), {});
+  ASSERT_FALSE(r.Iterations.empty());
+  for (std::size_t i = 0; i < r.Iterations.size(); ++i) {
+    SCOPED_TRACE(i);
+    const TOccamIteration &it = r.Iterations[i];
+    ASSERT_GE(it.Trials.size(), 3u);
+    std::vector<TOccamTrial> sorted = it.Trials;
+    std::sort(sorted.begin(), sorted.end(), [](auto &a, auto &b) { return a.Multiplier < b.Multiplier; });
+    for (std::size_t k = 1; k < sorted.size(); ++k)
+      EXPECT_LE(sorted[k].Roughness, sorted[k - 1].Roughness * (1 + 1e-9) + 1e-12);
+    const auto chosen = std::find_if(it.Trials.begin(), it.Trials.end(),
+                                     [&](const TOccamTrial &t) { return t.Multiplier == it.Multiplier; });
+    ASSERT_NE(chosen, it.Trials.end());
+    if (it.StepFraction == 1.0) {
+      EXPECT_NEAR(chosen->Rms, it.Misfit.Rms, 1e-12 * it.Misfit.Rms);
+      EXPECT_NEAR(chosen->Roughness, it.Roughness, 1e-9 * (1.0 + it.Roughness));
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 // its panels never overlap at any size, on a screen of ratio 1 or 2 (the
 // second run sets QT_SCALE_FACTOR=2).
 #include <QAction>
+#include <QSpinBox>
 #include <QComboBox>
 #include <QFile>
 #include <QSettings>
@@ -20,6 +21,7 @@
 #include "mainwindow/edidialog.h"
 #include "mainwindow/interpretationwindow.h"
 #include "mainwindow/unit1.h"
+#include "mainwindow/updown.h"
 #include "tests/mainwindow/window_testing.h"
 
 namespace {
@@ -38,6 +40,19 @@ QByteArray PhaseEdi() {
 QAction *InterpretAction(QWidget *w) {
   for (QAction *a : w->actions())
     if (a->text() == QStringLiteral("Open the interpretation window")) return a;
+  return nullptr;
+}
+
+// The row of the model of that name, or -1.
+int RowOf(TInterpretationWindow *w, const QString &name) {
+  for (std::size_t i = 0; i < w->Models().size(); ++i)
+    if (w->Models()[i].Name == name) return static_cast<int>(i);
+  return -1;
+}
+
+const orvika::views::TPlotSeries *SeriesNamed(TInterpretationPanel *panel, const QString &name) {
+  for (const orvika::views::TPlotSeries &s : panel->Spec().Series)
+    if (s.Name == name) return &s;
   return nullptr;
 }
 
@@ -128,9 +143,11 @@ class WindowInterpretationTest : public QObject {
     QCOMPARE(form->Workspace().SoundingCount, 4);
     TInterpretationWindow *w = form->InterpretationWindow();
     QVERIFY(w && w->isVisible());
-    // A loaded file has no model until a start: the transform only.
-    QCOMPARE(w->Models().size(), std::size_t{1});
+    // A loaded file has no teaching model until a start: the transform
+    // and the smooth model.
+    QCOMPARE(w->Models().size(), std::size_t{2});
     QCOMPARE(Cell(w, 0, 0), QStringLiteral("Niblett-Bostick"));
+    QCOMPARE(Cell(w, 1, 0), QStringLiteral("Smooth model"));
 
     // A plain FILE opens no window.
     CloseWindow(form);
@@ -191,6 +208,76 @@ class WindowInterpretationTest : public QObject {
     QVERIFY(rho->Spec().Series.at(0).Hollow.at(0));
   }
 
+  // The smooth model is computed away from the screen: right after the
+  // window opens, and right after a point is switched, its row says so and
+  // the window answers; then the model, its curves, its staircase and its
+  // multiplier search come. A teaching step leaves it as it is; two quick
+  // switches end with the model of the points last included.
+  void smoothModelComesInTheBackground() {
+    TInterpretationWindow *w = Open();
+    const QString smooth = QStringLiteral("Smooth model");
+    const int row = RowOf(w, smooth);
+    QVERIFY(row >= 0);
+    QVERIFY(w->Computing());
+    QCOMPARE(Cell(w, row, 4), QStringLiteral("computing..."));
+    QCOMPARE(Cell(w, row, 1), QStringLiteral("-"));
+    QTRY_VERIFY(!w->Computing());
+    const orvika::views::TInterpretedModel fitted = w->Models().at(static_cast<std::size_t>(row));
+    QVERIFY(fitted.Fit);
+    QCOMPARE(fitted.Fit->RhoCount, orvika::IncludedMtData(form->Workspace()).Size());
+    QVERIFY(fitted.Fit->Rms <= 1.0);  // the example's points are fitted to the target
+    QVERIFY(Cell(w, row, 4).contains(QStringLiteral("target met")));
+    QVERIFY(Cell(w, row, 4).contains(QStringLiteral("no phases")));
+    for (const char *name : {"InterpretationRhoPanel", "InterpretationPhasePanel", "InterpretationModelPanel"})
+      QVERIFY2(SeriesNamed(Find<TInterpretationPanel>(w, name), smooth), name);
+    QCOMPARE(SeriesNamed(Find<TInterpretationPanel>(w, "InterpretationModelPanel"), smooth)->X.size(),
+             2 * fitted.Rho.size());
+
+    // Its multiplier search, iteration by iteration.
+    auto *iteration = Find<QSpinBox>(w, "SearchIteration");
+    auto *search = Find<TInterpretationPanel>(w, "InterpretationSearchPanel");
+    QVERIFY(iteration->isEnabled());
+    QVERIFY(iteration->maximum() >= 1);
+    QCOMPARE(iteration->value(), iteration->maximum());
+    iteration->setValue(1);
+    QVERIFY(search->Spec().Title.contains(QStringLiteral("iteration 1 of %1").arg(iteration->maximum())));
+    QVERIFY(!SeriesNamed(search, QStringLiteral("multipliers tried"))->X.empty());
+
+    // A teaching step: nothing to compute again.
+    Invoke(form.get(), "Button8Click");
+    QVERIFY(!w->Computing());
+
+    // Two points switched off in quick succession.
+    const std::size_t before = fitted.Fit->RhoCount;
+    Find<TUpDown>(form.get(), "UpDown1")->SetPosition(2);
+    Invoke(form.get(), "Button5Click");
+    QVERIFY(w->Computing());
+    QCOMPARE(Cell(w, RowOf(w, smooth), 4), QStringLiteral("computing..."));
+    Find<TUpDown>(form.get(), "UpDown1")->SetPosition(3);
+    Invoke(form.get(), "Button5Click");
+    QTRY_VERIFY(!w->Computing());
+    QCOMPARE(w->Models().at(static_cast<std::size_t>(RowOf(w, smooth))).Fit->RhoCount, before - 2);
+  }
+
+  // An EDI station with phases: the smooth model fits rho_a and phase.
+  void smoothModelOfAnEdiStationFitsItsPhases() {
+    for (const QString &path : {WriteFile(dir->filePath(QStringLiteral("p1.edi")), PhaseEdi()),
+                                QStringLiteral(ORVIKA_TEST_DATA_DIR "/edi/basic.edi")}) {
+      ChooseEdi(path);
+      TInterpretationWindow *w = Open();
+      QTRY_VERIFY(!w->Computing());
+      const int row = RowOf(w, QStringLiteral("Smooth model"));
+      QVERIFY(row >= 0);
+      const orvika::views::TInterpretedModel &smooth = w->Models().at(static_cast<std::size_t>(row));
+      QVERIFY2(smooth.Fit, qPrintable(path));
+      const orvika::TMtData data = orvika::IncludedMtData(form->Workspace());
+      QCOMPARE(smooth.Fit->PhaseCount, data.PhaseCount());
+      QVERIFY(smooth.Fit->PhaseCount > 0);
+      QVERIFY2(Cell(w, row, 3) != QStringLiteral("-"), qPrintable(path));
+      QVERIFY(!Cell(w, row, 4).contains(QStringLiteral("no phases")));
+    }
+  }
+
   void panelsSavePicturesAndData() {
     TInterpretationWindow *w = Open();
     QString answer, reported;
@@ -246,7 +333,7 @@ class WindowInterpretationTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QCoreApplication::processEvents();
     const char *names[] = {"InterpretationRhoPanel", "InterpretationPhasePanel", "InterpretationModelPanel",
-                           "InterpretationTable"};
+                           "InterpretationSearchBox", "InterpretationTable"};
     std::vector<QRect> places;
     for (const char *name : names) {
       auto *widget = Find<QWidget>(w, name);

@@ -197,6 +197,6 @@ TEST(InterpretationPanels, CsvQuotesNamesWithCommas) {
   TPlotSpec spec;
   spec.X.Caption = QStringLiteral("a");
   spec.Y.Caption = QStringLiteral("b");
-  spec.Series.push_back({QStringLiteral("smooth, \"best\""), Qt::red, TSeriesStyle::Line, {1.0}, {2.0}, {}, {}, {}, {}, {}});
+  spec.Series.push_back({QStringLiteral("smooth, \"best\""), Qt::red, TSeriesStyle::Line, {1.0}, {2.0}, {}, {}, {}, {}, {}, {}});
   EXPECT_EQ(PlotCsv(spec), "series,a,b,low,high\n\"smooth, \"\"best\"\"\",1,2,,\n");
 }
