@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "core/method/datalimits.h"
 #include "core/method/inversion.h"
 
 namespace orvika::texts {
@@ -33,6 +34,16 @@ std::string TooManyPointsText(std::int32_t included, std::int32_t ceiling = Wind
 
 // Why a step was not made; nullptr for Done.
 const char *StepOutcomeText(TStepOutcome outcome);
+
+// Model limits from the data: the window's menu entry and EDI dialog box
+// name the action, followed by the range it sets.
+inline constexpr const char *SetLimitsFromData = "Set the limits from the data";
+// "3 to 300 ohm.m"
+std::string LimitRangeText(double rhoMin, double rhoMax);
+// The note when the window's sliders cannot hold what the data ask for,
+// short enough for the message line: "Data need 33 to 30000 ohm.m; sliders
+// reach 1 to 10000", or "Data below 1 ohm.m; sliders reach 1 to 10000".
+std::string LimitsBeyondSlidersText(const TDataLimits &rule);
 
 // Headings of the result tables (Tables tab and orvika-cli invert).
 inline constexpr const char *RmsHeader = "RMS";

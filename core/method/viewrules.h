@@ -16,6 +16,11 @@ double StepLengthFromSlider(int position);
 
 // TrackBar3 and TrackBar4: position p is the limit 10^(p/10) ohm.m.
 double LimitFromSlider(int position);
+// TrackBar4, the lower limit: 1..10 ohm.m; TrackBar3, the upper: 100..10000.
+inline constexpr int LowerLimitSliderMin = 0;
+inline constexpr int LowerLimitSliderMax = 10;
+inline constexpr int UpperLimitSliderMin = 20;
+inline constexpr int UpperLimitSliderMax = 40;
 
 // TrackBar2 follows Chart5's range: 20 steps per decade of log10(rho),
 // rounded half to even.
