@@ -61,14 +61,18 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
     if (source.Kind == TSoundingKind::SoundingFile && source.Read.Status == TReadStatus::Ok && HasEdiOptions(*o))
       return UsageError(err, EdiOptionsOnlyText);
     if (source.Kind == TSoundingKind::Edi) PrintLines(err, EdiReportLines(source.Edi));
+    // An EDI file takes the limits the window's EDI import sets by default.
+    if (source.Kind == TSoundingKind::Edi && settings.Limits == TLimitsSource::Default)
+      settings.Limits = TLimitsSource::Data;
     run = InvertStationSource(std::move(source), o->Positional[0], settings, ws, nullptr, &work);
   }
   ReportAutoExcluded(run, err);
+  if (!run.LimitsNote.empty()) err << "orvika-cli: " << run.LimitsNote << "\n";
   if (run.Failure != TStationFailure::None) {
     // Settings the options gave are a bad option; the initial resistivity a
     // file gives is a fault of the data.
-    const bool settingsGiven =
-        o->Values.count("--initial-rho") || o->Values.count("--rho-min") || o->Values.count("--rho-max");
+    const bool settingsGiven = o->Values.count("--initial-rho") || o->Values.count("--rho-min") ||
+                               o->Values.count("--rho-max") || o->Values.count("--limits");
     const int code = run.Failure == TStationFailure::BadSettings && !settingsGiven ? ExitCannotStart
                                                                                    : StationExitCode(run.Failure);
     const std::string message = StationFailureText(run);
@@ -81,6 +85,7 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
     json.Settings = run.Applied;
     json.StepsRequested = settings.Steps;
     json.RmsPerStep = run.Rms;
+    json.LimitsFrom = LimitsSourceName(run.LimitsFrom);
     out << InversionJson(ws, json);
   } else {
     out << texts::RmsHeader << '\n';

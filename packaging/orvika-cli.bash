@@ -20,13 +20,13 @@ _orvika_cli() {
     --out) COMPREPLY=($(compgen -f -X '!*.csv' -- "$cur") $(compgen -d -- "$cur")); return ;;
     --section) COMPREPLY=($(compgen -f -X '!*.@(png|svg|pdf)' -- "$cur") $(compgen -d -- "$cur")); return ;;
     --initial-rho) [[ ${COMP_WORDS[1]} == survey ]] && COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
-    --rho|--thickness|--steps|--rho-min|--rho-max|--exclude|--include|--noise|--seed|--error-floor|--max-error|--jobs|--shard) return ;;
+    --rho|--thickness|--steps|--rho-min|--rho-max|--limits|--exclude|--include|--noise|--seed|--error-floor|--max-error|--jobs|--shard) return ;;
   esac
   local options
   case ${COMP_WORDS[1]} in
     forward) options="--rho --thickness --per-decade --engine --csv --json --plot --scale --edi --noise --seed --help" ;;
-    invert) options="--example --steps --initial-rho --rho-min --rho-max --step-length --exclude --include --max-error --auto-exclude --engine --mode --error-floor --model-out --response-out --json --plot --scale --help" ;;
-    survey) options="--steps --initial-rho --rho-min --rho-max --step-length --max-error --auto-exclude --engine --mode --error-floor --jobs --out --section --shard --quiet --help" ;;
+    invert) options="--example --steps --initial-rho --rho-min --rho-max --limits --step-length --exclude --include --max-error --auto-exclude --engine --mode --error-floor --model-out --response-out --json --plot --scale --help" ;;
+    survey) options="--steps --initial-rho --rho-min --rho-max --limits --step-length --max-error --auto-exclude --engine --mode --error-floor --jobs --out --section --shard --quiet --help" ;;
     convert) options="--mode --error-floor --help" ;;
     example) options="--help" ;;
     *) return ;;

@@ -1,6 +1,7 @@
 #include "core/batch/stationinversion.h"
 
 #include <algorithm>
+#include "core/method/datalimits.h"
 #include "core/method/depthorder.h"
 #include "core/formats/edisoundingtext.h"
 #include "core/base/numtext.h"
@@ -47,10 +48,27 @@ TStationRemedy CannotStartRemedy(TStartOutcome outcome) {
   return TStationRemedy::None;
 }
 
+// The start's limits and initial model when they come from the data; the
+// settings' own when the data give none (no included point: the start
+// refuses them anyway).
+void ApplyDataLimits(const TWorkspace &ws, const TStationSettings &s, TStartSettings &start, TStationRun &run) {
+  const std::optional<TWindowDataLimits> limits = WindowLimitsFromData(ws);
+  if (!limits) return;
+  start.RhoMin = limits->Sliders.RhoMin;
+  start.RhoMax = limits->Sliders.RhoMax;
+  if (!s.InitialRho) start.InitialRho = limits->InitialRho;
+  if (!limits->Sliders.Reached) run.LimitsNote = texts::LimitsBeyondSlidersText(limits->Rule);
+}
+
 }  // namespace
 
-double LabelRounded(double value) {
-  return ParseControlReal(FormatFloat("%5.0f", value, '.'), '.').value_or(0.0);
+const char *LimitsSourceName(TLimitsSource source) {
+  switch (source) {
+    case TLimitsSource::Default: return "default";
+    case TLimitsSource::Options: return "options";
+    case TLimitsSource::Data: return "data";
+  }
+  return "default";
 }
 
 TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const std::atomic<bool> *cancel,
@@ -92,8 +110,11 @@ TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const
   start.InitialRho = LabelRounded(s.InitialRho.value_or(ws.InitialRho));
   start.RhoMin = LabelRounded(s.RhoMin);
   start.RhoMax = LabelRounded(s.RhoMax);
+  run.LimitsFrom = s.Limits;
+  if (s.Limits == TLimitsSource::Data) ApplyDataLimits(ws, s, start, run);
   ws.Engine = s.Engine;
   run.Applied = start;
+  run.SettingsApplied = true;
   begin("starting on " + std::to_string(ws.SoundingCount) + " points");
   run.Start = StartInversion(ws, start);
   end();
@@ -161,6 +182,8 @@ TStationResult StationResultOf(const TStationInput &in, const TStationRun &run, 
     r.Position = TCoordinates{*edi.Latitude, *edi.Longitude};
   r.ExcludedByError = run.ExcludedByError;
   r.ExcludedAutomatically = static_cast<std::int32_t>(run.AutoExcluded.size());
+  if (run.SettingsApplied)
+    r.Limits = TStationLimits{run.Applied.RhoMin, run.Applied.RhoMax, LimitsSourceName(run.LimitsFrom)};
   if (run.Failure != TStationFailure::None) return r;
   r.Status = TStationStatus::Done;
   r.PointsUsed = ws.SubsetCount;

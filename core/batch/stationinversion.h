@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "core/base/numtext.h"
 #include "core/method/forwardengine.h"
 #include "core/method/inversion.h"
 #include "core/formats/soundingsource.h"
@@ -18,6 +19,13 @@
 #include "core/method/workspace.h"
 
 namespace orvika {
+
+// Where a run's model limits come from: the built-in 10..1000 ohm.m, the
+// options, or the data (the rule of core/method/datalimits.h carried to the
+// window's sliders, exactly as the window sets them).
+enum class TLimitsSource { Default, Options, Data };
+// "default", "options", "data": the outputs' words.
+const char *LimitsSourceName(TLimitsSource source);
 
 struct TStationSettings {
   TEdiOptions Edi;                         // how an EDI file becomes a sounding
@@ -30,6 +38,9 @@ struct TStationSettings {
   std::optional<double> InitialRho;        // none: the one the window chooses for the sounding
   double RhoMin = 10.0;
   double RhoMax = 1000.0;
+  // Data: RhoMin and RhoMax from the included points at the start, and an
+  // InitialRho left unset moved within them.
+  TLimitsSource Limits = TLimitsSource::Default;
   TForwardEngine Engine = TForwardEngine::Exact;
 };
 
@@ -69,6 +80,9 @@ struct TStationRun {
   std::int32_t ExcludedByError = 0;         // points the error limit left out (and no --include put back)
   std::vector<TAutoExcludedPoint> AutoExcluded;
   TStartSettings Applied;                   // the settings the start took (resistivities rounded)
+  bool SettingsApplied = false;             // the run came as far as its start
+  TLimitsSource LimitsFrom = TLimitsSource::Default;
+  std::string LimitsNote;                   // when the data ask for more than the sliders reach
   TStartResult Start;
   std::vector<double> Rms;                  // after each step made
   bool Cancelled = false;                   // stopped between steps on request
@@ -80,10 +94,6 @@ struct TStationProgress {
   std::function<void(const std::string &)> Begin;
   std::function<void()> End;
 };
-
-// The window keeps a resistivity as the "%5.0f" text of its label and reads
-// that text back, so only the rounded value ever takes effect.
-double LabelRounded(double value);
 
 // Inverts a sounding already read from path (named in messages) into ws.
 TStationRun InvertStationSource(TSoundingSource source, const std::string &path, const TStationSettings &settings,

@@ -33,6 +33,14 @@ struct TLayerResult {
 };
 
 // What one station's inversion produced: every number the survey prints.
+// The model limits a station's start took, ohm.m, and where they came
+// from ("default", "options", "data").
+struct TStationLimits {
+  double RhoMin = 0.0;
+  double RhoMax = 0.0;
+  std::string From;
+};
+
 struct TStationResult {
   std::string Name;
   std::string File;
@@ -46,6 +54,7 @@ struct TStationResult {
   TStationStatus Status = TStationStatus::Refused;
   std::string Reason;                    // why it was refused; empty when done
   std::vector<TLayerResult> Layers;      // empty when refused
+  std::optional<TStationLimits> Limits;  // none when the station was refused before its start
 };
 
 // A station's refusal before anything was read from it.

@@ -13,7 +13,7 @@ namespace {
 constexpr std::string_view Columns[] = {
     "station", "file", "latitude", "longitude", "points_used", "excluded_by_error",
     "excluded_automatically", "steps", "first_rms", "final_rms", "status", "reason",
-    "layer", "top_m", "rho_ohm_m"};
+    "layer", "top_m", "rho_ohm_m", "rho_min_ohm_m", "rho_max_ohm_m", "limits_from"};
 
 std::string Join(const std::vector<std::string> &fields) {
   std::string line;
@@ -66,8 +66,13 @@ std::string SurveyCsvRows(const TStationResult &s) {
       hasRms ? CsvNumber(s.FinalRms) : std::string(),
       std::string(StatusText(s.Status)),
       CsvField(s.Reason)};
+  // The limits close each row, after the layer columns older readers know.
+  const std::vector<std::string> limits = {s.Limits ? CsvNumber(s.Limits->RhoMin) : std::string(),
+                                           s.Limits ? CsvNumber(s.Limits->RhoMax) : std::string(),
+                                           s.Limits ? CsvField(s.Limits->From) : std::string()};
   if (s.Status != TStationStatus::Done || s.Layers.empty()) {
     station.insert(station.end(), {std::string(), std::string(), std::string()});
+    station.insert(station.end(), limits.begin(), limits.end());
     return Join(station);
   }
   std::string rows;
@@ -76,6 +81,7 @@ std::string SurveyCsvRows(const TStationResult &s) {
     row.push_back(std::to_string(k + 1));
     row.push_back(CsvNumber(s.Layers[k].TopM));
     row.push_back(CsvNumber(s.Layers[k].RhoOhmM));
+    row.insert(row.end(), limits.begin(), limits.end());
     rows += Join(row);
   }
   return rows;

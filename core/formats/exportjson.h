@@ -16,6 +16,8 @@ struct TInversionRun {
   TStartSettings Settings;
   std::int32_t StepsRequested = 0;
   std::vector<double> RmsPerStep;
+  // Where the limits came from: "default", "options" or "data".
+  std::string LimitsFrom = "default";
 };
 
 // A JSON text of a string: quotes, backslash and control characters
