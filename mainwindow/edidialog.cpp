@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include "core/method/depthorder.h"
+#include "core/method/texts.h"
 #include "core/formats/edisoundingtext.h"
 #include "core/method/workspace.h"
 
@@ -44,6 +45,15 @@ TEdiExclusions CountEdiExclusions(const TEdiImport &import, double errorLimit) {
     if (ws.PointIncluded[i] != 1) ++counts.ByError;
   counts.ByDepthOrder = static_cast<std::int32_t>(PointsBreakingDepthOrder(ws).size());
   return counts;
+}
+
+std::optional<TWindowDataLimits> EdiDataLimits(const TEdiImport &import, const TEdiChoice &choice) {
+  const TReadResult read = EdiSoundingAsFile(import);
+  if (read.Status != TReadStatus::Ok) return std::nullopt;
+  TWorkspace ws;
+  InstallSounding(ws, read.Data, choice.ErrorLimit);
+  if (choice.ExcludeBreakers) ExcludePoints(ws, PointsBreakingDepthOrder(ws));
+  return WindowLimitsFromData(ws);
 }
 
 bool EdiReadsInSomeMode(std::string_view bytes, std::string_view stem, double errorFloor) {
@@ -87,6 +97,10 @@ TEdiDialog::TEdiDialog(std::string bytes, std::string stem, const TEdiChoice &ch
   ExcludeBox->setObjectName(QStringLiteral("EdiExcludeBreakers"));
   ExcludeBox->setChecked(choice.ExcludeBreakers);
 
+  LimitsBox = new QCheckBox(QString::fromLatin1(orvika::texts::SetLimitsFromData), this);
+  LimitsBox->setObjectName(QStringLiteral("EdiLimitsFromData"));
+  LimitsBox->setChecked(choice.LimitsFromData);
+
   ExclusionLabel = new QLabel(this);
   ExclusionLabel->setObjectName(QStringLiteral("EdiExclusions"));
   ExclusionLabel->setWordWrap(true);
@@ -104,6 +118,7 @@ TEdiDialog::TEdiDialog(std::string bytes, std::string stem, const TEdiChoice &ch
   layout->addLayout(form);
   layout->addWidget(ExcludeBox);
   layout->addWidget(ExclusionLabel);
+  layout->addWidget(LimitsBox);
   layout->addWidget(Buttons);
 
   connect(ModeBox, &QComboBox::currentIndexChanged, this, [this] { Reimport(); });
@@ -122,6 +137,7 @@ TEdiChoice TEdiDialog::Choice() const {
   choice.ErrorFloor = FErrorFloor;
   choice.ExcludeBreakers = ExcludeBox->isChecked();
   choice.ErrorLimit = LimitBox->value();
+  choice.LimitsFromData = LimitsBox->isChecked();
   return choice;
 }
 
@@ -135,6 +151,13 @@ void TEdiDialog::Reimport() {
 }
 
 void TEdiDialog::UpdateExclusions() {
+  // The box names the limits it will set for the points the choices leave in.
+  const std::optional<orvika::TWindowDataLimits> limits = FImport.Ok ? EdiDataLimits(FImport, Choice()) : std::nullopt;
+  QString limitsText = QString::fromLatin1(orvika::texts::SetLimitsFromData);
+  if (limits)
+    limitsText += QStringLiteral(" (%1)").arg(QString::fromStdString(
+        orvika::texts::LimitRangeText(limits->Sliders.RhoMin, limits->Sliders.RhoMax)));
+  LimitsBox->setText(limitsText);
   if (!FImport.Ok) {
     FExclusions = {};
     ExclusionLabel->setText(QStringLiteral("This mode gives no sounding: choose another."));

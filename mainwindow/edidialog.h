@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <cstdint>
 #include <string>
+#include <optional>
 #include "core/formats/edisounding.h"
+#include "core/method/datalimits.h"
 #include "core/formats/soundingfile.h"
 
 class QCheckBox;
@@ -24,6 +26,7 @@ struct TEdiChoice {
   double ErrorFloor = DefaultEdiErrorFloor;
   bool ExcludeBreakers = true;
   double ErrorLimit = IncludeErrorLimit;  // points with error >= this start excluded
+  bool LimitsFromData = true;             // the limit sliders set from the included points
 };
 
 // How many points each choice excludes when the import is installed.
@@ -36,6 +39,10 @@ struct TEdiExclusions {
 // refused one); ByDepthOrder counts the breakers whether or not they are
 // to be excluded.
 TEdiExclusions CountEdiExclusions(const TEdiImport &import, double errorLimit);
+
+// The limits the install sets from the data of an accepted import with
+// these choices; nothing for a refused import or no included point.
+std::optional<TWindowDataLimits> EdiDataLimits(const TEdiImport &import, const TEdiChoice &choice);
 
 // True when the bytes import in at least one mode.
 bool EdiReadsInSomeMode(std::string_view bytes, std::string_view stem, double errorFloor);
@@ -67,6 +74,7 @@ class TEdiDialog : public QDialog {
   QComboBox *ModeBox = nullptr;
   QPlainTextEdit *ReportText = nullptr;
   QCheckBox *ExcludeBox = nullptr;
+  QCheckBox *LimitsBox = nullptr;
   QDoubleSpinBox *LimitBox = nullptr;
   QLabel *ExclusionLabel = nullptr;
   QDialogButtonBox *Buttons = nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "core/method/datalimits.h"
 #include "core/method/slopes.h"
 #include "core/method/synthetic.h"
 #include "core/formats/soundingfile.h"
@@ -124,6 +125,9 @@ class TForm1 : public QWidget {
   // would change them.
   void ExcludeBreakingPointsClick();
   void IncludeAllPointsClick();
+  // The Parameters chart's menu (unit1_datalimits.cpp): the limit sliders
+  // moved to hold the included points' range.
+  void SetLimitsFromDataClick();
   // Forward tool (unit1_forward.cpp).
   void Button9Click();
   void UpDown2Click();
@@ -218,8 +222,17 @@ class TForm1 : public QWidget {
     bool Cancelled = false;
     double ErrorLimit = orvika::IncludeErrorLimit;
     bool ExcludeBreakers = false;
+    bool LimitsFromData = false;
   };
   TSoundingLoad ReadSoundingForWindow(const std::string &path);
+
+  // Limits from the data (unit1_datalimits.cpp).
+  void BuildDataLimitsAction();
+  // The entry's range and state from the include flags of now.
+  void UpdateDataLimitsAction();
+  // The sliders, their labels and an initial model outside them set; says
+  // so when the sliders fall short of the data.
+  void ApplyDataLimits(const orvika::TWindowDataLimits &limits);
 
   // Depth order (unit1_depthorder.cpp).
   void BuildDepthOrderActions();
@@ -335,6 +348,7 @@ class TForm1 : public QWidget {
   TSerie *BreakingSeries = nullptr;  // created with the first marks
   QAction *ExcludeBreakingAction = nullptr;
   QAction *IncludeAllAction = nullptr;
+  QAction *SetLimitsFromDataAction = nullptr;
 
   orvika::window::TEdiChoice FEdiChoice;
   TEdiDialogRunner FEdiDialogRunner;

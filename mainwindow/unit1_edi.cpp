@@ -36,5 +36,6 @@ TForm1::TSoundingLoad TForm1::ReadSoundingForWindow(const std::string &path) {
   load.Read = orvika::EdiSoundingAsFile(dialog.Import());
   load.ErrorLimit = FEdiChoice.ErrorLimit;
   load.ExcludeBreakers = FEdiChoice.ExcludeBreakers;
+  load.LimitsFromData = FEdiChoice.LimitsFromData;
   return load;
 }
