@@ -15,17 +15,6 @@
 
 namespace orvika::cli {
 
-namespace {
-
-// The points --auto-exclude left out, one line each on stderr.
-void ReportAutoExcluded(const TStationRun &run, std::ostream &err) {
-  for (const auto &p : run.AutoExcluded)
-    err << "orvika-cli: point " << p.Number << " (period " << FormatFloat("%.4e", p.Period)
-        << " s) left out: " << DepthOrderReason << "\n";
-}
-
-}  // namespace
-
 int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
               const TPictureWriter &writer) {
   std::string error;

@@ -84,6 +84,8 @@ std::string ReadEdiOptions(const TOptions &o, TEdiOptions &options);
 inline constexpr const char *EdiOptionsOnlyText = "--mode and --error-floor apply to EDI files only";
 // True when either EDI option was given.
 bool HasEdiOptions(const TOptions &o);
+int RunEnsemble(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
+                const TPictureWriter &writer);
 int RunSurvey(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 
 }  // namespace orvika::cli

@@ -10,6 +10,7 @@
 #include "plotpanel/plotformat.h"
 #include "plotpanel/plotpanel.h"
 #include "views/curves.h"
+#include "views/ensembleplot.h"
 #include "views/fonts.h"
 #include "views/lclcolors.h"
 #include "views/panelsetup.h"
@@ -66,9 +67,22 @@ void DrawSmooth(const TPictureRequest &r, TPlotPanel &curve, TPlotPanel &model) 
   DrawLayeredModel(rho, thickness, L, model);
 }
 
+// The ensemble's band and layer counts, as the interpretation window shows them.
+std::string WriteEnsemblePicture(const TPictureRequest &request) {
+  views::TEnsemblePlot plot;
+  plot.setAttribute(Qt::WA_DontShowOnScreen);
+  plot.setFont(views::WindowFont());
+  plot.resize(760, 560);
+  plot.SetResult(request.Ensemble);
+  const QString path = QFile::decodeName(QByteArray::fromStdString(request.Path));
+  const QString problem = views::SavePicture(views::WidgetPicture(plot), path, request.Scale);
+  return problem.isEmpty() ? std::string() : QFile::encodeName(problem).toStdString();
+}
+
 }  // namespace
 
 std::string WritePicture(const TPictureRequest &request) {
+  if (request.Ensemble) return WriteEnsemblePicture(request);
   QWidget host;
   host.setAttribute(Qt::WA_DontShowOnScreen);
   // The panels take the window's font and colour, so the picture looks like the window.

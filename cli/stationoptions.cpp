@@ -1,6 +1,8 @@
 #include "cli/stationoptions.h"
 
+#include <charconv>
 #include <cmath>
+#include <ostream>
 #include "core/method/domain.h"
 #include "core/formats/edisounding.h"
 #include "core/base/numtext.h"
@@ -9,6 +11,19 @@
 namespace orvika::cli {
 
 namespace {
+
+// A whole-number option from low to high into value (left as it is when absent).
+std::string ReadWhole(const TOptions &o, const char *name, std::int64_t low, std::int64_t high, std::int64_t &value) {
+  const auto it = o.Values.find(name);
+  if (it == o.Values.end()) return {};
+  const std::string &text = it->second;
+  std::int64_t v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || v < low || v > high)
+    return std::string(name) + ": give a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+  value = v;
+  return {};
+}
 
 constexpr double StepLengthTenths = 10.0;
 
@@ -83,6 +98,31 @@ std::optional<std::string> ReadStationSettings(const TOptions &o, bool allowAuto
     for (const std::int32_t x : s.Exclude)
       if (k == x) return "point " + std::to_string(k) + " is both excluded and included";
   return std::nullopt;
+}
+
+std::string ReadEnsembleOptions(const TOptions &o, TEnsembleOptions &e) {
+  std::int64_t chains = e.Chains, jobs = e.Jobs, layers = e.MaxLayers;
+  for (const std::string &problem :
+       {ReadWhole(o, "--iterations", 1, 1'000'000'000, e.Iterations), ReadWhole(o, "--chains", 1, 256, chains),
+        ReadWhole(o, "--jobs", 1, 1024, jobs), ReadWhole(o, "--max-layers", 1, 200, layers),
+        ReadWhole(o, "--burn-in", 0, 999'999'999, e.BurnIn), ReadWhole(o, "--thin", 1, 1'000'000'000, e.Thin)})
+    if (!problem.empty()) return problem;
+  e.Chains = static_cast<int>(chains);
+  e.Jobs = static_cast<int>(jobs);
+  e.MaxLayers = static_cast<int>(layers);
+  if (const auto it = o.Values.find("--seed"); it != o.Values.end()) {
+    const std::string &text = it->second;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), e.Seed);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
+      return "--seed: give a whole number from 0 to 18446744073709551615";
+  }
+  return EnsembleOptionsProblem(e);
+}
+
+void ReportAutoExcluded(const TStationRun &run, std::ostream &err) {
+  for (const auto &p : run.AutoExcluded)
+    err << "orvika-cli: point " << p.Number << " (period " << FormatFloat("%.4e", p.Period)
+        << " s) left out: " << DepthOrderReason << "\n";
 }
 
 int StationExitCode(TStationFailure failure) {

@@ -5,6 +5,7 @@
 #include <string>
 #include "cli/options.h"
 #include "core/batch/stationinversion.h"
+#include "core/method/ensemble.h"
 
 namespace orvika::cli {
 
@@ -16,6 +17,14 @@ std::optional<std::string> ReadStationSettings(const TOptions &o, bool allowAuto
 
 // --engine exact|fast into engine, which holds the default. A reason when unusable.
 std::optional<std::string> ReadEngine(const TOptions &o, TForwardEngine &engine);
+
+// --iterations, --chains, --jobs, --seed, --max-layers, --burn-in and
+// --thin into options, starting from its values; "" when usable, else the
+// reason (also EnsembleOptionsProblem's).
+std::string ReadEnsembleOptions(const TOptions &o, TEnsembleOptions &options);
+
+// The points --auto-exclude left out, one line each on err.
+void ReportAutoExcluded(const TStationRun &run, std::ostream &err);
 
 // The exit code of a station's failure, as invert reports it.
 int StationExitCode(TStationFailure failure);

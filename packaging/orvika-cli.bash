@@ -5,7 +5,7 @@ _orvika_cli() {
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD-1]}
   if [ "$COMP_CWORD" -eq 1 ]; then
-    COMPREPLY=($(compgen -W "example forward invert occam convert survey --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "example forward invert occam convert ensemble survey --help --version" -- "$cur"))
     return
   fi
   case $prev in
@@ -18,19 +18,20 @@ _orvika_cli() {
     --engine) COMPREPLY=($(compgen -W "exact fast" -- "$cur")); return ;;
     --use) COMPREPLY=($(compgen -W "rho phase both" -- "$cur")); return ;;
     --roughness) COMPREPLY=($(compgen -W "first second" -- "$cur")); return ;;
-    --method) COMPREPLY=($(compgen -W "teaching occam" -- "$cur")); return ;;
+    --method) COMPREPLY=($(compgen -W "teaching occam ensemble" -- "$cur")); return ;;
     --mode) COMPREPLY=($(compgen -W "xy yx det" -- "$cur")); return ;;
     --out) COMPREPLY=($(compgen -f -X '!*.csv' -- "$cur") $(compgen -d -- "$cur")); return ;;
     --section) COMPREPLY=($(compgen -f -X '!*.@(png|svg|pdf)' -- "$cur") $(compgen -d -- "$cur")); return ;;
     --initial-rho) [[ ${COMP_WORDS[1]} == survey ]] && COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
-    --rho|--thickness|--steps|--rho-min|--rho-max|--exclude|--include|--noise|--seed|--error-floor|--max-error|--jobs|--shard|--layers|--target|--rho-floor|--phase-floor|--max-iterations) return ;;
+    --rho|--thickness|--steps|--rho-min|--rho-max|--exclude|--include|--noise|--seed|--error-floor|--max-error|--jobs|--shard|--layers|--target|--rho-floor|--phase-floor|--max-iterations|--iterations|--chains|--max-layers|--burn-in|--thin) return ;;
   esac
   local options
   case ${COMP_WORDS[1]} in
     forward) options="--rho --thickness --per-decade --engine --csv --json --plot --scale --edi --noise --seed --help" ;;
     invert) options="--example --steps --initial-rho --rho-min --rho-max --step-length --exclude --include --max-error --auto-exclude --engine --mode --error-floor --model-out --response-out --json --plot --scale --help" ;;
     occam) options="--layers --target --use --rho-floor --phase-floor --max-iterations --roughness --exclude --include --max-error --auto-exclude --mode --error-floor --model-out --response-out --json --plot --scale --help" ;;
-    survey) options="--method --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --steps --initial-rho --rho-min --rho-max --step-length --max-error --auto-exclude --engine --mode --error-floor --jobs --out --section --shard --quiet --help" ;;
+    survey) options="--method --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --iterations --chains --seed --max-layers --burn-in --thin --steps --initial-rho --rho-min --rho-max --step-length --max-error --auto-exclude --engine --mode --error-floor --jobs --out --section --shard --quiet --help" ;;
+    ensemble) options="--iterations --chains --jobs --seed --max-layers --burn-in --thin --max-error --auto-exclude --exclude --include --mode --error-floor --json --out --plot --scale --quiet --help" ;;
     convert) options="--mode --error-floor --help" ;;
     example) options="--help" ;;
     *) return ;;

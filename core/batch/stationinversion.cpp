@@ -159,6 +159,15 @@ TStationRun InvertStationSource(TSoundingSource source, const std::string &path,
   return run;
 }
 
+TStationRun PrepareStationSource(TSoundingSource source, const std::string &path, const TStationSettings &s,
+                                 TWorkspace &ws) {
+  TStationRun run;
+  if (!InstallStationSource(source, path, s, ws, run)) return run;
+  run.Source = std::move(source);
+  ApplyPointChoices(ws, s, run);
+  return run;
+}
+
 TStationRun InvertStationFile(const std::string &path, const TStationSettings &s, TWorkspace &ws,
                               const std::atomic<bool> *cancel) {
   return InvertStationSource(ReadSoundingSource(path, s.Edi), path, s, ws, cancel);

@@ -100,6 +100,13 @@ TStationRun InvertStationSource(TSoundingSource source, const std::string &path,
                                 TWorkspace &ws, const std::atomic<bool> *cancel = nullptr,
                                 const TStationProgress *progress = nullptr);
 
+// Installs a sounding already read from path into ws as InvertStationSource
+// does (error limit, point choices, depth-order rule) but starts nothing:
+// for a method that fits the included points itself. Failure is None,
+// CannotOpen, Unreadable or BadPointNumber.
+TStationRun PrepareStationSource(TSoundingSource source, const std::string &path, const TStationSettings &settings,
+                                 TWorkspace &ws);
+
 // Reads the file and inverts it into ws.
 TStationRun InvertStationFile(const std::string &path, const TStationSettings &settings, TWorkspace &ws,
                               const std::atomic<bool> *cancel = nullptr);

@@ -45,12 +45,13 @@ std::string CsvField(std::string_view text) {
 
 std::string CsvNumber(double value) { return ExactNumber(value); }
 
-std::string SurveyCsvHeader() {
+std::string SurveyCsvHeader(bool band) {
   std::vector<std::string> fields(std::begin(Columns), std::end(Columns));
+  if (band) fields.insert(fields.end(), {"rho_p5_ohm_m", "rho_p95_ohm_m"});
   return Join(fields);
 }
 
-std::string SurveyCsvRows(const TStationResult &s) {
+std::string SurveyCsvRows(const TStationResult &s, bool band) {
   // Without a step there is no misfit yet, as `invert --steps 0` prints none.
   const bool hasRms = s.Status == TStationStatus::Done && s.Steps > 0;
   std::vector<std::string> station = {
@@ -68,6 +69,7 @@ std::string SurveyCsvRows(const TStationResult &s) {
       CsvField(s.Reason)};
   if (s.Status != TStationStatus::Done || s.Layers.empty()) {
     station.insert(station.end(), {std::string(), std::string(), std::string()});
+    if (band) station.insert(station.end(), {std::string(), std::string()});
     return Join(station);
   }
   std::string rows;
@@ -76,6 +78,10 @@ std::string SurveyCsvRows(const TStationResult &s) {
     row.push_back(std::to_string(k + 1));
     row.push_back(CsvNumber(s.Layers[k].TopM));
     row.push_back(CsvNumber(s.Layers[k].RhoOhmM));
+    if (band) {
+      row.push_back(k < s.LowOhmM.size() ? CsvNumber(s.LowOhmM[k]) : std::string());
+      row.push_back(k < s.HighOhmM.size() ? CsvNumber(s.HighOhmM[k]) : std::string());
+    }
     rows += Join(row);
   }
   return rows;

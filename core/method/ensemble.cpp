@@ -176,7 +176,9 @@ class TChain {
   TFastForwardScratch Scratch;
 };
 
-std::string CheckOptions(const TEnsembleOptions &o) {
+}  // namespace
+
+std::string EnsembleOptionsProblem(const TEnsembleOptions &o) {
   if (o.Iterations < 1 || o.Iterations > 1'000'000'000) return "the iterations must lie from 1 to 1000000000";
   if (o.Chains < 1 || o.Chains > 256) return "the chains must lie from 1 to 256";
   if (o.Jobs < 0 || o.Jobs > 1024) return "the jobs must lie from 1 to 1024";
@@ -186,8 +188,20 @@ std::string CheckOptions(const TEnsembleOptions &o) {
   if (o.DepthCells < 2 || o.DepthCells > 10000 || o.RhoBins < 2 || o.RhoBins > 10000)
     return "the grids must have from 2 to 10000 cells";
   if (!(o.BirthStep > 0.0) || !(o.RhoStep > 0.0) || !(o.DepthStep > 0.0)) return "the proposal steps must be positive";
+  const std::int64_t burnIn = EnsembleBurnIn(o);
+  // The kept models after burn-in are iterations burnIn..Iterations-1 whose
+  // index + 1 is a multiple of Thin.
+  if (o.Iterations / o.Thin - burnIn / o.Thin < 1) return "the thinning keeps no model after the burn-in";
+  // Every kept model stores one value per depth cell and every Thin-th
+  // iteration one misfit: the options must not ask for more memory than that bound.
+  const double stored = static_cast<double>(o.Chains) * static_cast<double>(o.Iterations / o.Thin) *
+                        static_cast<double>(o.DepthCells + 1);
+  if (stored > static_cast<double>(MaxEnsembleStoredValues))
+    return "the run would keep too many models: raise the thinning or lower the iterations, chains or depth cells";
   return {};
 }
+
+namespace {
 
 // Percentile q (0..1) of sorted values, interpolating between order statistics.
 double Percentile(const std::vector<double> &sorted, double q) {
@@ -311,7 +325,7 @@ TEnsembleResult RunEnsemble(const TMtData &data, const TEnsembleOptions &options
     result.Reason = "the sounding has no included points";
     return result;
   }
-  result.Reason = CheckOptions(options);
+  result.Reason = EnsembleOptionsProblem(options);
   if (!result.Reason.empty()) return result;
 
   TRun run{options, EnsemblePriorFor(data, options), WeighData(data, options.Use, options.Floors), data.Period, {}, 0.0, 0};
@@ -323,7 +337,7 @@ TEnsembleResult RunEnsemble(const TMtData &data, const TEnsembleOptions &options
     result.Reason = "no data to fit: the sounding has no phases";
     return result;
   }
-  run.BurnIn = options.BurnIn < 0 ? options.Iterations / 2 : options.BurnIn;
+  run.BurnIn = EnsembleBurnIn(options);
   run.CellWidth = (run.Prior.LogDepthMax - run.Prior.LogDepthMin) / options.DepthCells;
   for (int c = 0; c < options.DepthCells; ++c) run.CellLogDepth.push_back(run.Prior.LogDepthMin + (c + 0.5) * run.CellWidth);
 

@@ -64,6 +64,9 @@ struct TEnsembleOptions {
   int RhoBins = 100;
 };
 
+// The burn-in a run takes: BurnIn, or half the iterations when negative.
+inline std::int64_t EnsembleBurnIn(const TEnsembleOptions &o) { return o.BurnIn < 0 ? o.Iterations / 2 : o.BurnIn; }
+
 // The prior's ranges for a sounding: log10 resistivity over the data's
 // apparent resistivities widened by two decades on each side; log10 depth
 // from a third of the shallowest Bostick depth sqrt(rho_a T / (2 pi mu0)) to
@@ -111,6 +114,14 @@ struct TEnsembleResult {
   std::vector<std::int64_t> LayerCountHistogram;
   std::vector<TChainStats> Chains;
 };
+
+// The most values (kept models x (depth cells + 1), over all chains) a run
+// may store: 25 million doubles, 200 MB. Longer runs thin more.
+inline constexpr std::int64_t MaxEnsembleStoredValues = 25'000'000;
+
+// Why the options cannot run (a count or step out of range, a thinning
+// that keeps nothing, more to store than MaxEnsembleStoredValues), or "".
+std::string EnsembleOptionsProblem(const TEnsembleOptions &options);
 
 // Called from the worker threads with the iterations done over all chains
 // (monotone, not every iteration); must be thread-safe.

@@ -100,4 +100,48 @@ TEST(CtrlC, StopsALongInversionAtOnceAndWritesNothing) {
   fs::remove_all(dir);
 }
 
+// The ensemble stops its chains at the first Ctrl-C and writes the models
+// kept so far, complete, with status 130.
+TEST(CtrlC, StopsAnEnsembleAndWritesWhatItKept) {
+  const fs::path dir = fs::temp_directory_path() / ("orvika_interrupt_ensemble_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path sounding = dir / "s.txt";
+  const fs::path table = dir / "band.csv";
+  {
+    std::ofstream out(sounding);
+    out << orvika::fixtures::SoundingFileText(orvika::fixtures::SoundingOf(
+        20, [](int i) { return std::pow(10.0, -2.0 + 0.25 * i); }, [](int i) { return 50.0 + 5.0 * i; }));
+  }
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0) << std::strerror(errno);
+  if (child == 0) {
+    // Hours of work: only Ctrl-C ends it in time.
+    execl(ORVIKA_CLI_PROGRAM, "orvika-cli", "ensemble", sounding.c_str(), "--iterations", "20000000", "--chains", "1",
+          "--burn-in", "0", "--thin", "100", "--out", table.c_str(), static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  const std::string shown = ReadUntil(master, "iterations", Clock::now() + std::chrono::seconds(60));
+  EXPECT_NE(shown.find("iterations  elapsed"), std::string::npos) << shown;
+  termios modes{};
+  ASSERT_EQ(tcgetattr(master, &modes), 0);
+  const char interrupt = static_cast<char>(modes.c_cc[VINTR]);
+  ASSERT_EQ(write(master, &interrupt, 1), 1);
+  int status = WaitFor(child, Clock::now() + std::chrono::seconds(20));
+  if (status == -1) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    ADD_FAILURE() << "orvika-cli went on after Ctrl-C";
+  } else {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+  }
+  close(master);
+  std::ifstream in(table);
+  std::string header, row;
+  std::getline(in, header);
+  EXPECT_EQ(header, "depth_m,p5,p50,p95,mean,interface_probability");
+  EXPECT_TRUE(std::getline(in, row) && !row.empty());
+  fs::remove_all(dir);
+}
+
 }  // namespace
