@@ -158,7 +158,6 @@ std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, 
     plan.SectionPath = it->second;
   }
   if (const auto it = o.Values.find("--out"); it != o.Values.end()) plan.OutPath = it->second;
-  if (auto e = ReadSurveyMethod(o, plan)) return e;
   if (o.Positional.empty()) return "survey needs at least one INPUT (a file or a folder)";
   const std::vector<TStationInput> all = ExpandSurveyInputs(o.Positional);
   if (all.empty()) return "no .mtx or .edi files in the INPUT given";
