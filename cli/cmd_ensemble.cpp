@@ -63,18 +63,11 @@ int RunEnsemble(const std::vector<std::string> &args, std::ostream &out, std::os
   if (o->Positional.size() != 1) return UsageError(err, "ensemble needs one sounding FILE");
 
   const std::string &path = o->Positional[0];
-  TSoundingSource source = ReadSoundingSource(path, settings.Edi);
-  if (source.Kind == TSoundingKind::SoundingFile && source.Read.Status == TReadStatus::Ok && HasEdiOptions(*o))
-    return UsageError(err, EdiOptionsOnlyText);
-  if (source.Kind == TSoundingKind::Edi) PrintLines(err, EdiReportLines(source.Edi));
+  int refused = ExitOk;
+  std::optional<TSoundingSource> source = ReadCommandSource(*o, path, settings.Edi, err, refused);
+  if (!source) return refused;
   TWorkspace ws;
-  const TStationRun prepared = PrepareStationSource(std::move(source), path, settings, ws);
-  ReportAutoExcluded(prepared, err);
-  if (prepared.Failure != TStationFailure::None) {
-    const int code = StationExitCode(prepared.Failure);
-    const std::string message = StationFailureText(prepared);
-    return code == ExitUsage ? UsageError(err, message) : Fail(err, {code, message});
-  }
+  if (const int failed = ReportIntake(PrepareStationSource(std::move(*source), path, settings, ws), err)) return failed;
 
   const TEnsembleResult result =
       Sample(IncludedMtData(ws), options, IsTerminal(err) && !o->Values.count("--quiet"), err);

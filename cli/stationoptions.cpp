@@ -125,6 +125,26 @@ void ReportAutoExcluded(const TStationRun &run, std::ostream &err) {
         << " s) left out: " << DepthOrderReason << "\n";
 }
 
+std::optional<TSoundingSource> ReadCommandSource(const TOptions &o, const std::string &path, const TEdiOptions &edi,
+                                                 std::ostream &err, int &code) {
+  TSoundingSource source = ReadSoundingSource(path, edi);
+  // The EDI options cannot change a sounding file's numbers: saying nothing would mislead.
+  if (source.Kind == TSoundingKind::SoundingFile && source.Read.Status == TReadStatus::Ok && HasEdiOptions(o)) {
+    code = UsageError(err, EdiOptionsOnlyText);
+    return std::nullopt;
+  }
+  if (source.Kind == TSoundingKind::Edi) PrintLines(err, EdiReportLines(source.Edi));
+  return source;
+}
+
+int ReportIntake(const TStationRun &run, std::ostream &err) {
+  ReportAutoExcluded(run, err);
+  if (run.Failure == TStationFailure::None) return ExitOk;
+  const int code = StationExitCode(run.Failure);
+  const std::string message = StationFailureText(run);
+  return code == ExitUsage ? UsageError(err, message) : Fail(err, {code, message});
+}
+
 int StationExitCode(TStationFailure failure) {
   switch (failure) {
     case TStationFailure::None: return ExitOk;

@@ -26,6 +26,17 @@ std::string ReadEnsembleOptions(const TOptions &o, TEnsembleOptions &options);
 // The points --auto-exclude left out, one line each on err.
 void ReportAutoExcluded(const TStationRun &run, std::ostream &err);
 
+// The sounding FILE of a one-sounding command (ensemble, occam): read as
+// invert reads it, an EDI file's report printed on err. Nothing, with the
+// usage failure's code in code, when the EDI options were given for a
+// sounding file.
+std::optional<TSoundingSource> ReadCommandSource(const TOptions &o, const std::string &path, const TEdiOptions &edi,
+                                                 std::ostream &err, int &code);
+
+// The intake's end for a one-sounding command: the points left out listed,
+// and a failure reported; its exit code, ExitOk when there was none.
+int ReportIntake(const TStationRun &run, std::ostream &err);
+
 // The exit code of a station's failure, as invert reports it.
 int StationExitCode(TStationFailure failure);
 
