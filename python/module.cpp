@@ -145,7 +145,7 @@ TStationSettings StationSettings(const py::dict &k) {
   s.InitialRho = initialRho;
   s.StepLength = StepLengthFromSlider(static_cast<int>(std::round(stepLength * 10.0)));
   s.Engine = EngineOf(k["engine"].cast<std::string>());
-  s.AutoExclude = k["auto_exclude"].cast<bool>();
+  s.ExcludeBreakers = k["auto_exclude"].cast<bool>();
   s.Exclude = exclude;
   s.Include = include;
   s.Edi = EdiOptionsOf(k["mode"].cast<std::string>(), k["error_floor"].cast<double>());
