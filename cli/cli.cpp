@@ -47,7 +47,7 @@ bool IsHelpWord(const std::string &a) { return a == "--help" || a == "-h"; }
 
 std::string HelpText() {
   std::string text = HelpHead;
-  for (const TCommandSpec &command : Commands()) text += command.GlobalHelp;
+  for (const TCommandEntry &command : Commands()) text += command.GlobalHelp;
   return text + HelpTail;
 }
 
@@ -63,7 +63,7 @@ int Run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
     out << "orvika-cli " << Version << "\n";
     return ExitOk;
   }
-  const TCommandSpec *command = FindCommand(name);
+  const TCommandEntry *command = FindCommand(name);
   if (!command) return UsageError(err, "unknown command " + name);
   // COMMAND --help anywhere on its line: that command's options, nothing run.
   for (std::size_t i = 1; i < args.size(); ++i) {

@@ -9,28 +9,28 @@ namespace orvika::cli {
 namespace {
 
 // Options several commands share, written once.
-constexpr TOptionSpec Plot{"--plot", "FILE", "write the curve and model plots: FILE.png, FILE.svg or FILE.pdf"};
-constexpr TOptionSpec Scale{"--scale", "N", "PNG pixels per window pixel, 1 to 4 (default 1; needs --plot)"};
-constexpr TOptionSpec Steps{"--steps", "N", "steps to make, 0 to 50 (default 50)"};
-constexpr TOptionSpec RhoMin{"--rho-min", "A", "lower resistivity limit in ohm.m (default 10)"};
-constexpr TOptionSpec RhoMax{"--rho-max", "B", "upper resistivity limit in ohm.m (default 1000)"};
-constexpr TOptionSpec StepLength{"--step-length", "S", "0.1 to 1.0 in tenths (default 0.5)"};
-constexpr TOptionSpec MaxError{"--max-error", "E", "points start included when their error is below E (default 0.1)"};
-constexpr TOptionSpec AutoExclude{"--auto-exclude", "", "leave out the points that break the depth order"};
-constexpr TOptionSpec ExactEngine{"--engine", "exact|fast", "the forward engine (default exact, the window's numbers)"};
-constexpr TOptionSpec Mode{"--mode", "xy|yx|det", "the impedance of a transfer-function file (default det, the determinant)"};
-constexpr TOptionSpec Layers{"--layers", "N", "layers of the smooth model's mesh, 4 to 500 (default 60)"};
-constexpr TOptionSpec Target{"--target", "RMS", "the misfit the smooth model reaches (default 1)"};
-constexpr TOptionSpec Use{"--use", "rho|phase|both", "the data the smooth model fits (default both)"};
-constexpr TOptionSpec RhoFloor{"--rho-floor", "F", "least relative error of rho_a (default 0.05)"};
-constexpr TOptionSpec PhaseFloor{"--phase-floor", "DEG", "least phase error in degrees (default: the one matching --rho-floor)"};
-constexpr TOptionSpec MaxIterations{"--max-iterations", "K", "smooth-model iterations, 1 to 1000 (default 30)"};
-constexpr TOptionSpec Roughness{"--roughness", "first|second", "differences the roughness takes (default first)"};
-constexpr TOptionSpec Bound{"--bound", "", "add the best possible RMS, the model's RMS in that misfit and their ratio"};
-constexpr TOptionSpec ErrorFloor{"--error-floor", "F", "least relative error of an EDI point, 0 to 1 (default 0.05)"};
+constexpr TOptionEntry Plot{"--plot", "FILE", "write the curve and model plots: FILE.png, FILE.svg or FILE.pdf"};
+constexpr TOptionEntry Scale{"--scale", "N", "PNG pixels per window pixel, 1 to 4 (default 1; needs --plot)"};
+constexpr TOptionEntry Steps{"--steps", "N", "steps to make, 0 to 50 (default 50)"};
+constexpr TOptionEntry RhoMin{"--rho-min", "A", "lower resistivity limit in ohm.m (default 10)"};
+constexpr TOptionEntry RhoMax{"--rho-max", "B", "upper resistivity limit in ohm.m (default 1000)"};
+constexpr TOptionEntry StepLength{"--step-length", "S", "0.1 to 1.0 in tenths (default 0.5)"};
+constexpr TOptionEntry MaxError{"--max-error", "E", "points start included when their error is below E (default 0.1)"};
+constexpr TOptionEntry AutoExclude{"--auto-exclude", "", "leave out the points that break the depth order"};
+constexpr TOptionEntry ExactEngine{"--engine", "exact|fast", "the forward engine (default exact, the window's numbers)"};
+constexpr TOptionEntry Mode{"--mode", "xy|yx|det", "the impedance of a transfer-function file (default det, the determinant)"};
+constexpr TOptionEntry Layers{"--layers", "N", "layers of the smooth model's mesh, 4 to 500 (default 60)"};
+constexpr TOptionEntry Target{"--target", "RMS", "the misfit the smooth model reaches (default 1)"};
+constexpr TOptionEntry Use{"--use", "rho|phase|both", "the data the smooth model fits (default both)"};
+constexpr TOptionEntry RhoFloor{"--rho-floor", "F", "least relative error of rho_a (default 0.05)"};
+constexpr TOptionEntry PhaseFloor{"--phase-floor", "DEG", "least phase error in degrees (default: the one matching --rho-floor)"};
+constexpr TOptionEntry MaxIterations{"--max-iterations", "K", "smooth-model iterations, 1 to 1000 (default 30)"};
+constexpr TOptionEntry Roughness{"--roughness", "first|second", "differences the roughness takes (default first)"};
+constexpr TOptionEntry Bound{"--bound", "", "add the best possible RMS, the model's RMS in that misfit and their ratio"};
+constexpr TOptionEntry ErrorFloor{"--error-floor", "F", "least relative error of an EDI point, 0 to 1 (default 0.05)"};
 
-const std::vector<TCommandSpec> &Table() {
-  static const std::vector<TCommandSpec> table{
+const std::vector<TCommandEntry> &Table() {
+  static const std::vector<TCommandEntry> table{
       {"example",
        R"(  orvika-cli example
       The built-in example sounding in the sounding-file format.
@@ -300,23 +300,23 @@ constexpr std::size_t OptionColumn = 20;
 
 }  // namespace
 
-const std::vector<TCommandSpec> &Commands() { return Table(); }
+const std::vector<TCommandEntry> &Commands() { return Table(); }
 
-const TCommandSpec *FindCommand(std::string_view name) {
+const TCommandEntry *FindCommand(std::string_view name) {
   const auto &table = Table();
-  const auto it = std::find_if(table.begin(), table.end(), [name](const TCommandSpec &c) { return c.Name == name; });
+  const auto it = std::find_if(table.begin(), table.end(), [name](const TCommandEntry &c) { return c.Name == name; });
   return it == table.end() ? nullptr : &*it;
 }
 
-std::set<std::string> KnownOptions(const TCommandSpec &command) {
+std::set<std::string> KnownOptions(const TCommandEntry &command) {
   std::set<std::string> names{std::string(HelpOption)};
-  for (const TOptionSpec &o : command.Options) names.emplace(o.Name);
+  for (const TOptionEntry &o : command.Options) names.emplace(o.Name);
   return names;
 }
 
-std::set<std::string> FlagNames(const TCommandSpec &command) {
+std::set<std::string> FlagNames(const TCommandEntry &command) {
   std::set<std::string> names{std::string(HelpOption)};
-  for (const TOptionSpec &o : command.Options)
+  for (const TOptionEntry &o : command.Options)
     if (o.Value.empty()) names.emplace(o.Name);
   return names;
 }
@@ -339,12 +339,12 @@ std::string OptionLine(std::string_view name, std::string_view value, std::strin
 
 }  // namespace
 
-std::string CommandHelpText(const TCommandSpec &command) {
+std::string CommandHelpText(const TCommandEntry &command) {
   std::string text = "Usage: orvika-cli ";
   text.append(command.Usage).append("\n  ").append(command.Summary).append("\n");
   if (command.Options.empty()) return text;
   text += "\nOptions:\n";
-  for (const TOptionSpec &o : command.Options) text += OptionLine(o.Name, o.Value, o.Help);
+  for (const TOptionEntry &o : command.Options) text += OptionLine(o.Name, o.Value, o.Help);
   return text + OptionLine(HelpOption, "", "this text");
 }
 

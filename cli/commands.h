@@ -13,7 +13,7 @@
 
 namespace orvika::cli {
 
-struct TOptionSpec {
+struct TOptionEntry {
   std::string_view Name;   // "--steps"
   std::string_view Value;  // what follows it ("N"); empty for a flag
   std::string_view Help;   // its line in COMMAND --help
@@ -22,7 +22,7 @@ struct TOptionSpec {
 using TCommandRunner = int (*)(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
                                const TPictureWriter &writer);
 
-struct TCommandSpec {
+struct TCommandEntry {
   std::string_view Name;
   // The global help's entry: the usage lines and the paragraph under them,
   // as printed; it names every option of the command (a test checks it).
@@ -30,22 +30,22 @@ struct TCommandSpec {
   // COMMAND --help: "Usage: orvika-cli " + Usage, then the summary lines.
   std::string_view Usage;
   std::string_view Summary;
-  std::vector<TOptionSpec> Options;  // --help, which every command takes, is not listed
+  std::vector<TOptionEntry> Options;  // --help, which every command takes, is not listed
   TCommandRunner Run;
 };
 
 // Every command, in the order the global help lists them.
-const std::vector<TCommandSpec> &Commands();
+const std::vector<TCommandEntry> &Commands();
 
 // The command named name, or nullptr.
-const TCommandSpec *FindCommand(std::string_view name);
+const TCommandEntry *FindCommand(std::string_view name);
 
 // The names a command accepts (its options and --help), and those of them
 // that take no value.
-std::set<std::string> KnownOptions(const TCommandSpec &command);
-std::set<std::string> FlagNames(const TCommandSpec &command);
+std::set<std::string> KnownOptions(const TCommandEntry &command);
+std::set<std::string> FlagNames(const TCommandEntry &command);
 
 // COMMAND --help.
-std::string CommandHelpText(const TCommandSpec &command);
+std::string CommandHelpText(const TCommandEntry &command);
 
 }  // namespace orvika::cli

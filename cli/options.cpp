@@ -10,7 +10,7 @@
 namespace orvika::cli {
 
 std::optional<TOptions> SplitOptions(const std::vector<std::string> &args, std::string &error) {
-  const TCommandSpec *command = args.empty() ? nullptr : FindCommand(args[0]);
+  const TCommandEntry *command = args.empty() ? nullptr : FindCommand(args[0]);
   if (!command) {
     error = "no command given";
     return std::nullopt;

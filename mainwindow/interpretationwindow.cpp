@@ -39,22 +39,22 @@ TInterpretationPanel::TInterpretationPanel(const QString &name, double linearSte
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void TInterpretationPanel::SetSpec(orvika::views::TPlotSpec spec) {
-  FSpec = std::move(spec);
+void TInterpretationPanel::SetContent(orvika::views::TPlotContent content) {
+  FContent = std::move(content);
   update();
 }
 
 orvika::views::TPicture TInterpretationPanel::Picture() const {
   // The picture holds its own copy: a later refresh does not change a picture being written.
-  return {size(), [spec = FSpec, step = FLinearStep, font = font(), area = QRectF(rect())](QPainter &p) {
+  return {size(), [content = FContent, step = FLinearStep, font = font(), area = QRectF(rect())](QPainter &p) {
             p.setFont(font);
-            orvika::views::DrawPlot(p, area, spec, step);
+            orvika::views::DrawPlot(p, area, content, step);
           }};
 }
 
 void TInterpretationPanel::paintEvent(QPaintEvent *) {
   QPainter painter(this);
-  orvika::views::DrawPlot(painter, QRectF(rect()), FSpec, FLinearStep);
+  orvika::views::DrawPlot(painter, QRectF(rect()), FContent, FLinearStep);
 }
 
 TInterpretationWindow::TInterpretationWindow(const orvika::TWorkspace &ws, QWidget *parent)
@@ -151,9 +151,9 @@ void TInterpretationWindow::ShowModels() {
   else
     FModels.push_back(v::PendingModel(v::SmoothModelName(), v::SmoothModelColour()));
   const v::TSoundingPoints points = v::SoundingPoints(FWorkspace);
-  FRhoPanel->SetSpec(v::RhoPanel(points, FModels));
-  FPhasePanel->SetSpec(v::PhasePanel(points, FModels));
-  FModelPanel->SetSpec(v::ModelPanel(FModels));
+  FRhoPanel->SetContent(v::RhoPanel(points, FModels));
+  FPhasePanel->SetContent(v::PhasePanel(points, FModels));
+  FModelPanel->SetContent(v::ModelPanel(FModels));
   ShowSearch();
 
   const QStringList header = v::ModelTableHeader();
@@ -186,7 +186,7 @@ void TInterpretationWindow::ShowSearch() {
   FSearchIteration->setRange(count > 0 ? 1 : 0, count);
   if (fresh) FSearchIteration->setValue(count);
   const orvika::TOccamResult none;
-  FSearchPanel->SetSpec(orvika::views::SearchPanel(results ? results->Smooth : none,
+  FSearchPanel->SetContent(orvika::views::SearchPanel(results ? results->Smooth : none,
                                                    static_cast<std::size_t>(std::max(FSearchIteration->value() - 1, 0))));
 }
 
@@ -212,7 +212,7 @@ void TInterpretationWindow::AddPanelActions(TInterpretationPanel *panel) {
                                       QStringLiteral("CSV table (*.csv)"));
     if (path.isEmpty()) return;
     const QString problem =
-        orvika::views::SaveFileAtomically(path, QByteArray::fromStdString(orvika::views::PlotCsv(panel->Spec())));
+        orvika::views::SaveFileAtomically(path, QByteArray::fromStdString(orvika::views::PlotCsv(panel->Content())));
     if (!problem.isEmpty()) FReportError(problem);
   });
 }

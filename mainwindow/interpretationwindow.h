@@ -24,8 +24,8 @@ class TInterpretationPanel : public QWidget {
   Q_OBJECT
  public:
   explicit TInterpretationPanel(const QString &name, double linearStep, QWidget *parent = nullptr);
-  void SetSpec(orvika::views::TPlotSpec spec);
-  const orvika::views::TPlotSpec &Spec() const { return FSpec; }
+  void SetContent(orvika::views::TPlotContent content);
+  const orvika::views::TPlotContent &Content() const { return FContent; }
   // The panel as a picture of its current size.
   orvika::views::TPicture Picture() const;
 
@@ -33,7 +33,7 @@ class TInterpretationPanel : public QWidget {
   void paintEvent(QPaintEvent *event) override;
 
  private:
-  orvika::views::TPlotSpec FSpec;
+  orvika::views::TPlotContent FContent;
   double FLinearStep;
 };
 

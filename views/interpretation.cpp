@@ -40,10 +40,10 @@ TPlotSeries Observed(const TSoundingPoints &p, const std::vector<double> &values
 }
 
 // A model's response, or nothing when it has none.
-void AddResponses(TPlotSpec &spec, const std::vector<TInterpretedModel> &models, bool phase) {
+void AddResponses(TPlotContent &content, const std::vector<TInterpretedModel> &models, bool phase) {
   for (const TInterpretedModel &m : models) {
     if (m.ResponsePeriod.empty()) continue;
-    spec.Series.push_back({m.Name, m.Colour, TSeriesStyle::Line, m.ResponsePeriod,
+    content.Series.push_back({m.Name, m.Colour, TSeriesStyle::Line, m.ResponsePeriod,
                            phase ? m.ResponsePhase : m.ResponseRho, {}, {}, {}, {}, {}, {}});
   }
 }
@@ -197,50 +197,50 @@ std::vector<TInterpretedModel> StandardModels(const TWorkspace &ws, const std::v
   return models;
 }
 
-TPlotSpec RhoPanel(const TSoundingPoints &points, const std::vector<TInterpretedModel> &models) {
-  TPlotSpec spec;
-  spec.Title = QStringLiteral("Apparent resistivity");
-  spec.Legend = true;
-  spec.Series.push_back(Observed(points, points.Rho, points.RhoError, true));
-  AddResponses(spec, models, false);
+TPlotContent RhoPanel(const TSoundingPoints &points, const std::vector<TInterpretedModel> &models) {
+  TPlotContent content;
+  content.Title = QStringLiteral("Apparent resistivity");
+  content.Legend = true;
+  content.Series.push_back(Observed(points, points.Rho, points.RhoError, true));
+  AddResponses(content, models, false);
   std::vector<const std::vector<double> *> xs{&points.Period}, ys{&points.Rho};
   for (const TInterpretedModel &m : models) ys.push_back(&m.ResponseRho);
-  spec.X = DecadeAxis(xs, PeriodCaption);
-  spec.Y = DecadeAxis(ys, QStringLiteral("rho_a (ohm.m)"));
-  return spec;
+  content.X = DecadeAxis(xs, PeriodCaption);
+  content.Y = DecadeAxis(ys, QStringLiteral("rho_a (ohm.m)"));
+  return content;
 }
 
-TPlotSpec PhasePanel(const TSoundingPoints &points, const std::vector<TInterpretedModel> &models) {
-  TPlotSpec spec;
-  spec.Title = QStringLiteral("Phase");
-  spec.Series.push_back(Observed(points, points.Phase, points.PhaseError, false));
-  AddResponses(spec, models, true);
-  spec.X = DecadeAxis({&points.Period}, PeriodCaption);
-  spec.Y = {0.0, 90.0, false, false, QStringLiteral("phase (degrees)")};
-  return spec;
+TPlotContent PhasePanel(const TSoundingPoints &points, const std::vector<TInterpretedModel> &models) {
+  TPlotContent content;
+  content.Title = QStringLiteral("Phase");
+  content.Series.push_back(Observed(points, points.Phase, points.PhaseError, false));
+  AddResponses(content, models, true);
+  content.X = DecadeAxis({&points.Period}, PeriodCaption);
+  content.Y = {0.0, 90.0, false, false, QStringLiteral("phase (degrees)")};
+  return content;
 }
 
-TPlotSpec ModelPanel(const std::vector<TInterpretedModel> &models) {
-  TPlotSpec spec;
-  spec.Title = QStringLiteral("Resistivity against depth");
+TPlotContent ModelPanel(const std::vector<TInterpretedModel> &models) {
+  TPlotContent content;
+  content.Title = QStringLiteral("Resistivity against depth");
   std::vector<const std::vector<double> *> xs, ys;
   for (const TInterpretedModel &m : models) {
     for (const auto *v : {&m.Rho, &m.RhoLow, &m.RhoHigh}) xs.push_back(v);
     ys.push_back(&m.Depth);
   }
-  spec.X = DecadeAxis(xs, QStringLiteral("resistivity (ohm.m)"));
-  spec.Y = DecadeAxis(ys, QStringLiteral("depth (m)"));
-  spec.Y.Inverted = true;
+  content.X = DecadeAxis(xs, QStringLiteral("resistivity (ohm.m)"));
+  content.Y = DecadeAxis(ys, QStringLiteral("depth (m)"));
+  content.Y.Inverted = true;
   // The half-space reaches a decade below the deepest boundary.
-  spec.Y.Max *= 10.0;
+  content.Y.Max *= 10.0;
   for (const TInterpretedModel &m : models) {
     TPlotSeries s{m.Name, m.Colour, TSeriesStyle::Line, {}, {}, {}, {}, {}, {}, {}, {}};
     switch (m.Shape) {
-      case TModelShape::Staircase: StairVertices(m.Depth, m.Rho, spec.Y, s.X, s.Y); break;
+      case TModelShape::Staircase: StairVertices(m.Depth, m.Rho, content.Y, s.X, s.Y); break;
       case TModelShape::Band:
         s.Style = TSeriesStyle::Band;
-        StairVertices(m.Depth, m.RhoLow, spec.Y, s.X, s.Y);
-        StairVertices(m.Depth, m.RhoHigh, spec.Y, s.X2, s.Y2);
+        StairVertices(m.Depth, m.RhoLow, content.Y, s.X, s.Y);
+        StairVertices(m.Depth, m.RhoHigh, content.Y, s.X2, s.Y2);
         break;
       case TModelShape::Points:
         s.Style = TSeriesStyle::Points;
@@ -248,9 +248,9 @@ TPlotSpec ModelPanel(const std::vector<TInterpretedModel> &models) {
         s.Y = m.Depth;
         break;
     }
-    spec.Series.push_back(std::move(s));
+    content.Series.push_back(std::move(s));
   }
-  return spec;
+  return content;
 }
 
 QStringList ModelTableHeader() {

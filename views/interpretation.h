@@ -78,9 +78,9 @@ const std::vector<TModelMaker> &ModelMakers();
 std::vector<TInterpretedModel> StandardModels(const TWorkspace &ws, const std::vector<std::string> &keys = {});
 
 // The three panels.
-TPlotSpec RhoPanel(const TSoundingPoints &points, const std::vector<TInterpretedModel> &models);
-TPlotSpec PhasePanel(const TSoundingPoints &points, const std::vector<TInterpretedModel> &models);
-TPlotSpec ModelPanel(const std::vector<TInterpretedModel> &models);
+TPlotContent RhoPanel(const TSoundingPoints &points, const std::vector<TInterpretedModel> &models);
+TPlotContent PhasePanel(const TSoundingPoints &points, const std::vector<TInterpretedModel> &models);
+TPlotContent ModelPanel(const std::vector<TInterpretedModel> &models);
 
 // The table's columns and a model's cells ("-" where a figure is missing).
 QStringList ModelTableHeader();

@@ -59,18 +59,18 @@ TInterpretedModel SmoothModel(const TMethodResults &results) {
   return m;
 }
 
-TPlotSpec SearchPanel(const TOccamResult &smooth, std::size_t iteration) {
+TPlotContent SearchPanel(const TOccamResult &smooth, std::size_t iteration) {
   // No legend: it would hide the points where the search ends, at the
   // lower right; the title says what the red point is.
-  TPlotSpec spec;
-  spec.X.Caption = QStringLiteral("roughness");
-  spec.Y.Caption = QStringLiteral("RMS (grey: the target)");
+  TPlotContent content;
+  content.X.Caption = QStringLiteral("roughness");
+  content.Y.Caption = QStringLiteral("RMS (grey: the target)");
   if (iteration >= smooth.Iterations.size()) {
-    spec.Title = QStringLiteral("Multiplier search");
-    return spec;
+    content.Title = QStringLiteral("Multiplier search");
+    return content;
   }
   const TOccamIteration &it = smooth.Iterations[iteration];
-  spec.Title = QStringLiteral("Multiplier search, iteration %1 of %2: chosen mu = %3 (red)")
+  content.Title = QStringLiteral("Multiplier search, iteration %1 of %2: chosen mu = %3 (red)")
                    .arg(iteration + 1)
                    .arg(smooth.Iterations.size())
                    .arg(Figure(it.Multiplier));
@@ -95,16 +95,16 @@ TPlotSpec SearchPanel(const TOccamResult &smooth, std::size_t iteration) {
       chosen.X = {t.Roughness};
       chosen.Y = {t.Rms};
     }
-  spec.X = DecadeAxis({&tried.X}, spec.X.Caption);
+  content.X = DecadeAxis({&tried.X}, content.X.Caption);
   std::vector<double> target{DefaultOccamTarget};
-  spec.Y = DecadeAxis({&tried.Y, &target}, spec.Y.Caption);
-  spec.Series.push_back(TPlotSeries{QStringLiteral("target RMS"), Qt::darkGray, TSeriesStyle::Line,
-                                    {spec.X.Min, spec.X.Max}, {DefaultOccamTarget, DefaultOccamTarget}, {}, {},
+  content.Y = DecadeAxis({&tried.Y, &target}, content.Y.Caption);
+  content.Series.push_back(TPlotSeries{QStringLiteral("target RMS"), Qt::darkGray, TSeriesStyle::Line,
+                                    {content.X.Min, content.X.Max}, {DefaultOccamTarget, DefaultOccamTarget}, {}, {},
                                     {}, {}, {}, {}});
-  spec.Series.push_back(std::move(curve));
-  spec.Series.push_back(std::move(tried));
-  spec.Series.push_back(std::move(chosen));
-  return spec;
+  content.Series.push_back(std::move(curve));
+  content.Series.push_back(std::move(tried));
+  content.Series.push_back(std::move(chosen));
+  return content;
 }
 
 }  // namespace orvika::views

@@ -35,6 +35,6 @@ TInterpretedModel PendingModel(const QString &name, const QColor &colour);
 // The multiplier search of one iteration (0-based) of the smooth model: RMS
 // against roughness of every multiplier tried, the chosen one marked, the
 // target as a line. An empty panel when there is no such iteration.
-TPlotSpec SearchPanel(const TOccamResult &smooth, std::size_t iteration);
+TPlotContent SearchPanel(const TOccamResult &smooth, std::size_t iteration);
 
 }  // namespace orvika::views

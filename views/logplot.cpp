@@ -27,34 +27,34 @@ double Position(double v, const TPlotAxis &a) {
 // and the painter's clip cuts them.
 struct TMap {
   QRectF Frame;
-  const TPlotSpec &Spec;
-  double X(double v) const { return Frame.left() + Position(v, Spec.X) * Frame.width(); }
+  const TPlotContent &Content;
+  double X(double v) const { return Frame.left() + Position(v, Content.X) * Frame.width(); }
   double Y(double v) const {
-    const double t = Position(v, Spec.Y);
-    return Spec.Y.Inverted ? Frame.top() + t * Frame.height() : Frame.bottom() - t * Frame.height();
+    const double t = Position(v, Content.Y);
+    return Content.Y.Inverted ? Frame.top() + t * Frame.height() : Frame.bottom() - t * Frame.height();
   }
-  bool Usable2(double x, double y) const { return Usable(x, Spec.X.Log) && Usable(y, Spec.Y.Log); }
+  bool Usable2(double x, double y) const { return Usable(x, Content.X.Log) && Usable(y, Content.Y.Log); }
 };
 
 void DrawGridAndTicks(QPainter &p, const TMap &map, double linearStep) {
   const QFontMetricsF fm(p.font());
   p.setPen(QPen(QColor(0xD8, 0xD8, 0xD8), 0));
-  for (double v : AxisTicks(map.Spec.X, linearStep)) {
+  for (double v : AxisTicks(map.Content.X, linearStep)) {
     const double x = map.X(v);
     p.drawLine(QPointF(x, map.Frame.top()), QPointF(x, map.Frame.bottom()));
   }
-  for (double v : AxisTicks(map.Spec.Y, linearStep)) {
+  for (double v : AxisTicks(map.Content.Y, linearStep)) {
     const double y = map.Y(v);
     p.drawLine(QPointF(map.Frame.left(), y), QPointF(map.Frame.right(), y));
   }
   p.setPen(QPen(Qt::black, 0));
-  for (double v : AxisTicks(map.Spec.X, linearStep)) {
-    const QString text = TickText(v, map.Spec.X.Log);
+  for (double v : AxisTicks(map.Content.X, linearStep)) {
+    const QString text = TickText(v, map.Content.X.Log);
     const double w = fm.horizontalAdvance(text);
     p.drawText(QPointF(map.X(v) - w / 2, map.Frame.bottom() + fm.ascent() + 3), text);
   }
-  for (double v : AxisTicks(map.Spec.Y, linearStep)) {
-    const QString text = TickText(v, map.Spec.Y.Log);
+  for (double v : AxisTicks(map.Content.Y, linearStep)) {
+    const QString text = TickText(v, map.Content.Y.Log);
     const double w = fm.horizontalAdvance(text);
     p.drawText(QPointF(map.Frame.left() - w - 4, map.Y(v) + fm.ascent() / 2 - 1), text);
   }
@@ -66,15 +66,15 @@ void DrawCaptions(QPainter &p, const QRectF &area, const TMap &map) {
   bold.setBold(true);
   p.save();
   p.setFont(bold);
-  p.drawText(QRectF(area.left(), area.top(), area.width(), fm.height() + 2), Qt::AlignCenter, map.Spec.Title);
+  p.drawText(QRectF(area.left(), area.top(), area.width(), fm.height() + 2), Qt::AlignCenter, map.Content.Title);
   p.restore();
   p.drawText(QRectF(map.Frame.left(), area.bottom() - fm.height() - 1, map.Frame.width(), fm.height()),
-             Qt::AlignCenter, map.Spec.X.Caption);
+             Qt::AlignCenter, map.Content.X.Caption);
   p.save();
   p.translate(area.left() + 1, map.Frame.center().y());
   p.rotate(-90);
   p.drawText(QRectF(-map.Frame.height() / 2, 0, map.Frame.height(), fm.height()), Qt::AlignCenter,
-             map.Spec.Y.Caption);
+             map.Content.Y.Caption);
   p.restore();
 }
 
@@ -143,7 +143,7 @@ void DrawSeries(QPainter &p, const TMap &map, const TPlotSeries &s) {
 void DrawLegend(QPainter &p, const TMap &map) {
   const QFontMetricsF fm(p.font());
   std::vector<std::pair<const TPlotSeries *, bool>> rows;
-  for (const TPlotSeries &s : map.Spec.Series) {
+  for (const TPlotSeries &s : map.Content.Series) {
     if (s.Name.isEmpty()) continue;
     rows.emplace_back(&s, false);
     if (std::find(s.Hollow.begin(), s.Hollow.end(), true) != s.Hollow.end()) rows.emplace_back(&s, true);
@@ -237,32 +237,32 @@ QRectF PlotFrame(const QRectF &area) {
   return area.adjusted(62, 24, -26, -40);
 }
 
-void DrawPlot(QPainter &painter, const QRectF &area, const TPlotSpec &spec, double linearStep) {
+void DrawPlot(QPainter &painter, const QRectF &area, const TPlotContent &content, double linearStep) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.fillRect(area, Qt::white);
-  const TMap map{PlotFrame(area), spec};
+  const TMap map{PlotFrame(area), content};
   if (map.Frame.width() > FramePad && map.Frame.height() > FramePad) {
     DrawGridAndTicks(painter, map, linearStep);
     DrawCaptions(painter, area, map);
     painter.save();
     painter.setClipRect(map.Frame.adjusted(-MarkerRadius, -MarkerRadius, MarkerRadius, MarkerRadius));
-    for (const TPlotSeries &s : spec.Series)
+    for (const TPlotSeries &s : content.Series)
       if (s.Style == TSeriesStyle::Band) DrawSeries(painter, map, s);
-    for (const TPlotSeries &s : spec.Series)
+    for (const TPlotSeries &s : content.Series)
       if (s.Style != TSeriesStyle::Band) DrawSeries(painter, map, s);
     painter.restore();
     painter.setPen(QPen(Qt::black, 1.0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(map.Frame);
-    if (spec.Legend) DrawLegend(painter, map);
+    if (content.Legend) DrawLegend(painter, map);
   }
   painter.restore();
 }
 
-std::string PlotCsv(const TPlotSpec &spec) {
-  QString out = QStringLiteral("series,%1,%2,low,high\n").arg(CsvField(spec.X.Caption), CsvField(spec.Y.Caption));
-  for (const TPlotSeries &s : spec.Series) {
+std::string PlotCsv(const TPlotContent &content) {
+  QString out = QStringLiteral("series,%1,%2,low,high\n").arg(CsvField(content.X.Caption), CsvField(content.Y.Caption));
+  for (const TPlotSeries &s : content.Series) {
     const auto row = [&](double x, double y, double low, double high) {
       out += CsvField(s.Name) + QLatin1Char(',') + CsvNumber(x) + QLatin1Char(',') + CsvNumber(y) + QLatin1Char(',') +
              CsvNumber(low) + QLatin1Char(',') + CsvNumber(high) + QLatin1Char('\n');

@@ -39,7 +39,7 @@ struct TPlotSeries {
   std::vector<double> Size;       // Points: each marker's radius in pixels, or empty (the usual)
 };
 
-struct TPlotSpec {
+struct TPlotContent {
   QString Title;
   TPlotAxis X, Y;
   std::vector<TPlotSeries> Series;
@@ -58,9 +58,9 @@ QString TickText(double value, bool log);
 QRectF PlotFrame(const QRectF &area);
 // Draws the plot into area (logical pixels). linearStep: grid spacing of a
 // linear axis.
-void DrawPlot(QPainter &painter, const QRectF &area, const TPlotSpec &spec, double linearStep = 15.0);
+void DrawPlot(QPainter &painter, const QRectF &area, const TPlotContent &content, double linearStep = 15.0);
 
 // The plot's data as CSV: series,x,y,low,high (empty where none).
-std::string PlotCsv(const TPlotSpec &spec);
+std::string PlotCsv(const TPlotContent &content);
 
 }  // namespace orvika::views

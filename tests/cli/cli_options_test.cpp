@@ -16,7 +16,7 @@
 namespace {
 
 using orvika::cli::Commands;
-using orvika::cli::TCommandSpec;
+using orvika::cli::TCommandEntry;
 using TNames = std::set<std::string>;
 
 std::string ReadText(const std::string &path) {
@@ -37,7 +37,7 @@ TNames OptionsNamed(std::string text) {
   return names;
 }
 
-TNames OptionsOf(const TCommandSpec &c) {
+TNames OptionsOf(const TCommandEntry &c) {
   TNames names;
   for (const auto &o : c.Options) names.emplace(o.Name);
   return names;
@@ -59,7 +59,7 @@ std::string Section(const std::string &text, const std::string &begin, const std
 }
 
 TEST(CliOptionTable, GlobalHelpEntryNamesExactlyTheCommandsOptions) {
-  for (const TCommandSpec &c : Commands()) {
+  for (const TCommandEntry &c : Commands()) {
     SCOPED_TRACE(std::string(c.Name));
     EXPECT_EQ(std::string(c.GlobalHelp).rfind("  orvika-cli " + std::string(c.Name), 0), 0u) << c.GlobalHelp;
     EXPECT_EQ(OptionsNamed(std::string(c.GlobalHelp)), OptionsOf(c));
@@ -70,7 +70,7 @@ TEST(CliOptionTable, ManualPageListsEveryCommandAndOption) {
   const std::string page = ReadText(ORVIKA_PACKAGING_DIR "/man/orvika-cli.1");
   ASSERT_FALSE(page.empty());
   TNames all;
-  for (const TCommandSpec &c : Commands()) {
+  for (const TCommandEntry &c : Commands()) {
     SCOPED_TRACE(std::string(c.Name));
     const std::string synopsis = Section(page, ".B orvika\\-cli " + std::string(c.Name) + "\n", ".br");
     ASSERT_FALSE(synopsis.empty()) << "no synopsis line";
@@ -114,7 +114,7 @@ TEST(CliOptionTable, CompletionOffersTheCommandsAndEachCommandsOptions) {
   TNames first = CommandNames();
   first.insert({"--help", "--version"});
   EXPECT_EQ(Completions({""}), first);
-  for (const TCommandSpec &c : Commands()) {
+  for (const TCommandEntry &c : Commands()) {
     SCOPED_TRACE(std::string(c.Name));
     EXPECT_EQ(Completions({std::string(c.Name), "--"}), orvika::cli::KnownOptions(c));
     // After an option that takes a value, no option is offered in its place.

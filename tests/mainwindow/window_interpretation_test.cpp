@@ -51,7 +51,7 @@ int RowOf(TInterpretationWindow *w, const QString &name) {
 }
 
 const orvika::views::TPlotSeries *SeriesNamed(TInterpretationPanel *panel, const QString &name) {
-  for (const orvika::views::TPlotSeries &s : panel->Spec().Series)
+  for (const orvika::views::TPlotSeries &s : panel->Content().Series)
     if (s.Name == name) return &s;
   return nullptr;
 }
@@ -165,7 +165,7 @@ class WindowInterpretationTest : public QObject {
     TInterpretationWindow *w = Open();
     auto *phase = w->findChild<TInterpretationPanel *>(QStringLiteral("InterpretationPhasePanel"));
     QVERIFY(phase);
-    const orvika::views::TPlotSeries &observed = phase->Spec().Series.at(0);
+    const orvika::views::TPlotSeries &observed = phase->Content().Series.at(0);
     QCOMPARE(observed.X.size(), std::size_t{4});
     std::vector<std::pair<double, double>> seen;
     for (std::size_t i = 0; i < observed.X.size(); ++i) seen.emplace_back(observed.X[i], observed.Y[i]);
@@ -205,7 +205,7 @@ class WindowInterpretationTest : public QObject {
     // A point switched off in the teaching window is marked at once.
     Invoke(form.get(), "Button5Click");
     auto *rho = w->findChild<TInterpretationPanel *>(QStringLiteral("InterpretationRhoPanel"));
-    QVERIFY(rho->Spec().Series.at(0).Hollow.at(0));
+    QVERIFY(rho->Content().Series.at(0).Hollow.at(0));
   }
 
   // The smooth model is computed away from the screen: right after the
@@ -240,7 +240,7 @@ class WindowInterpretationTest : public QObject {
     QVERIFY(iteration->maximum() >= 1);
     QCOMPARE(iteration->value(), iteration->maximum());
     iteration->setValue(1);
-    QVERIFY(search->Spec().Title.contains(QStringLiteral("iteration 1 of %1").arg(iteration->maximum())));
+    QVERIFY(search->Content().Title.contains(QStringLiteral("iteration 1 of %1").arg(iteration->maximum())));
     QVERIFY(!SeriesNamed(search, QStringLiteral("multipliers tried"))->X.empty());
 
     // A teaching step: nothing to compute again.

@@ -157,15 +157,15 @@ TEST(InterpretationPanels, StaircaseAndTransformPoints) {
   TInterpretedModel points = stairs;
   points.Shape = TModelShape::Points;
   points.Depth = {50.0, 800.0};
-  const TPlotSpec spec = ModelPanel({stairs, points});
-  EXPECT_TRUE(spec.Y.Inverted);
-  EXPECT_DOUBLE_EQ(spec.Y.Min, 10.0);
-  EXPECT_DOUBLE_EQ(spec.Y.Max, 1e4);
-  ASSERT_EQ(spec.Series.size(), 2u);
-  EXPECT_EQ(spec.Series[0].X, (std::vector<double>{10.0, 10.0, 1000.0, 1000.0}));
-  EXPECT_EQ(spec.Series[0].Y, (std::vector<double>{10.0, 300.0, 300.0, 1e4}));
-  EXPECT_EQ(spec.Series[1].Style, TSeriesStyle::Points);
-  EXPECT_EQ(spec.Series[1].Y, points.Depth);
+  const TPlotContent content = ModelPanel({stairs, points});
+  EXPECT_TRUE(content.Y.Inverted);
+  EXPECT_DOUBLE_EQ(content.Y.Min, 10.0);
+  EXPECT_DOUBLE_EQ(content.Y.Max, 1e4);
+  ASSERT_EQ(content.Series.size(), 2u);
+  EXPECT_EQ(content.Series[0].X, (std::vector<double>{10.0, 10.0, 1000.0, 1000.0}));
+  EXPECT_EQ(content.Series[0].Y, (std::vector<double>{10.0, 300.0, 300.0, 1e4}));
+  EXPECT_EQ(content.Series[1].Style, TSeriesStyle::Points);
+  EXPECT_EQ(content.Series[1].Y, points.Depth);
 }
 
 TEST(InterpretationPanels, ObservedPointsWithErrorBarsAndExclusions) {
@@ -176,13 +176,13 @@ TEST(InterpretationPanels, ObservedPointsWithErrorBarsAndExclusions) {
   p.Phase = {50.0, NAN};
   p.PhaseError = {2.0, NAN};
   p.Excluded = {false, true};
-  const TPlotSpec rho = RhoPanel(p, {});
+  const TPlotContent rho = RhoPanel(p, {});
   ASSERT_EQ(rho.Series.size(), 1u);
   EXPECT_DOUBLE_EQ(rho.Series[0].Low[0], 90.0);
   EXPECT_DOUBLE_EQ(rho.Series[0].High[0], 110.0);
   EXPECT_TRUE(std::isnan(rho.Series[0].Low[1]));
   EXPECT_EQ(rho.Series[0].Hollow, (std::vector<bool>{false, true}));
-  const TPlotSpec phase = PhasePanel(p, {});
+  const TPlotContent phase = PhasePanel(p, {});
   EXPECT_DOUBLE_EQ(phase.Series[0].Low[0], 48.0);
   EXPECT_DOUBLE_EQ(phase.Series[0].High[0], 52.0);
   EXPECT_EQ(phase.Y.Min, 0.0);
@@ -194,9 +194,9 @@ TEST(InterpretationPanels, ObservedPointsWithErrorBarsAndExclusions) {
 }
 
 TEST(InterpretationPanels, CsvQuotesNamesWithCommas) {
-  TPlotSpec spec;
-  spec.X.Caption = QStringLiteral("a");
-  spec.Y.Caption = QStringLiteral("b");
-  spec.Series.push_back({QStringLiteral("smooth, \"best\""), Qt::red, TSeriesStyle::Line, {1.0}, {2.0}, {}, {}, {}, {}, {}, {}});
-  EXPECT_EQ(PlotCsv(spec), "series,a,b,low,high\n\"smooth, \"\"best\"\"\",1,2,,\n");
+  TPlotContent content;
+  content.X.Caption = QStringLiteral("a");
+  content.Y.Caption = QStringLiteral("b");
+  content.Series.push_back({QStringLiteral("smooth, \"best\""), Qt::red, TSeriesStyle::Line, {1.0}, {2.0}, {}, {}, {}, {}, {}, {}});
+  EXPECT_EQ(PlotCsv(content), "series,a,b,low,high\n\"smooth, \"\"best\"\"\",1,2,,\n");
 }
