@@ -14,11 +14,10 @@ namespace orvika::cli {
 
 int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
                const TPictureWriter &writer) {
-  std::string error;
-  auto o = SplitOptions(args, error);
-  if (!o) return UsageError(err, error);
-  int scale = 1;
-  if (error = ReadPictureOptions(*o, scale); !error.empty()) return UsageError(err, error);
+  TPictureCommandOptions command = SplitPictureCommand(args);
+  if (!command.Error.empty()) return UsageError(err, command.Error);
+  TOptions *o = &command.Options;
+  const int scale = command.Scale;
   TForwardEngine engine = TForwardEngine::Exact;
   if (auto e = ReadEngine(*o, engine)) return UsageError(err, *e);
   if (!o->Positional.empty()) return UsageError(err, "unexpected argument " + o->Positional[0]);

@@ -78,11 +78,10 @@ int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSo
 
 int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
               const TPictureWriter &writer) {
-  std::string error;
-  auto o = SplitOptions(args, error);
-  if (!o) return UsageError(err, error);
-  int scale = 1;
-  if (error = ReadPictureOptions(*o, scale); !error.empty()) return UsageError(err, error);
+  TPictureCommandOptions command = SplitPictureCommand(args);
+  if (!command.Error.empty()) return UsageError(err, command.Error);
+  TOptions *o = &command.Options;
+  const int scale = command.Scale;
   TInvertedSounding run;
   if (const int code = InvertFromOptions("invert", *o, run, err)) return code;
   const TWorkspace &ws = run.Workspace;

@@ -43,12 +43,10 @@ void PrintTables(const TOccamResult &r, std::ostream &out) {
 
 int RunOccam(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
              const TPictureWriter &writer) {
-  std::string error;
-  auto o = SplitOptions(args, error);
-  if (!o) return UsageError(err, error);
-  if (error = PicturePathProblem(*o); !error.empty()) return UsageError(err, error);
-  int scale = 1;
-  if (error = ReadPictureScale(*o, scale); !error.empty()) return UsageError(err, error);
+  TPictureCommandOptions command = SplitPictureCommand(args);
+  if (!command.Error.empty()) return UsageError(err, command.Error);
+  TOptions *o = &command.Options;
+  const int scale = command.Scale;
   TStationSettings intake;
   if (auto e = ReadStationSettings(*o, false, intake)) return UsageError(err, *e);
   TOccamSettings settings;

@@ -16,6 +16,9 @@ constexpr TOptionEntry RhoMin{"--rho-min", "A", "lower resistivity limit in ohm.
 constexpr TOptionEntry RhoMax{"--rho-max", "B", "upper resistivity limit in ohm.m (default 1000)"};
 constexpr TOptionEntry StepLength{"--step-length", "S", "0.1 to 1.0 in tenths (default 0.5)"};
 constexpr TOptionEntry MaxError{"--max-error", "E", "points start included when their error is below E (default 0.1)"};
+constexpr TOptionEntry Exclude{"--exclude", "LIST", "point numbers left out"};
+constexpr TOptionEntry Include{"--include", "LIST", "point numbers taken in"};
+constexpr TOptionEntry ModelOut{"--model-out", "FILE", "write the model as CSV"};
 constexpr TOptionEntry AutoExclude{"--auto-exclude", "", "leave out the points that break the depth order"};
 constexpr TOptionEntry ExactEngine{"--engine", "exact|fast", "the forward engine (default exact, the window's numbers)"};
 constexpr TOptionEntry Mode{"--mode", "xy|yx|det", "the impedance of a transfer-function file (default det, the determinant)"};
@@ -126,14 +129,14 @@ const std::vector<TCommandEntry> &Table() {
         RhoMin,
         RhoMax,
         StepLength,
-        {"--exclude", "LIST", "point numbers left out of the inversion"},
-        {"--include", "LIST", "point numbers taken into the inversion"},
+        Exclude,
+        Include,
         MaxError,
         AutoExclude,
         ExactEngine,
         Mode,
         ErrorFloor,
-        {"--model-out", "FILE", "write the model as CSV"},
+        ModelOut,
         {"--response-out", "FILE", "write the data with the calculated response (rho_a and phase) as CSV"},
         {"--json", "", "print one JSON document instead of the text tables (phases included)"},
         Bound,
@@ -172,13 +175,13 @@ const std::vector<TCommandEntry> &Table() {
         PhaseFloor,
         MaxIterations,
         Roughness,
-        {"--exclude", "LIST", "point numbers left out"},
-        {"--include", "LIST", "point numbers taken in"},
+        Exclude,
+        Include,
         MaxError,
         AutoExclude,
         Mode,
         ErrorFloor,
-        {"--model-out", "FILE", "write the model as CSV"},
+        ModelOut,
         {"--response-out", "FILE", "write the fitted data with the response (rho_a and phase) as CSV"},
         {"--json", "", "print one JSON document instead of the text tables"},
         Plot,
@@ -282,8 +285,8 @@ const std::vector<TCommandEntry> &Table() {
        {{"--example", "", "the built-in example sounding (it has no phases: refused)"},
         MaxError,
         AutoExclude,
-        {"--exclude", "LIST", "point numbers left out"},
-        {"--include", "LIST", "point numbers taken in"},
+        Exclude,
+        Include,
         Mode,
         ErrorFloor,
         {"--json", "", "print chi2, best_rms, n_data, sheets and response as JSON"}},

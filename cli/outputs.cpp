@@ -26,4 +26,13 @@ std::string ReadPictureOptions(const TOptions &o, int &scale, const std::string 
   return ReadPictureScale(o, scale, pictureOption);
 }
 
+TPictureCommandOptions SplitPictureCommand(const std::vector<std::string> &args) {
+  TPictureCommandOptions c;
+  auto o = SplitOptions(args, c.Error);
+  if (!o) return c;
+  c.Options = std::move(*o);
+  c.Error = ReadPictureOptions(c.Options, c.Scale);
+  return c;
+}
+
 }  // namespace orvika::cli

@@ -3,6 +3,7 @@
 #pragma once
 #include <iosfwd>
 #include <string>
+#include <vector>
 #include "cli/options.h"
 
 namespace orvika::cli {
@@ -15,5 +16,14 @@ int WriteOutputFile(const std::string &path, const std::string &bytes, std::ostr
 std::string PicturePathProblem(const TOptions &o, const std::string &pictureOption = "--plot");
 // The picture's file name and --scale (ReadPictureScale) together: "" or the first problem.
 std::string ReadPictureOptions(const TOptions &o, int &scale, const std::string &pictureOption = "--plot");
+
+// A command's options split, with --plot and --scale read and checked:
+// Error holds the usage message when they cannot be used.
+struct TPictureCommandOptions {
+  TOptions Options;
+  int Scale = 1;
+  std::string Error;
+};
+TPictureCommandOptions SplitPictureCommand(const std::vector<std::string> &args);
 
 }  // namespace orvika::cli
