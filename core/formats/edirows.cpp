@@ -226,10 +226,7 @@ std::optional<double> FirstRotation(const TEdiFile &file) {
 TTransferFunction EdiTransferFunction(const TEdiFile &file) {
   TTransferFunction tf;
   tf.Format = "EDI";
-  tf.Station = file.Station;
-  tf.Latitude = file.Latitude;
-  tf.Longitude = file.Longitude;
-  tf.Elevation = file.Elevation;
+  TakeSite(tf, file);
   tf.Notes = file.Notes;
   tf.Refusal = file.Refusal;
   if (!tf.Refusal.empty()) return tf;

@@ -195,10 +195,7 @@ std::vector<TRhoRow> RhoBlockRows(const TJBlock &block, bool &negative) {
 TTransferFunction TransferFunctionOf(const TJFile &file) {
   TTransferFunction tf;
   tf.Format = "J-file";
-  tf.Station = file.Station;
-  tf.Latitude = file.Latitude;
-  tf.Longitude = file.Longitude;
-  tf.Elevation = file.Elevation;
+  TakeSite(tf, file);
   tf.Refusal = file.Refusal;
   if (file.Azimuth && *file.Azimuth != 0.0) tf.RotationAngle = file.Azimuth;
   bool negative = false, tipper = false;

@@ -106,6 +106,16 @@ struct TTransferFunction {
   std::string Refusal;                // non-empty: the file cannot be used, and why
 };
 
+// Takes the station and its position from a file's header (any header with
+// Station, Latitude, Longitude and Elevation).
+template <class THeader>
+void TakeSite(TTransferFunction &tf, const THeader &header) {
+  tf.Station = header.Station;
+  tf.Latitude = header.Latitude;
+  tf.Longitude = header.Longitude;
+  tf.Elevation = header.Elevation;
+}
+
 // The sounding of a transfer function in the chosen mode: impedances when
 // the file has them (checked against its apparent resistivities), else
 // the apparent resistivities.
