@@ -13,7 +13,7 @@
 #include <string>
 
 #include "bench/ratioreporter.h"
-#include "core/formats/ediwriter.h"
+#include "core/base/random.h"
 #include "core/method/occam.h"
 
 namespace {
@@ -26,13 +26,13 @@ orvika::TMtData Sounding() {
   orvika::TResponse r;
   orvika::TFastForwardScratch scratch;
   orvika::FastResponse(d.Period, rho, thickness, r, scratch);
-  orvika::TGaussianNoise noise(2024);
+  orvika::TRandom noise(2024);
   const double error = 0.05;
   const double phaseError = orvika::PhaseFloorFor(error);
   for (std::size_t i = 0; i < d.Period.size(); ++i) {
-    d.RhoApp.push_back(r.RhoApp[i] * std::pow(10.0, noise.Next() * error / std::numbers::ln10));
+    d.RhoApp.push_back(r.RhoApp[i] * std::pow(10.0, noise.Normal() * error / std::numbers::ln10));
     d.RhoError.push_back(error);
-    d.Phase.push_back(r.Phase[i] + noise.Next() * phaseError);
+    d.Phase.push_back(r.Phase[i] + noise.Normal() * phaseError);
     d.PhaseError.push_back(phaseError);
   }
   return d;

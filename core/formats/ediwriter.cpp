@@ -6,8 +6,9 @@
 #include <optional>
 #include <numbers>
 
-#include "core/method/mtforward.h"
 #include "core/base/numtext.h"
+#include "core/base/random.h"
+#include "core/method/mtforward.h"
 
 namespace orvika {
 
@@ -118,28 +119,6 @@ void WriteRhoBlocks(std::string &out, const std::vector<TFrequencyRow> &rows, co
 
 }  // namespace
 
-std::uint64_t TGaussianNoise::NextBits() {
-  std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
-}
-
-double TGaussianNoise::Next() {
-  if (hasSpare_) {
-    hasSpare_ = false;
-    return spare_;
-  }
-  // Uniform numbers in (0, 1] from the top 53 bits.
-  const double u1 = (static_cast<double>(NextBits() >> 11) + 1.0) * 0x1.0p-53;
-  const double u2 = static_cast<double>(NextBits() >> 11) * 0x1.0p-53;
-  const double r = std::sqrt(-2.0 * std::log(u1));
-  const double angle = 2.0 * std::numbers::pi * u2;
-  spare_ = r * std::sin(angle);
-  hasSpare_ = true;
-  return r * std::cos(angle);
-}
-
 TEdiStationResponse ModelResponse(const std::vector<double> &periods, std::int32_t L, const DArray &resistivities,
                                   const DArray &thicknesses) {
   TEdiStationResponse station;
@@ -154,7 +133,7 @@ TEdiStationResponse ModelResponse(const std::vector<double> &periods, std::int32
 std::string WriteEdi(const TEdiStationResponse &station) {
   const std::size_t n = std::min(station.Periods.size(), station.Zxy.size());
   const bool noisy = station.Noise > 0.0 && std::isfinite(station.Noise);
-  TGaussianNoise noise(station.Seed);
+  TRandom noise(station.Seed);
   // Highest frequency first, as field files usually are; the noise is drawn
   // in that order.
   std::vector<std::size_t> order(n);
@@ -170,7 +149,7 @@ std::string WriteEdi(const TEdiStationResponse &station) {
     const double sd = noisy ? station.Noise * std::abs(z) : 0.0;
     if (noisy) {
       // Each part carries half the variance, so E|dZ|^2 = (F |Z|)^2.
-      const double a = noise.Next(), b = noise.Next();
+      const double a = noise.Normal(), b = noise.Normal();
       z += std::complex<double>(a, b) * (sd / std::sqrt(2.0));
     }
     TZRow row;

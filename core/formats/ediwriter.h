@@ -35,17 +35,5 @@ std::string WriteEdi(const TEdiStationResponse &station);
 // transfer function converts to.
 std::string WriteEdi(const TTransferFunction &tf, const std::string &info);
 
-// Reproducible standard normal numbers (splitmix64 and Box-Muller).
-class TGaussianNoise {
- public:
-  explicit TGaussianNoise(std::uint64_t seed) : state_(seed) {}
-  double Next();
-
- private:
-  std::uint64_t NextBits();
-  std::uint64_t state_;
-  bool hasSpare_ = false;
-  double spare_ = 0.0;
-};
 
 }  // namespace orvika

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <thread>
 
-#include "core/method/ensemblerandom.h"
+#include "core/base/random.h"
 #include "core/method/response.h"
 
 namespace orvika {
@@ -44,7 +44,7 @@ struct TRun {
 
 class TChain {
  public:
-  TChain(const TRun &run, int index, std::uint64_t seed) : Run(run), Random(seed, static_cast<std::uint64_t>(index)) {}
+  TChain(const TRun &run, int index, std::uint64_t seed) : Run(run), Random(TRandom::StreamSeed(seed, static_cast<std::uint64_t>(index))) {}
 
   void Start(double startLogRho) {
     Current.LogDepth.clear();
@@ -166,7 +166,7 @@ class TChain {
   }
 
   const TRun &Run;
-  TEnsembleRandom Random;
+  TRandom Random;
   TLayers Current;
   TLayers Proposed;
   double CurrentChi2 = 0.0;

@@ -339,19 +339,6 @@ TEST(EdiWriter, NoiseIsReproducibleBySeedAndSetsTheVariances) {
   EXPECT_TRUE(moved);
 }
 
-TEST(EdiWriter, GaussianNoiseHasUnitVariance) {
-  TGaussianNoise g(7);
-  double sum = 0.0, squares = 0.0;
-  constexpr int N = 100000;
-  for (int i = 0; i < N; ++i) {
-    const double v = g.Next();
-    sum += v;
-    squares += v * v;
-  }
-  EXPECT_NEAR(sum / N, 0.0, 0.02);
-  EXPECT_NEAR(squares / N, 1.0, 0.02);
-}
-
 // The same station as a spectra file: channels Hx Hy Hz Ex Ey Rx Ry, the
 // magnetic fields correlated, E = Z H, the remote fields a copy of H.
 std::string SpectraFile(const TEdiStationResponse &s) {

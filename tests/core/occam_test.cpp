@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <numbers>
 
-#include "core/formats/ediwriter.h"
+#include "core/base/random.h"
 #include "core/method/sensitivity.h"
 #include "core/method/smoothsystem.h"
 
@@ -31,13 +31,13 @@ TMtData Synthetic(const TLayered &m, const std::vector<double> &periods, double 
   TResponse r;
   TFastForwardScratch scratch;
   FastResponse(periods, m.Rho, m.Thickness, r, scratch);
-  TGaussianNoise random(seed);
+  TRandom random(seed);
   TMtData d;
   d.Period = periods;
   const double phaseError = PhaseFloorFor(error);
   for (std::size_t i = 0; i < periods.size(); ++i) {
-    const double rhoNoise = seed ? random.Next() * error / std::numbers::ln10 : 0.0;
-    const double phaseNoise = seed ? random.Next() * phaseError : 0.0;
+    const double rhoNoise = seed ? random.Normal() * error / std::numbers::ln10 : 0.0;
+    const double phaseNoise = seed ? random.Normal() * phaseError : 0.0;
     d.RhoApp.push_back(r.RhoApp[i] * std::pow(10.0, rhoNoise));
     d.RhoError.push_back(error);
     d.Phase.push_back(r.Phase[i] + phaseNoise);
@@ -160,15 +160,15 @@ Eigen::MatrixXd Differences(Eigen::Index layers, TRoughnessOrder order) {
 // stacked system [A; sqrt(mu) R] m = [b; 0], solved here by a
 // column-pivoting QR, for multipliers over twelve decades.
 TEST(SmoothSystem, EqualsTheStackedLeastSquaresSolution) {
-  TGaussianNoise random(17);
+  TRandom random(17);
   const Eigen::Index rows = 30, layers = 12;
   Eigen::MatrixXd a(rows, layers);
   Eigen::VectorXd b(rows), m0(layers);
   for (Eigen::Index i = 0; i < rows; ++i) {
-    for (Eigen::Index k = 0; k < layers; ++k) a(i, k) = random.Next() * std::exp(-0.3 * k);
-    b(i) = random.Next();
+    for (Eigen::Index k = 0; k < layers; ++k) a(i, k) = random.Normal() * std::exp(-0.3 * k);
+    b(i) = random.Normal();
   }
-  for (Eigen::Index k = 0; k < layers; ++k) m0(k) = random.Next();
+  for (Eigen::Index k = 0; k < layers; ++k) m0(k) = random.Normal();
   for (TRoughnessOrder order : {TRoughnessOrder::First, TRoughnessOrder::Second}) {
     const TSmoothSystem system(a, b, m0, order);
     const Eigen::MatrixXd r = Differences(layers, order);
