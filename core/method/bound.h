@@ -14,11 +14,6 @@ namespace orvika {
 
 struct TWorkspace;
 
-struct TLayeredModel {
-  std::vector<double> Rho;        // ohm.m, the last the half-space
-  std::vector<double> Thickness;  // m, one fewer
-};
-
 // The model's misfit to the data, by the fast engine.
 TMisfit LayeredMisfit(const TMtData &data, const TLayeredModel &model, const TErrorFloors &floors = {},
                       TDataUse use = TDataUse::Both);

@@ -13,6 +13,12 @@
 
 namespace orvika {
 
+// A layered earth in 0-based arrays.
+struct TLayeredModel {
+  std::vector<double> Rho;        // ohm.m, the last the half-space
+  std::vector<double> Thickness;  // m, one fewer
+};
+
 struct TResponse {
   std::vector<double> RhoApp;  // ohm.m, one per period
   std::vector<double> Phase;   // degrees

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <random>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include "core/method/inversion.h"
 #include "core/method/response.h"
 #include "core/method/workspace.h"
+#include "tests/core/syntheticsounding.h"
 
 namespace orvika {
 namespace {
@@ -84,23 +84,10 @@ TEST(SheetsFromSpectrum, SheetsHaveTheSpectrumsAdmittance) {
   }
 }
 
-// Forty periods over six decades, 5 % errors and the matching phase floor.
+// Forty periods over six decades, 5 % errors and the matching phase floor,
+// with noise times those errors of Gaussian noise.
 TMtData Synthetic(const TLayeredModel &model, double noise = 0.0, unsigned seed = 1) {
-  TMtData d;
-  for (int i = 0; i < 40; ++i) d.Period.push_back(std::pow(10.0, -3.0 + 6.0 * i / 39.0));
-  TResponse r;
-  TFastForwardScratch scratch;
-  FastResponse(d.Period, model.Rho, model.Thickness, r, scratch);
-  std::mt19937 rng(seed);
-  std::normal_distribution<double> normal;
-  const double phaseError = PhaseFloorFor(0.05);
-  for (std::size_t i = 0; i < d.Size(); ++i) {
-    d.RhoApp.push_back(r.RhoApp[i] * std::pow(10.0, noise * normal(rng) * 0.05 / std::numbers::ln10));
-    d.Phase.push_back(r.Phase[i] + noise * normal(rng) * phaseError);
-    d.RhoError.push_back(0.05);
-    d.PhaseError.push_back(phaseError);
-  }
-  return d;
+  return synthetic::SyntheticSounding(model, synthetic::LogPeriods(-3.0, 3.0, 40), 0.05, noise, seed);
 }
 
 struct TModelCase {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <numbers>
-#include <random>
 
 #include <gtest/gtest.h>
 
 #include "core/method/response.h"
+#include "tests/core/syntheticsounding.h"
 
 namespace orvika {
 namespace {
@@ -14,37 +14,14 @@ namespace {
 // A layered earth and its response at 30 periods with seeded Gaussian noise
 // of the stated relative size on rho_a (and the matching phase error).
 struct TSynthetic {
-  std::vector<double> Rho;
-  std::vector<double> Thickness;
+  TLayeredModel Model;
   TMtData Data;
 };
 
 TSynthetic Synthetic(std::vector<double> rho, std::vector<double> thickness, double noise, unsigned seed) {
-  TSynthetic s{std::move(rho), std::move(thickness), {}};
-  for (int i = 0; i < 30; ++i) s.Data.Period.push_back(std::pow(10.0, -3.0 + 6.0 * i / 29.0));
-  TResponse r;
-  TFastForwardScratch scratch;
-  FastResponse(s.Data.Period, s.Rho, s.Thickness, r, scratch);
-  std::mt19937 random(seed);
-  std::normal_distribution<double> normal;
-  const double phaseError = noise / 2.0 * 180.0 / std::numbers::pi;
-  for (std::size_t i = 0; i < r.RhoApp.size(); ++i) {
-    s.Data.RhoApp.push_back(r.RhoApp[i] * std::pow(10.0, noise / std::numbers::ln10 * normal(random)));
-    s.Data.RhoError.push_back(noise);
-    s.Data.Phase.push_back(r.Phase[i] + phaseError * normal(random));
-    s.Data.PhaseError.push_back(phaseError);
-  }
+  TSynthetic s{{std::move(rho), std::move(thickness)}, {}};
+  s.Data = synthetic::SyntheticSounding(s.Model, synthetic::LogPeriods(-3.0, 3.0, 30), noise, 1.0, seed);
   return s;
-}
-
-// log10 of the true model's resistivity at a depth, m.
-double TrueLogRho(const TSynthetic &s, double depth) {
-  double bottom = 0.0;
-  for (std::size_t k = 0; k < s.Thickness.size(); ++k) {
-    bottom += s.Thickness[k];
-    if (depth < bottom) return std::log10(s.Rho[k]);
-  }
-  return std::log10(s.Rho.back());
 }
 
 TEST(Ensemble, WithoutTheLikelihoodTheChainsReturnThePrior) {
@@ -109,7 +86,7 @@ TEST(Ensemble, TheTrueModelLiesWithinTheBandWhereTheDataSee) {
     double width = 0.0;
     for (std::size_t k = 0; k < r.DepthM.size(); ++k) {
       if (r.DepthM[k] < shallow || r.DepthM[k] > deep) continue;
-      const double truth = TrueLogRho(s, r.DepthM[k]);
+      const double truth = synthetic::TrueLogRhoAt(s.Model, r.DepthM[k]);
       ++total;
       inside += truth >= r.P5[k] && truth <= r.P95[k];
       width += r.P95[k] - r.P5[k];

@@ -10,49 +10,18 @@
 #include "core/base/random.h"
 #include "core/method/sensitivity.h"
 #include "core/method/smoothsystem.h"
+#include "tests/core/syntheticsounding.h"
 
 namespace orvika {
 namespace {
 
-struct TLayered {
-  std::vector<double> Rho;        // ohm.m
-  std::vector<double> Thickness;  // m
-};
-
-std::vector<double> LogPeriods(double first, double last, int count) {
-  std::vector<double> p;
-  for (int i = 0; i < count; ++i) p.push_back(std::pow(10.0, first + (last - first) * i / (count - 1)));
-  return p;
-}
+using synthetic::LogPeriods;
+using synthetic::TrueLogRhoAt;
 
 // The model's response with errors `error` (relative) and the matching
 // phase error, plus that much Gaussian noise when seed is not 0.
-TMtData Synthetic(const TLayered &m, const std::vector<double> &periods, double error, std::uint64_t seed) {
-  TResponse r;
-  TFastForwardScratch scratch;
-  FastResponse(periods, m.Rho, m.Thickness, r, scratch);
-  TRandom random(seed);
-  TMtData d;
-  d.Period = periods;
-  const double phaseError = PhaseFloorFor(error);
-  for (std::size_t i = 0; i < periods.size(); ++i) {
-    const double rhoNoise = seed ? random.Normal() * error / std::numbers::ln10 : 0.0;
-    const double phaseNoise = seed ? random.Normal() * phaseError : 0.0;
-    d.RhoApp.push_back(r.RhoApp[i] * std::pow(10.0, rhoNoise));
-    d.RhoError.push_back(error);
-    d.Phase.push_back(r.Phase[i] + phaseNoise);
-    d.PhaseError.push_back(phaseError);
-  }
-  return d;
-}
-
-double TrueLogRhoAt(const TLayered &m, double depth) {
-  double top = 0.0;
-  for (std::size_t k = 0; k < m.Thickness.size(); ++k) {
-    top += m.Thickness[k];
-    if (depth < top) return std::log10(m.Rho[k]);
-  }
-  return std::log10(m.Rho.back());
+TMtData Synthetic(const TLayeredModel &m, const std::vector<double> &periods, double error, std::uint64_t seed) {
+  return synthetic::SyntheticSounding(m, periods, error, seed != 0 ? 1.0 : 0.0, seed);
 }
 
 double SmoothLogRhoAt(const TOccamResult &r, double depth) {
@@ -67,7 +36,7 @@ double SmoothLogRhoAt(const TOccamResult &r, double depth) {
 // engine (an independent computation of the response), step 1e-4 decades:
 // the difference's own error is about 1e-8 of the derivative's scale.
 TEST(ResponseSensitivity, AgreesWithCentralDifferencesOfTheFastEngine) {
-  const std::vector<TLayered> models = {
+  const std::vector<TLayeredModel> models = {
       {{100.0}, {}},
       {{100.0, 10.0, 1000.0}, {500.0, 2000.0}},
       {{5.0, 300.0, 2.0, 50.0, 1000.0}, {30.0, 200.0, 100.0, 3000.0}},
@@ -75,7 +44,7 @@ TEST(ResponseSensitivity, AgreesWithCentralDifferencesOfTheFastEngine) {
   };
   const std::vector<double> periods = LogPeriods(-5.0, 4.0, 19);
   TFastForwardScratch scratch;
-  for (const TLayered &m : models) {
+  for (const TLayeredModel &m : models) {
     const TSensitivity s = ResponseSensitivity(periods, m.Rho, m.Thickness);
     TResponse base;
     FastResponse(periods, m.Rho, m.Thickness, base, scratch);
@@ -208,13 +177,13 @@ TEST(OccamMesh, SpansTheBostickDepthsOfTheDataInLogSpacedLayers) {
 namespace orvika {
 namespace {
 
-const TLayered ConductorBetween{{100.0, 10.0, 1000.0}, {1000.0, 3000.0}};
-const TLayered ResistorBetween{{10.0, 300.0, 5.0}, {500.0, 2000.0}};
-const TLayered ConductiveBasement{{1000.0, 10.0}, {2000.0}};
+const TLayeredModel ConductorBetween{{100.0, 10.0, 1000.0}, {1000.0, 3000.0}};
+const TLayeredModel ResistorBetween{{10.0, 300.0, 5.0}, {500.0, 2000.0}};
+const TLayeredModel ConductiveBasement{{1000.0, 10.0}, {2000.0}};
 
 // The RMS of the truth itself against noisy data: the noise's own level,
 // about 1, and a target the truth shows can be met.
-double TruthRms(const TLayered &truth, const TMtData &data, TDataUse use) {
+double TruthRms(const TLayeredModel &truth, const TMtData &data, TDataUse use) {
   TResponse r;
   TFastForwardScratch scratch;
   FastResponse(data.Period, truth.Rho, truth.Thickness, r, scratch);
@@ -225,7 +194,7 @@ std::vector<double> FortyPeriods() { return LogPeriods(-3.0, 3.0, 40); }
 
 struct TSmoothCase {
   const char *Name;
-  const TLayered *Truth;
+  const TLayeredModel *Truth;
   TDataUse Use;
   std::uint64_t Seed;  // 0: no noise
   std::vector<double> Depths;  // m, where the data resolve the truth
