@@ -6,13 +6,12 @@
 #include <thread>
 
 #include "core/base/random.h"
+#include "core/method/bostick.h"
 #include "core/method/response.h"
 
 namespace orvika {
 
 namespace {
-
-constexpr double Mu0 = 4e-7 * std::numbers::pi;
 
 // One layered model of the chain: interfaces at log10 depths (ascending)
 // and one log10 resistivity per layer.
@@ -292,7 +291,7 @@ TEnsemblePrior EnsemblePriorFor(const TMtData &data, const TEnsembleOptions &opt
     const double r = std::log10(data.RhoApp[i]);
     rhoLow = std::min(rhoLow, r);
     rhoHigh = std::max(rhoHigh, r);
-    const double d = std::log10(std::sqrt(data.RhoApp[i] * data.Period[i] / (2.0 * std::numbers::pi * Mu0)));
+    const double d = std::log10(BostickDepth(data.Period[i], data.RhoApp[i]));
     depthLow = std::min(depthLow, d);
     depthHigh = std::max(depthHigh, d);
   }
