@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/batch/stationinversion.h"
 #include "core/formats/edisounding.h"
 #include "core/formats/soundingfile.h"
+#include "core/formats/soundingsource.h"
 #include "core/method/domain.h"
 #include "core/method/forwardengine.h"
 
@@ -43,6 +45,24 @@ void CheckGiven(const std::vector<double> &values, const TDomainRange &range);
 // none), checked as a file's points are; ValueError with the reason.
 TSoundingData SoundingData(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
                            const TArray &phaseError);
+
+// The settings of one station's intake and inversion from the keywords,
+// checked as orvika-cli checks its options; ValueError otherwise.
+TStationSettings StationSettings(const py::dict &keywords);
+
+// A station's refusal in the words of the Python keywords.
+std::string FailureText(const TStationRun &run);
+
+// The sounding of the arrays as a source the station pipeline reads.
+TSoundingSource ArraySource(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
+                            const TArray &phaseError);
+
+// orvika-cli occam --json and dplus --json for the sounding of the arrays.
+std::string Occam(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
+                  const TArray &phaseError, const std::string &source, const py::dict &intake,
+                  const py::dict &settings);
+std::string Dplus(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
+                  const TArray &phaseError, const std::string &source, const py::dict &intake);
 
 py::dict Ensemble(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
                   const TArray &phaseError, double maxError, const py::dict &settings);

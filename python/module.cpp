@@ -18,7 +18,9 @@
 #include "core/formats/soundingsource.h"
 #include "core/method/domain.h"
 #include "core/base/numtext.h"
+#include "core/method/defaults.h"
 #include "core/method/mtdata.h"
+#include "core/method/occam.h"
 #include "core/method/response.h"
 #include "core/method/viewrules.h"
 
@@ -129,8 +131,8 @@ void CheckSettings(int steps, double rhoMin, double rhoMax, std::optional<double
       if (k == x) throw py::value_error("point " + std::to_string(k) + " is both excluded and included");
 }
 
-// The settings of one station's inversion, checked as orvika-cli checks its
-// options.
+}  // namespace
+
 TStationSettings StationSettings(const py::dict &k) {
   const auto initialRho = k["initial_rho"].is_none() ? std::nullopt : std::optional(k["initial_rho"].cast<double>());
   const auto exclude = k["exclude"].cast<std::vector<std::int32_t>>();
@@ -152,20 +154,27 @@ TStationSettings StationSettings(const py::dict &k) {
   return s;
 }
 
-// A refusal in the words of the Python keywords.
 std::string FailureText(const TStationRun &run) {
   return StationFailureMessage(run, {"exclude", "include", "auto_exclude=True leaves them out",
                                      "max_error raises the limit"});
 }
 
-// The inversion JSON document of orvika-cli invert --json for the sounding.
-std::string Invert(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
-                   const TArray &phaseError, const std::string &source, const py::dict &settings) {
-  const TStationSettings s = StationSettings(settings);
+TSoundingSource ArraySource(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
+                            const TArray &phaseError) {
   TSoundingSource src;
   src.Kind = TSoundingKind::SoundingFile;
   src.Read.Status = TReadStatus::Ok;
   src.Read.Data = SoundingData(period, rho, error, phase, phaseError);
+  return src;
+}
+
+namespace {
+
+// The inversion JSON document of orvika-cli invert --json for the sounding.
+std::string Invert(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
+                   const TArray &phaseError, const std::string &source, const py::dict &settings) {
+  const TStationSettings s = StationSettings(settings);
+  TSoundingSource src = ArraySource(period, rho, error, phase, phaseError);
   TWorkspace ws;
   TStationRun run;
   std::string json;
@@ -251,6 +260,15 @@ PYBIND11_MODULE(_orvika, m) {
   m.def("survey", &Survey);
   m.def("default_jobs", &orvika::DefaultJobs);
   m.def("ensemble", &Ensemble);
+  m.def("occam", &Occam);
+  m.def("dplus", &Dplus);
+  m.attr("default_steps") = orvika::TStationSettings{}.Steps;
+  m.attr("default_rho_min") = orvika::DefaultRhoMin;
+  m.attr("default_rho_max") = orvika::DefaultRhoMax;
+  m.attr("default_step_length") = orvika::DefaultStepLength;
+  m.attr("default_occam_layers") = orvika::DefaultOccamLayers;
+  m.attr("default_occam_target") = orvika::DefaultOccamTarget;
+  m.attr("default_occam_iterations") = orvika::DefaultOccamIterations;
   m.attr("default_error_limit") = orvika::IncludeErrorLimit;
   m.attr("default_error_floor") = orvika::DefaultEdiErrorFloor;
   m.attr("default_rho_floor") = orvika::DefaultRhoFloor;
