@@ -105,10 +105,7 @@ class WindowExportTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName("OrvikaTest");
-    QCoreApplication::setApplicationName("window_export_test");
-    QSettings().clear();
+    UsePrivateSettings(QStringLiteral("window_export_test"));
   }
   void cleanup() {
     CloseWindow(form);

@@ -87,11 +87,7 @@ class WindowInterpretationTest : public QObject {
 
  private slots:
   void initTestCase() {
-    // Never the user's own settings.
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("OrvikaTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("window_interpretation_test"));
-    QSettings().clear();
+    UsePrivateSettings(QStringLiteral("window_interpretation_test"));
   }
   void init() {
     dir = std::make_unique<QTemporaryDir>();

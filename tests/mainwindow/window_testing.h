@@ -4,7 +4,10 @@
 #include <QByteArray>
 #include <QFile>
 #include <QObject>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QString>
+#include <QTemporaryDir>
 #include <QLocale>
 #include <QtTest>
 #include <memory>
@@ -14,6 +17,19 @@
 template <typename T>
 T *Find(QObject *form, const char *name) {
   return form->findChild<T *>(QString::fromLatin1(name));
+}
+
+// Settings of this test process alone, never the user's: a folder of its own,
+// so that two runs of one test program (the 1x and 2x runs under ctest -j)
+// cannot read each other's remembered geometry or folder.
+inline void UsePrivateSettings(const QString &application) {
+  static QTemporaryDir folder;
+  QStandardPaths::setTestModeEnabled(true);
+  QSettings::setDefaultFormat(QSettings::IniFormat);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+  QCoreApplication::setOrganizationName(QStringLiteral("OrvikaTest"));
+  QCoreApplication::setApplicationName(application);
+  QSettings().clear();
 }
 
 inline void Invoke(QObject *form, const char *handler) {
