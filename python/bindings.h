@@ -14,6 +14,7 @@
 #include "core/formats/soundingsource.h"
 #include "core/method/domain.h"
 #include "core/method/forwardengine.h"
+#include "core/method/mtdata.h"
 
 namespace orvika::python {
 
@@ -28,6 +29,16 @@ std::vector<double> ToVector(const TArray &a, const char *name);
 
 // Element i of a 1-based core array, NaN past its end.
 double At(const DArray &a, std::int32_t i);
+
+// The keyword name of k as a whole number from low to high (an integral
+// float too, never a bool); ValueError in orvika-cli's words otherwise.
+std::int64_t WholeKeyword(const py::dict &k, const char *name, std::int64_t low, std::int64_t high);
+
+// The keyword name of k as a number above 0, at most high; ValueError otherwise.
+double PositiveKeyword(const py::dict &k, const char *name, double high);
+
+// "rho", "phase" or "both"; ValueError otherwise.
+TDataUse DataUseOf(const std::string &name);
 
 // "exact" or "fast"; ValueError otherwise.
 TForwardEngine EngineOf(const std::string &name);

@@ -15,18 +15,17 @@ namespace orvika::python {
 
 namespace {
 
+// The smooth model's keywords, checked as orvika-cli checks its options.
 TOccamSettings OccamSettings(const py::dict &k) {
   TOccamSettings s;
-  s.Layers = k["layers"].cast<std::int32_t>();
-  s.Target = k["target"].cast<double>();
-  const auto use = DataUseFromName(k["use"].cast<std::string>());
-  if (!use) throw py::value_error("use: give \"rho\", \"phase\" or \"both\"");
-  s.Use = *use;
-  s.Floors.Rho = k["rho_floor"].cast<double>();
-  if (!k["phase_floor"].is_none()) s.Floors.Phase = k["phase_floor"].cast<double>();
-  s.MaxIterations = k["max_iterations"].cast<std::int32_t>();
+  s.Layers = static_cast<std::int32_t>(WholeKeyword(k, "layers", MinOccamLayers, MaxOccamLayers));
+  s.MaxIterations = static_cast<std::int32_t>(WholeKeyword(k, "max_iterations", 1, MaxOccamIterations));
+  s.Target = PositiveKeyword(k, "target", MaxOccamTarget);
+  s.Floors.Rho = PositiveKeyword(k, "rho_floor", MaxRhoFloor);
+  if (!k["phase_floor"].is_none()) s.Floors.Phase = PositiveKeyword(k, "phase_floor", MaxPhaseFloor);
+  s.Use = DataUseOf(k["use"].cast<std::string>());
   const auto roughness = k["roughness"].cast<std::string>();
-  if (roughness != "first" && roughness != "second") throw py::value_error("roughness: give \"first\" or \"second\"");
+  if (roughness != "first" && roughness != "second") throw py::value_error("roughness: give first or second");
   s.Order = roughness == "first" ? TRoughnessOrder::First : TRoughnessOrder::Second;
   return s;
 }

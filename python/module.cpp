@@ -19,9 +19,11 @@
 #include "core/method/domain.h"
 #include "core/base/numtext.h"
 #include "core/method/defaults.h"
+#include "core/method/bound.h"
 #include "core/method/mtdata.h"
 #include "core/method/occam.h"
 #include "core/method/response.h"
+#include "core/method/settingtexts.h"
 #include "core/method/viewrules.h"
 
 namespace orvika::python {
@@ -110,10 +112,9 @@ void CheckResistivity(const char *name, double value) {
 
 // The settings orvika-cli invert accepts, with its messages in Python's
 // spelling of the option names.
-void CheckSettings(int steps, double rhoMin, double rhoMax, std::optional<double> initialRho, double stepLength,
+void CheckSettings(double rhoMin, double rhoMax, std::optional<double> initialRho, double stepLength,
                    double maxError, const std::vector<std::int32_t> &exclude,
                    const std::vector<std::int32_t> &include) {
-  if (steps < 0 || steps > MaxIterations) throw py::value_error("steps: give a whole number from 0 to 50");
   const double tenths = stepLength * 10.0;
   if (!std::isfinite(tenths) || std::fabs(tenths - std::round(tenths)) > 1e-9 || std::round(tenths) < 1 ||
       std::round(tenths) > 10)
@@ -138,12 +139,12 @@ TStationSettings StationSettings(const py::dict &k) {
   const auto exclude = k["exclude"].cast<std::vector<std::int32_t>>();
   const auto include = k["include"].cast<std::vector<std::int32_t>>();
   TStationSettings s;
-  s.Steps = k["steps"].cast<int>();
+  s.Steps = static_cast<std::int32_t>(WholeKeyword(k, "steps", 0, MaxIterations));
   s.RhoMin = k["rho_min"].cast<double>();
   s.RhoMax = k["rho_max"].cast<double>();
   const double stepLength = k["step_length"].cast<double>();
   s.ErrorLimit = k["max_error"].cast<double>();
-  CheckSettings(s.Steps, s.RhoMin, s.RhoMax, initialRho, stepLength, s.ErrorLimit, exclude, include);
+  CheckSettings(s.RhoMin, s.RhoMax, initialRho, stepLength, s.ErrorLimit, exclude, include);
   s.InitialRho = initialRho;
   s.StepLength = StepLengthFromSlider(static_cast<int>(std::round(stepLength * 10.0)));
   s.Engine = EngineOf(k["engine"].cast<std::string>());
@@ -187,6 +188,9 @@ std::string Invert(const TArray &period, const TArray &rho, const TArray &error,
       doc.Settings = run.Applied;
       doc.StepsRequested = s.Steps;
       doc.RmsPerStep = run.Rms;
+      std::optional<TModelBound> bound;
+      if (settings["bound"].cast<bool>()) bound = WorkspaceBound(ws);
+      doc.Bound = bound ? &*bound : nullptr;
       json = InversionJson(ws, doc);
     }
   }
@@ -222,7 +226,7 @@ py::dict StationDict(const TStationResult &r) {
 // Every station of the inputs (files and folders) on jobs threads, in input order.
 py::list Survey(const std::vector<std::string> &paths, int jobs, const py::dict &settings) {
   const TStationSettings s = StationSettings(settings);
-  if (jobs < 1 || jobs > 1024) throw py::value_error("jobs: give a whole number from 1 to 1024");
+  if (jobs < 1 || jobs > MaxSurveyJobs) throw py::value_error(WholeNumberRangeText("jobs", 1, MaxSurveyJobs));
   std::vector<TStationResult> results;
   std::vector<TStationInput> stations;
   {
