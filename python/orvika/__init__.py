@@ -17,12 +17,13 @@ import numpy as _np
 
 from . import _orvika
 
-__all__ = ["Sounding", "InversionResult", "EnsembleResult", "read", "forward", "invert", "ensemble", "survey"]
+__all__ = ["Sounding", "InversionResult", "SmoothModelResult", "BestFitResult", "EnsembleResult", "read", "forward",
+           "invert", "occam", "dplus", "ensemble", "survey"]
 
 # orvika-cli's defaults.
-DEFAULT_STEPS = 50
-DEFAULT_LIMITS = (10.0, 1000.0)
-DEFAULT_STEP_LENGTH = 0.5
+DEFAULT_STEPS = _orvika.default_steps
+DEFAULT_LIMITS = (_orvika.default_rho_min, _orvika.default_rho_max)
+DEFAULT_STEP_LENGTH = _orvika.default_step_length
 DEFAULT_MAX_ERROR = _orvika.default_error_limit
 DEFAULT_ERROR_FLOOR = _orvika.default_error_floor
 
@@ -44,15 +45,18 @@ class Sounding:
       phase_error  degrees (NaN with the phase)
       included     True where the point starts included (error below max_error's default)
     and station, latitude, longitude (degrees; None where the file gives none),
-    source (the path read, named in an inversion's result) and report (the
-    import report's lines for an EDI file).
+    source (the path read, named in an inversion's result), report (the
+    import report's lines for a transfer-function file) and kind: "sounding"
+    (a sounding file, or arrays) or "transfer_function" (field data: an EDI
+    file, a J-file, an EMTF Z-file or XML), which decides invert()'s default
+    limits as the file's kind decides orvika-cli's.
 
     Sounding(period, rho_a, error, phase=None, phase_error=None) checks the
     values as a file's are checked and raises ValueError with the reason.
     """
 
     def __init__(self, period, rho_a, error, phase=None, phase_error=None, *, station=None,
-                 latitude=None, longitude=None, source="arrays", report=()):
+                 latitude=None, longitude=None, source="arrays", report=(), kind="sounding"):
         period = _column(period)
         rho_a, error = _column(rho_a), _column(error)
         phase, phase_error = _column(phase, len(period)), _column(phase_error, len(period))
@@ -62,6 +66,9 @@ class Sounding:
         self.station, self.latitude, self.longitude = station, latitude, longitude
         self.source = str(source)
         self.report = list(report)
+        if kind not in ("sounding", "transfer_function"):
+            raise ValueError('kind: give "sounding" or "transfer_function"')
+        self.kind = kind
 
     @property
     def included(self):
@@ -87,7 +94,8 @@ def read(path, mode="det", error_floor=DEFAULT_ERROR_FLOOR):
     path = _os.fspath(path)
     d = _orvika.read(path, mode, float(error_floor))
     return Sounding(d["period"], d["rho_a"], d["error"], d["phase"], d["phase_error"], station=d["station"],
-                    latitude=d["latitude"], longitude=d["longitude"], source=path, report=d["report"])
+                    latitude=d["latitude"], longitude=d["longitude"], source=path, report=d["report"],
+                    kind=d["kind"])
 
 
 def forward(rho, thickness, period, engine="fast"):
@@ -103,7 +111,24 @@ def forward(rho, thickness, period, engine="fast"):
     return _orvika.forward(_column(rho), _column(thickness), _column(period), engine)
 
 
-class InversionResult:
+class _JsonResult:
+    """A result holding orvika-cli's JSON document: its keys as attributes,
+    the RMS list as a numpy array, the tables (lists of rows) as dicts of
+    numpy arrays, json the document itself."""
+
+    _TABLES = ("data", "model", "response", "sheets")
+
+    def __init__(self, document):
+        self.json = _json.loads(document)
+        for key, value in self.json.items():
+            if key == "rms":
+                value = _np.array(value, dtype=float)
+            elif key in self._TABLES:
+                value = _columns(value)
+            setattr(self, key, value)
+
+
+class InversionResult(_JsonResult):
     """An inversion's outcome, with the fields of orvika-cli invert --json.
 
       source, settings (dict), steps_made, points_without_phase, non_finite (list)
@@ -114,17 +139,10 @@ class InversionResult:
                 bottom_depth, thickness (m; NaN for the half-space's bottom)
       response  dict of numpy arrays: period, observed_apparent_resistivity,
                 calculated_apparent_resistivity, observed_phase, calculated_phase
+      bound     with bound=True: dict of best_rms, model_rms, rms_over_best (or refused, the
+                reason, for a sounding without phases)
     json holds the document itself, as orvika-cli prints it.
     """
-
-    def __init__(self, document):
-        self.json = _json.loads(document)
-        for key, value in self.json.items():
-            if key == "rms":
-                value = _np.array(value, dtype=float)
-            elif key in ("data", "model", "response"):
-                value = _columns(value)
-            setattr(self, key, value)
 
     def __repr__(self):
         final = f", RMS {self.rms[-1]:.4g}" if len(self.rms) else ""
@@ -152,20 +170,18 @@ def _limits(limits):
 
 
 def _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode, error_floor,
-              exclude=(), include=()):
-    if isinstance(steps, bool) or int(steps) != steps:
-        raise ValueError("steps: give a whole number from 0 to 50")
+              exclude=(), include=(), bound=False):
     low, high = _limits(limits)
-    return {"steps": int(steps), "rho_min": low, "rho_max": high,
+    return {"steps": steps, "rho_min": low, "rho_max": high,
             "initial_rho": None if initial_rho is None else float(initial_rho),
             "step_length": float(step_length), "engine": engine, "auto_exclude": bool(auto_exclude),
             "max_error": float(max_error), "mode": mode, "error_floor": float(error_floor),
-            "exclude": [int(k) for k in exclude], "include": [int(k) for k in include]}
+            "exclude": [int(k) for k in exclude], "include": [int(k) for k in include], "bound": bool(bound)}
 
 
 def invert(sounding, steps=DEFAULT_STEPS, limits=DEFAULT_LIMITS, initial_rho=None, step_length=DEFAULT_STEP_LENGTH,
            engine="exact", auto_exclude=False, max_error=DEFAULT_MAX_ERROR, exclude=(), include=(), mode="det",
-           error_floor=DEFAULT_ERROR_FLOOR):
+           error_floor=DEFAULT_ERROR_FLOOR, bound=False):
     """Inverts a sounding as orvika-cli invert does, giving an InversionResult.
 
     sounding: a Sounding, or a path read with mode and error_floor as read() does.
@@ -177,14 +193,98 @@ def invert(sounding, steps=DEFAULT_STEPS, limits=DEFAULT_LIMITS, initial_rho=Non
     auto_exclude: leave out the points that break the depth order.
     max_error: points start included when their relative error is below it.
     exclude, include: 1-based point numbers left out or taken in; these win over both rules above.
+    mode, error_floor: how a path is read (see read()).
+    bound: add the best possible fit (as dplus() finds it) beside the model: the result's bound
+    holds best_rms, model_rms (the model in the same misfit of rho_a and phase) and their ratio.
     Settings are rounded to whole ohm.m as the window's labels hold them.
     """
     if not isinstance(sounding, Sounding):
         sounding = read(sounding, mode, error_floor)
     settings = _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode,
-                         error_floor, exclude, include)
+                         error_floor, exclude, include, bound)
     s = sounding
     return InversionResult(_orvika.invert(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, settings))
+
+
+class SmoothModelResult(_JsonResult):
+    """The smooth model (Occam's inversion), with the fields of orvika-cli occam --json:
+
+      source, settings (dict: layers, target_rms, use, rho_floor, phase_floor in degrees,
+                        roughness, max_iterations), data_used ("rho", "phase" or "both")
+      rms             numpy array: the RMS of the starting half-space, then after each iteration
+      rms_rho, rms_phase   the final RMS over the rho_a data and over the phase data alone
+      roughness, multiplier   of the final model (the Lagrange multiplier of the last iteration)
+      iterations, target_met, least_rms, suggested_target (None where the target was met)
+      points_without_phase, non_finite (list)
+      data      dict of numpy arrays, as InversionResult's (the points given, included marked)
+      model     dict of numpy arrays: layer, resistivity (ohm.m), top_depth, bottom_depth,
+                thickness (m; NaN for the half-space's bottom and thickness)
+      response  dict of numpy arrays at the fitted points: period (s), observed_ and
+                calculated_apparent_resistivity (ohm.m), observed_ and calculated_phase (degrees)
+    json holds the document itself, as orvika-cli prints it.
+    """
+
+    def __repr__(self):
+        return f"<orvika.SmoothModelResult: {len(self.model['layer'])} layers, RMS {self.rms[-1]:.4g}>"
+
+
+class BestFitResult(_JsonResult):
+    """The best possible fit of any layered earth (Parker's D+), with the fields of
+    orvika-cli dplus --json:
+
+      source, chi2, best_rms, n_data, n_rho, n_phase (the data fitted), non_finite (list)
+      sheets    dict of numpy arrays: depth (m) and conductance (S) of the thin sheets that reach it
+      below     what lies under the last sheet: "insulator" or "conductor" (a perfect one, at
+                conductor_depth in m)
+      response  dict of numpy arrays: period (s), observed_apparent_resistivity and
+                apparent_resistivity (ohm.m), observed_phase and phase (degrees)
+    json holds the document itself, as orvika-cli prints it.
+    """
+
+    def __repr__(self):
+        return f"<orvika.BestFitResult: best RMS {self.best_rms:.4g} of {self.n_data} data>"
+
+
+def _intake(auto_exclude, max_error, mode, error_floor, exclude, include):
+    return _settings(DEFAULT_STEPS, DEFAULT_LIMITS, None, DEFAULT_STEP_LENGTH, "exact", auto_exclude, max_error,
+                     mode, error_floor, exclude, include)
+
+
+def occam(sounding, layers=_orvika.default_occam_layers, target=_orvika.default_occam_target, use="both",
+          rho_floor=_orvika.default_rho_floor, phase_floor=None, max_iterations=_orvika.default_occam_iterations,
+          roughness="first", auto_exclude=False, max_error=DEFAULT_MAX_ERROR, exclude=(),
+          include=(), mode="det", error_floor=DEFAULT_ERROR_FLOOR):
+    """The smooth model of a sounding as orvika-cli occam does it, giving a SmoothModelResult.
+
+    sounding: a Sounding, or a path read with mode and error_floor as read() does.
+    layers: the mesh's layers, 4 to 500, log-spaced over the depths the data reach.
+    target: the RMS to reach; when it cannot be met, the model of least misfit
+    (target_met False, least_rms and suggested_target say more).
+    use: fit "rho", "phase" or "both" (a sounding without phases is fitted by rho_a alone).
+    rho_floor: least relative error of rho_a; phase_floor: least phase error in degrees
+    (None: the one matching rho_floor, (rho_floor / 2) * 180 / pi).
+    max_iterations: 1 to 1000. roughness: "first" or "second" differences.
+    auto_exclude, max_error, exclude, include: the points taken, as for invert().
+    """
+    if not isinstance(sounding, Sounding):
+        sounding = read(sounding, mode, error_floor)
+    intake = _intake(auto_exclude, max_error, mode, error_floor, exclude, include)
+    settings = {"layers": layers, "target": target, "use": use, "rho_floor": rho_floor, "phase_floor": phase_floor,
+                "max_iterations": max_iterations, "roughness": roughness}
+    s = sounding
+    return SmoothModelResult(_orvika.occam(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, intake,
+                                           settings))
+
+
+def dplus(sounding, auto_exclude=False, max_error=DEFAULT_MAX_ERROR, exclude=(), include=(), mode="det",
+          error_floor=DEFAULT_ERROR_FLOOR):
+    """The least misfit any layered earth can reach (Parker's D+), as orvika-cli dplus does it,
+    giving a BestFitResult. The sounding needs phases. Keywords as for invert()."""
+    if not isinstance(sounding, Sounding):
+        sounding = read(sounding, mode, error_floor)
+    intake = _intake(auto_exclude, max_error, mode, error_floor, exclude, include)
+    s = sounding
+    return BestFitResult(_orvika.dplus(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, intake))
 
 
 class EnsembleResult:
@@ -233,30 +333,56 @@ def ensemble(sounding, iterations=100000, burn_in=None, thin=50, chains=4, jobs=
                                            settings))
 
 
+# survey()'s keywords of one method only, with their defaults: given with
+# the other method they are refused, as orvika-cli refuses them.
+_TEACHING_ONLY = {"steps": DEFAULT_STEPS, "limits": DEFAULT_LIMITS, "initial_rho": None,
+                  "step_length": DEFAULT_STEP_LENGTH, "engine": "fast"}
+_OCCAM_ONLY = {"layers": _orvika.default_occam_layers, "target": _orvika.default_occam_target, "use": "both",
+               "rho_floor": _orvika.default_rho_floor, "phase_floor": None,
+               "max_iterations": _orvika.default_occam_iterations, "roughness": "first"}
+
+
 def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=DEFAULT_LIMITS, initial_rho=None,
            step_length=DEFAULT_STEP_LENGTH, engine="fast", auto_exclude=False, max_error=DEFAULT_MAX_ERROR,
-           mode="det", error_floor=DEFAULT_ERROR_FLOOR):
+           mode="det", error_floor=DEFAULT_ERROR_FLOOR, method="teaching", layers=_OCCAM_ONLY["layers"],
+           target=_OCCAM_ONLY["target"], use="both", rho_floor=_OCCAM_ONLY["rho_floor"], phase_floor=None,
+           max_iterations=_OCCAM_ONLY["max_iterations"], roughness="first", bound=False, shard=None):
     """Inverts every station of a survey as orvika-cli survey does, one station per thread.
 
-    paths: sounding and EDI files, and folders of them (their .mtx and .edi files), or one path.
+    paths: sounding and transfer-function files, and folders of them, or one path.
     jobs: threads, 1 to 1024; None takes the number of cores.
-    Other keywords as for invert(), except engine, which is "fast" here as for orvika-cli survey.
-    Gives one result per station in input order: station, file, latitude, longitude
-    (degrees or None), points_used, excluded_by_error, excluded_automatically,
-    steps, first_rms, final_rms (None for a refused station or one without a
-    step), status ("done" or "refused"), reason, top_m (layer tops, m) and
-    rho_ohm_m (ohm.m) as numpy arrays. A pandas DataFrame of those rows when
-    pandas is installed, else a list of dicts. A refused station is a row
+    method: "teaching" (the teaching inversion, keywords as for invert(), except engine, which
+    is "fast" here as for orvika-cli survey) or "occam" (the smooth model of every station,
+    keywords layers to roughness as for occam()); a keyword of the other method is refused.
+    auto_exclude, max_error, mode, error_floor: the points taken, as for invert().
+    bound: add best_rms, model_rms and rms_over_best: the best possible fit beside each model,
+    both in the one misfit of rho_a and phase with the default floors (None without phases).
+    shard: "I/N" inverts every N-th station from the I-th (1-based), as orvika-cli's --shard.
+
+    Gives one row per station in input order, the columns of orvika-cli survey's
+    table: station, file, latitude, longitude (degrees or None), points_used,
+    excluded_by_error, excluded_automatically, steps (iterations of the smooth
+    model), first_rms, final_rms (None for a refused station or one without a
+    step), status ("done" or "refused"), reason, and the model's top_m (layer
+    tops, m) and rho_ohm_m (ohm.m) as numpy arrays. A pandas DataFrame of those
+    rows when pandas imports, else a list of dicts. A refused station is a row
     with its reason, not an exception.
     """
     if isinstance(paths, (str, bytes, _os.PathLike)):
         paths = [paths]
     paths = [_os.fsdecode(p) for p in paths]
-    if jobs is None:
-        jobs = _orvika.default_jobs()
+    given = dict(steps=steps, limits=limits, initial_rho=initial_rho, step_length=step_length, engine=engine,
+                 layers=layers, target=target, use=use, rho_floor=rho_floor, phase_floor=phase_floor,
+                 max_iterations=max_iterations, roughness=roughness)
+    foreign, other = (_TEACHING_ONLY, "teaching") if method == "occam" else (_OCCAM_ONLY, "occam")
+    for name, default in foreign.items():
+        if given[name] != default:
+            raise ValueError(f'{name} applies to method="{other}" only')
     settings = _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode,
                          error_floor)
-    rows = _orvika.survey(paths, int(jobs), settings)
+    settings["jobs"] = _orvika.default_jobs() if jobs is None else jobs
+    occam_settings = {name: given[name] for name in _OCCAM_ONLY}
+    rows = _orvika.survey(paths, "" if shard is None else str(shard), settings, method, occam_settings, bool(bound))
     try:
         import pandas
     except ImportError:
