@@ -11,6 +11,7 @@
 #include "views/interpretation.h"
 #include "views/pictureexport.h"
 
+class QLabel;
 class QSpinBox;
 class QTableWidget;
 class TMethodsRunner;
@@ -78,6 +79,7 @@ class TInterpretationWindow : public QMainWindow {
   TInterpretationPanel *FModelPanel = nullptr;
   TInterpretationPanel *FSearchPanel = nullptr;
   QSpinBox *FSearchIteration = nullptr;
+  QLabel *FWarning = nullptr;  // the models' warnings, hidden when there are none
   QTableWidget *FTable = nullptr;
   TMethodsRunner *FRunner = nullptr;
   TSaveFileAsker FAskSaveFile;
