@@ -16,6 +16,15 @@ def number(text):
     return None if text == "" else float(text)
 
 
+def missing(value):
+    return value is None or (isinstance(value, float) and math.isnan(value))
+
+
+def same(value, expected):
+    """A missing number is None in a list of dicts and NaN in a DataFrame."""
+    return missing(value) if expected is None else value == expected
+
+
 @pytest.mark.parametrize("kwargs, args", [
     ({"steps": 4}, ["--steps", "4"]),
     ({"steps": 3, "engine": "exact", "auto_exclude": True, "jobs": 1},
@@ -34,7 +43,7 @@ def test_survey_equals_orvika_cli(files, cli_path, kwargs, args):
         for key in ("points_used", "excluded_by_error", "excluded_automatically", "steps"):
             assert row[key] == int(mine[0][key]), key
         for key in ("first_rms", "final_rms", "latitude", "longitude"):
-            assert row[key] == number(mine[0][key]), key
+            assert same(row[key], number(mine[0][key])), key
         if row["status"] == "done":
             assert list(row["top_m"]) == [float(t["top_m"]) for t in mine]
             assert list(row["rho_ohm_m"]) == [float(t["rho_ohm_m"]) for t in mine]
