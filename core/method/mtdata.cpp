@@ -19,6 +19,13 @@ double Residual(const TDatum &d, const std::vector<double> &rhoApp, const std::v
   const double calc = d.IsPhase ? phase[d.Point] : std::log10(rhoApp[d.Point]);
   return (d.Value - calc) / d.Sigma;
 }
+
+bool SameValues(const std::vector<double> &a, const std::vector<double> &b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
+  return true;
+}
 }  // namespace
 
 TMtData IncludedMtData(const TWorkspace &ws) {
@@ -48,6 +55,11 @@ std::size_t TMtData::PhaseCount() const {
   std::size_t count = 0;
   for (double p : Phase) count += std::isfinite(p) ? 1 : 0;
   return count;
+}
+
+bool SamePoints(const TMtData &a, const TMtData &b) {
+  return SameValues(a.Period, b.Period) && SameValues(a.RhoApp, b.RhoApp) && SameValues(a.RhoError, b.RhoError) &&
+         SameValues(a.Phase, b.Phase) && SameValues(a.PhaseError, b.PhaseError);
 }
 
 std::string_view DataUseName(TDataUse use) {
