@@ -11,9 +11,11 @@
 #include <QPixmap>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 
 #include "core/method/workspace.h"
+#include "mainwindow/ensemblerunner.h"
 #include "mainwindow/methodsrunner.h"
 #include "views/interpretationmethods.h"
 #include "views/pictureexport.h"
@@ -73,7 +75,20 @@ TInterpretationWindow::TInterpretationWindow(const orvika::TWorkspace &ws, QWidg
   FPhasePanel = new TInterpretationPanel(QStringLiteral("InterpretationPhasePanel"),
                                          orvika::views::PhaseGridStep, central);
   FModelPanel = new TInterpretationPanel(QStringLiteral("InterpretationModelPanel"), 1.0, central);
-  QWidget *search = BuildSearchBox(central);
+  FTabs = new QTabWidget(central);
+  FTabs->setObjectName(QStringLiteral("InterpretationTabs"));
+  FTabs->addTab(BuildSearchBox(FTabs), QStringLiteral("Multiplier search"));
+  FTabs->addTab(BuildEnsembleBox(FTabs), QStringLiteral("Ensemble"));
+  QWidget *controls = BuildEnsembleControls(central);
+  FWarning = new QLabel(central);
+  FWarning->setObjectName(QStringLiteral("InterpretationWarning"));
+  FWarning->setWordWrap(true);
+  {
+    QPalette palette = FWarning->palette();
+    palette.setColor(QPalette::WindowText, orvika::views::WarningColour());
+    FWarning->setPalette(palette);
+  }
+  FWarning->hide();
   FTable = new QTableWidget(central);
   FTable->setObjectName(QStringLiteral("InterpretationTable"));
   FTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -84,20 +99,28 @@ TInterpretationWindow::TInterpretationWindow(const orvika::TWorkspace &ws, QWidg
   FTable->setFocusPolicy(Qt::NoFocus);
   FTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // Left: rho_a over phase on one period axis; right: the models over the
-  // smooth model's multiplier search; below: the table.
+  // smooth model's multiplier search and the ensemble's histograms; below:
+  // the ensemble's controls and the table.
   grid->addWidget(FRhoPanel, 0, 0);
   grid->addWidget(FPhasePanel, 1, 0);
   grid->addWidget(FModelPanel, 0, 1);
-  grid->addWidget(search, 1, 1);
-  grid->addWidget(FTable, 2, 0, 1, 2);
+  grid->addWidget(FTabs, 1, 1);
+  grid->addWidget(controls, 2, 0, 1, 2);
+  grid->addWidget(FWarning, 3, 0, 1, 2);
+  grid->addWidget(FTable, 4, 0, 1, 2);
   grid->setRowStretch(0, 3);
   grid->setRowStretch(1, 2);
   grid->setColumnStretch(0, 3);
   grid->setColumnStretch(1, 2);
   setCentralWidget(central);
-  for (TInterpretationPanel *panel : {FRhoPanel, FPhasePanel, FModelPanel, FSearchPanel}) AddPanelActions(panel);
+  for (TInterpretationPanel *panel :
+       {FRhoPanel, FPhasePanel, FModelPanel, FSearchPanel, FInterfacePanel, FLayerCountPanel})
+    AddPanelActions(panel);
   FRunner = new TMethodsRunner(this);
   connect(FRunner, &TMethodsRunner::Ready, this, &TInterpretationWindow::ShowModels);
+  FEnsemble = new TEnsembleRunner(this);
+  connect(FEnsemble, &TEnsembleRunner::ProgressChanged, this, &TInterpretationWindow::ShowEnsembleProgress);
+  connect(FEnsemble, &TEnsembleRunner::Finished, this, &TInterpretationWindow::ShowModels);
 
   if (!restoreGeometry(QSettings().value(GeometryKey).toByteArray())) resize(orvika::views::InterpretationPictureSize());
   Refresh();
@@ -111,6 +134,12 @@ void TInterpretationWindow::SaveGeometry() const { QSettings().setValue(Geometry
 
 void TInterpretationWindow::closeEvent(QCloseEvent *event) {
   SaveGeometry();
+  // Nobody watches a closed window: its run ends, a finished result stays.
+  if (FEnsemble->Running()) {
+    FEnsemble->Drop();
+    FEnsemblePoints.reset();
+    ShowModels();
+  }
   QMainWindow::closeEvent(event);
 }
 
@@ -138,31 +167,37 @@ bool TInterpretationWindow::Computing() const { return !FRunner->Results(); }
 
 void TInterpretationWindow::Refresh() {
   // Asking for the same points again starts nothing: a teaching step keeps
-  // the smooth model as it is.
-  FRunner->Request(orvika::IncludedMtData(FWorkspace));
+  // the smooth model as it is, and the ensemble too.
+  const orvika::TMtData points = orvika::IncludedMtData(FWorkspace);
+  FRunner->Request(points);
+  FollowEnsemblePoints(points);
   ShowModels();
 }
 
 void TInterpretationWindow::ShowModels() {
   namespace v = orvika::views;
   FModels = v::StandardModels(FWorkspace);
-  if (const auto &results = FRunner->Results())
-    FModels.push_back(v::SmoothModel(*results));
-  else
-    FModels.push_back(v::PendingModel(v::SmoothModelName(), v::SmoothModelColour()));
+  for (v::TInterpretedModel &m : v::BackgroundModels(FRunner->Results())) FModels.push_back(std::move(m));
+  FModels.push_back(EnsembleRow());
   const v::TSoundingPoints points = v::SoundingPoints(FWorkspace);
   FRhoPanel->SetContent(v::RhoPanel(points, FModels));
   FPhasePanel->SetContent(v::PhasePanel(points, FModels));
   FModelPanel->SetContent(v::ModelPanel(FModels));
   ShowSearch();
+  ShowEnsemble();
+
+  const QString warnings = v::ModelWarnings(FModels);
+  FWarning->setText(warnings);
+  FWarning->setVisible(!warnings.isEmpty());
 
   const QStringList header = v::ModelTableHeader();
+  const std::optional<double> best = v::BestPossibleRms(FModels);
   FTable->setColumnCount(static_cast<int>(header.size()));
   FTable->setHorizontalHeaderLabels(header);
   FTable->setRowCount(static_cast<int>(FModels.size()));
   for (int row = 0; row < static_cast<int>(FModels.size()); ++row) {
     const v::TInterpretedModel &model = FModels[static_cast<std::size_t>(row)];
-    const QStringList cells = v::ModelTableRow(model);
+    const QStringList cells = v::ModelTableRow(model, best);
     for (int column = 0; column < static_cast<int>(cells.size()); ++column) {
       auto *item = new QTableWidgetItem(cells[column]);
       if (column == 0) item->setIcon(Swatch(model.Colour));

@@ -4,14 +4,18 @@
 // forward-tool.png, and context-menu.png (the curve panel's menu over the window);
 // interpretation-example.png (the interpretation window after the 50 steps) and,
 //   orvika-screenshots DIR STATION.edi
-// interpretation-edi.png: the station's determinant after a start and 50 steps.
+// interpretation-edi.png: the station's determinant after a start and 50 steps,
+// and interpretation-ensemble.png: its model ensemble, run to the end.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMetaObject>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QThread>
 #include <QWidget>
 #include <cstdio>
 #include "mainwindow/interpretationwindow.h"
@@ -54,6 +58,18 @@ bool SaveWithMenu(QWidget &form, QWidget &widget, QPoint at, const QDir &dir, co
 
 void Invoke(QWidget &form, const char *handler) { QMetaObject::invokeMethod(&form, handler); }
 
+// The models the interpretation window computes in the background, given
+// a minute at most: a picture taken before shows their rows "computing...".
+void WaitForModels(const TInterpretationWindow &window) {
+  QElapsedTimer clock;
+  clock.start();
+  while (window.Computing() && clock.elapsed() < 60000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(10);
+  }
+  QApplication::processEvents();
+}
+
 void ShowPage(QWidget &form, int index) {
   form.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(index);
 }
@@ -89,13 +105,18 @@ int main(int argc, char **argv) {
   ok = Save(form, dir, "forward-tool.png") && ok;
   Invoke(form, "OpenInterpretationWindow");
   TInterpretationWindow *interpretation = form.InterpretationWindow();
+  if (interpretation) WaitForModels(*interpretation);
   ok = interpretation && Save(*interpretation, dir, "interpretation-example.png") && ok;
   if (argc == 3 && interpretation) {
     form.SetEdiDialogRunner([](TEdiDialog &) { return true; });
     QMetaObject::invokeMethod(&form, "FileNameEdit1AcceptFileName", Q_ARG(QString, QString::fromLocal8Bit(argv[2])));
     Invoke(form, "Button3Click");
     for (int i = 0; i < 10; ++i) Invoke(form, "Button8Click");
+    WaitForModels(*interpretation);
     ok = Save(*interpretation, dir, "interpretation-edi.png") && ok;
+    if (auto *run = interpretation->findChild<QPushButton *>(QStringLiteral("EnsembleRun"))) run->click();
+    while (interpretation->EnsembleRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ok = Save(*interpretation, dir, "interpretation-ensemble.png") && ok;
   }
   return ok ? 0 : 1;
 }

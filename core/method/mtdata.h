@@ -46,6 +46,10 @@ struct TMtData {
 // period ascending, with their phases where the sounding has them.
 TMtData IncludedMtData(const TWorkspace &ws);
 
+// The same points bit for bit, a missing phase (NaN) equal to a missing
+// phase: a result computed from a, and kept, still belongs to b.
+bool SamePoints(const TMtData &a, const TMtData &b);
+
 enum class TDataUse { Rho, Phase, Both };
 std::string_view DataUseName(TDataUse use);  // "rho", "phase", "both"
 std::optional<TDataUse> DataUseFromName(std::string_view name);
@@ -90,5 +94,9 @@ struct TMisfit {
 // The misfit of a response (rho_a in ohm.m and phase in degrees per point
 // of the data, same order) against the weighed data.
 TMisfit Misfit(const std::vector<TDatum> &data, const std::vector<double> &rhoApp, const std::vector<double> &phase);
+// The same chi^2 point by point: element i sums the squared normalised
+// residuals of point i's data (0 for a point without any); pointCount points.
+std::vector<double> Chi2ByPoint(const std::vector<TDatum> &data, const std::vector<double> &rhoApp,
+                                const std::vector<double> &phase, std::size_t pointCount);
 
 }  // namespace orvika
