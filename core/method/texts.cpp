@@ -1,5 +1,8 @@
 #include "core/method/texts.h"
 
+#include "core/base/numtext.h"
+#include "core/method/viewrules.h"
+
 namespace orvika::texts {
 
 const char *StartOutcomeText(TStartOutcome outcome) {
@@ -37,6 +40,17 @@ const char *StepOutcomeText(TStepOutcome outcome) {
       break;
   }
   return nullptr;
+}
+
+std::string LimitRangeText(double rhoMin, double rhoMax) {
+  return FormatFloat("%.0f", rhoMin) + " to " + FormatFloat("%.0f", rhoMax) + " ohm.m";
+}
+
+std::string LimitsBeyondSlidersText(const TDataLimits &rule) {
+  const std::string reach = FormatFloat("%.0f", LabelRounded(LimitFromSlider(LowerLimitSliderMin))) + " to " +
+                            FormatFloat("%.0f", LabelRounded(LimitFromSlider(UpperLimitSliderMax)));
+  if (!rule.ContainsData) return "Data below 1 ohm.m; sliders reach " + reach;
+  return "Data need " + LimitRangeText(rule.RhoMin, rule.RhoMax) + "; sliders reach " + reach;
 }
 
 }  // namespace orvika::texts
