@@ -58,14 +58,18 @@ int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSo
     if (o.Positional.size() != 1) return UsageError(err, command + " needs one sounding FILE or --example");
     TSoundingSource source;
     if (auto e = ReadStationFile(o.Positional[0], o, settings, err, source)) return UsageError(err, *e);
+    // A transfer-function file takes the limits the window's import dialog sets by default.
+    if (source.Kind == TSoundingKind::Edi && settings.Limits == TLimitsSource::Default)
+      settings.Limits = TLimitsSource::Data;
     run = InvertStationSource(std::move(source), o.Positional[0], settings, ws, nullptr, &work);
   }
   ReportAutoExcluded(run, err);
+  if (!run.LimitsNote.empty()) err << "orvika-cli: " << run.LimitsNote << "\n";
   if (run.Failure != TStationFailure::None) {
     // Settings the options gave are a bad option; the initial resistivity a
     // file gives is a fault of the data.
-    const bool settingsGiven =
-        o.Values.count("--initial-rho") || o.Values.count("--rho-min") || o.Values.count("--rho-max");
+    const bool settingsGiven = o.Values.count("--initial-rho") || o.Values.count("--rho-min") ||
+                               o.Values.count("--rho-max") || o.Values.count("--limits");
     const int code = run.Failure == TStationFailure::BadSettings && !settingsGiven ? ExitCannotStart
                                                                                    : StationExitCode(run.Failure);
     const std::string message = StationFailureText(run);
@@ -95,6 +99,7 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
     json.Settings = run.Applied;
     json.StepsRequested = run.Settings.Steps;
     json.RmsPerStep = run.Rms;
+    json.LimitsFrom = LimitsSourceName(run.Settings.Limits);
     out << InversionJson(ws, json);
   } else {
     out << texts::RmsHeader << '\n';

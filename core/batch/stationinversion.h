@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "core/base/numtext.h"
 #include "core/method/defaults.h"
 #include "core/method/forwardengine.h"
 #include "core/method/inversion.h"
@@ -20,6 +21,13 @@
 
 namespace orvika {
 
+// Where a run's model limits come from: the built-in 10..1000 ohm.m, the
+// options, or the data (the rule of core/method/datalimits.h carried to the
+// window's sliders, exactly as the window sets them).
+enum class TLimitsSource { Default, Options, Data };
+// "default", "options", "data": the outputs' words.
+const char *LimitsSourceName(TLimitsSource source);
+
 // The intake's choices, then the inversion's.
 struct TStationSettings : TIntakeChoices {
   std::int32_t Steps = MaxIterations;
@@ -27,6 +35,9 @@ struct TStationSettings : TIntakeChoices {
   std::optional<double> InitialRho;        // none: the one the window chooses for the sounding
   double RhoMin = DefaultRhoMin;
   double RhoMax = DefaultRhoMax;
+  // Data: RhoMin and RhoMax from the included points at the start, and an
+  // InitialRho left unset moved within them.
+  TLimitsSource Limits = TLimitsSource::Default;
   TForwardEngine Engine = TForwardEngine::Exact;
 };
 
@@ -60,6 +71,9 @@ struct TStationRun {
   std::int32_t ExcludedByError = 0;         // points the error limit left out (and no --include put back)
   std::vector<TAutoExcludedPoint> AutoExcluded;  // with ExcludeBreakers: the points it left out
   TStartSettings Applied;                   // the settings the start took (resistivities rounded)
+  bool SettingsApplied = false;             // the run came as far as its start
+  TLimitsSource LimitsFrom = TLimitsSource::Default;
+  std::string LimitsNote;                   // when the data ask for more than the sliders reach
   TStartResult Start;
   std::vector<double> Rms;                  // after each step made
   bool Cancelled = false;                   // stopped between steps on request
@@ -71,10 +85,6 @@ struct TStationProgress {
   std::function<void(const std::string &)> Begin;
   std::function<void()> End;
 };
-
-// The window keeps a resistivity as the "%5.0f" text of its label and reads
-// that text back, so only the rounded value ever takes effect.
-double LabelRounded(double value);
 
 // The intake every method shares: installs what was read from path (named
 // in messages) through InstallIntake with all the settings' choices, and

@@ -66,7 +66,7 @@ std::optional<TWindowDataLimits> WindowLimitsFromData(const TWorkspace &ws) {
   if (!rule) return std::nullopt;
   TWindowDataLimits w{*rule, LimitSlidersHolding(rule->RhoMin, rule->RhoMax), 0.0};
   w.Sliders.Reached = w.Sliders.Reached && rule->ContainsData;
-  w.InitialRho = std::clamp(rule->InitialRho, w.Sliders.RhoMin, w.Sliders.RhoMax);
+  w.InitialRho = std::clamp(LabelRounded(ws.InitialRho), w.Sliders.RhoMin, w.Sliders.RhoMax);
   return w;
 }
 

@@ -58,7 +58,8 @@ struct TLimitSliders {
 TLimitSliders LimitSlidersHolding(double rhoMin, double rhoMax);
 
 // What the window sets from the data: the rule's range carried to the
-// sliders, and the rule's initial model within the sliders' limits.
+// sliders, and the window's initial model (ws.InitialRho as its label
+// rounds it) moved within the sliders' limits.
 // Reached is false too when the rule cannot hold the data.
 struct TWindowDataLimits {
   TDataLimits Rule;

@@ -94,7 +94,7 @@ TEST_P(CliEdiModes, InvertingTheEdiFileEqualsConvertingThenInverting) {
   ASSERT_EQ(converted.Code, 0) << converted.Err;
   const std::string sounding = WriteTemp("modes.mtx", converted.Out);
   const TRun direct = RunCli({"invert", edi, "--mode", GetParam(), "--error-floor", "0.04", "--steps", "5"});
-  const TRun viaFile = RunCli({"invert", sounding, "--steps", "5"});
+  const TRun viaFile = RunCli({"invert", sounding, "--steps", "5", "--limits", "data"});
   ASSERT_EQ(viaFile.Code, 0) << viaFile.Err;
   EXPECT_EQ(direct.Code, 0) << direct.Err;
   EXPECT_EQ(direct.Out, viaFile.Out);

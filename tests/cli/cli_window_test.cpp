@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -100,6 +101,59 @@ TEST_F(CliAgreesWithWindow, InvertFileWithAnExcludedPointGivesMemo3AndMemo2) {
   const auto model = MemoLines(*form_, "Memo2");
   ASSERT_EQ(rms.size(), 5u);
   ASSERT_EQ(model.size(), 6u);
+  ASSERT_EQ(lines.size(), 1 + rms.size() + 2 + model.size());
+  EXPECT_EQ(Section(lines, 1, 1 + rms.size()), rms);
+  EXPECT_EQ(Section(lines, 3 + rms.size(), lines.size()), model);
+}
+
+// The menu entry's limits are --limits data's: the same sliders' values,
+// the same initial model moved within them, the same steps.
+TEST_F(CliAgreesWithWindow, LimitsFromTheDataAreTheMenuEntrys) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string path = dir.filePath(QStringLiteral("low.mtx")).toStdString();
+  // 2 .. 60 ohm.m: the window's default lower limit of 10 stops the fit.
+  const orvika::TSoundingData low = orvika::fixtures::SoundingOf(
+      9, [](int i) { return std::pow(10.0, -2.0 + 0.5 * (i - 1)); }, [](int i) { return 2.0 * std::pow(30.0, (i - 1) / 8.0); });
+  std::ofstream(path) << orvika::fixtures::SoundingFileText(low);
+  QMetaObject::invokeMethod(form_.get(), "FileNameEdit1AcceptFileName",
+                            Q_ARG(QString, QString::fromStdString(path)));
+  ASSERT_EQ(form_->Workspace().SoundingCount, 9);
+  QMetaObject::invokeMethod(form_.get(), "SetLimitsFromDataClick");
+  QMetaObject::invokeMethod(form_.get(), "Button3Click");
+  for (int i = 0; i < 5; ++i) QMetaObject::invokeMethod(form_.get(), "Button2Click");
+  EXPECT_EQ(form_->Workspace().RhoMin, 1.0);
+
+  const auto lines = CliLines({"invert", path, "--limits", "data", "--steps", "5"});
+  const auto rms = MemoLines(*form_, "Memo3");
+  const auto model = MemoLines(*form_, "Memo2");
+  ASSERT_EQ(rms.size(), 5u);
+  ASSERT_EQ(lines.size(), 1 + rms.size() + 2 + model.size());
+  EXPECT_EQ(Section(lines, 1, 1 + rms.size()), rms);
+  EXPECT_EQ(Section(lines, 3 + rms.size(), lines.size()), model);
+}
+
+// An EDI file loaded with the dialog's defaults and `invert FILE.edi
+// --auto-exclude` take the same limits from the data and give the same steps.
+TEST_F(CliAgreesWithWindow, EdiDialogDefaultsAreInvertOfTheEdiFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string path = dir.filePath(QStringLiteral("layered.edi")).toStdString();
+  // A conductor between two resistors: apparent resistivities down to a
+  // few ohm.m, below the window's default lower limit.
+  CliLines({"forward", "--rho", "30,3,300", "--thickness", "300,1000", "--edi", path});
+  form_->SetEdiDialogRunner([](TEdiDialog &) { return true; });
+  QMetaObject::invokeMethod(form_.get(), "FileNameEdit1AcceptFileName",
+                            Q_ARG(QString, QString::fromStdString(path)));
+  ASSERT_GT(form_->Workspace().SoundingCount, 0);
+  QMetaObject::invokeMethod(form_.get(), "Button3Click");
+  for (int i = 0; i < 5; ++i) QMetaObject::invokeMethod(form_.get(), "Button2Click");
+  EXPECT_EQ(form_->Workspace().RhoMin, 1.0);
+
+  const auto lines = CliLines({"invert", path, "--auto-exclude", "--steps", "5"});
+  const auto rms = MemoLines(*form_, "Memo3");
+  const auto model = MemoLines(*form_, "Memo2");
+  ASSERT_EQ(rms.size(), 5u);
   ASSERT_EQ(lines.size(), 1 + rms.size() + 2 + model.size());
   EXPECT_EQ(Section(lines, 1, 1 + rms.size()), rms);
   EXPECT_EQ(Section(lines, 3 + rms.size(), lines.size()), model);

@@ -122,6 +122,12 @@ TEST(DataLimits, WindowSaysWhenTheSlidersOrWholeLimitsFallShort) {
   EXPECT_TRUE(held->Sliders.Reached);
   EXPECT_EQ(held->Sliders.RhoMax, 316.0);
   EXPECT_EQ(held->InitialRho, 140.0);
+  // The window's initial model moves within the sliders' limits, not the
+  // rule's: 10 .. 72 ohm.m included ask for 3 .. 216, the sliders give
+  // 3 .. 251, and the initial model of all points (4667 ohm.m) comes to 251.
+  const TWorkspace outlier = Loaded({10.0, 72.0, 5000.0}, {0.0, 0.0, 0.5});
+  EXPECT_EQ(WindowLimitsFromData(outlier)->Rule.InitialRho, 216.0);
+  EXPECT_EQ(WindowLimitsFromData(outlier)->InitialRho, 251.0);
 }
 
 }  // namespace
