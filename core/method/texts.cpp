@@ -1,7 +1,6 @@
 #include "core/method/texts.h"
 
 #include "core/base/numtext.h"
-#include "core/method/viewrules.h"
 
 namespace orvika::texts {
 
@@ -47,10 +46,12 @@ std::string LimitRangeText(double rhoMin, double rhoMax) {
 }
 
 std::string LimitsBeyondSlidersText(const TDataLimits &rule) {
-  const std::string reach = FormatFloat("%.0f", LabelRounded(LimitFromSlider(LowerLimitSliderMin))) + " to " +
-                            FormatFloat("%.0f", LabelRounded(LimitFromSlider(UpperLimitSliderMax)));
-  if (!rule.ContainsData) return "Data below 1 ohm.m; sliders reach " + reach;
-  return "Data need " + LimitRangeText(rule.RhoMin, rule.RhoMax) + "; sliders reach " + reach;
+  // Whole numbers up to a million, beyond it two digits, so the widest
+  // range of the domain still fits the line.
+  constexpr double wholeBelow = 1e6;
+  const auto number = [](double v) { return FormatFloat(v < wholeBelow ? "%.0f" : "%.2e", v); };
+  if (!rule.ContainsData) return "Data below 1 ohm.m: past the limit sliders";
+  return "Data need " + number(rule.RhoMin) + " to " + number(rule.RhoMax) + " ohm.m: past the limit sliders";
 }
 
 }  // namespace orvika::texts

@@ -46,9 +46,10 @@ inline constexpr const char *NotOneDimensionalText =
 inline constexpr const char *SetLimitsFromData = "Set the limits from the data";
 // "3 to 300 ohm.m"
 std::string LimitRangeText(double rhoMin, double rhoMax);
-// The note when the window's sliders cannot hold what the data ask for,
-// short enough for the message line: "Data need 33 to 30000 ohm.m; sliders
-// reach 1 to 10000", or "Data below 1 ohm.m; sliders reach 1 to 10000".
+// The note when the window's limit sliders (1..10 and 100..10000 ohm.m)
+// cannot hold what the data ask for, short enough for the message line:
+// "Data need 33 to 30000 ohm.m: past the limit sliders" (limits from a
+// million up as "3.3E+011"), or "Data below 1 ohm.m: past the limit sliders".
 std::string LimitsBeyondSlidersText(const TDataLimits &rule);
 
 // Headings of the result tables (Tables tab and orvika-cli invert).

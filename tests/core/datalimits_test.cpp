@@ -108,13 +108,15 @@ TEST(DataLimits, WindowSaysWhenTheSlidersOrWholeLimitsFallShort) {
   ASSERT_TRUE(wide);
   EXPECT_FALSE(wide->Sliders.Reached);
   EXPECT_EQ(texts::LimitsBeyondSlidersText(wide->Rule),
-            "Data need 333 to 150000 ohm.m; sliders reach 1 to 10000");
+            "Data need 333 to 150000 ohm.m: past the limit sliders");
+  EXPECT_EQ(texts::LimitsBeyondSlidersText(*LimitsForRhoApp({1e12}, 1.0)),
+            "Data need 3.3E+011 to 3.0E+012 ohm.m: past the limit sliders");
   const auto low = WindowLimitsFromData(Loaded({0.5, 20.0}, {0.0, 0.0}));
   ASSERT_TRUE(low);
   EXPECT_EQ(low->Sliders.RhoMin, 1.0);
   EXPECT_EQ(low->Sliders.RhoMax, 100.0);
   EXPECT_FALSE(low->Sliders.Reached);
-  EXPECT_EQ(texts::LimitsBeyondSlidersText(low->Rule), "Data below 1 ohm.m; sliders reach 1 to 10000");
+  EXPECT_EQ(texts::LimitsBeyondSlidersText(low->Rule), "Data below 1 ohm.m: past the limit sliders");
   // 10..270 ohm.m on the sliders is 10..316; the initial model, 10^2.1465
   // = 140 ohm.m, stays.
   const auto held = WindowLimitsFromData(Loaded({30.0, 90.0}, {0.0, 0.0}));
