@@ -3,14 +3,10 @@
 // asking for Start/Restart, saying when the sliders fall short; and the
 // loads that keep their limits as they were.
 #include <QAction>
-#include <QApplication>
-#include <QContextMenuEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 #include <cmath>
 #include <memory>
@@ -56,19 +52,7 @@ class WindowDataLimitsTest : public QObject {
     ChooseFile(form.get(), WriteFile(dir->filePath(QStringLiteral("s.mtx")), bytes));
   }
   // The entries of the Parameters chart's menu as it opens.
-  QStringList MenuTexts() {
-    QStringList shown;
-    QTimer::singleShot(0, this, [&shown] {
-      auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-      if (!menu) return;
-      for (QAction *a : menu->actions()) shown << a->text();
-      menu->close();
-    });
-    auto *chart = Get<TChart>("Chart5");
-    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(10, 10), chart->mapToGlobal(QPoint(10, 10)));
-    QApplication::sendEvent(chart, &key);
-    return shown;
-  }
+  QStringList MenuTexts() { return ContextMenuTexts(Get<TChart>("Chart5")); }
 
  private slots:
   void init() {

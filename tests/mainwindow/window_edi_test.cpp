@@ -406,15 +406,7 @@ class WindowEdiTest : public QObject {
 
     // The context-menu key opens the chart's menu with the entries first,
     // the count brought up to date as it opens.
-    QStringList shown;
-    QTimer::singleShot(0, this, [&shown] {
-      auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-      if (!menu) return;
-      for (QAction *a : menu->actions()) shown << a->text();
-      menu->close();
-    });
-    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(10, 10), chart->mapToGlobal(QPoint(10, 10)));
-    QApplication::sendEvent(chart, &key);
+    const QStringList shown = ContextMenuTexts(chart);
     QCOMPARE(shown.value(0), QStringLiteral("Exclude points that break the depth order (1)"));
     QCOMPARE(shown.value(1), QStringLiteral("Include all points"));
 
