@@ -58,9 +58,6 @@ int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSo
     if (o.Positional.size() != 1) return UsageError(err, command + " needs one sounding FILE or --example");
     TSoundingSource source;
     if (auto e = ReadStationFile(o.Positional[0], o, settings, err, source)) return UsageError(err, *e);
-    // A transfer-function file takes the limits the window's import dialog sets by default.
-    if (source.Kind == TSoundingKind::Edi && settings.Limits == TLimitsSource::Default)
-      settings.Limits = TLimitsSource::Data;
     run = InvertStationSource(std::move(source), o.Positional[0], settings, ws, nullptr, &work);
   }
   ReportAutoExcluded(run, err);
@@ -77,6 +74,7 @@ int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSo
   }
   result.Rms = std::move(run.Rms);
   result.Applied = run.Applied;
+  result.LimitsFrom = run.LimitsFrom;
   return ExitOk;
 }
 
@@ -99,7 +97,7 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
     json.Settings = run.Applied;
     json.StepsRequested = run.Settings.Steps;
     json.RmsPerStep = run.Rms;
-    json.LimitsFrom = LimitsSourceName(run.Settings.Limits);
+    json.LimitsFrom = LimitsSourceName(run.LimitsFrom);
     out << InversionJson(ws, json);
   } else {
     out << texts::RmsHeader << '\n';

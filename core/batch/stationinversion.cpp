@@ -72,9 +72,9 @@ bool TakeIntake(const TIntake &intake, const TStationSettings &s, TStationRun &r
   return true;
 }
 
-// The start with the rounded settings, then the steps, on the points ws
-// now includes.
-void StartAndStep(TWorkspace &ws, const TStationSettings &s, const std::atomic<bool> *cancel,
+// The start with the rounded settings (the limits from where `limits`
+// says), then the steps, on the points ws now includes.
+void StartAndStep(TWorkspace &ws, const TStationSettings &s, TLimitsSource limits, const std::atomic<bool> *cancel,
                   const TStationProgress *progress, TStationRun &run) {
   const auto begin = [progress](const std::string &what) {
     if (progress && progress->Begin) progress->Begin(what);
@@ -87,8 +87,8 @@ void StartAndStep(TWorkspace &ws, const TStationSettings &s, const std::atomic<b
   start.InitialRho = LabelRounded(s.InitialRho.value_or(ws.InitialRho));
   start.RhoMin = LabelRounded(s.RhoMin);
   start.RhoMax = LabelRounded(s.RhoMax);
-  run.LimitsFrom = s.Limits;
-  if (s.Limits == TLimitsSource::Data) ApplyDataLimits(ws, s, start, run);
+  run.LimitsFrom = limits;
+  if (limits == TLimitsSource::Data) ApplyDataLimits(ws, s, start, run);
   ws.Engine = s.Engine;
   run.Applied = start;
   run.SettingsApplied = true;
@@ -135,10 +135,14 @@ const char *LimitsSourceName(TLimitsSource source) {
   return "default";
 }
 
+TLimitsSource LimitsSourceFor(TLimitsSource chosen, TSoundingKind kind) {
+  return chosen == TLimitsSource::Default && kind == TSoundingKind::Edi ? TLimitsSource::Data : chosen;
+}
+
 TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const std::atomic<bool> *cancel,
                                 const TStationProgress *progress) {
   TStationRun run;
-  if (ApplyStationChoices(ws, s, run)) StartAndStep(ws, s, cancel, progress, run);
+  if (ApplyStationChoices(ws, s, run)) StartAndStep(ws, s, s.Limits, cancel, progress, run);
   return run;
 }
 
@@ -161,7 +165,8 @@ bool ApplyStationChoices(TWorkspace &ws, const TStationSettings &s, TStationRun 
 TStationRun InvertStationSource(TSoundingSource source, const std::string &path, const TStationSettings &s,
                                 TWorkspace &ws, const std::atomic<bool> *cancel, const TStationProgress *progress) {
   TStationRun run;
-  if (InstallStationSource(source, path, s, ws, run)) StartAndStep(ws, s, cancel, progress, run);
+  if (InstallStationSource(source, path, s, ws, run))
+    StartAndStep(ws, s, LimitsSourceFor(s.Limits, source.Kind), cancel, progress, run);
   run.Source = std::move(source);
   return run;
 }

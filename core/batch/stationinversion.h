@@ -27,6 +27,10 @@ namespace orvika {
 enum class TLimitsSource { Default, Options, Data };
 // "default", "options", "data": the outputs' words.
 const char *LimitsSourceName(TLimitsSource source);
+// The limits of a run whose settings leave them at Default: a
+// transfer-function file's from its data (as the window's import dialog
+// sets them unless told otherwise), a sounding file's the built-in ones.
+TLimitsSource LimitsSourceFor(TLimitsSource chosen, TSoundingKind kind);
 
 // The intake's choices, then the inversion's.
 struct TStationSettings : TIntakeChoices {
@@ -97,7 +101,8 @@ bool InstallStationSource(TSoundingSource &source, const std::string &path, cons
 // point number is not the sounding's, ws then unchanged.
 bool ApplyStationChoices(TWorkspace &ws, const TStationSettings &settings, TStationRun &run);
 
-// Inverts a sounding already read from path (named in messages) into ws.
+// Inverts a sounding already read from path (named in messages) into ws;
+// limits left at Default follow LimitsSourceFor the source's kind.
 TStationRun InvertStationSource(TSoundingSource source, const std::string &path, const TStationSettings &settings,
                                 TWorkspace &ws, const std::atomic<bool> *cancel = nullptr,
                                 const TStationProgress *progress = nullptr);

@@ -44,15 +44,17 @@ class Sounding:
       phase_error  degrees (NaN with the phase)
       included     True where the point starts included (error below max_error's default)
     and station, latitude, longitude (degrees; None where the file gives none),
-    source (the path read, named in an inversion's result) and report (the
-    import report's lines for an EDI file).
+    source (the path read, named in an inversion's result), report (the
+    import report's lines for an EDI file) and kind ("edi" for a
+    transfer-function file, whose limits invert() takes from the data by
+    default; "sounding" otherwise).
 
     Sounding(period, rho_a, error, phase=None, phase_error=None) checks the
     values as a file's are checked and raises ValueError with the reason.
     """
 
     def __init__(self, period, rho_a, error, phase=None, phase_error=None, *, station=None,
-                 latitude=None, longitude=None, source="arrays", report=()):
+                 latitude=None, longitude=None, source="arrays", report=(), kind="sounding"):
         period = _column(period)
         rho_a, error = _column(rho_a), _column(error)
         phase, phase_error = _column(phase, len(period)), _column(phase_error, len(period))
@@ -62,6 +64,7 @@ class Sounding:
         self.station, self.latitude, self.longitude = station, latitude, longitude
         self.source = str(source)
         self.report = list(report)
+        self.kind = str(kind)
 
     @property
     def included(self):
@@ -87,7 +90,8 @@ def read(path, mode="det", error_floor=DEFAULT_ERROR_FLOOR):
     path = _os.fspath(path)
     d = _orvika.read(path, mode, float(error_floor))
     return Sounding(d["period"], d["rho_a"], d["error"], d["phase"], d["phase_error"], station=d["station"],
-                    latitude=d["latitude"], longitude=d["longitude"], source=path, report=d["report"])
+                    latitude=d["latitude"], longitude=d["longitude"], source=path, report=d["report"],
+                    kind=d["kind"])
 
 
 def forward(rho, thickness, period, engine="fast"):
@@ -143,27 +147,35 @@ def _columns(rows):
     return out
 
 
-def _limits(limits):
+def _limits(limits, default):
+    """(lower, upper, where from) of the limits keyword: (lower, upper) are
+    those; "data" the limits from the data; None the call's default, "default"
+    (orvika-cli invert's: from the data for a transfer-function file, else
+    DEFAULT_LIMITS) or "data" (orvika-cli survey's)."""
+    if limits is None:
+        limits = default
+    if isinstance(limits, str) and limits in ("default", "data"):
+        return DEFAULT_LIMITS[0], DEFAULT_LIMITS[1], limits
     try:
         low, high = limits
-        return float(low), float(high)
+        return float(low), float(high), "options"
     except (TypeError, ValueError):
-        raise ValueError("limits: give (lower, upper) in ohm.m") from None
+        raise ValueError('limits: give "data" or (lower, upper) in ohm.m') from None
 
 
 def _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode, error_floor,
-              exclude=(), include=()):
+              exclude=(), include=(), default_limits="default"):
     if isinstance(steps, bool) or int(steps) != steps:
         raise ValueError("steps: give a whole number from 0 to 50")
-    low, high = _limits(limits)
-    return {"steps": int(steps), "rho_min": low, "rho_max": high,
+    low, high, limits_from = _limits(limits, default_limits)
+    return {"steps": int(steps), "rho_min": low, "rho_max": high, "limits_from": limits_from,
             "initial_rho": None if initial_rho is None else float(initial_rho),
             "step_length": float(step_length), "engine": engine, "auto_exclude": bool(auto_exclude),
             "max_error": float(max_error), "mode": mode, "error_floor": float(error_floor),
             "exclude": [int(k) for k in exclude], "include": [int(k) for k in include]}
 
 
-def invert(sounding, steps=DEFAULT_STEPS, limits=DEFAULT_LIMITS, initial_rho=None, step_length=DEFAULT_STEP_LENGTH,
+def invert(sounding, steps=DEFAULT_STEPS, limits=None, initial_rho=None, step_length=DEFAULT_STEP_LENGTH,
            engine="exact", auto_exclude=False, max_error=DEFAULT_MAX_ERROR, exclude=(), include=(), mode="det",
            error_floor=DEFAULT_ERROR_FLOOR):
     """Inverts a sounding as orvika-cli invert does, giving an InversionResult.
@@ -171,6 +183,8 @@ def invert(sounding, steps=DEFAULT_STEPS, limits=DEFAULT_LIMITS, initial_rho=Non
     sounding: a Sounding, or a path read with mode and error_floor as read() does.
     steps: steps to make, 0 to 50.
     limits: (lower, upper) resistivity limits in ohm.m; the model is clipped between them.
+        "data": from the included points, as orvika-cli's --limits data; None (the default):
+        from the data for a transfer-function file (EDI, J, Z, XML), else DEFAULT_LIMITS.
     initial_rho: initial resistivity in ohm.m; None takes the sounding's own.
     step_length: 0.1, 0.2, ... or 1.0.
     engine: "exact" (the window's numbers) or "fast".
@@ -183,6 +197,7 @@ def invert(sounding, steps=DEFAULT_STEPS, limits=DEFAULT_LIMITS, initial_rho=Non
         sounding = read(sounding, mode, error_floor)
     settings = _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode,
                          error_floor, exclude, include)
+    settings["kind"] = sounding.kind
     s = sounding
     return InversionResult(_orvika.invert(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, settings))
 
@@ -233,19 +248,21 @@ def ensemble(sounding, iterations=100000, burn_in=None, thin=50, chains=4, jobs=
                                            settings))
 
 
-def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=DEFAULT_LIMITS, initial_rho=None,
+def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
            step_length=DEFAULT_STEP_LENGTH, engine="fast", auto_exclude=False, max_error=DEFAULT_MAX_ERROR,
            mode="det", error_floor=DEFAULT_ERROR_FLOOR):
     """Inverts every station of a survey as orvika-cli survey does, one station per thread.
 
     paths: sounding and EDI files, and folders of them (their .mtx and .edi files), or one path.
     jobs: threads, 1 to 1024; None takes the number of cores.
-    Other keywords as for invert(), except engine, which is "fast" here as for orvika-cli survey.
+    Other keywords as for invert(), except engine, which is "fast" here, and limits, "data"
+    for every station unless given, as for orvika-cli survey.
     Gives one result per station in input order: station, file, latitude, longitude
     (degrees or None), points_used, excluded_by_error, excluded_automatically,
     steps, first_rms, final_rms (None for a refused station or one without a
     step), status ("done" or "refused"), reason, top_m (layer tops, m) and
-    rho_ohm_m (ohm.m) as numpy arrays. A pandas DataFrame of those rows when
+    rho_ohm_m (ohm.m) as numpy arrays, rho_min_ohm_m, rho_max_ohm_m and
+    limits_from (the limits the start took and where they came from). A pandas DataFrame of those rows when
     pandas is installed, else a list of dicts. A refused station is a row
     with its reason, not an exception.
     """
@@ -255,7 +272,7 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=DEFAULT_LIMITS, initial
     if jobs is None:
         jobs = _orvika.default_jobs()
     settings = _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode,
-                         error_floor)
+                         error_floor, default_limits="data")
     rows = _orvika.survey(paths, int(jobs), settings)
     try:
         import pandas

@@ -218,6 +218,10 @@ class WindowEdiTest : public QObject {
     orvika::InstallSounding(expected, converted.Data);
     QVERIFY(form->Workspace().SoundingRhoApp == expected.SoundingRhoApp);
     QVERIFY(form->Workspace().SoundingPeriod == expected.SoundingPeriod);
+    // The limits box serves every format: on, it set the range it named.
+    QVERIFY(limitsBoxOn);
+    QCOMPARE(limitsBox, QStringLiteral("Set the limits from the data (%1 to %2 ohm.m)")
+                            .arg(Get<QLabel>("Label10")->text().trimmed(), Get<QLabel>("Label12")->text().trimmed()));
   }
 
   void cancelChangesNothing() {
