@@ -19,6 +19,8 @@ CASES = [
     ("example", {"steps": 0}, ["--steps", "0"]),
     ("example", {"steps": 3, "limits": "data"}, ["--steps", "3", "--limits", "data"]),
     ("edi", {"steps": 3, "limits": (10, 1000)}, ["--steps", "3", "--limits", "10,1000"]),
+    ("edi", {"steps": 3, "bound": True}, ["--steps", "3", "--bound"]),
+    ("example", {"steps": 2, "bound": True}, ["--steps", "2", "--bound"]),
 ]
 
 

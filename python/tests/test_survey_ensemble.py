@@ -12,8 +12,13 @@ def rows_of(result):
     return result.to_dict("records") if hasattr(result, "to_dict") else result
 
 
-def number(text):
-    return None if text == "" else float(text)
+def missing(value):
+    # pandas holds a missing number of a column with numbers as NaN.
+    return value is None or (isinstance(value, float) and math.isnan(value))
+
+
+def same(value, text):
+    return missing(value) if text == "" else value == float(text)
 
 
 @pytest.mark.parametrize("kwargs, args", [
@@ -34,7 +39,7 @@ def test_survey_equals_orvika_cli(files, cli_path, kwargs, args):
         for key in ("points_used", "excluded_by_error", "excluded_automatically", "steps"):
             assert row[key] == int(mine[0][key]), key
         for key in ("first_rms", "final_rms", "latitude", "longitude"):
-            assert row[key] == number(mine[0][key]), key
+            assert same(row[key], mine[0][key]), key
         if row["status"] == "done":
             assert list(row["top_m"]) == [float(t["top_m"]) for t in mine]
             assert list(row["rho_ohm_m"]) == [float(t["rho_ohm_m"]) for t in mine]
