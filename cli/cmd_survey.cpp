@@ -15,11 +15,11 @@
 #include "core/formats/atomicfile.h"
 #include "core/method/example.h"
 #include "core/base/numtext.h"
-#include "core/batch/occamstation.h"
 #include "core/batch/stationinversion.h"
 #include "core/batch/surveycsv.h"
 #include "core/batch/surveyinput.h"
 #include "core/batch/surveyrun.h"
+#include "core/batch/surveystation.h"
 #include "core/method/settingtexts.h"
 #include "views/section.h"
 
@@ -29,29 +29,6 @@ namespace {
 
 constexpr int ExitSomeRefused = 3;   // the rest of the survey is written
 constexpr int ExitInterrupted = 130;
-
-// What one station's run of the shared pipeline gives the table; with
-// bound, its model beside the best possible fit.
-std::optional<TStationResult> InvertSurveyStation(const TStationInput &in, const TStationSettings &settings,
-                                                  bool bound, const std::atomic<bool> &cancel) {
-  TWorkspace ws;
-  const TStationRun run = InvertStationFile(in.Path, settings, ws, &cancel);
-  if (run.Cancelled) return std::nullopt;
-  TStationResult result = StationResultOf(in, run, ws);
-  if (run.Failure != TStationFailure::None) result.Reason = StationFailureText(run);
-  if (bound && result.Status == TStationStatus::Done) result.Bound = WorkspaceBound(ws);
-  return result;
-}
-
-// A station's smooth model: one run, too short to stop halfway.
-std::optional<TStationResult> OccamSurveyStation(const TStationInput &in, const TStationSettings &intake,
-                                                 const TOccamSettings &settings) {
-  TWorkspace ws;
-  const TOccamStationRun run = OccamStationFile(in.Path, intake, settings, ws);
-  TStationResult result = OccamStationResultOf(in, run);
-  if (run.Intake.Failure != TStationFailure::None) result.Reason = StationFailureText(run.Intake);
-  return result;
-}
 
 // The options of one method given with the other: refused, so that nothing
 // asked for is silently ignored.
@@ -83,24 +60,22 @@ std::string WriteSection(const std::vector<TStationResult> &results, const std::
 // What the options ask of a run.
 struct TSurveyPlan {
   TStationSettings Settings;
-  bool Occam = false;  // --method occam: the smooth model of every station
-  TOccamSettings OccamSettings;
+  TSurveyMethod Method;  // --method, the smooth model's options and --bound
   int Jobs = 1;
   std::vector<TStationInput> Stations;  // this shard's, in input order
   std::string OutPath;                  // empty: standard output
   std::string SectionPath;              // empty: no section
   bool Progress = false;
-  bool Bound = false;                   // --bound: the bound's columns
 };
 
 // Reads the options into plan; the reason when one is unusable.
 std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, TSurveyPlan &plan) {
   if (const auto it = o.Values.find("--method"); it != o.Values.end()) {
     if (it->second != "teaching" && it->second != "occam") return "--method: give teaching or occam";
-    plan.Occam = it->second == "occam";
+    plan.Method.Occam = it->second == "occam";
   }
-  if (auto e = ForeignOption(o, plan.Occam)) return e;
-  if (auto e = ReadOccamSettings(o, plan.OccamSettings)) return e;
+  if (auto e = ForeignOption(o, plan.Method.Occam)) return e;
+  if (auto e = ReadOccamSettings(o, plan.Method.OccamSettings)) return e;
   TStationSettings &settings = plan.Settings;
   settings.StepLength = DefaultStepLength;
   settings.RhoMin = DefaultRhoMin;
@@ -135,7 +110,7 @@ std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, 
   if (all.empty()) return "no .mtx or .edi files in the INPUT given";
   plan.Stations = SelectShard(all, shard);
   plan.Progress = IsTerminal(err) && !o.Values.count("--quiet");
-  plan.Bound = o.Values.count("--bound") > 0;
+  plan.Method.Bound = o.Values.count("--bound") > 0;
   return std::nullopt;
 }
 
@@ -173,8 +148,7 @@ bool InvertStations(const TSurveyPlan &plan, TSurveyTable &table, std::ostream &
   TSurveyProgress progress(err, plan.Progress);
   TInterruptGuard guard;
   const TStationFunction station = [&plan](const TStationInput &in, const std::atomic<bool> &cancel) {
-    return plan.Occam ? OccamSurveyStation(in, plan.Settings, plan.OccamSettings)
-                      : InvertSurveyStation(in, plan.Settings, plan.Bound, cancel);
+    return SurveyStation(in, plan.Settings, plan.Method, StationWords(), cancel);
   };
   const TSurveyRun run = orvika::RunSurvey(
       plan.Stations, station, plan.Jobs, guard.Flag(), [&](std::size_t d, std::size_t t) { progress.Draw(d, t); },
@@ -204,7 +178,7 @@ int RunSurvey(const std::vector<std::string> &args, std::ostream &out, std::ostr
     file = std::make_unique<TAtomicFile>(plan.OutPath);
     if (!file->Error().empty()) return Fail(err, {ExitCannotOpen, "cannot write " + plan.OutPath + ": " + file->Error()});
   }
-  TSurveyTable table(out, file.get(), !plan.SectionPath.empty(), plan.Bound);
+  TSurveyTable table(out, file.get(), !plan.SectionPath.empty(), plan.Method.Bound);
   const bool interrupted = InvertStations(plan, table, err);
   if (file) {
     if (const std::string problem = file->Commit(); !problem.empty())

@@ -1,0 +1,41 @@
+#include "core/batch/surveystation.h"
+
+#include "core/method/bound.h"
+
+namespace orvika {
+
+namespace {
+
+std::optional<TStationResult> TeachingStation(const TStationInput &in, const TStationSettings &settings,
+                                              const TSurveyMethod &method, const TStationWords &words,
+                                              const std::atomic<bool> &cancel) {
+  TWorkspace ws;
+  const TStationRun run = InvertStationFile(in.Path, settings, ws, &cancel);
+  if (run.Cancelled) return std::nullopt;
+  TStationResult result = StationResultOf(in, run, ws);
+  if (run.Failure != TStationFailure::None) result.Reason = StationFailureMessage(run, words);
+  if (method.Bound && result.Status == TStationStatus::Done) result.Bound = WorkspaceBound(ws);
+  return result;
+}
+
+TStationResult OccamStation(const TStationInput &in, const TStationSettings &intake, const TSurveyMethod &method,
+                            const TStationWords &words) {
+  TWorkspace ws;
+  const TOccamStationRun run = OccamStationFile(in.Path, intake, method.OccamSettings, ws);
+  TStationResult result = OccamStationResultOf(in, run);
+  if (run.Intake.Failure != TStationFailure::None) result.Reason = StationFailureMessage(run.Intake, words);
+  if (method.Bound && result.Status == TStationStatus::Done)
+    result.Bound = CompareResponseWithBound(run.Data, run.Result.Response);
+  return result;
+}
+
+}  // namespace
+
+std::optional<TStationResult> SurveyStation(const TStationInput &in, const TStationSettings &settings,
+                                            const TSurveyMethod &method, const TStationWords &words,
+                                            const std::atomic<bool> &cancel) {
+  if (method.Occam) return OccamStation(in, settings, method, words);
+  return TeachingStation(in, settings, method, words, cancel);
+}
+
+}  // namespace orvika
