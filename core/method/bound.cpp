@@ -20,12 +20,18 @@ TBound BestPossibleMisfit(const TMtData &data, const TErrorFloors &floors, TData
 }
 
 TModelBound CompareResponseWithBound(const TMtData &data, const TResponse &response, const TErrorFloors &floors) {
+  if (response.RhoApp.size() != data.Size() || response.Phase.size() != data.Size())
+    return CompareResponseWithBound(data, response, TBound{}, floors);
+  return CompareResponseWithBound(data, response, BestPossibleMisfit(data, floors), floors);
+}
+
+TModelBound CompareResponseWithBound(const TMtData &data, const TResponse &response, const TBound &best,
+                                     const TErrorFloors &floors) {
   TModelBound b;
   if (response.RhoApp.size() != data.Size() || response.Phase.size() != data.Size()) {
     b.Message = "There is no model of these data to compare";
     return b;
   }
-  const TBound best = BestPossibleMisfit(data, floors);
   b.Ok = best.Ok;
   b.Message = best.Message;
   if (!b.Ok) return b;

@@ -40,6 +40,10 @@ struct TModelBound {
 TModelBound CompareWithBound(const TMtData &data, const TLayeredModel &model, const TErrorFloors &floors = {});
 // The same for a model given by its response at the data's periods.
 TModelBound CompareResponseWithBound(const TMtData &data, const TResponse &response, const TErrorFloors &floors = {});
+// The same with the data's bound already computed (BestPossibleMisfit of
+// the same data and floors), for a caller that compares many models.
+TModelBound CompareResponseWithBound(const TMtData &data, const TResponse &response, const TBound &best,
+                                     const TErrorFloors &floors = {});
 
 // The workspace's model (its response on the workspace's engine) beside the
 // bound of its included points; refused while no model belongs to them.
