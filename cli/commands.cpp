@@ -199,20 +199,22 @@ const std::vector<TCommandEntry> &Table() {
         Scale},
        RunOccam},
       {"plot",
-       R"(  orvika-cli plot FILE | --example --out PICTURE [--models teaching,nb] [--steps N]
+       R"(  orvika-cli plot FILE | --example --out PICTURE [--models teaching,nb,...] [--steps N]
                  [--mode xy|yx|det] [--error-floor F] [--scale N]
       Draws the interpretation window's panels into one picture for reports (PNG,
       SVG or PDF by PICTURE's extension): apparent resistivity and phase with
       each model's response, the models against depth and the table of their
       RMS. FILE is read and inverted as invert does. --models picks the models
       (default all): teaching, the teaching model after N steps (--steps, 0 to
-      50, default 50), and nb, the Niblett-Bostick transform of the data.
+      50, default 50), nb, the Niblett-Bostick transform of the data, smooth,
+      the smooth model (as occam makes it), and dplus, the best possible fit of
+      any layered earth (see dplus) with each model's RMS over its RMS.
 )",
        "plot FILE | --example --out PICTURE [options]",
        "Draws the interpretation window's panels (data, models, misfits) into one picture.",
        {{"--example", "", "plot the built-in example sounding"},
         {"--out", "PICTURE", "the picture: PICTURE.png, PICTURE.svg or PICTURE.pdf"},
-        {"--models", "LIST", "the models to draw: teaching, nb (default both)"},
+        {"--models", "LIST", "the models to draw: teaching, nb, smooth, dplus (default all)"},
         Steps,
         Mode,
         ErrorFloor,

@@ -12,6 +12,7 @@
 #include "views/curves.h"
 #include "views/fonts.h"
 #include "views/interpretation.h"
+#include "views/interpretationmethods.h"
 #include "views/lclcolors.h"
 #include "views/panelsetup.h"
 #include "views/pictureexport.h"
@@ -71,7 +72,15 @@ void DrawSmooth(const TPictureRequest &r, TPlotPanel &curve, TPlotPanel &model) 
 std::string WriteInterpretation(const TPictureRequest &request) {
   const TWorkspace &ws = *request.Workspace;
   const views::TSoundingPoints points = views::SoundingPoints(ws);
-  const std::vector<views::TInterpretedModel> models = views::StandardModels(ws, request.Models);
+  std::vector<views::TInterpretedModel> models = views::StandardModels(ws, request.Models);
+  // What the window computes in the background, here at once.
+  std::vector<std::string> background;
+  for (const std::string &key : views::BackgroundModelKeys())
+    if (request.Models.empty() || std::find(request.Models.begin(), request.Models.end(), key) != request.Models.end())
+      background.push_back(key);
+  if (!background.empty())
+    for (views::TInterpretedModel &m : views::BackgroundModels(views::ComputeMethods(IncludedMtData(ws), background)))
+      models.push_back(std::move(m));
   const views::TPicture picture{views::InterpretationPictureSize(), [&](QPainter &painter) {
                                   views::DrawInterpretation(painter, views::InterpretationPictureSize(), points, models);
                                 }};

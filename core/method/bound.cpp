@@ -1,6 +1,8 @@
 #include "core/method/bound.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "core/method/dplus.h"
 #include "core/method/workspace.h"
@@ -51,6 +53,24 @@ TModelBound CompareWithBound(const TMtData &data, const TLayeredModel &model, co
 TModelBound WorkspaceBound(const TWorkspace &ws) {
   const TMtData data = IncludedMtData(ws);
   return CompareResponseWithBound(data, WorkspaceModelResponse(ws, data.Period));
+}
+
+std::vector<TPeriodShare> LargestMisfitPeriods(const TMtData &data, const TResponse &response, std::size_t count,
+                                               const TErrorFloors &floors) {
+  if (response.RhoApp.size() != data.Size() || response.Phase.size() != data.Size()) return {};
+  const std::vector<double> chi2 =
+      Chi2ByPoint(WeighData(data, TDataUse::Both, floors), response.RhoApp, response.Phase, data.Size());
+  const double total = std::accumulate(chi2.begin(), chi2.end(), 0.0);
+  if (!(total > 0.0) || !std::isfinite(total)) return {};
+  std::vector<std::size_t> order(chi2.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return chi2[a] > chi2[b]; });
+  std::vector<TPeriodShare> out;
+  for (std::size_t i : order) {
+    if (out.size() >= count || !(chi2[i] > 0.0)) break;
+    out.push_back({data.Period[i], chi2[i] / total});
+  }
+  return out;
 }
 
 double RmsOverBest(double modelRms, double bestRms) {

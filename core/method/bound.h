@@ -49,6 +49,16 @@ TModelBound CompareResponseWithBound(const TMtData &data, const TResponse &respo
 // bound of its included points; refused while no model belongs to them.
 TModelBound WorkspaceBound(const TWorkspace &ws);
 
+// The periods that hold most of a response's chi^2: at most count of them,
+// the largest share first, each with its share of the whole (0..1); none
+// when chi^2 is 0.
+struct TPeriodShare {
+  double Period = 0.0;  // s
+  double Share = 0.0;
+};
+std::vector<TPeriodShare> LargestMisfitPeriods(const TMtData &data, const TResponse &response, std::size_t count,
+                                               const TErrorFloors &floors = {});
+
 // model RMS / best RMS; infinite when the best is 0 and the model's is not,
 // 1 when both are 0.
 double RmsOverBest(double modelRms, double bestRms);
