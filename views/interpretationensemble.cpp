@@ -50,7 +50,7 @@ bool HasModels(const TEnsembleResult *result) { return result && result->Ok && r
 }  // namespace
 
 QString EnsembleModelName() { return QStringLiteral("Ensemble"); }
-QColor EnsembleModelColour() { return QColor(0xE6, 0x7E, 0x22); }
+QColor EnsembleModelColour() { return QColor(0x00, 0x83, 0x8F); }
 
 std::int64_t EnsembleIterationsDefault() { return TEnsembleOptions{}.Iterations; }
 
@@ -144,6 +144,11 @@ TInterpretedModel EnsembleModel(const TEnsembleResult &result, const TEnsembleOp
   if (result.PointsWithoutPhase > 0) note += QStringLiteral("; %1 points without phase").arg(result.PointsWithoutPhase);
   m.OwnFigure = note;
   return m;
+}
+
+TInterpretedModel RunEnsembleModel(const TMtData &data) {
+  const TEnsembleOptions options = WindowEnsembleOptions(EnsembleIterationsDefault());
+  return EnsembleModel(RunEnsemble(data, options), options);
 }
 
 TPlotContent InterfacePanel(const TEnsembleResult *result, const std::optional<TPlotAxis> &depth) {
