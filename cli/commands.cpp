@@ -148,7 +148,8 @@ const std::vector<TCommandEntry> &Table() {
                  [--rho-floor F] [--phase-floor DEG] [--max-iterations K]
                  [--roughness first|second] [--exclude i,j,...] [--include i,j,...]
                  [--max-error E] [--auto-exclude] [--mode xy|yx|det] [--error-floor F]
-                 [--model-out FILE] [--response-out FILE] [--json] [--plot FILE [--scale N]]
+                 [--model-out FILE] [--response-out FILE] [--json] [--bound]
+                 [--plot FILE [--scale N]]
       The smooth model (Occam's inversion): the smoothest model on a fixed mesh of N
       layers (4 to 500, default 60, log-spaced over the depths the data reach) that
       fits the included points' apparent resistivity and phase to the target RMS
@@ -164,7 +165,9 @@ const std::vector<TCommandEntry> &Table() {
       --model-out and --response-out write the model and the fitted data with the
       response as CSV; --json prints invert's document with the smooth model's
       fields (rms_rho, rms_phase, roughness, multiplier, iterations, target_met,
-      least_rms, suggested_target).
+      least_rms, suggested_target). --bound adds the best possible RMS of any
+      layered earth (see dplus), the smooth model's RMS in that same misfit (rho_a
+      and phase, whatever --use fits) and their ratio, as invert's --bound does.
 )",
        "occam FILE [options]",
        "The smooth model (Occam's inversion) of a sounding file or an EDI file.",
@@ -184,6 +187,7 @@ const std::vector<TCommandEntry> &Table() {
         ModelOut,
         {"--response-out", "FILE", "write the fitted data with the response (rho_a and phase) as CSV"},
         {"--json", "", "print one JSON document instead of the text tables"},
+        Bound,
         Plot,
         Scale},
        RunOccam},
@@ -240,7 +244,7 @@ const std::vector<TCommandEntry> &Table() {
       station has one row with its reason and empty layer columns. Numbers have a
       period and all their digits. Rows keep the input order whatever N is.
       --bound adds the columns best_rms, model_rms and rms_over_best, as invert's
-      --bound (empty for a station without phases, and for now with --method occam).
+      --bound, also with --method occam (empty for a station without phases).
 )",
        "survey INPUT... [options]",
        "Inverts every station of a survey (files, and folders of them) into one CSV table.",
