@@ -50,7 +50,7 @@ bool HasModels(const TEnsembleResult *result) { return result && result->Ok && r
 }  // namespace
 
 QString EnsembleModelName() { return QStringLiteral("Ensemble"); }
-QColor EnsembleModelColour() { return QColor(0x00, 0x83, 0x8F); }
+QColor EnsembleModelColour() { return QColor(0xE6, 0x7E, 0x22); }
 
 std::int64_t EnsembleIterationsDefault() { return TEnsembleOptions{}.Iterations; }
 
