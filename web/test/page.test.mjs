@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { serve } from './serve.mjs';
 import { launch } from './browser.mjs';
 
@@ -220,6 +220,28 @@ test('a refused file shows its message and keeps the sounding', async () => {
   assert.deepEqual({ ...shown, message: '' }, { ...kept, message: '' });
   await click('refusal-ok');
   assert.equal(await page.$eval('#refusal', (e) => e.hidden), true);
+  await page.close();
+});
+
+test('an EMTF XML file is recognised and refused with a reason (the browser has no XML parser)', async () => {
+  await openPage();
+  await dropFile(join(here, '..', '..', 'tests', 'data', 'emtfxml', 'covariances.xml'), 'covariances.xml');
+  await page.waitForSelector('#refusal:not([hidden])');
+  const shown = await pageTables();
+  assert.equal(shown.message, 'Unable to read file: EMTF XML files are not read here: convert the file to EDI first (orvika-cli convert)');
+  assert.equal(shown.station, 'example');
+  assert.equal(shown.points, 31);
+  await page.close();
+});
+
+test('the page also opens straight from its folder (file://)', async () => {
+  page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(pathToFileURL(join(webDir, 'index.html')).href, { waitUntil: 'load' });
+  await page.waitForSelector('body[data-ready]', { timeout: 15000 });
+  assert.deepEqual(errors, []);
+  assert.equal((await pageTables()).points, 31);
   await page.close();
 });
 
