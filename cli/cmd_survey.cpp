@@ -5,7 +5,10 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <utility>
 #include <ostream>
+#include "cli/ensembleoptions.h"
 #include "cli/interrupt.h"
 #include "cli/occamoptions.h"
 #include "cli/options.h"
@@ -16,6 +19,7 @@
 #include "core/method/example.h"
 #include "core/base/numtext.h"
 #include "core/batch/occamstation.h"
+#include "core/batch/stationensemble.h"
 #include "core/batch/stationinversion.h"
 #include "core/batch/surveycsv.h"
 #include "core/batch/surveyinput.h"
@@ -27,7 +31,6 @@ namespace orvika::cli {
 namespace {
 
 constexpr int ExitSomeRefused = 3;   // the rest of the survey is written
-constexpr int ExitInterrupted = 130;
 constexpr std::int32_t MaxJobs = 1024;
 
 // What one station's run of the shared pipeline gives the table; with
@@ -53,11 +56,39 @@ std::optional<TStationResult> OccamSurveyStation(const TStationInput &in, const 
   return result;
 }
 
-// The options of one method given with the other: refused, so that nothing
+// A station's ensemble; nothing when Ctrl-C stopped its chains.
+std::optional<TStationResult> EnsembleSurveyStation(const TStationInput &in, const TStationSettings &intake,
+                                                    const TEnsembleOptions &options, const std::atomic<bool> &cancel) {
+  TWorkspace ws;
+  const TEnsembleStationRun run =
+      EnsembleStationSource(ReadSoundingSource(in.Path, intake.Edi), in.Path, intake, options, ws, &cancel);
+  if (run.Intake.Cancelled) return std::nullopt;
+  TStationResult result = EnsembleStationResultOf(in, run);
+  if (run.Intake.Failure != TStationFailure::None) result.Reason = StationFailureText(run.Intake);
+  return result;
+}
+
+enum class TSurveyMethod { Teaching, Occam, Ensemble };
+
+std::optional<TSurveyMethod> SurveyMethodFromName(const std::string &name) {
+  if (name == "teaching") return TSurveyMethod::Teaching;
+  if (name == "occam") return TSurveyMethod::Occam;
+  if (name == "ensemble") return TSurveyMethod::Ensemble;
+  return std::nullopt;
+}
+
+// The options of one method given with another: refused, so that nothing
 // asked for is silently ignored.
-std::optional<std::string> ForeignOption(const TOptions &o, bool occam) {
-  for (const std::string &name : occam ? TeachingOnlyOptionNames() : OccamOptionNames())
-    if (o.Values.count(name)) return name + " applies to --method " + (occam ? "teaching" : "occam") + " only";
+std::optional<std::string> ForeignOption(const TOptions &o, TSurveyMethod method) {
+  const std::pair<TSurveyMethod, std::set<std::string>> owners[] = {{TSurveyMethod::Teaching, TeachingOnlyOptionNames()},
+                                                                    {TSurveyMethod::Occam, OccamOptionNames()},
+                                                                    {TSurveyMethod::Ensemble, EnsembleOptionNames()}};
+  constexpr const char *names[] = {"teaching", "occam", "ensemble"};
+  for (const auto &[owner, options] : owners) {
+    if (owner == method) continue;
+    for (const std::string &name : options)
+      if (o.Values.count(name)) return name + " applies to --method " + names[static_cast<int>(owner)] + " only";
+  }
   return std::nullopt;
 }
 
@@ -83,8 +114,9 @@ std::string WriteSection(const std::vector<TStationResult> &results, const std::
 // What the options ask of a run.
 struct TSurveyPlan {
   TStationSettings Settings;
-  bool Occam = false;  // --method occam: the smooth model of every station
+  TSurveyMethod Method = TSurveyMethod::Teaching;
   TOccamSettings OccamSettings;
+  TEnsembleOptions EnsembleOptions;
   int Jobs = 1;
   std::vector<TStationInput> Stations;  // this shard's, in input order
   std::string OutPath;                  // empty: standard output
@@ -96,11 +128,19 @@ struct TSurveyPlan {
 // Reads the options into plan; the reason when one is unusable.
 std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, TSurveyPlan &plan) {
   if (const auto it = o.Values.find("--method"); it != o.Values.end()) {
-    if (it->second != "teaching" && it->second != "occam") return "--method: give teaching or occam";
-    plan.Occam = it->second == "occam";
+    const auto method = SurveyMethodFromName(it->second);
+    if (!method) return "--method: give teaching, occam or ensemble";
+    plan.Method = *method;
   }
-  if (auto e = ForeignOption(o, plan.Occam)) return e;
+  if (auto e = ForeignOption(o, plan.Method)) return e;
   if (auto e = ReadOccamSettings(o, plan.OccamSettings)) return e;
+  if (plan.Method == TSurveyMethod::Ensemble) {
+    // --jobs runs stations side by side: each station's chains run one after another.
+    TOptions chains = o;
+    chains.Values.erase("--jobs");
+    if (auto e = ReadEnsembleOptions(chains, plan.EnsembleOptions)) return e;
+    plan.EnsembleOptions.Jobs = 1;
+  }
   TStationSettings &settings = plan.Settings;
   settings.StepLength = DefaultStepLength;
   settings.RhoMin = DefaultRhoMin;
@@ -135,6 +175,8 @@ std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, 
   plan.Stations = SelectShard(all, shard);
   plan.Progress = IsTerminal(err) && !o.Values.count("--quiet");
   plan.Bound = o.Values.count("--bound") > 0;
+  // The bound measures one model; an ensemble has thousands.
+  if (plan.Bound && plan.Method == TSurveyMethod::Ensemble) return "--bound does not apply to --method ensemble";
   return std::nullopt;
 }
 
@@ -142,12 +184,12 @@ std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, 
 // and what the summary and the section need of it.
 class TSurveyTable {
  public:
-  TSurveyTable(std::ostream &out, TAtomicFile *file, bool keepModels, bool bound)
-      : Out(out), File(file), KeepModels(keepModels), Bound(bound) {
-    Write(SurveyCsvHeader(bound));
+  TSurveyTable(std::ostream &out, TAtomicFile *file, bool keepModels, const TSurveyColumns &columns)
+      : Out(out), File(file), KeepModels(keepModels), Columns(columns) {
+    Write(SurveyCsvHeader(columns));
   }
   void Add(TStationResult &&r) {
-    Write(SurveyCsvRows(r, Bound));
+    Write(SurveyCsvRows(r, Columns));
     (r.Status == TStationStatus::Done ? Done : Refused) += 1;
     if (KeepModels && r.Status == TStationStatus::Done) Kept.push_back(std::move(r));
   }
@@ -164,7 +206,7 @@ class TSurveyTable {
   std::ostream &Out;
   TAtomicFile *File;
   bool KeepModels;
-  bool Bound;
+  TSurveyColumns Columns;
 };
 
 // Inverts the plan's stations into the table; true when Ctrl-C stopped it.
@@ -172,8 +214,12 @@ bool InvertStations(const TSurveyPlan &plan, TSurveyTable &table, std::ostream &
   TSurveyProgress progress(err, plan.Progress);
   TInterruptGuard guard;
   const TStationFunction station = [&plan](const TStationInput &in, const std::atomic<bool> &cancel) {
-    return plan.Occam ? OccamSurveyStation(in, plan.Settings, plan.OccamSettings)
-                      : InvertSurveyStation(in, plan.Settings, plan.Bound, cancel);
+    switch (plan.Method) {
+      case TSurveyMethod::Occam: return OccamSurveyStation(in, plan.Settings, plan.OccamSettings);
+      case TSurveyMethod::Ensemble: return EnsembleSurveyStation(in, plan.Settings, plan.EnsembleOptions, cancel);
+      case TSurveyMethod::Teaching: break;
+    }
+    return InvertSurveyStation(in, plan.Settings, plan.Bound, cancel);
   };
   const TSurveyRun run = orvika::RunSurvey(
       plan.Stations, station, plan.Jobs, guard.Flag(), [&](std::size_t d, std::size_t t) { progress.Draw(d, t); },
@@ -203,7 +249,8 @@ int RunSurvey(const std::vector<std::string> &args, std::ostream &out, std::ostr
     file = std::make_unique<TAtomicFile>(plan.OutPath);
     if (!file->Error().empty()) return Fail(err, {ExitCannotOpen, "cannot write " + plan.OutPath + ": " + file->Error()});
   }
-  TSurveyTable table(out, file.get(), !plan.SectionPath.empty(), plan.Bound);
+  TSurveyTable table(out, file.get(), !plan.SectionPath.empty(),
+                     {plan.Method == TSurveyMethod::Ensemble, plan.Bound});
   const bool interrupted = InvertStations(plan, table, err);
   if (file) {
     if (const std::string problem = file->Commit(); !problem.empty())

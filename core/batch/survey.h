@@ -48,6 +48,10 @@ struct TStationResult {
   std::string Reason;                    // why it was refused; empty when done
   std::vector<TLayerResult> Layers;      // empty when refused
   std::optional<TModelBound> Bound;      // with --bound: the model beside the best possible fit
+  // An ensemble's station: P5 and P95 of the resistivity per layer row
+  // (Layers holding the median); empty for an inversion.
+  std::vector<double> LowOhmM;
+  std::vector<double> HighOhmM;
 };
 
 // A station's refusal before anything was read from it.

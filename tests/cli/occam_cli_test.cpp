@@ -162,7 +162,7 @@ TEST(OccamCli, SurveyByTheSmoothModelGivesItsLayersPerStation) {
   EXPECT_NE(lines[20].find(std::to_string(alone["iterations"].toInt()) + ","), std::string::npos);
 
   for (const auto &[args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
-           {{"survey", "--method", "bayes", station}, "--method: give teaching or occam"},
+           {{"survey", "--method", "bayes", station}, "--method: give teaching, occam or ensemble"},
            {{"survey", "--layers", "20", station}, "--layers applies to --method occam only"},
            {{"survey", "--method", "occam", "--steps", "2", station}, "--steps applies to --method teaching only"}}) {
     const TRun refused = RunCli(args);

@@ -134,6 +134,10 @@ TEST(Ensemble, RefusesWhatItCannotRun) {
       {"no layers", [](TEnsembleOptions &x) { x.MaxLayers = 0; }},
       {"burn-in too long", [](TEnsembleOptions &x) { x.BurnIn = x.Iterations; }},
       {"no thinning", [](TEnsembleOptions &x) { x.Thin = 0; }},
+      // Burn-in 700 of 1000 thinned by 600 keeps nothing (iteration 600 lies in the burn-in).
+      {"nothing kept", [](TEnsembleOptions &x) { x.Iterations = 1000; x.BurnIn = 700; x.Thin = 600; }},
+      // A billion iterations kept one by one would ask for terabytes.
+      {"too much kept", [](TEnsembleOptions &x) { x.Iterations = 1'000'000'000; x.Thin = 1; }},
   };
   for (const TBad &b : bad) {
     TEnsembleOptions x;
