@@ -24,6 +24,7 @@
 #include "core/batch/surveycsv.h"
 #include "core/batch/surveyinput.h"
 #include "core/batch/surveyrun.h"
+#include "core/method/settingtexts.h"
 #include "views/section.h"
 
 namespace orvika::cli {
@@ -31,7 +32,6 @@ namespace orvika::cli {
 namespace {
 
 constexpr int ExitSomeRefused = 3;   // the rest of the survey is written
-constexpr std::int32_t MaxJobs = 1024;
 
 // What one station's run of the shared pipeline gives the table; with
 // bound, its model beside the best possible fit.
@@ -155,7 +155,7 @@ std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, 
   plan.Jobs = DefaultJobs();
   if (const auto it = o.Values.find("--jobs"); it != o.Values.end()) {
     const auto n = ParseCount(it->second);
-    if (!n || *n < 1 || *n > MaxJobs) return "--jobs: give a whole number from 1 to 1024";
+    if (!n || *n < 1 || *n > MaxSurveyJobs) return WholeNumberRangeText("--jobs", 1, MaxSurveyJobs);
     plan.Jobs = *n;
   }
   TShard shard;

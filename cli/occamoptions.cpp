@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include "core/base/numtext.h"
+#include "core/method/settingtexts.h"
 
 namespace orvika::cli {
 
@@ -22,7 +23,7 @@ std::optional<std::string> ReadPositive(const TOptions &o, const char *name, dou
   if (!error.empty()) return error;
   if (!v) return std::nullopt;
   if (!(*v > 0.0) || !(*v <= high))
-    return std::string(name) + ": give a number above 0, at most " + FormatFloat("%g", high, '.');
+    return PositiveAtMostText(name, high);
   value = *v;
   return std::nullopt;
 }
@@ -32,9 +33,9 @@ std::optional<std::string> ReadPositive(const TOptions &o, const char *name, dou
 std::optional<std::string> ReadOccamSettings(const TOptions &o, TOccamSettings &s) {
   if (auto e = CountOption(o, "--layers", MinOccamLayers, MaxOccamLayers, s.Layers)) return e;
   if (auto e = CountOption(o, "--max-iterations", 1, MaxOccamIterations, s.MaxIterations)) return e;
-  if (auto e = ReadPositive(o, "--target", 1e6, s.Target)) return e;
-  if (auto e = ReadPositive(o, "--rho-floor", 10.0, s.Floors.Rho)) return e;
-  if (auto e = ReadPositive(o, "--phase-floor", 90.0, s.Floors.Phase)) return e;
+  if (auto e = ReadPositive(o, "--target", MaxOccamTarget, s.Target)) return e;
+  if (auto e = ReadPositive(o, "--rho-floor", MaxRhoFloor, s.Floors.Rho)) return e;
+  if (auto e = ReadPositive(o, "--phase-floor", MaxPhaseFloor, s.Floors.Phase)) return e;
   if (const auto it = o.Values.find("--use"); it != o.Values.end()) {
     const auto use = DataUseFromName(it->second);
     if (!use) return "--use: give rho, phase or both";

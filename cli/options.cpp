@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "core/base/numtext.h"
 #include "core/batch/stationinversion.h"
+#include "core/method/settingtexts.h"
 
 namespace orvika::cli {
 
@@ -114,7 +115,7 @@ std::optional<std::string> CountOption(const TOptions &o, const char *name, std:
   if (it == o.Values.end()) return std::nullopt;
   const auto n = ParseCount(it->second);
   if (!n || *n < low || *n > high)
-    return std::string(name) + ": give a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+    return WholeNumberRangeText(name, low, high);
   value = *n;
   return std::nullopt;
 }

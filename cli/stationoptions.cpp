@@ -4,6 +4,7 @@
 #include <ostream>
 #include "core/formats/listings.h"
 #include "core/method/domain.h"
+#include "core/method/settingtexts.h"
 #include "core/formats/edisounding.h"
 #include "core/base/numtext.h"
 #include "core/method/viewrules.h"
@@ -40,7 +41,7 @@ std::optional<std::string> ReadStationSettings(const TOptions &o, bool allowAuto
   std::string error;
   if (const auto it = o.Values.find("--steps"); it != o.Values.end()) {
     const auto n = ParseCount(it->second);
-    if (!n || *n < 0 || *n > MaxIterations) return "--steps: give a whole number from 0 to 50";
+    if (!n || *n < 0 || *n > MaxIterations) return WholeNumberRangeText("--steps", 0, MaxIterations);
     s.Steps = *n;
   }
   if (const auto v = NumberOption(o, "--step-length", error)) {

@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/batch/stationinversion.h"
 #include "core/formats/edisounding.h"
 #include "core/formats/soundingfile.h"
+#include "core/formats/soundingsource.h"
 #include "core/method/domain.h"
 #include "core/method/forwardengine.h"
+#include "core/method/mtdata.h"
 
 namespace orvika::python {
 
@@ -26,6 +29,16 @@ std::vector<double> ToVector(const TArray &a, const char *name);
 
 // Element i of a 1-based core array, NaN past its end.
 double At(const DArray &a, std::int32_t i);
+
+// The keyword name of k as a whole number from low to high (an integral
+// float too, never a bool); ValueError in orvika-cli's words otherwise.
+std::int64_t WholeKeyword(const py::dict &k, const char *name, std::int64_t low, std::int64_t high);
+
+// The keyword name of k as a number above 0, at most high; ValueError otherwise.
+double PositiveKeyword(const py::dict &k, const char *name, double high);
+
+// "rho", "phase" or "both"; ValueError otherwise.
+TDataUse DataUseOf(const std::string &name);
 
 // "exact" or "fast"; ValueError otherwise.
 TForwardEngine EngineOf(const std::string &name);
@@ -43,6 +56,24 @@ void CheckGiven(const std::vector<double> &values, const TDomainRange &range);
 // none), checked as a file's points are; ValueError with the reason.
 TSoundingData SoundingData(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
                            const TArray &phaseError);
+
+// The settings of one station's intake and inversion from the keywords,
+// checked as orvika-cli checks its options; ValueError otherwise.
+TStationSettings StationSettings(const py::dict &keywords);
+
+// A station's refusal in the words of the Python keywords.
+std::string FailureText(const TStationRun &run);
+
+// The sounding of the arrays as a source the station pipeline reads.
+TSoundingSource ArraySource(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
+                            const TArray &phaseError);
+
+// orvika-cli occam --json and dplus --json for the sounding of the arrays.
+std::string Occam(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
+                  const TArray &phaseError, const std::string &source, const py::dict &intake,
+                  const py::dict &settings);
+std::string Dplus(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
+                  const TArray &phaseError, const std::string &source, const py::dict &intake);
 
 py::dict Ensemble(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
                   const TArray &phaseError, double maxError, const py::dict &settings);

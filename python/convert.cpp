@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/method/settingtexts.h"
+
 namespace orvika::python {
 
 py::array_t<double> ToNumpy(const std::vector<double> &v) {
@@ -18,6 +20,39 @@ std::vector<double> ToVector(const TArray &a, const char *name) {
 
 double At(const DArray &a, std::int32_t i) {
   return i >= 0 && static_cast<std::size_t>(i) < a.size() ? a[i] : std::nan("");
+}
+
+namespace {
+
+// An int or a float, numpy's included; never a bool.
+bool IsNumber(py::handle v) {
+  return !py::isinstance<py::bool_>(v) && (PyIndex_Check(v.ptr()) || PyFloat_Check(v.ptr()));
+}
+
+}  // namespace
+
+std::int64_t WholeKeyword(const py::dict &k, const char *name, std::int64_t low, std::int64_t high) {
+  const py::handle v = k[name];
+  const bool number = IsNumber(v);
+  if (number) {
+    const double d = v.cast<double>();
+    if (std::isfinite(d) && d == std::floor(d) && d >= static_cast<double>(low) && d <= static_cast<double>(high))
+      return static_cast<std::int64_t>(d);
+  }
+  throw py::value_error(WholeNumberRangeText(name, low, high));
+}
+
+double PositiveKeyword(const py::dict &k, const char *name, double high) {
+  const py::handle v = k[name];
+  const bool number = IsNumber(v);
+  const double d = number ? v.cast<double>() : std::nan("");
+  if (!(d > 0.0) || !(d <= high)) throw py::value_error(PositiveAtMostText(name, high));
+  return d;
+}
+
+TDataUse DataUseOf(const std::string &name) {
+  if (const auto use = DataUseFromName(name)) return *use;
+  throw py::value_error("use: give rho, phase or both");
 }
 
 TForwardEngine EngineOf(const std::string &name) {

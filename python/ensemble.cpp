@@ -67,9 +67,7 @@ py::dict Ensemble(const TArray &period, const TArray &rho, const TArray &error, 
   o.Jobs = k["jobs"].is_none() ? 0 : k["jobs"].cast<int>();
   o.Seed = k["seed"].cast<std::uint64_t>();
   o.MaxLayers = k["max_layers"].cast<int>();
-  const auto use = DataUseFromName(k["use"].cast<std::string>());
-  if (!use) throw py::value_error("use: give rho, phase or both");
-  o.Use = *use;
+  o.Use = DataUseOf(k["use"].cast<std::string>());
   o.Floors.Rho = k["error_floor"].cast<double>();
   if (!k["phase_floor"].is_none()) o.Floors.Phase = k["phase_floor"].cast<double>();
   const TSoundingData data = SoundingData(period, rho, error, phase, phaseError);

@@ -18,8 +18,12 @@
 #include "core/formats/soundingsource.h"
 #include "core/method/domain.h"
 #include "core/base/numtext.h"
+#include "core/method/defaults.h"
+#include "core/method/bound.h"
 #include "core/method/mtdata.h"
+#include "core/method/occam.h"
 #include "core/method/response.h"
+#include "core/method/settingtexts.h"
 #include "core/method/viewrules.h"
 
 namespace orvika::python {
@@ -108,10 +112,9 @@ void CheckResistivity(const char *name, double value) {
 
 // The settings orvika-cli invert accepts, with its messages in Python's
 // spelling of the option names.
-void CheckSettings(int steps, double rhoMin, double rhoMax, std::optional<double> initialRho, double stepLength,
+void CheckSettings(double rhoMin, double rhoMax, std::optional<double> initialRho, double stepLength,
                    double maxError, const std::vector<std::int32_t> &exclude,
                    const std::vector<std::int32_t> &include) {
-  if (steps < 0 || steps > MaxIterations) throw py::value_error("steps: give a whole number from 0 to 50");
   const double tenths = stepLength * 10.0;
   if (!std::isfinite(tenths) || std::fabs(tenths - std::round(tenths)) > 1e-9 || std::round(tenths) < 1 ||
       std::round(tenths) > 10)
@@ -129,19 +132,19 @@ void CheckSettings(int steps, double rhoMin, double rhoMax, std::optional<double
       if (k == x) throw py::value_error("point " + std::to_string(k) + " is both excluded and included");
 }
 
-// The settings of one station's inversion, checked as orvika-cli checks its
-// options.
+}  // namespace
+
 TStationSettings StationSettings(const py::dict &k) {
   const auto initialRho = k["initial_rho"].is_none() ? std::nullopt : std::optional(k["initial_rho"].cast<double>());
   const auto exclude = k["exclude"].cast<std::vector<std::int32_t>>();
   const auto include = k["include"].cast<std::vector<std::int32_t>>();
   TStationSettings s;
-  s.Steps = k["steps"].cast<int>();
+  s.Steps = static_cast<std::int32_t>(WholeKeyword(k, "steps", 0, MaxIterations));
   s.RhoMin = k["rho_min"].cast<double>();
   s.RhoMax = k["rho_max"].cast<double>();
   const double stepLength = k["step_length"].cast<double>();
   s.ErrorLimit = k["max_error"].cast<double>();
-  CheckSettings(s.Steps, s.RhoMin, s.RhoMax, initialRho, stepLength, s.ErrorLimit, exclude, include);
+  CheckSettings(s.RhoMin, s.RhoMax, initialRho, stepLength, s.ErrorLimit, exclude, include);
   s.InitialRho = initialRho;
   s.StepLength = StepLengthFromSlider(static_cast<int>(std::round(stepLength * 10.0)));
   s.Engine = EngineOf(k["engine"].cast<std::string>());
@@ -152,20 +155,27 @@ TStationSettings StationSettings(const py::dict &k) {
   return s;
 }
 
-// A refusal in the words of the Python keywords.
 std::string FailureText(const TStationRun &run) {
   return StationFailureMessage(run, {"exclude", "include", "auto_exclude=True leaves them out",
                                      "max_error raises the limit"});
 }
 
-// The inversion JSON document of orvika-cli invert --json for the sounding.
-std::string Invert(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
-                   const TArray &phaseError, const std::string &source, const py::dict &settings) {
-  const TStationSettings s = StationSettings(settings);
+TSoundingSource ArraySource(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
+                            const TArray &phaseError) {
   TSoundingSource src;
   src.Kind = TSoundingKind::SoundingFile;
   src.Read.Status = TReadStatus::Ok;
   src.Read.Data = SoundingData(period, rho, error, phase, phaseError);
+  return src;
+}
+
+namespace {
+
+// The inversion JSON document of orvika-cli invert --json for the sounding.
+std::string Invert(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
+                   const TArray &phaseError, const std::string &source, const py::dict &settings) {
+  const TStationSettings s = StationSettings(settings);
+  TSoundingSource src = ArraySource(period, rho, error, phase, phaseError);
   TWorkspace ws;
   TStationRun run;
   std::string json;
@@ -178,6 +188,9 @@ std::string Invert(const TArray &period, const TArray &rho, const TArray &error,
       doc.Settings = run.Applied;
       doc.StepsRequested = s.Steps;
       doc.RmsPerStep = run.Rms;
+      std::optional<TModelBound> bound;
+      if (settings["bound"].cast<bool>()) bound = WorkspaceBound(ws);
+      doc.Bound = bound ? &*bound : nullptr;
       json = InversionJson(ws, doc);
     }
   }
@@ -213,7 +226,7 @@ py::dict StationDict(const TStationResult &r) {
 // Every station of the inputs (files and folders) on jobs threads, in input order.
 py::list Survey(const std::vector<std::string> &paths, int jobs, const py::dict &settings) {
   const TStationSettings s = StationSettings(settings);
-  if (jobs < 1 || jobs > 1024) throw py::value_error("jobs: give a whole number from 1 to 1024");
+  if (jobs < 1 || jobs > MaxSurveyJobs) throw py::value_error(WholeNumberRangeText("jobs", 1, MaxSurveyJobs));
   std::vector<TStationResult> results;
   std::vector<TStationInput> stations;
   {
@@ -251,6 +264,15 @@ PYBIND11_MODULE(_orvika, m) {
   m.def("survey", &Survey);
   m.def("default_jobs", &orvika::DefaultJobs);
   m.def("ensemble", &Ensemble);
+  m.def("occam", &Occam);
+  m.def("dplus", &Dplus);
+  m.attr("default_steps") = orvika::TStationSettings{}.Steps;
+  m.attr("default_rho_min") = orvika::DefaultRhoMin;
+  m.attr("default_rho_max") = orvika::DefaultRhoMax;
+  m.attr("default_step_length") = orvika::DefaultStepLength;
+  m.attr("default_occam_layers") = orvika::DefaultOccamLayers;
+  m.attr("default_occam_target") = orvika::DefaultOccamTarget;
+  m.attr("default_occam_iterations") = orvika::DefaultOccamIterations;
   m.attr("default_error_limit") = orvika::IncludeErrorLimit;
   m.attr("default_error_floor") = orvika::DefaultEdiErrorFloor;
   m.attr("default_rho_floor") = orvika::DefaultRhoFloor;

@@ -31,6 +31,9 @@ struct TSurveyRun {
 // The thread count a run uses when none is asked for: the machine's cores.
 int DefaultJobs();
 
+// The most threads a survey takes.
+inline constexpr std::int32_t MaxSurveyJobs = 1024;
+
 // Inverts every station with `station` on `jobs` threads (at least one, at
 // most one per station). Workers take the next station from a shared
 // counter, so the work spreads evenly whatever each station costs; each

@@ -54,6 +54,11 @@ inline constexpr double DefaultRhoFloor = DefaultErrorFloor;
 // (rhoFloor / 2) * 180 / pi degrees: about 1.43 at 5 %.
 double PhaseFloorFor(double rhoFloor);
 
+// The largest floors the front ends take: a relative error of 10 (1000 %)
+// and a phase error of 90 degrees already make a datum weightless.
+inline constexpr double MaxRhoFloor = 10.0;
+inline constexpr double MaxPhaseFloor = 90.0;  // degrees
+
 struct TErrorFloors {
   double Rho = DefaultRhoFloor;  // relative
   double Phase = -1.0;           // degrees; negative: PhaseFloorFor(Rho)

@@ -18,6 +18,9 @@ namespace orvika {
 inline constexpr double DefaultOccamTarget = 1.0;
 inline constexpr std::int32_t DefaultOccamIterations = 30;
 inline constexpr std::int32_t MaxOccamIterations = 1000;
+// The largest target the front ends take: far above any misfit a sounding
+// has, so that a typing slip is refused rather than fitted by the start.
+inline constexpr double MaxOccamTarget = 1e6;
 // A target that cannot be met is reported with this multiple of the least
 // misfit reached as the one to try.
 inline constexpr double SuggestedTargetFactor = 1.05;

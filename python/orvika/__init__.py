@@ -17,12 +17,13 @@ import numpy as _np
 
 from . import _orvika
 
-__all__ = ["Sounding", "InversionResult", "EnsembleResult", "read", "forward", "invert", "ensemble", "survey"]
+__all__ = ["Sounding", "InversionResult", "SmoothModelResult", "BestFitResult", "EnsembleResult", "read", "forward",
+           "invert", "occam", "dplus", "ensemble", "survey"]
 
 # orvika-cli's defaults.
-DEFAULT_STEPS = 50
-DEFAULT_LIMITS = (10.0, 1000.0)
-DEFAULT_STEP_LENGTH = 0.5
+DEFAULT_STEPS = _orvika.default_steps
+DEFAULT_LIMITS = (_orvika.default_rho_min, _orvika.default_rho_max)
+DEFAULT_STEP_LENGTH = _orvika.default_step_length
 DEFAULT_MAX_ERROR = _orvika.default_error_limit
 DEFAULT_ERROR_FLOOR = _orvika.default_error_floor
 
@@ -103,7 +104,24 @@ def forward(rho, thickness, period, engine="fast"):
     return _orvika.forward(_column(rho), _column(thickness), _column(period), engine)
 
 
-class InversionResult:
+class _JsonResult:
+    """A result holding orvika-cli's JSON document: its keys as attributes,
+    the RMS list as a numpy array, the tables (lists of rows) as dicts of
+    numpy arrays, json the document itself."""
+
+    _TABLES = ("data", "model", "response", "sheets")
+
+    def __init__(self, document):
+        self.json = _json.loads(document)
+        for key, value in self.json.items():
+            if key == "rms":
+                value = _np.array(value, dtype=float)
+            elif key in self._TABLES:
+                value = _columns(value)
+            setattr(self, key, value)
+
+
+class InversionResult(_JsonResult):
     """An inversion's outcome, with the fields of orvika-cli invert --json.
 
       source, settings (dict), steps_made, points_without_phase, non_finite (list)
@@ -114,17 +132,10 @@ class InversionResult:
                 bottom_depth, thickness (m; NaN for the half-space's bottom)
       response  dict of numpy arrays: period, observed_apparent_resistivity,
                 calculated_apparent_resistivity, observed_phase, calculated_phase
+      bound     with bound=True: dict of best_rms, model_rms, rms_over_best (or refused, the
+                reason, for a sounding without phases)
     json holds the document itself, as orvika-cli prints it.
     """
-
-    def __init__(self, document):
-        self.json = _json.loads(document)
-        for key, value in self.json.items():
-            if key == "rms":
-                value = _np.array(value, dtype=float)
-            elif key in ("data", "model", "response"):
-                value = _columns(value)
-            setattr(self, key, value)
 
     def __repr__(self):
         final = f", RMS {self.rms[-1]:.4g}" if len(self.rms) else ""
@@ -152,20 +163,18 @@ def _limits(limits):
 
 
 def _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode, error_floor,
-              exclude=(), include=()):
-    if isinstance(steps, bool) or int(steps) != steps:
-        raise ValueError("steps: give a whole number from 0 to 50")
+              exclude=(), include=(), bound=False):
     low, high = _limits(limits)
-    return {"steps": int(steps), "rho_min": low, "rho_max": high,
+    return {"steps": steps, "rho_min": low, "rho_max": high,
             "initial_rho": None if initial_rho is None else float(initial_rho),
             "step_length": float(step_length), "engine": engine, "auto_exclude": bool(auto_exclude),
             "max_error": float(max_error), "mode": mode, "error_floor": float(error_floor),
-            "exclude": [int(k) for k in exclude], "include": [int(k) for k in include]}
+            "exclude": [int(k) for k in exclude], "include": [int(k) for k in include], "bound": bool(bound)}
 
 
 def invert(sounding, steps=DEFAULT_STEPS, limits=DEFAULT_LIMITS, initial_rho=None, step_length=DEFAULT_STEP_LENGTH,
            engine="exact", auto_exclude=False, max_error=DEFAULT_MAX_ERROR, exclude=(), include=(), mode="det",
-           error_floor=DEFAULT_ERROR_FLOOR):
+           error_floor=DEFAULT_ERROR_FLOOR, bound=False):
     """Inverts a sounding as orvika-cli invert does, giving an InversionResult.
 
     sounding: a Sounding, or a path read with mode and error_floor as read() does.
@@ -177,14 +186,98 @@ def invert(sounding, steps=DEFAULT_STEPS, limits=DEFAULT_LIMITS, initial_rho=Non
     auto_exclude: leave out the points that break the depth order.
     max_error: points start included when their relative error is below it.
     exclude, include: 1-based point numbers left out or taken in; these win over both rules above.
+    mode, error_floor: how a path is read (see read()).
+    bound: add the best possible fit (as dplus() finds it) beside the model: the result's bound
+    holds best_rms, model_rms (the model in the same misfit of rho_a and phase) and their ratio.
     Settings are rounded to whole ohm.m as the window's labels hold them.
     """
     if not isinstance(sounding, Sounding):
         sounding = read(sounding, mode, error_floor)
     settings = _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode,
-                         error_floor, exclude, include)
+                         error_floor, exclude, include, bound)
     s = sounding
     return InversionResult(_orvika.invert(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, settings))
+
+
+class SmoothModelResult(_JsonResult):
+    """The smooth model (Occam's inversion), with the fields of orvika-cli occam --json:
+
+      source, settings (dict: layers, target_rms, use, rho_floor, phase_floor in degrees,
+                        roughness, max_iterations), data_used ("rho", "phase" or "both")
+      rms             numpy array: the RMS of the starting half-space, then after each iteration
+      rms_rho, rms_phase   the final RMS over the rho_a data and over the phase data alone
+      roughness, multiplier   of the final model (the Lagrange multiplier of the last iteration)
+      iterations, target_met, least_rms, suggested_target (None where the target was met)
+      points_without_phase, non_finite (list)
+      data      dict of numpy arrays, as InversionResult's (the points given, included marked)
+      model     dict of numpy arrays: layer, resistivity (ohm.m), top_depth, bottom_depth,
+                thickness (m; NaN for the half-space's bottom and thickness)
+      response  dict of numpy arrays at the fitted points: period (s), observed_ and
+                calculated_apparent_resistivity (ohm.m), observed_ and calculated_phase (degrees)
+    json holds the document itself, as orvika-cli prints it.
+    """
+
+    def __repr__(self):
+        return f"<orvika.SmoothModelResult: {len(self.model['layer'])} layers, RMS {self.rms[-1]:.4g}>"
+
+
+class BestFitResult(_JsonResult):
+    """The best possible fit of any layered earth (Parker's D+), with the fields of
+    orvika-cli dplus --json:
+
+      source, chi2, best_rms, n_data, n_rho, n_phase (the data fitted), non_finite (list)
+      sheets    dict of numpy arrays: depth (m) and conductance (S) of the thin sheets that reach it
+      below     what lies under the last sheet: "insulator" or "conductor" (a perfect one, at
+                conductor_depth in m)
+      response  dict of numpy arrays: period (s), observed_apparent_resistivity and
+                apparent_resistivity (ohm.m), observed_phase and phase (degrees)
+    json holds the document itself, as orvika-cli prints it.
+    """
+
+    def __repr__(self):
+        return f"<orvika.BestFitResult: best RMS {self.best_rms:.4g} of {self.n_data} data>"
+
+
+def _intake(auto_exclude, max_error, mode, error_floor, exclude, include):
+    return _settings(DEFAULT_STEPS, DEFAULT_LIMITS, None, DEFAULT_STEP_LENGTH, "exact", auto_exclude, max_error,
+                     mode, error_floor, exclude, include)
+
+
+def occam(sounding, layers=_orvika.default_occam_layers, target=_orvika.default_occam_target, use="both",
+          rho_floor=_orvika.default_rho_floor, phase_floor=None, max_iterations=_orvika.default_occam_iterations,
+          roughness="first", auto_exclude=False, max_error=DEFAULT_MAX_ERROR, exclude=(),
+          include=(), mode="det", error_floor=DEFAULT_ERROR_FLOOR):
+    """The smooth model of a sounding as orvika-cli occam does it, giving a SmoothModelResult.
+
+    sounding: a Sounding, or a path read with mode and error_floor as read() does.
+    layers: the mesh's layers, 4 to 500, log-spaced over the depths the data reach.
+    target: the RMS to reach; when it cannot be met, the model of least misfit
+    (target_met False, least_rms and suggested_target say more).
+    use: fit "rho", "phase" or "both" (a sounding without phases is fitted by rho_a alone).
+    rho_floor: least relative error of rho_a; phase_floor: least phase error in degrees
+    (None: the one matching rho_floor, (rho_floor / 2) * 180 / pi).
+    max_iterations: 1 to 1000. roughness: "first" or "second" differences.
+    auto_exclude, max_error, exclude, include: the points taken, as for invert().
+    """
+    if not isinstance(sounding, Sounding):
+        sounding = read(sounding, mode, error_floor)
+    intake = _intake(auto_exclude, max_error, mode, error_floor, exclude, include)
+    settings = {"layers": layers, "target": target, "use": use, "rho_floor": rho_floor, "phase_floor": phase_floor,
+                "max_iterations": max_iterations, "roughness": roughness}
+    s = sounding
+    return SmoothModelResult(_orvika.occam(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, intake,
+                                           settings))
+
+
+def dplus(sounding, auto_exclude=False, max_error=DEFAULT_MAX_ERROR, exclude=(), include=(), mode="det",
+          error_floor=DEFAULT_ERROR_FLOOR):
+    """The least misfit any layered earth can reach (Parker's D+), as orvika-cli dplus does it,
+    giving a BestFitResult. The sounding needs phases. Keywords as for invert()."""
+    if not isinstance(sounding, Sounding):
+        sounding = read(sounding, mode, error_floor)
+    intake = _intake(auto_exclude, max_error, mode, error_floor, exclude, include)
+    s = sounding
+    return BestFitResult(_orvika.dplus(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, intake))
 
 
 class EnsembleResult:

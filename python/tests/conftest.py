@@ -4,6 +4,7 @@ own command line."""
 
 import json
 import os
+import re
 import subprocess
 
 import pytest
@@ -25,6 +26,23 @@ def cli(cli_path):
         done = subprocess.run([cli_path, *map(str, args)], capture_output=True, text=True)
         assert done.returncode == 0, done.stderr
         return done.stdout
+
+    return run
+
+
+@pytest.fixture(scope="session")
+def cli_refusal(cli_path):
+    """Runs orvika-cli where it must refuse; gives its message with the option
+    names in the module's spelling (--max-error: max_error, --auto-exclude:
+    auto_exclude=True), the words the module's ValueError must hold."""
+
+    def run(*args):
+        done = subprocess.run([cli_path, *map(str, args)], capture_output=True, text=True)
+        assert done.returncode != 0, done.stdout
+        message = done.stderr.strip().splitlines()[-1]
+        message = re.sub(r"^orvika-cli: | \(see orvika-cli --help\)$", "", message)
+        message = message.replace("--auto-exclude", "auto_exclude=True")
+        return re.sub(r"--([a-z][a-z-]*)", lambda m: m.group(1).replace("-", "_"), message)
 
     return run
 

@@ -17,6 +17,8 @@ CASES = [
     ("second", {"steps": 3, "mode": "xy", "error_floor": 0.08, "include": [1]},
      ["--steps", "3", "--mode", "xy", "--error-floor", "0.08", "--include", "1"]),
     ("example", {"steps": 0}, ["--steps", "0"]),
+    ("edi", {"steps": 3, "bound": True}, ["--steps", "3", "--bound"]),
+    ("example", {"steps": 2, "bound": True}, ["--steps", "2", "--bound"]),
 ]
 
 

@@ -2,6 +2,7 @@
 // their exit codes.
 #include <gtest/gtest.h>
 #include "tests/cli/runcli.h"
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,7 @@ using orvika::testing::TExitCase;
 using orvika::testing::TRun;
 
 std::filesystem::path TempPath(const std::string &name) {
-  return std::filesystem::temp_directory_path() / ("orvika_cli_edi_" + name);
+  return std::filesystem::temp_directory_path() / ("orvika_cli_edi_" + std::to_string(getpid()) + "_" + name);
 }
 
 std::string WriteTemp(const std::string &name, const std::string &bytes) {
@@ -54,7 +55,7 @@ TEST(CliEdi, ConvertOutputReadsBackAsASounding) {
   const std::string edi = SyntheticEdi("convert.edi");
   const TRun r = RunCli({"convert", edi});
   ASSERT_EQ(r.Code, 0) << r.Err;
-  EXPECT_NE(r.Err.find("Station: orvika_cli_edi_convert"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("Station: " + std::filesystem::path(edi).stem().string()), std::string::npos) << r.Err;
   const orvika::TReadResult read = orvika::ParseSounding(r.Out);
   ASSERT_EQ(read.Status, orvika::TReadStatus::Ok) << read.Reason;
   EXPECT_EQ(read.Data.Count, 41);

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -133,12 +135,24 @@ TEST(RunSurvey, AStationThatThrowsIsRefusedAndTheOthersGoOn) {
 TEST(RunSurvey, ASinkThatThrowsEndsTheRunWithoutLeavingThreadsBehind) {
   const std::atomic<bool> never{false};
   std::atomic<int> started{0};
+  std::atomic<bool> sinkThrew{false};
+  // After the first station every station waits for the sink's error, so the
+  // workers cannot finish the survey before the error stops them, however
+  // busy the machine is.
   const TStationFunction station = [&](const TStationInput &in, const std::atomic<bool> &cancel) {
-    ++started;
+    if (++started > 1) {
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!sinkThrew.load() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return SlowStation(in, cancel);
   };
   EXPECT_THROW(RunSurvey(NamedStations(200), station, 2, never, {},
-                         [](std::size_t, TStationResult &&) { throw std::runtime_error("disk full"); }),
+                         [&](std::size_t, TStationResult &&) {
+                           sinkThrew.store(true);
+                           throw std::runtime_error("disk full");
+                         }),
                std::runtime_error);
-  EXPECT_LT(started.load(), 200);
+  // The first station, and the one each of the two workers had taken.
+  EXPECT_LE(started.load(), 3);
 }

@@ -1,0 +1,18 @@
+#include "core/method/settingtexts.h"
+
+#include <charconv>
+
+namespace orvika {
+
+std::string WholeNumberRangeText(std::string_view name, std::int64_t low, std::int64_t high) {
+  return std::string(name) + ": give a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+}
+
+std::string PositiveAtMostText(std::string_view name, double high) {
+  // The shortest text that reads back as high (1e+06, 90), '.' whatever the locale.
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, high).ptr;
+  return std::string(name) + ": give a number above 0, at most " + std::string(text, end);
+}
+
+}  // namespace orvika

@@ -1,0 +1,17 @@
+// The refusals of a setting outside its range, in one wording for every
+// front end: orvika-cli names its option (--layers), the Python module its
+// keyword (layers).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orvika {
+
+// "NAME: give a whole number from LOW to HIGH"
+std::string WholeNumberRangeText(std::string_view name, std::int64_t low, std::int64_t high);
+
+// "NAME: give a number above 0, at most HIGH"
+std::string PositiveAtMostText(std::string_view name, double high);
+
+}  // namespace orvika

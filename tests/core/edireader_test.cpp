@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "core/formats/edifile.h"
+#include "core/formats/edisounding.h"
+#include "core/formats/edisoundingtext.h"
+#include "core/formats/soundingfile.h"
+#include "tests/core/edi_testing.h"
+
+namespace orvika {
+namespace {
+
+using namespace testing_edi;
+
+// Every fixture of the uniform 100 ohm.m station (phase 45 degrees) at
+// 10, 1, 0.1 and 0.01 Hz, in one lexical form or another.
+struct TUniformCase {
+  const char *File;
+  TEdiMode Mode;
+  std::size_t Points;
+};
+
+class UniformStation : public testing::TestWithParam<TUniformCase> {};
+
+TEST_P(UniformStation, GivesTheStationsResistivityAndPhaseSortedByPeriod) {
+  const TUniformCase c = GetParam();
+  const TEdiImport r = Import(c.File, c.Mode);
+  ASSERT_TRUE(r.Ok) << r.Reason;
+  ASSERT_EQ(r.Points.size(), c.Points);
+  for (std::size_t i = 0; i < r.Points.size(); ++i) {
+    EXPECT_NEAR(r.Points[i].RhoApp, 100.0, 1e-4) << i;
+    EXPECT_NEAR(r.Points[i].Phase, 45.0, 1e-4) << i;
+    EXPECT_GE(r.Points[i].Error, DefaultEdiErrorFloor);
+    if (i > 0) {
+      EXPECT_GT(r.Points[i].Period, r.Points[i - 1].Period);
+    }
+  }
+  EXPECT_NEAR(r.Points.front().Period, 0.1, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, UniformStation,
+    testing::Values(TUniformCase{"basic.edi", TEdiMode::Det, 4}, TUniformCase{"basic.edi", TEdiMode::Xy, 4},
+                    TUniformCase{"basic.edi", TEdiMode::Yx, 4},
+                    TUniformCase{"crlf_lowercase_indented.edi", TEdiMode::Det, 4},
+                    TUniformCase{"lone_cr.edi", TEdiMode::Det, 4},
+                    TUniformCase{"counts_and_numbers.edi", TEdiMode::Det, 4},
+                    TUniformCase{"info_free_text.edi", TEdiMode::Det, 4},
+                    TUniformCase{"unknown_blocks.edi", TEdiMode::Det, 4},
+                    TUniformCase{"second_section.edi", TEdiMode::Det, 4},
+                    TUniformCase{"mixed_z_and_rho.edi", TEdiMode::Xy, 4},
+                    TUniformCase{"empty_dataid_lon.edi", TEdiMode::Yx, 4},
+                    TUniformCase{"crosspowers_remote.edi", TEdiMode::Det, 4},
+                    TUniformCase{"crosspowers_remote.edi", TEdiMode::Xy, 4},
+                    TUniformCase{"nodata.edi", TEdiMode::Yx, 4}, TUniformCase{"nodata.edi", TEdiMode::Xy, 3},
+                    TUniformCase{"bad_frequencies.edi", TEdiMode::Det, 3}));
+
+// Files that cannot give a sounding, each with the words its reason must hold.
+struct TRefusedCase {
+  const char *File;
+  TEdiMode Mode;
+  const char *Reason;
+};
+
+class RefusedFile : public testing::TestWithParam<TRefusedCase> {};
+
+TEST_P(RefusedFile, SaysWhy) {
+  const TRefusedCase c = GetParam();
+  const TEdiImport r = Import(c.File, c.Mode);
+  EXPECT_FALSE(r.Ok);
+  EXPECT_TRUE(r.Points.empty());
+  EXPECT_NE(r.Reason.find(c.Reason), std::string::npos) << r.Reason;
+  EXPECT_EQ(EdiReadResult(r).Status, TReadStatus::Unreadable);
+  EXPECT_TRUE(EdiSoundingLines(r).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pitfalls, RefusedFile,
+    testing::Values(TRefusedCase{"short_block.edi", TEdiMode::Xy, ">ZXYI holds 3 values for 4 frequencies"},
+                    TRefusedCase{"count_mismatch.edi", TEdiMode::Det, ">ZYXR holds 4 values, its count says 5"},
+                    TRefusedCase{"rho_phase_only.edi", TEdiMode::Det, "no determinant"},
+                    TRefusedCase{"crosspowers_channel_typo.edi", TEdiMode::Det, "1007.01"},
+                    TRefusedCase{"not_numbers.edi", TEdiMode::Xy, ">ZXYR: \"1.0D+01\" is not a number"},
+                    TRefusedCase{"missing.edi", TEdiMode::Det, "No such file"}));
+
+TEST(EdiReader, ReadsHeadMetadataWhereItParses) {
+  const TEdiImport basic = Import("basic.edi", TEdiMode::Det);
+  EXPECT_EQ(basic.Station, "SITE 7");
+  ASSERT_TRUE(basic.Latitude && basic.Longitude && basic.Elevation);
+  EXPECT_NEAR(*basic.Latitude, -(12.0 + 30.0 / 60 + 36.0 / 3600), 1e-12);
+  EXPECT_DOUBLE_EQ(*basic.Longitude, 130.25);
+  EXPECT_DOUBLE_EQ(*basic.Elevation, 105.5);
+
+  EXPECT_EQ(Import("crlf_lowercase_indented.edi", TEdiMode::Det).Station, "Site = 7 north");
+
+  // Empty DATAID: the file's stem; LON for LONG; a latitude that does not parse is left out.
+  const TEdiImport other = Import("empty_dataid_lon.edi", TEdiMode::Det);
+  EXPECT_EQ(other.Station, "empty_dataid_lon");
+  EXPECT_FALSE(other.Latitude);
+  ASSERT_TRUE(other.Longitude);
+  EXPECT_DOUBLE_EQ(*other.Longitude, -130.25);
+}
+
+TEST(EdiReader, KnowsAnEdiFileByItsFirstText) {
+  EXPECT_TRUE(LooksLikeEdi(">HEAD\n"));
+  EXPECT_TRUE(LooksLikeEdi(" \r\n\t>head DATAID=x"));
+  EXPECT_TRUE(LooksLikeEdi("\xEF\xBB\xBF>Head"));
+  EXPECT_FALSE(LooksLikeEdi("3\n1 2 3\n"));
+  EXPECT_FALSE(LooksLikeEdi(">HEADER"));
+  EXPECT_FALSE(LooksLikeEdi("x >HEAD"));
+  EXPECT_FALSE(LooksLikeEdi(""));
+}
+
+TEST(EdiReader, NoDataDropsTheRowOrMakesAMissingError) {
+  // Zxy of the second row is 1.000000e+032 (the file's EMPTY); the Zxy
+  // variances of the last two rows are 0.1000000E+33 and 0.0.
+  const TEdiImport xy = Import("nodata.edi", TEdiMode::Xy, 0.01);
+  ASSERT_TRUE(xy.Ok) << xy.Reason;
+  ASSERT_EQ(xy.Report.Dropped.size(), 1u);
+  EXPECT_NE(xy.Report.Dropped[0].find("Frequency 2 "), std::string::npos) << xy.Report.Dropped[0];
+  EXPECT_NE(xy.Report.Dropped[0].find("no ZXY value"), std::string::npos);
+  EXPECT_EQ(xy.Report.MissingErrorCount, 2);
+  ASSERT_EQ(xy.Points.size(), 3u);
+  EXPECT_NEAR(xy.Points[0].Error, 0.04, 1e-6);  // 10 Hz: 2 * 2 %
+  EXPECT_DOUBLE_EQ(xy.Points[1].Error, 0.01);
+  EXPECT_DOUBLE_EQ(xy.Points[2].Error, 0.01);
+  EXPECT_TRUE(Contains(xy.Report.Warnings, "2 points have no error"));
+}
+
+TEST(EdiReader, ErrorsAreRelativeAndAtLeastTheFloor) {
+  // Every variance is 2 (0.02 a)^2 with |Z| = a sqrt(2): sqrt(var)/|Z| = 0.02.
+  const TEdiImport xy = Import("basic.edi", TEdiMode::Xy, 0.0);
+  const TEdiImport det = Import("basic.edi", TEdiMode::Det, 0.0);
+  const TEdiImport floored = Import("basic.edi", TEdiMode::Xy, 0.07);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(xy.Points[i].Error, 0.04, 1e-6);
+    EXPECT_NEAR(det.Points[i].Error, 0.02 * std::sqrt(2.0), 1e-6);
+    EXPECT_DOUBLE_EQ(floored.Points[i].Error, 0.07);
+    EXPECT_NEAR(xy.Points[i].PhaseError, std::asin(0.02) * 180.0 / std::numbers::pi, 1e-6);
+  }
+}
+
+TEST(EdiReader, FrequenciesInIncreasingOrderAreSortedWithTheirValues) {
+  // 0.01, 0.1, 1 and 10 Hz carry 10, 30, 100 and 300 ohm.m.
+  const TEdiImport r = Import("ascending_order_inc.edi", TEdiMode::Det);
+  ASSERT_TRUE(r.Ok) << r.Reason;
+  const double expected[] = {300.0, 100.0, 30.0, 10.0};
+  const double periods[] = {0.1, 1.0, 10.0, 100.0};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(r.Points[i].Period, periods[i], 1e-12);
+    EXPECT_NEAR(r.Points[i].RhoApp, expected[i], 1e-3);
+  }
+}
+
+TEST(EdiReader, BadAndRepeatedFrequenciesDropTheirRowsWithReasons) {
+  const TEdiImport r = Import("bad_frequencies.edi", TEdiMode::Det);
+  ASSERT_TRUE(r.Ok) << r.Reason;
+  ASSERT_EQ(r.Report.Dropped.size(), 3u);
+  EXPECT_NE(r.Report.Dropped[0].find("Frequency 2 "), std::string::npos);
+  EXPECT_NE(r.Report.Dropped[0].find("not a positive frequency"), std::string::npos);
+  EXPECT_NE(r.Report.Dropped[1].find("Frequency 3 "), std::string::npos);
+  EXPECT_NE(r.Report.Dropped[2].find("Frequency 5 "), std::string::npos);
+  EXPECT_NE(r.Report.Dropped[2].find("repeats"), std::string::npos);
+  EXPECT_EQ(r.Report.FrequencyCount, 6);
+}
+
+TEST(EdiReader, ApparentResistivityFilesGiveErrOverRho) {
+  const TEdiImport xy = Import("rho_phase_only.edi", TEdiMode::Xy);
+  ASSERT_TRUE(xy.Ok) << xy.Reason;
+  EXPECT_DOUBLE_EQ(xy.Points[0].RhoApp, 100.0);
+  EXPECT_DOUBLE_EQ(xy.Points[0].Error, 0.1);
+  EXPECT_DOUBLE_EQ(xy.Points[0].PhaseError, 1.0);
+  // 1 on 50 ohm.m is 2 %, below the floor; the yx phase -135 comes out as 45.
+  const TEdiImport yx = Import("rho_phase_only.edi", TEdiMode::Yx);
+  ASSERT_TRUE(yx.Ok) << yx.Reason;
+  EXPECT_DOUBLE_EQ(yx.Points[0].RhoApp, 50.0);
+  EXPECT_DOUBLE_EQ(yx.Points[0].Error, DefaultEdiErrorFloor);
+  EXPECT_DOUBLE_EQ(yx.Points[0].Phase, 45.0);
+}
+
+TEST(EdiReader, ReportSaysWhatWasReadAround) {
+  EXPECT_TRUE(Contains(Import("mixed_z_and_rho.edi", TEdiMode::Xy).Report.Notes, "the impedances are used"));
+  EXPECT_TRUE(Contains(Import("second_section.edi", TEdiMode::Det).Report.Notes, "second data section"));
+  EXPECT_TRUE(Contains(Import("crosspowers_remote.edi", TEdiMode::Det).Report.Notes, "from the spectra"));
+  const TEdiImport basic = Import("basic.edi", TEdiMode::Det);
+  EXPECT_FALSE(basic.Report.RotationAngle);
+  const std::vector<std::string> lines = EdiReportLines(basic);
+  EXPECT_EQ(lines[0], "Station: SITE 7");
+  EXPECT_TRUE(Contains(lines, "Periods: 4 of 4"));
+}
+
+TEST(EdiReader, RotationAndImplausibleResistivitiesAreReported) {
+  std::string text = ReadBytes(Fixture("basic.edi"));
+  text.replace(text.find("0.000000E+00", text.find(">ZROT")), 12, "3.000000E+01");
+  // Impedances in ohm instead of field units come out about 1.6e6 times too small.
+  const std::size_t at = text.find(">ZXYR");
+  text.insert(at, ">ZXYR // 4\n 1e-3 1e-3 1e-3 1e-3\n>ZXYI // 4\n 1e-3 1e-3 1e-3 1e-3\n");
+  TEdiOptions options;
+  options.Mode = TEdiMode::Xy;
+  const TEdiImport r = ImportEdi(text, "x", options);
+  ASSERT_TRUE(r.Ok) << r.Reason;
+  ASSERT_TRUE(r.Report.RotationAngle);
+  EXPECT_DOUBLE_EQ(*r.Report.RotationAngle, 30.0);
+  EXPECT_TRUE(Contains(r.Report.Warnings, "4 apparent resistivities lie outside"));
+  EXPECT_TRUE(Contains(r.Report.Notes, "A second block >ZXYR is ignored"));
+}
+
+TEST(EdiReader, NanWrittenForAMissingVarianceIsAMissingError) {
+  std::string text = ReadBytes(Fixture("basic.edi"));
+  const std::size_t block = text.find(">ZXY.VAR");
+  const std::size_t value = text.find("\n", block) + 3;
+  text.replace(value, text.find(' ', value) - value, "NaN");
+  TEdiOptions options;
+  options.Mode = TEdiMode::Xy;
+  const TEdiImport r = ImportEdi(text, "x", options);
+  ASSERT_TRUE(r.Ok) << r.Reason;
+  EXPECT_EQ(r.Report.MissingErrorCount, 1);
+}
+
+TEST(EdiReader, CountsAreNeverUsedToAllocate) {
+  const std::string text =
+      ">HEAD\n>=MTSECT\nNFREQ=999999999999\n>FREQ //2000000000\n 1 2\n>ZXYR //9999999999999999999\n 1 1\n";
+  const TEdiImport r = ImportEdi(text, "x", {});
+  EXPECT_FALSE(r.Ok);
+  EXPECT_NE(r.Reason.find("NFREQ says"), std::string::npos) << r.Reason;
+}
+
+}  // namespace
+}  // namespace orvika
