@@ -18,12 +18,11 @@
 #include "core/formats/atomicfile.h"
 #include "core/method/example.h"
 #include "core/base/numtext.h"
-#include "core/batch/occamstation.h"
-#include "core/batch/stationensemble.h"
 #include "core/batch/stationinversion.h"
 #include "core/batch/surveycsv.h"
 #include "core/batch/surveyinput.h"
 #include "core/batch/surveyrun.h"
+#include "core/batch/surveystation.h"
 #include "core/method/settingtexts.h"
 #include "views/section.h"
 
@@ -33,61 +32,17 @@ namespace {
 
 constexpr int ExitSomeRefused = 3;   // the rest of the survey is written
 
-// What one station's run of the shared pipeline gives the table; with
-// bound, its model beside the best possible fit.
-std::optional<TStationResult> InvertSurveyStation(const TStationInput &in, const TStationSettings &settings,
-                                                  bool bound, const std::atomic<bool> &cancel) {
-  TWorkspace ws;
-  const TStationRun run = InvertStationFile(in.Path, settings, ws, &cancel);
-  if (run.Cancelled) return std::nullopt;
-  TStationResult result = StationResultOf(in, run, ws);
-  if (run.Failure != TStationFailure::None) result.Reason = StationFailureText(run);
-  if (bound && result.Status == TStationStatus::Done) result.Bound = WorkspaceBound(ws);
-  return result;
-}
-
-// A station's smooth model: one run, too short to stop halfway.
-std::optional<TStationResult> OccamSurveyStation(const TStationInput &in, const TStationSettings &intake,
-                                                 const TOccamSettings &settings) {
-  TWorkspace ws;
-  const TOccamStationRun run = OccamStationFile(in.Path, intake, settings, ws);
-  TStationResult result = OccamStationResultOf(in, run);
-  if (run.Intake.Failure != TStationFailure::None) result.Reason = StationFailureText(run.Intake);
-  return result;
-}
-
-// A station's ensemble; nothing when Ctrl-C stopped its chains.
-std::optional<TStationResult> EnsembleSurveyStation(const TStationInput &in, const TStationSettings &intake,
-                                                    const TEnsembleOptions &options, const std::atomic<bool> &cancel) {
-  TWorkspace ws;
-  const TEnsembleStationRun run =
-      EnsembleStationSource(ReadSoundingSource(in.Path, intake.Edi), in.Path, intake, options, ws, &cancel);
-  if (run.Intake.Cancelled) return std::nullopt;
-  TStationResult result = EnsembleStationResultOf(in, run);
-  if (run.Intake.Failure != TStationFailure::None) result.Reason = StationFailureText(run.Intake);
-  return result;
-}
-
-enum class TSurveyMethod { Teaching, Occam, Ensemble };
-
-std::optional<TSurveyMethod> SurveyMethodFromName(const std::string &name) {
-  if (name == "teaching") return TSurveyMethod::Teaching;
-  if (name == "occam") return TSurveyMethod::Occam;
-  if (name == "ensemble") return TSurveyMethod::Ensemble;
-  return std::nullopt;
-}
-
 // The options of one method given with another: refused, so that nothing
 // asked for is silently ignored.
-std::optional<std::string> ForeignOption(const TOptions &o, TSurveyMethod method) {
-  const std::pair<TSurveyMethod, std::set<std::string>> owners[] = {{TSurveyMethod::Teaching, TeachingOnlyOptionNames()},
-                                                                    {TSurveyMethod::Occam, OccamOptionNames()},
-                                                                    {TSurveyMethod::Ensemble, EnsembleOptionNames()}};
-  constexpr const char *names[] = {"teaching", "occam", "ensemble"};
+std::optional<std::string> ForeignOption(const TOptions &o, TSurveyMethodKind method) {
+  const std::pair<TSurveyMethodKind, std::set<std::string>> owners[] = {
+      {TSurveyMethodKind::Teaching, TeachingOnlyOptionNames()},
+      {TSurveyMethodKind::Occam, OccamOptionNames()},
+      {TSurveyMethodKind::Ensemble, EnsembleOptionNames()}};
   for (const auto &[owner, options] : owners) {
     if (owner == method) continue;
     for (const std::string &name : options)
-      if (o.Values.count(name)) return name + " applies to --method " + names[static_cast<int>(owner)] + " only";
+      if (o.Values.count(name)) return name + " applies to --method " + SurveyMethodName(owner) + " only";
   }
   return std::nullopt;
 }
@@ -114,15 +69,12 @@ std::string WriteSection(const std::vector<TStationResult> &results, const std::
 // What the options ask of a run.
 struct TSurveyPlan {
   TStationSettings Settings;
-  TSurveyMethod Method = TSurveyMethod::Teaching;
-  TOccamSettings OccamSettings;
-  TEnsembleOptions EnsembleOptions;
+  TSurveyMethod Method;  // --method, the smooth model's and the ensemble's options, --bound
   int Jobs = 1;
   std::vector<TStationInput> Stations;  // this shard's, in input order
   std::string OutPath;                  // empty: standard output
   std::string SectionPath;              // empty: no section
   bool Progress = false;
-  bool Bound = false;                   // --bound: the bound's columns
 };
 
 // Reads the options into plan; the reason when one is unusable.
@@ -130,16 +82,16 @@ std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, 
   if (const auto it = o.Values.find("--method"); it != o.Values.end()) {
     const auto method = SurveyMethodFromName(it->second);
     if (!method) return "--method: give teaching, occam or ensemble";
-    plan.Method = *method;
+    plan.Method.Kind = *method;
   }
-  if (auto e = ForeignOption(o, plan.Method)) return e;
-  if (auto e = ReadOccamSettings(o, plan.OccamSettings)) return e;
-  if (plan.Method == TSurveyMethod::Ensemble) {
+  if (auto e = ForeignOption(o, plan.Method.Kind)) return e;
+  if (auto e = ReadOccamSettings(o, plan.Method.OccamSettings)) return e;
+  if (plan.Method.Kind == TSurveyMethodKind::Ensemble) {
     // --jobs runs stations side by side: each station's chains run one after another.
     TOptions chains = o;
     chains.Values.erase("--jobs");
-    if (auto e = ReadEnsembleOptions(chains, plan.EnsembleOptions)) return e;
-    plan.EnsembleOptions.Jobs = 1;
+    if (auto e = ReadEnsembleOptions(chains, plan.Method.EnsembleOptions)) return e;
+    plan.Method.EnsembleOptions.Jobs = 1;
   }
   TStationSettings &settings = plan.Settings;
   settings.StepLength = DefaultStepLength;
@@ -174,9 +126,10 @@ std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, 
   if (all.empty()) return "no .mtx or .edi files in the INPUT given";
   plan.Stations = SelectShard(all, shard);
   plan.Progress = IsTerminal(err) && !o.Values.count("--quiet");
-  plan.Bound = o.Values.count("--bound") > 0;
+  plan.Method.Bound = o.Values.count("--bound") > 0;
   // The bound measures one model; an ensemble has thousands.
-  if (plan.Bound && plan.Method == TSurveyMethod::Ensemble) return "--bound does not apply to --method ensemble";
+  if (plan.Method.Bound && plan.Method.Kind == TSurveyMethodKind::Ensemble)
+    return "--bound does not apply to --method ensemble";
   return std::nullopt;
 }
 
@@ -214,12 +167,7 @@ bool InvertStations(const TSurveyPlan &plan, TSurveyTable &table, std::ostream &
   TSurveyProgress progress(err, plan.Progress);
   TInterruptGuard guard;
   const TStationFunction station = [&plan](const TStationInput &in, const std::atomic<bool> &cancel) {
-    switch (plan.Method) {
-      case TSurveyMethod::Occam: return OccamSurveyStation(in, plan.Settings, plan.OccamSettings);
-      case TSurveyMethod::Ensemble: return EnsembleSurveyStation(in, plan.Settings, plan.EnsembleOptions, cancel);
-      case TSurveyMethod::Teaching: break;
-    }
-    return InvertSurveyStation(in, plan.Settings, plan.Bound, cancel);
+    return SurveyStation(in, plan.Settings, plan.Method, StationWords(), cancel);
   };
   const TSurveyRun run = orvika::RunSurvey(
       plan.Stations, station, plan.Jobs, guard.Flag(), [&](std::size_t d, std::size_t t) { progress.Draw(d, t); },
@@ -250,7 +198,7 @@ int RunSurvey(const std::vector<std::string> &args, std::ostream &out, std::ostr
     if (!file->Error().empty()) return Fail(err, {ExitCannotOpen, "cannot write " + plan.OutPath + ": " + file->Error()});
   }
   TSurveyTable table(out, file.get(), !plan.SectionPath.empty(),
-                     {plan.Method == TSurveyMethod::Ensemble, plan.Bound});
+                     {plan.Method.Kind == TSurveyMethodKind::Ensemble, plan.Method.Bound});
   const bool interrupted = InvertStations(plan, table, err);
   if (file) {
     if (const std::string problem = file->Commit(); !problem.empty())

@@ -285,7 +285,7 @@ const std::vector<TCommandEntry> &Table() {
       station has one row with its reason and empty layer columns. Numbers have a
       period and all their digits. Rows keep the input order whatever N is.
       --bound adds the columns best_rms, model_rms and rms_over_best, as invert's
-      --bound (empty for a station without phases, and for now with --method occam).
+      --bound (empty for a station without phases; refused with --method ensemble).
       --method ensemble samples each station's model ensemble as the ensemble
       command does (its options as there; each station's chains on one thread)
       instead of inverting it: the table gets two more columns, rho_p5_ohm_m

@@ -124,9 +124,10 @@ int StationExitCode(TStationFailure failure) {
   return ExitUsage;
 }
 
-std::string StationFailureText(const TStationRun &run) {
-  return StationFailureMessage(run, {"--exclude", "--include", "--auto-exclude leaves them out",
-                                     "--max-error raises the limit"});
+TStationWords StationWords() {
+  return {"--exclude", "--include", "--auto-exclude leaves them out", "--max-error raises the limit"};
 }
+
+std::string StationFailureText(const TStationRun &run) { return StationFailureMessage(run, StationWords()); }
 
 }  // namespace orvika::cli

@@ -34,6 +34,9 @@ int ReportIntake(const TStationRun &run, std::ostream &err);
 // The exit code of a station's failure, as invert reports it.
 int StationExitCode(TStationFailure failure);
 
+// How orvika-cli names the point lists and the remedies: by its options.
+TStationWords StationWords();
+
 // A station's failure as orvika-cli words it: core's message with the
 // option that names the point list, or the option that helps.
 std::string StationFailureText(const TStationRun &run);

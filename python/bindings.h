@@ -15,6 +15,7 @@
 #include "core/method/domain.h"
 #include "core/method/forwardengine.h"
 #include "core/method/mtdata.h"
+#include "core/method/occam.h"
 
 namespace orvika::python {
 
@@ -60,6 +61,10 @@ TSoundingData SoundingData(const TArray &period, const TArray &rho, const TArray
 // The settings of one station's intake and inversion from the keywords,
 // checked as orvika-cli checks its options; ValueError otherwise.
 TStationSettings StationSettings(const py::dict &keywords);
+
+// The smooth model's keywords (layers, target, use, rho_floor, phase_floor,
+// max_iterations, roughness), checked as orvika-cli checks its options.
+TOccamSettings OccamSettings(const py::dict &keywords);
 
 // A station's refusal in the words of the Python keywords.
 std::string FailureText(const TStationRun &run);

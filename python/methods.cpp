@@ -13,9 +13,6 @@
 
 namespace orvika::python {
 
-namespace {
-
-// The smooth model's keywords, checked as orvika-cli checks its options.
 TOccamSettings OccamSettings(const py::dict &k) {
   TOccamSettings s;
   s.Layers = static_cast<std::int32_t>(WholeKeyword(k, "layers", MinOccamLayers, MaxOccamLayers));
@@ -29,8 +26,6 @@ TOccamSettings OccamSettings(const py::dict &k) {
   s.Order = roughness == "first" ? TRoughnessOrder::First : TRoughnessOrder::Second;
   return s;
 }
-
-}  // namespace
 
 std::string Occam(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
                   const TArray &phaseError, const std::string &source, const py::dict &intake,

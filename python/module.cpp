@@ -13,6 +13,7 @@
 #include "core/batch/stationinversion.h"
 #include "core/batch/surveyinput.h"
 #include "core/batch/surveyrun.h"
+#include "core/batch/surveystation.h"
 #include "core/formats/edisoundingtext.h"
 #include "core/formats/exportjson.h"
 #include "core/formats/soundingsource.h"
@@ -65,7 +66,7 @@ py::dict Read(const std::string &path, const std::string &mode, double errorFloo
   }
   if (read.Status != TReadStatus::Ok) throw py::value_error("Unable to read file: " + read.Reason);
   py::dict out = DataDict(read.Data);
-  out["kind"] = edi ? "edi" : "sounding";
+  out["kind"] = edi ? "transfer_function" : "sounding";
   out["station"] = edi ? py::cast(source.Edi.Station) : py::none();
   out["latitude"] = edi && source.Edi.Latitude ? py::cast(*source.Edi.Latitude) : py::none();
   out["longitude"] = edi && source.Edi.Longitude ? py::cast(*source.Edi.Longitude) : py::none();
@@ -155,10 +156,14 @@ TStationSettings StationSettings(const py::dict &k) {
   return s;
 }
 
-std::string FailureText(const TStationRun &run) {
-  return StationFailureMessage(run, {"exclude", "include", "auto_exclude=True leaves them out",
-                                     "max_error raises the limit"});
-}
+namespace {
+
+// The point lists and remedies named by the keywords.
+constexpr TStationWords Words{"exclude", "include", "auto_exclude=True leaves them out", "max_error raises the limit"};
+
+}  // namespace
+
+std::string FailureText(const TStationRun &run) { return StationFailureMessage(run, Words); }
 
 TSoundingSource ArraySource(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
                             const TArray &phaseError) {
@@ -198,7 +203,9 @@ std::string Invert(const TArray &period, const TArray &rho, const TArray &error,
   return json;
 }
 
-py::dict StationDict(const TStationResult &r) {
+// A survey's row, the columns of orvika-cli survey's table (the layers as
+// arrays); with bound its three more, None where a station has no bound.
+py::dict StationDict(const TStationResult &r, bool bound) {
   py::dict d;
   d["station"] = r.Name;
   d["file"] = r.File;
@@ -220,31 +227,46 @@ py::dict StationDict(const TStationResult &r) {
   }
   d["top_m"] = ToNumpy(top);
   d["rho_ohm_m"] = ToNumpy(res);
+  if (bound) {
+    const bool has = r.Status == TStationStatus::Done && r.Bound && r.Bound->Ok;
+    d["best_rms"] = has ? py::cast(r.Bound->BestRms) : py::none();
+    d["model_rms"] = has ? py::cast(r.Bound->ModelRms) : py::none();
+    d["rms_over_best"] = has ? py::cast(r.Bound->Ratio) : py::none();
+  }
   return d;
 }
 
-// Every station of the inputs (files and folders) on jobs threads, in input order.
-py::list Survey(const std::vector<std::string> &paths, int jobs, const py::dict &settings) {
+// Every station of the inputs (files and folders) on jobs threads, in input
+// order, as orvika-cli survey runs them; shard "I/N" or empty for all.
+py::list Survey(const std::vector<std::string> &paths, const std::string &shard, const py::dict &settings,
+                const std::string &method, const py::dict &occam, bool bound) {
   const TStationSettings s = StationSettings(settings);
-  if (jobs < 1 || jobs > MaxSurveyJobs) throw py::value_error(WholeNumberRangeText("jobs", 1, MaxSurveyJobs));
+  const int jobs = static_cast<int>(WholeKeyword(settings, "jobs", 1, MaxSurveyJobs));
+  if (method != "teaching" && method != "occam") throw py::value_error("method: give teaching or occam");
+  TSurveyMethod m;
+  m.Kind = method == "occam" ? TSurveyMethodKind::Occam : TSurveyMethodKind::Teaching;
+  m.OccamSettings = OccamSettings(occam);
+  m.Bound = bound;
+  TShard part;
+  if (!shard.empty()) {
+    const TShardParse p = ParseShard(shard);
+    if (!p.Shard) throw py::value_error("shard: " + p.Error);
+    part = *p.Shard;
+  }
   std::vector<TStationResult> results;
   std::vector<TStationInput> stations;
   {
     py::gil_scoped_release release;
-    stations = ExpandSurveyInputs(paths);
-    const TStationFunction station = [&s](const TStationInput &in, const std::atomic<bool> &cancel) {
-      TWorkspace ws;
-      const TStationRun run = InvertStationFile(in.Path, s, ws, &cancel);
-      TStationResult r = StationResultOf(in, run, ws);
-      if (run.Failure != TStationFailure::None) r.Reason = FailureText(run);
-      return std::optional(r);
+    stations = SelectShard(ExpandSurveyInputs(paths), part);
+    const TStationFunction station = [&s, &m](const TStationInput &in, const std::atomic<bool> &cancel) {
+      return SurveyStation(in, s, m, Words, cancel);
     };
     const std::atomic<bool> cancel{false};
     if (!stations.empty()) results = FinishedResults(RunSurvey(stations, station, jobs, cancel));
   }
   if (stations.empty()) throw py::value_error("no .mtx or .edi files in the paths given");
   py::list out;
-  for (const auto &r : results) out.append(StationDict(r));
+  for (const auto &r : results) out.append(StationDict(r, bound));
   return out;
 }
 

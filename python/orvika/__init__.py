@@ -45,15 +45,18 @@ class Sounding:
       phase_error  degrees (NaN with the phase)
       included     True where the point starts included (error below max_error's default)
     and station, latitude, longitude (degrees; None where the file gives none),
-    source (the path read, named in an inversion's result) and report (the
-    import report's lines for an EDI file).
+    source (the path read, named in an inversion's result), report (the
+    import report's lines for a transfer-function file) and kind: "sounding"
+    (a sounding file, or arrays) or "transfer_function" (field data: an EDI
+    file, a J-file, an EMTF Z-file or XML), which decides invert()'s default
+    limits as the file's kind decides orvika-cli's.
 
     Sounding(period, rho_a, error, phase=None, phase_error=None) checks the
     values as a file's are checked and raises ValueError with the reason.
     """
 
     def __init__(self, period, rho_a, error, phase=None, phase_error=None, *, station=None,
-                 latitude=None, longitude=None, source="arrays", report=()):
+                 latitude=None, longitude=None, source="arrays", report=(), kind="sounding"):
         period = _column(period)
         rho_a, error = _column(rho_a), _column(error)
         phase, phase_error = _column(phase, len(period)), _column(phase_error, len(period))
@@ -63,6 +66,9 @@ class Sounding:
         self.station, self.latitude, self.longitude = station, latitude, longitude
         self.source = str(source)
         self.report = list(report)
+        if kind not in ("sounding", "transfer_function"):
+            raise ValueError('kind: give "sounding" or "transfer_function"')
+        self.kind = kind
 
     @property
     def included(self):
@@ -88,7 +94,8 @@ def read(path, mode="det", error_floor=DEFAULT_ERROR_FLOOR):
     path = _os.fspath(path)
     d = _orvika.read(path, mode, float(error_floor))
     return Sounding(d["period"], d["rho_a"], d["error"], d["phase"], d["phase_error"], station=d["station"],
-                    latitude=d["latitude"], longitude=d["longitude"], source=path, report=d["report"])
+                    latitude=d["latitude"], longitude=d["longitude"], source=path, report=d["report"],
+                    kind=d["kind"])
 
 
 def forward(rho, thickness, period, engine="fast"):
@@ -326,30 +333,56 @@ def ensemble(sounding, iterations=100000, burn_in=None, thin=50, chains=4, jobs=
                                            settings))
 
 
+# survey()'s keywords of one method only, with their defaults: given with
+# the other method they are refused, as orvika-cli refuses them.
+_TEACHING_ONLY = {"steps": DEFAULT_STEPS, "limits": DEFAULT_LIMITS, "initial_rho": None,
+                  "step_length": DEFAULT_STEP_LENGTH, "engine": "fast"}
+_OCCAM_ONLY = {"layers": _orvika.default_occam_layers, "target": _orvika.default_occam_target, "use": "both",
+               "rho_floor": _orvika.default_rho_floor, "phase_floor": None,
+               "max_iterations": _orvika.default_occam_iterations, "roughness": "first"}
+
+
 def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=DEFAULT_LIMITS, initial_rho=None,
            step_length=DEFAULT_STEP_LENGTH, engine="fast", auto_exclude=False, max_error=DEFAULT_MAX_ERROR,
-           mode="det", error_floor=DEFAULT_ERROR_FLOOR):
+           mode="det", error_floor=DEFAULT_ERROR_FLOOR, method="teaching", layers=_OCCAM_ONLY["layers"],
+           target=_OCCAM_ONLY["target"], use="both", rho_floor=_OCCAM_ONLY["rho_floor"], phase_floor=None,
+           max_iterations=_OCCAM_ONLY["max_iterations"], roughness="first", bound=False, shard=None):
     """Inverts every station of a survey as orvika-cli survey does, one station per thread.
 
-    paths: sounding and EDI files, and folders of them (their .mtx and .edi files), or one path.
+    paths: sounding and transfer-function files, and folders of them, or one path.
     jobs: threads, 1 to 1024; None takes the number of cores.
-    Other keywords as for invert(), except engine, which is "fast" here as for orvika-cli survey.
-    Gives one result per station in input order: station, file, latitude, longitude
-    (degrees or None), points_used, excluded_by_error, excluded_automatically,
-    steps, first_rms, final_rms (None for a refused station or one without a
-    step), status ("done" or "refused"), reason, top_m (layer tops, m) and
-    rho_ohm_m (ohm.m) as numpy arrays. A pandas DataFrame of those rows when
-    pandas is installed, else a list of dicts. A refused station is a row
+    method: "teaching" (the teaching inversion, keywords as for invert(), except engine, which
+    is "fast" here as for orvika-cli survey) or "occam" (the smooth model of every station,
+    keywords layers to roughness as for occam()); a keyword of the other method is refused.
+    auto_exclude, max_error, mode, error_floor: the points taken, as for invert().
+    bound: add best_rms, model_rms and rms_over_best: the best possible fit beside each model,
+    both in the one misfit of rho_a and phase with the default floors (None without phases).
+    shard: "I/N" inverts every N-th station from the I-th (1-based), as orvika-cli's --shard.
+
+    Gives one row per station in input order, the columns of orvika-cli survey's
+    table: station, file, latitude, longitude (degrees or None), points_used,
+    excluded_by_error, excluded_automatically, steps (iterations of the smooth
+    model), first_rms, final_rms (None for a refused station or one without a
+    step), status ("done" or "refused"), reason, and the model's top_m (layer
+    tops, m) and rho_ohm_m (ohm.m) as numpy arrays. A pandas DataFrame of those
+    rows when pandas imports, else a list of dicts. A refused station is a row
     with its reason, not an exception.
     """
     if isinstance(paths, (str, bytes, _os.PathLike)):
         paths = [paths]
     paths = [_os.fsdecode(p) for p in paths]
-    if jobs is None:
-        jobs = _orvika.default_jobs()
+    given = dict(steps=steps, limits=limits, initial_rho=initial_rho, step_length=step_length, engine=engine,
+                 layers=layers, target=target, use=use, rho_floor=rho_floor, phase_floor=phase_floor,
+                 max_iterations=max_iterations, roughness=roughness)
+    foreign, other = (_TEACHING_ONLY, "teaching") if method == "occam" else (_OCCAM_ONLY, "occam")
+    for name, default in foreign.items():
+        if given[name] != default:
+            raise ValueError(f'{name} applies to method="{other}" only')
     settings = _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode,
                          error_floor)
-    rows = _orvika.survey(paths, int(jobs), settings)
+    settings["jobs"] = _orvika.default_jobs() if jobs is None else jobs
+    occam_settings = {name: given[name] for name in _OCCAM_ONLY}
+    rows = _orvika.survey(paths, "" if shard is None else str(shard), settings, method, occam_settings, bool(bound))
     try:
         import pandas
     except ImportError:

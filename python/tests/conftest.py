@@ -30,19 +30,23 @@ def cli(cli_path):
     return run
 
 
+def python_words(message):
+    """orvika-cli's message with the option names in the module's spelling
+    (--max-error: max_error, --auto-exclude: auto_exclude=True)."""
+    message = message.replace("--auto-exclude", "auto_exclude=True")
+    return re.sub(r"--([a-z][a-z-]*)", lambda m: m.group(1).replace("-", "_"), message)
+
+
 @pytest.fixture(scope="session")
 def cli_refusal(cli_path):
-    """Runs orvika-cli where it must refuse; gives its message with the option
-    names in the module's spelling (--max-error: max_error, --auto-exclude:
-    auto_exclude=True), the words the module's ValueError must hold."""
+    """Runs orvika-cli where it must refuse; gives its message in the
+    module's words (python_words), the text the module's ValueError must hold."""
 
     def run(*args):
         done = subprocess.run([cli_path, *map(str, args)], capture_output=True, text=True)
         assert done.returncode != 0, done.stdout
         message = done.stderr.strip().splitlines()[-1]
-        message = re.sub(r"^orvika-cli: | \(see orvika-cli --help\)$", "", message)
-        message = message.replace("--auto-exclude", "auto_exclude=True")
-        return re.sub(r"--([a-z][a-z-]*)", lambda m: m.group(1).replace("-", "_"), message)
+        return python_words(re.sub(r"^orvika-cli: | \(see orvika-cli --help\)$", "", message))
 
     return run
 

@@ -1,6 +1,8 @@
 import csv
 import io
 import math
+import sys
+import types
 
 import numpy as np
 import pytest
@@ -12,34 +14,98 @@ def rows_of(result):
     return result.to_dict("records") if hasattr(result, "to_dict") else result
 
 
+from conftest import python_words
+
+
 def number(text):
-    return None if text == "" else float(text)
+    return math.nan if text == "" else float(text)
 
 
-@pytest.mark.parametrize("kwargs, args", [
+def same(value, text):
+    """A row's number (None or NaN where the table's field is empty) against the table's text."""
+    return math.isnan(number(text)) if value is None or value != value else value == number(text)
+
+
+SURVEY_CASES = [
     ({"steps": 4}, ["--steps", "4"]),
     ({"steps": 3, "engine": "exact", "auto_exclude": True, "jobs": 1},
      ["--steps", "3", "--engine", "exact", "--auto-exclude", "--jobs", "1"]),
     ({"steps": 2, "max_error": 0.01, "mode": "xy"}, ["--steps", "2", "--max-error", "0.01", "--mode", "xy"]),
-])
+    ({"steps": 3, "bound": True, "shard": "1/2"}, ["--steps", "3", "--bound", "--shard", "1/2"]),
+    ({"method": "occam", "layers": 15, "target": 1.5, "use": "phase", "bound": True},
+     ["--method", "occam", "--layers", "15", "--target", "1.5", "--use", "phase", "--bound"]),
+    ({"method": "occam", "layers": 10, "rho_floor": 0.1, "roughness": "second", "shard": "2/2"},
+     ["--method", "occam", "--layers", "10", "--rho-floor", "0.1", "--roughness", "second", "--shard", "2/2"]),
+]
+
+
+@pytest.mark.parametrize("kwargs, args", SURVEY_CASES)
 def test_survey_equals_orvika_cli(files, cli_path, kwargs, args):
     import subprocess
     done = subprocess.run([cli_path, "survey", "--quiet", files["folder"], *args], capture_output=True, text=True)
     table = list(csv.DictReader(io.StringIO(done.stdout)))
     rows = rows_of(orvika.survey(files["folder"], **kwargs))
     assert [r["station"] for r in rows] == list(dict.fromkeys(t["station"] for t in table))
+    bound = ("best_rms", "model_rms", "rms_over_best") if kwargs.get("bound") else ()
     for row in rows:
         mine = [t for t in table if t["station"] == row["station"]]
-        assert row["status"] == mine[0]["status"]
+        assert set(row) == set(mine[0]) - {"layer"}
+        assert row["status"] == mine[0]["status"] and row["reason"] == python_words(mine[0]["reason"])
         for key in ("points_used", "excluded_by_error", "excluded_automatically", "steps"):
             assert row[key] == int(mine[0][key]), key
-        for key in ("first_rms", "final_rms", "latitude", "longitude"):
-            assert row[key] == number(mine[0][key]), key
+        for key in ("first_rms", "final_rms", "latitude", "longitude") + bound:
+            assert same(row[key], mine[0][key]), key
         if row["status"] == "done":
             assert list(row["top_m"]) == [float(t["top_m"]) for t in mine]
             assert list(row["rho_ohm_m"]) == [float(t["rho_ohm_m"]) for t in mine]
         else:
             assert row["reason"] and len(row["top_m"]) == 0
+    if bound:
+        assert any(not same(row["best_rms"], "") for row in rows)
+
+
+@pytest.mark.parametrize("args, kwargs", [
+    (["--method", "bayes"], {"method": "bayes"}),
+    (["--layers", "20"], {"layers": 20}),
+    (["--method", "occam", "--steps", "2"], {"method": "occam", "steps": 2}),
+    (["--method", "occam", "--engine", "exact"], {"method": "occam", "engine": "exact"}),
+    (["--method", "occam", "--layers", "2"], {"method": "occam", "layers": 2}),
+    (["--jobs", "0"], {"jobs": 0}),
+    (["--jobs", "1.5"], {"jobs": 1.5}),
+    (["--shard", "3/2"], {"shard": "3/2"}),
+    (["--steps", "-1"], {"steps": -1}),
+])
+def test_survey_refuses_as_orvika_cli(files, cli_refusal, args, kwargs):
+    message = cli_refusal("survey", "--quiet", files["folder"], *args)
+    message = message.replace("method occam", 'method="occam"').replace("method teaching", 'method="teaching"')
+    # The module's survey has no ensemble method (orvika.ensemble samples one sounding).
+    message = message.replace("teaching, occam or ensemble", "teaching or occam")
+    with pytest.raises(ValueError) as raised:
+        orvika.survey(files["folder"], **kwargs)
+    assert str(raised.value) == message
+
+
+def test_survey_gives_a_data_frame_only_where_pandas_imports(files, monkeypatch):
+    class Frame:
+        def __init__(self, rows):
+            self.rows = rows
+
+    fake = types.ModuleType("pandas")
+    fake.DataFrame = Frame
+    monkeypatch.setitem(sys.modules, "pandas", fake)
+    framed = orvika.survey(files["folder"], steps=2, jobs=1)
+    monkeypatch.setitem(sys.modules, "pandas", None)  # import pandas raises ImportError
+    rows = orvika.survey(files["folder"], steps=2, jobs=1)
+    assert isinstance(framed, Frame) and type(rows) is list and len(rows) == 3
+    assert [r["station"] for r in framed.rows] == [r["station"] for r in rows]
+    np.testing.assert_array_equal(framed.rows[0]["rho_ohm_m"], rows[0]["rho_ohm_m"])
+
+
+def test_survey_is_a_pandas_data_frame_with_pandas(files):
+    pandas = pytest.importorskip("pandas")
+    frame = orvika.survey(files["folder"], steps=2, jobs=1)
+    assert isinstance(frame, pandas.DataFrame) and len(frame) == 3
+    assert {"station", "final_rms", "top_m", "rho_ohm_m"} <= set(frame.columns)
 
 
 def test_survey_keeps_input_order_and_refuses_per_station(files, tmp_path):
@@ -50,14 +116,11 @@ def test_survey_keeps_input_order_and_refuses_per_station(files, tmp_path):
     assert rows[1]["first_rms"] is None or math.isnan(rows[1]["first_rms"])
 
 
-@pytest.mark.parametrize("paths, kwargs, message", [
-    ([], {}, "no .mtx or .edi files"),
-    (None, {"jobs": 0}, "jobs: give a whole number from 1 to 1024"),
-    (None, {"steps": -1}, "steps: give a whole number"),
-])
-def test_survey_refuses_bad_settings(files, paths, kwargs, message):
-    with pytest.raises(ValueError, match=message):
-        orvika.survey(files["folder"] if paths is None else paths, **kwargs)
+def test_survey_refuses_paths_without_stations(tmp_path):
+    with pytest.raises(ValueError, match="no .mtx or .edi files"):
+        orvika.survey([])
+    with pytest.raises(ValueError, match="no .mtx or .edi files"):
+        orvika.survey(tmp_path)
 
 
 def test_ensemble_is_reproducible_and_independent_of_threads(files):

@@ -162,6 +162,21 @@ TEST(OccamCli, SurveyByTheSmoothModelGivesItsLayersPerStation) {
   const QJsonObject alone = Json(RunCli({"occam", station, "--layers", "20", "--json"}));
   EXPECT_NE(lines[20].find(std::to_string(alone["iterations"].toInt()) + ","), std::string::npos);
 
+  // --bound measures the smooth model too: with both kinds of data and the
+  // default floors its model_rms is the smooth model's own final RMS.
+  const auto bounded = Lines(RunCli({"survey", "--quiet", "--method", "occam", "--layers", "20", "--bound", station}).Out);
+  ASSERT_EQ(bounded.size(), 21u);
+  ASSERT_EQ(bounded[0].substr(bounded[0].size() - 32), "best_rms,model_rms,rms_over_best");
+  std::vector<std::string> f;
+  for (std::size_t a = 0, b; a <= bounded[1].size(); a = b + 1) {
+    b = std::min(bounded[1].find(',', a), bounded[1].size());
+    f.push_back(bounded[1].substr(a, b - a));
+  }
+  ASSERT_EQ(f.size(), 18u);
+  EXPECT_DOUBLE_EQ(std::stod(f[16]), std::stod(f[9]));  // model_rms, final_rms
+  EXPECT_LE(std::stod(f[15]), std::stod(f[16]));         // best_rms at most the model's
+  EXPECT_DOUBLE_EQ(std::stod(f[17]), std::stod(f[16]) / std::stod(f[15]));
+
   for (const auto &[args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
            {{"survey", "--method", "bayes", station}, "--method: give teaching, occam or ensemble"},
            {{"survey", "--layers", "20", station}, "--layers applies to --method occam only"},
