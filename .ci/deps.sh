@@ -6,7 +6,8 @@ ORVIKA_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-charts-dev libgl-dev
   qt6-svg-dev
   librsvg2-bin desktop-file-utils appstream man-db groff-base dpkg-dev fakeroot file locales
   parallel ccache libeigen3-dev libpugixml-dev
-  pybind11-dev python3-dev python3-numpy python3-pytest)
+  pybind11-dev python3-dev python3-numpy python3-pytest
+  emscripten node-acorn nodejs chromium)
 
 # How long to wait for another package installation to finish, in seconds.
 ORVIKA_LOCK_WAIT=${ORVIKA_LOCK_WAIT:-600}
@@ -66,6 +67,22 @@ orvika_install_deps() {
   "${sudo[@]}" apt-get "${wait[@]}" update -qq || { echo "error: apt-get update failed" >&2; return 1; }
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${wait[@]}" install -y -qq "${missing[@]}" >/dev/null \
     || { echo "error: apt-get install ${missing[*]} failed" >&2; return 1; }
+}
+
+# The browser page's test drives the system's chromium through puppeteer-core
+# (web/test/package.json, locked): installed by npm ci whenever the lock
+# file changed since the last install, from npm's cache when it has the
+# packages; no browser is downloaded.
+orvika_install_web_deps() {
+  local dir=web/test
+  [ -f "$dir/package-lock.json" ] || return 0
+  # npm comes with the machine's Node.js (Debian's npm package would replace it).
+  command -v npm >/dev/null 2>&1 || { echo "error: npm is missing: the page's test needs Node.js with npm" >&2; return 1; }
+  if [ ! -f "$dir/node_modules/.package-lock.json" ] || [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
+    echo "Installing the page test's npm packages in $dir"
+    (cd "$dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefer-offline --no-audit --no-fund --loglevel=error) \
+      || { echo "error: npm ci in $dir failed" >&2; return 1; }
+  fi
 }
 
 # Configures the given folder with the given options: the first time, and

@@ -3,6 +3,7 @@
 #   core/base <- core/method <- core/formats <- core/batch   (the core's wings)
 #   core (no Qt) <- plotpanel <- views <- mainwindow, cli <- app
 #   core <- python (the Python module: core only, no Qt)
+#   core <- web (the browser page's WebAssembly session: core only, no Qt)
 # Prints every offending line as FILE:LINE: include (why) and exits 1.
 #   check-includes.sh SOURCE_DIR
 set -u
@@ -21,6 +22,7 @@ rules=(
   "mainwindow     cli/ app/ tools/"
   "cli            mainwindow/ app/ tools/"
   "python         Qt plotpanel/ views/ mainwindow/ cli/ app/ tools/"
+  "web            Qt plotpanel/ views/ mainwindow/ cli/ app/ tools/ python/"
 )
 
 bad=0

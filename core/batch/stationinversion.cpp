@@ -127,7 +127,8 @@ bool InstallStationSource(TSoundingSource &source, const std::string &path, cons
   if (read.Status != TReadStatus::Ok) {
     const bool open = read.Status == TReadStatus::CannotOpen;
     run.Failure = open ? TStationFailure::CannotOpen : TStationFailure::Unreadable;
-    run.Message = open ? "cannot open " + path + ": " + read.Reason : "Unable to read file: " + read.Reason;
+    run.Message = open ? "cannot open " + path + ": " + read.Reason
+                       : std::string(texts::UnableToReadFile) + ": " + read.Reason;
     return false;
   }
   return TakeIntake(InstallIntake(ws, read.Data, s), s, run);

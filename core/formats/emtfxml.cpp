@@ -260,24 +260,4 @@ TTransferFunction ReadEmtfXml(std::string_view bytes, std::string_view stem) {
   return tf;
 }
 
-int IdentifyEmtfXml(std::string_view bytes) {
-  // The first element's name, past the declaration, comments and a DOCTYPE.
-  std::size_t i = 0;
-  while ((i = bytes.find('<', i)) != std::string_view::npos && i < (1u << 16)) {
-    const std::string_view rest = bytes.substr(i + 1);
-    if (!rest.empty() && (rest[0] == '?' || rest[0] == '!')) {
-      ++i;
-      continue;
-    }
-    return Lower(rest.substr(0, 5)) == "em_tf" && (rest.size() == 5 || std::string_view(" \t\r\n>/").find(rest[5]) != std::string_view::npos)
-               ? Certain
-               : NotMine;
-  }
-  return NotMine;
-}
-
-TEdiImport ImportEmtfXml(std::string_view bytes, std::string_view stem, const TEdiOptions &options) {
-  return ConvertTransferFunction(ReadEmtfXml(bytes, stem), options);
-}
-
 }  // namespace orvika

@@ -12,10 +12,15 @@
 
 namespace orvika {
 
+// Why a build without the XML parser (the browser's) refuses such a file.
+inline constexpr const char *EmtfXmlUnreadText =
+    "EMTF XML files are not read here: convert the file to EDI first (orvika-cli convert)";
+
 // A TConfidence: Certain when the first element is <EM_TF>.
 int IdentifyEmtfXml(std::string_view bytes);
 
-// The transfer function of an EMTF XML file, with what was mended as
+// The transfer function of an EMTF XML file (emtfxml.cpp, or emtfxmlabsent.cpp
+// where the build has no pugixml), with what was mended as
 // warnings (Refusal says why there is none).
 TTransferFunction ReadEmtfXml(std::string_view bytes, std::string_view stem);
 

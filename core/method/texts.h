@@ -8,6 +8,8 @@
 namespace orvika::texts {
 
 inline constexpr const char *ExampleLoaded = "Example dataset loaded";
+// A file refused: "Unable to read file: " and the reason follow.
+inline constexpr const char *UnableToReadFile = "Unable to read file";
 inline constexpr const char *PressStart = "Press <Start/Restart> button when ready";
 inline constexpr const char *SubsetTooSmall = "subset too small";
 inline constexpr const char *NotInvertible = "The data seem un-invertable, please exclude spurious points";

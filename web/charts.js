@@ -1,0 +1,167 @@
+// The page's plots, drawn as SVG by hand: log or linear axes, points with
+// error bars, lines. The drawn element is also what "SVG" downloads, so
+// every colour and size is an attribute, never a style sheet's.
+'use strict';
+
+const Charts = (() => {
+  const NS = 'http://www.w3.org/2000/svg';
+
+  function el(name, attrs, parent) {
+    const node = document.createElementNS(NS, name);
+    for (const [k, v] of Object.entries(attrs || {})) node.setAttribute(k, String(v));
+    if (parent) parent.appendChild(node);
+    return node;
+  }
+
+  // Whole decades between min and max (log10 values), at most about 10 labels.
+  function logTicks(lo, hi) {
+    const first = Math.ceil(lo - 1e-9), last = Math.floor(hi + 1e-9);
+    const every = Math.max(1, Math.ceil((last - first + 1) / 10));
+    const ticks = [];
+    for (let k = first; k <= last; k += every) ticks.push(k);
+    return ticks;
+  }
+
+  // Round steps, about count of them.
+  function linearTicks(lo, hi, count) {
+    const raw = (hi - lo) / Math.max(2, count);
+    const mag = Math.pow(10, Math.floor(Math.log10(raw)));
+    const step = [1, 2, 5, 10].map((m) => m * mag).find((s) => s >= raw) || raw;
+    const ticks = [];
+    for (let v = Math.ceil(lo / step) * step; v <= hi + step * 1e-9; v += step) ticks.push(Number(v.toPrecision(12)));
+    return ticks;
+  }
+
+  // 10^k as the page writes it: plain between 0.001 and 100000, else 1E+k.
+  function decadeText(k) {
+    if (k >= -3 && k <= 5) return String(Number(Math.pow(10, k).toPrecision(1)));
+    return '1E' + (k < 0 ? '-' : '+') + String(Math.abs(k));
+  }
+
+  // Padded range of finite values (log10 when log), never empty.
+  function range(values, log, pad) {
+    const v = values.filter((x) => Number.isFinite(x) && (!log || x > 0)).map((x) => (log ? Math.log10(x) : x));
+    if (!v.length) return log ? [0, 1] : [0, 1];
+    let lo = Math.min(...v), hi = Math.max(...v);
+    if (hi - lo < 1e-9) {
+      lo -= log ? 0.5 : 1;
+      hi += log ? 0.5 : 1;
+    }
+    const p = (hi - lo) * pad;
+    return [lo - p, hi + p];
+  }
+
+  // spec: {width, height, font, title, x: {log, range: [lo, hi] (log10 when log), label},
+  //        y: {..., reverse}, layers: [...], legend: [{text, colour, dash}]}
+  // A layer: {type: 'line', points: [[x, y]], colour, width, dash}
+  //       or {type: 'points', points: [{x, y, lo, hi, open, key}], colour, radius}
+  function plot(spec) {
+    const { width, height } = spec;
+    const font = spec.font || 13;
+    const m = { left: font * 4.6, right: font * 1.2, top: font * 2.2, bottom: font * 3.3 };
+    const svg = el('svg', {
+      xmlns: NS, width, height, viewBox: `0 0 ${width} ${height}`,
+      'font-family': 'Liberation Sans, Arial, Helvetica, sans-serif', 'font-size': font,
+    });
+    el('rect', { x: 0, y: 0, width, height, fill: '#ffffff' }, svg);
+    const w = Math.max(10, width - m.left - m.right), h = Math.max(10, height - m.top - m.bottom);
+    const [x0, x1] = spec.x.range, [y0, y1] = spec.y.range;
+    const fx = (v) => {
+      const t = spec.x.log ? Math.log10(v) : v;
+      return m.left + ((t - x0) / (x1 - x0)) * w;
+    };
+    const fy = (v) => {
+      const t = spec.y.log ? Math.log10(v) : v;
+      const u = (t - y0) / (y1 - y0);
+      return spec.y.reverse ? m.top + u * h : m.top + (1 - u) * h;
+    };
+    const grid = el('g', { stroke: '#d8d8d8', 'stroke-width': 1 }, svg);
+    const labels = el('g', { fill: '#202020' }, svg);
+    const xt = spec.x.log ? logTicks(x0, x1) : linearTicks(x0, x1, w / (font * 5));
+    for (const t of xt) {
+      const px = fx(spec.x.log ? Math.pow(10, t) : t);
+      el('line', { x1: px, y1: m.top, x2: px, y2: m.top + h }, grid);
+      const label = el('text', { x: px, y: m.top + h + font * 1.25, 'text-anchor': 'middle' }, labels);
+      label.textContent = spec.x.log ? decadeText(t) : String(t);
+    }
+    const yt = spec.y.log ? logTicks(y0, y1) : linearTicks(y0, y1, h / (font * 2.2));
+    for (const t of yt) {
+      const py = fy(spec.y.log ? Math.pow(10, t) : t);
+      el('line', { x1: m.left, y1: py, x2: m.left + w, y2: py }, grid);
+      const label = el('text', { x: m.left - font * 0.4, y: py + font * 0.35, 'text-anchor': 'end' }, labels);
+      label.textContent = spec.y.log ? decadeText(t) : String(t);
+    }
+    el('rect', { x: m.left, y: m.top, width: w, height: h, fill: 'none', stroke: '#404040', 'stroke-width': 1 }, svg);
+    const xl = el('text', { x: m.left + w / 2, y: height - font * 0.6, 'text-anchor': 'middle' }, labels);
+    xl.textContent = spec.x.label;
+    const yl = el('text', {
+      x: font * 1.1, y: m.top + h / 2, 'text-anchor': 'middle', transform: `rotate(-90 ${font * 1.1} ${m.top + h / 2})`,
+    }, labels);
+    yl.textContent = spec.y.label;
+    if (spec.title) {
+      const tt = el('text', { x: m.left, y: font * 1.4, 'font-weight': 'bold' }, labels);
+      tt.textContent = spec.title;
+    }
+
+    const clipId = 'clip' + Math.random().toString(36).slice(2);
+    const clip = el('clipPath', { id: clipId }, el('defs', {}, svg));
+    el('rect', { x: m.left, y: m.top, width: w, height: h }, clip);
+    const area = el('g', { 'clip-path': `url(#${clipId})` }, svg);
+    for (const layer of spec.layers) {
+      if (layer.type === 'line') {
+        const pts = layer.points.filter((p) => Number.isFinite(p[0]) && Number.isFinite(p[1]));
+        if (pts.length < 2) continue;
+        el('polyline', {
+          points: pts.map((p) => `${fx(p[0]).toFixed(2)},${fy(p[1]).toFixed(2)}`).join(' '),
+          fill: 'none', stroke: layer.colour, 'stroke-width': layer.width || 2,
+          'stroke-dasharray': layer.dash || 'none', 'stroke-linejoin': 'round',
+        }, area);
+      } else if (layer.type === 'points') {
+        const g = el('g', { class: 'points' }, area);
+        const r = layer.radius || font * 0.32;
+        for (const p of layer.points) {
+          if (!Number.isFinite(p.x) || !Number.isFinite(p.y)) continue;
+          const px = fx(p.x), py = fy(p.y);
+          const colour = p.open ? '#808080' : layer.colour;
+          const point = el('g', { 'data-key': p.key, class: p.open ? 'point excluded' : 'point included' }, g);
+          if (Number.isFinite(p.lo) && Number.isFinite(p.hi)) {
+            el('line', { x1: px, y1: fy(p.lo), x2: px, y2: fy(p.hi), stroke: colour, 'stroke-width': 1.2 }, point);
+          }
+          el('circle', {
+            cx: px, cy: py, r, fill: p.open ? '#ffffff' : colour, stroke: colour, 'stroke-width': 1.4,
+          }, point);
+          if (p.open) {
+            el('path', {
+              d: `M${px - r * 1.5},${py - r * 1.5}L${px + r * 1.5},${py + r * 1.5}M${px - r * 1.5},${py + r * 1.5}L${px + r * 1.5},${py - r * 1.5}`,
+              stroke: colour, 'stroke-width': 1.2,
+            }, point);
+          }
+          // A wider target than the symbol, so a click need not be exact.
+          el('circle', { cx: px, cy: py, r: Math.max(r * 2.2, 7), fill: 'transparent', stroke: 'none' }, point);
+        }
+      }
+    }
+
+    // The legend in one row above the plot, ending at its right edge.
+    const legend = spec.legend || [];
+    const ly = m.top - font * 0.6;
+    let lx = m.left + w;
+    for (const item of legend.slice().reverse()) {
+      const t = el('text', { x: lx, y: ly, fill: '#202020', 'text-anchor': 'end' }, svg);
+      t.textContent = item.text;
+      lx -= item.text.length * font * 0.52 + font * 0.4;
+      el('line', {
+        x1: lx - font * 1.8, y1: ly - font * 0.35, x2: lx, y2: ly - font * 0.35, stroke: item.colour, 'stroke-width': 2.5,
+        'stroke-dasharray': item.dash || 'none',
+      }, svg);
+      lx -= font * 2.6;
+    }
+    return svg;
+  }
+
+  function svgText(svg) {
+    return '<?xml version="1.0" encoding="UTF-8"?>\n' + new XMLSerializer().serializeToString(svg);
+  }
+
+  return { plot, range, svgText };
+})();

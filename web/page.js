@@ -1,0 +1,358 @@
+// The page: reads the controls, calls the session (the core in
+// WebAssembly, orvika.js) and draws what it answers. Files are read in the
+// browser only; nothing leaves the student's computer.
+'use strict';
+
+(() => {
+  const $ = (id) => document.getElementById(id);
+  // Colours of the desktop program: observed navy, calculated red; the
+  // smooth model in green beside them.
+  const Colour = { observed: '#000080', calculated: '#ff0000', smooth: '#008000', rms: '#000080' };
+  const StepLengths = [0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0];
+  // What the page measured: milliseconds since the navigation began.
+  const timings = (window.orvikaTimings = {});
+
+  let module = null;
+  let session = null;
+  let texts = {};
+  let doc = null;       // the session's state (orvika-cli invert --json's document and the page's extras)
+  let smooth = null;    // the smooth model, or null when not shown
+  let settingsChanged = false;
+  // The sounding's own initial resistivity, passed whole while the field
+  // still shows its rounding, so the start rounds it as orvika-cli does.
+  let ownInitial = null;
+
+  const parse = (json) => JSON.parse(json);
+
+  function message(text) {
+    $('message').textContent = text || '';
+  }
+
+  function refresh() {
+    doc = parse(session.state());
+  }
+
+  function refreshSmooth() {
+    smooth = $('show-smooth').checked ? parse(session.smooth()) : null;
+    const status = $('smooth-status');
+    if (!smooth) status.textContent = '';
+    else status.textContent = smooth.ok ? `smooth model: ${smooth.message}${smooth.note ? ' (' + smooth.note + ')' : ''}` : smooth.message;
+  }
+
+  function fontPx() {
+    return parseFloat(getComputedStyle(document.documentElement).fontSize) * 0.95;
+  }
+
+  function mount(id, spec) {
+    const box = $(id);
+    spec.width = Math.max(100, box.clientWidth);
+    spec.height = Math.max(80, box.clientHeight);
+    spec.font = fontPx();
+    box.replaceChildren(Charts.plot(spec));
+  }
+
+  function observedPoints(valueOf, errorOf, relative) {
+    return doc.data.map((p) => {
+      const v = valueOf(p), e = errorOf(p);
+      const ok = Number.isFinite(e) && e > 0;
+      return {
+        x: p.period, y: v, key: p.number, open: !p.included,
+        lo: ok ? (relative ? v * (1 - Math.min(e, 0.99)) : v - e) : NaN,
+        hi: ok ? (relative ? v * (1 + e) : v + e) : NaN,
+      };
+    });
+  }
+
+  function curveLine(curve, key) {
+    return curve ? curve.period.map((t, i) => [t, curve[key][i]]) : [];
+  }
+
+  function periodRange() {
+    return Charts.range(doc.data.map((p) => p.period), true, 0.04);
+  }
+
+  function modelLegend() {
+    const legend = [{ text: 'observed', colour: Colour.observed }];
+    if (doc.curve) legend.push({ text: 'calculated', colour: Colour.calculated });
+    if (smooth && smooth.ok) legend.push({ text: 'smooth model', colour: Colour.smooth, dash: '6 4' });
+    return legend;
+  }
+
+  function drawRho() {
+    const points = observedPoints((p) => p.apparent_resistivity, (p) => p.error, true);
+    const values = points.flatMap((p) => [p.y, p.lo, p.hi]);
+    const layers = [{ type: 'points', points, colour: Colour.observed }];
+    if (doc.curve) {
+      layers.unshift({ type: 'line', points: curveLine(doc.curve, 'rho'), colour: Colour.calculated });
+      values.push(...doc.curve.rho);
+    }
+    if (smooth && smooth.ok) {
+      layers.unshift({ type: 'line', points: curveLine(smooth.curve, 'rho'), colour: Colour.smooth, dash: '6 4' });
+      values.push(...smooth.curve.rho);
+    }
+    mount('rho-chart', {
+      x: { log: true, range: periodRange(), label: 'period, s' },
+      y: { log: true, range: Charts.range(values, true, 0.06), label: 'apparent resistivity, ohm.m' },
+      layers, legend: modelLegend(),
+    });
+  }
+
+  function drawPhase() {
+    const points = observedPoints((p) => (p.phase === null ? NaN : p.phase), (p) => (p.phase_error === null ? NaN : p.phase_error), false);
+    const layers = [{ type: 'points', points, colour: Colour.observed }];
+    if (doc.curve) layers.unshift({ type: 'line', points: curveLine(doc.curve, 'phase'), colour: Colour.calculated });
+    if (smooth && smooth.ok)
+      layers.unshift({ type: 'line', points: curveLine(smooth.curve, 'phase'), colour: Colour.smooth, dash: '6 4' });
+    mount('phase-chart', {
+      x: { log: true, range: periodRange(), label: 'period, s' },
+      y: { log: false, range: [0, 90], label: 'phase, degrees' },
+      layers,
+    });
+  }
+
+  // A staircase from the layers' tops and resistivities, the half-space
+  // drawn down to the bottom of the plot.
+  function staircase(tops, rhos, bottom) {
+    const line = [];
+    for (let k = 0; k < rhos.length; ++k) {
+      const top = tops[k], below = k + 1 < rhos.length ? tops[k + 1] : bottom;
+      line.push([rhos[k], top], [rhos[k], below]);
+    }
+    return line;
+  }
+
+  function drawModel() {
+    const layers = [];
+    const depths = [], rhos = [];
+    const teaching = doc.model || [];
+    let tops = teaching.map((l) => l.top_depth);
+    if (smooth && smooth.ok) {
+      depths.push(...smooth.top_depth.slice(1));
+      rhos.push(...smooth.resistivity);
+    }
+    depths.push(...tops.slice(1), ...teaching.map((l) => l.bottom_depth));
+    rhos.push(...teaching.map((l) => l.resistivity));
+    const [d0, d1] = Charts.range(depths, true, 0.08);
+    const top = Math.pow(10, d0), bottom = Math.pow(10, d1);
+    if (smooth && smooth.ok) {
+      const st = smooth.top_depth.map((d) => Math.max(d, top));
+      layers.push({ type: 'line', points: staircase(st, smooth.resistivity, bottom), colour: Colour.smooth, dash: '6 4' });
+    }
+    if (teaching.length) {
+      tops = tops.map((d) => Math.max(d, top));
+      layers.push({ type: 'line', points: staircase(tops, teaching.map((l) => l.resistivity), bottom), colour: Colour.calculated });
+    }
+    const legend = [];
+    if (teaching.length) legend.push({ text: 'teaching model', colour: Colour.calculated });
+    if (smooth && smooth.ok) legend.push({ text: 'smooth model', colour: Colour.smooth, dash: '6 4' });
+    mount('model-chart', {
+      x: { log: true, range: Charts.range(rhos, true, 0.1), label: 'resistivity, ohm.m' },
+      y: { log: true, reverse: true, range: [d0, d1], label: 'depth, m' },
+      layers, legend,
+    });
+  }
+
+  function drawRms() {
+    const rms = doc.rms;
+    const points = rms.map((v, i) => ({ x: i + 1, y: v, key: i + 1 }));
+    mount('rms-chart', {
+      x: { log: false, range: [0, Math.max(5, rms.length) + 0.5], label: 'step' },
+      y: { log: false, range: [0, rms.length ? Math.max(...rms) * 1.1 : 1], label: 'RMS' },
+      layers: [{ type: 'line', points: points.map((p) => [p.x, p.y]), colour: Colour.rms, width: 1.5 },
+        { type: 'points', points, colour: Colour.rms }],
+    });
+    const list = $('rms-list');
+    list.replaceChildren(...rms.map((v, i) => {
+      const item = document.createElement('li');
+      item.textContent = doc.tables.rms[i];
+      item.dataset.value = String(v);
+      return item;
+    }));
+    list.scrollTop = list.scrollHeight;
+  }
+
+  // The model table as the window and orvika-cli print it; each cell keeps
+  // the number behind its text.
+  function fillModelTable() {
+    const body = $('model-table').tBodies[0];
+    body.replaceChildren(...doc.tables.model.map((row) => {
+      const tr = document.createElement('tr');
+      row.text.forEach((text, i) => {
+        const cell = document.createElement('td');
+        cell.textContent = text;
+        cell.dataset.value = String(row.value[i]);
+        tr.appendChild(cell);
+      });
+      return tr;
+    }));
+  }
+
+  function updateButtons() {
+    const ready = doc.ready && !settingsChanged;
+    $('one-step').disabled = !ready;
+    $('five-steps').disabled = !ready;
+  }
+
+  function drawAll() {
+    drawRho();
+    drawPhase();
+    drawModel();
+    drawRms();
+    fillModelTable();
+    updateButtons();
+  }
+
+  function fillSettings(initialRho) {
+    const s = doc.settings;
+    $('initial-rho').value = String(Math.round(initialRho));
+    $('rho-min').value = String(s.resistivity_min);
+    $('rho-max').value = String(s.resistivity_max);
+    $('step-length').value = String(s.step_length);
+  }
+
+  // After a start, a step, a file or a switched point.
+  function update(withSmooth) {
+    refresh();
+    if (withSmooth) refreshSmooth();
+    drawAll();
+  }
+
+  function start() {
+    const typed = Number($('initial-rho').value);
+    const initial = ownInitial !== null && typed === Math.round(ownInitial) ? ownInitial : typed;
+    const r = parse(session.start(initial, Number($('rho-min').value), Number($('rho-max').value),
+      Number($('step-length').value)));
+    settingsChanged = false;
+    message(r.message);
+    update(false);
+  }
+
+  function steps(count) {
+    const r = parse(session.steps(count));
+    message(r.message);
+    update(false);
+  }
+
+  function showRefusal(text) {
+    $('refusal-reason').textContent = text;
+    $('refusal').hidden = false;
+    $('refusal-ok').focus();
+  }
+
+  async function openFile(file) {
+    if (!file) return;
+    const tooLarge = module.sizeRefusal(file.size);
+    const r = parse(tooLarge || session.loadFile(file.name, new Uint8Array(await file.arrayBuffer())));
+    if (!r.ok) {
+      // The sounding on the page stays as it was.
+      message(r.message);
+      showRefusal(r.message.replace(/^Unable to read file: /, ''));
+      return;
+    }
+    ownInitial = r.initial_rho;
+    $('station').textContent = `${r.station} (${r.format})`;
+    settingsChanged = false;
+    refresh();
+    fillSettings(r.initial_rho);
+    message([r.message, ...r.warnings].filter(Boolean).join(' \u2013 '));
+    update(true);
+  }
+
+  function togglePoint(event) {
+    const point = event.target.closest('.point');
+    if (!point) return;
+    const r = parse(session.togglePoint(Number(point.dataset.key)));
+    if (!r.ok) return;
+    message(r.message);
+    update(true);
+  }
+
+  function download(name, type, text) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([text], { type }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }
+
+  function smoothCsv() {
+    if (!smooth || !smooth.ok) return 'layer,resistivity (ohm.m),top depth (m)\n';
+    return 'layer,resistivity (ohm.m),top depth (m)\n' +
+      smooth.resistivity.map((r, k) => `${k + 1},${r},${smooth.top_depth[k]}`).join('\n') + '\n';
+  }
+
+  function onDownload(event) {
+    const button = event.target.closest('button');
+    if (!button) return;
+    const stem = doc.source === 'example' ? 'example' : doc.source.replace(/\.[^.]*$/, '');
+    const csv = { data: () => session.dataCsv(), model: () => session.modelCsv(), rms: () => session.rmsCsv(), smooth: smoothCsv };
+    if (button.dataset.csv) download(`${stem}-${button.dataset.csv}.csv`, 'text/csv', csv[button.dataset.csv]());
+    if (button.dataset.svg) {
+      const svg = $(button.dataset.svg).querySelector('svg');
+      if (svg) download(`${stem}-${button.dataset.svg.replace('-chart', '')}.svg`, 'image/svg+xml', Charts.svgText(svg));
+    }
+  }
+
+  function settingsEdited() {
+    // As in the window: new settings take effect at the next start.
+    settingsChanged = true;
+    message(texts.press_start);
+    updateButtons();
+  }
+
+  function wire() {
+    for (const v of StepLengths) {
+      const option = document.createElement('option');
+      option.value = String(v);
+      option.textContent = v.toFixed(1);
+      $('step-length').appendChild(option);
+    }
+    $('start').addEventListener('click', start);
+    $('one-step').addEventListener('click', () => steps(1));
+    $('five-steps').addEventListener('click', () => steps(5));
+    for (const id of ['initial-rho', 'rho-min', 'rho-max', 'step-length']) $(id).addEventListener('input', settingsEdited);
+    $('show-smooth').addEventListener('change', () => update(true));
+    $('file-input').addEventListener('change', (e) => {
+      openFile(e.target.files[0]);
+      e.target.value = '';
+    });
+    $('refusal-ok').addEventListener('click', () => { $('refusal').hidden = true; });
+    for (const id of ['rho-chart', 'phase-chart']) $(id).addEventListener('click', togglePoint);
+    document.querySelector('main').addEventListener('click', onDownload);
+    let depth = 0;
+    window.addEventListener('dragenter', (e) => { e.preventDefault(); depth += 1; $('drop-overlay').hidden = false; });
+    window.addEventListener('dragleave', () => { depth -= 1; if (depth <= 0) { depth = 0; $('drop-overlay').hidden = true; } });
+    window.addEventListener('dragover', (e) => e.preventDefault());
+    window.addEventListener('drop', (e) => {
+      e.preventDefault();
+      depth = 0;
+      $('drop-overlay').hidden = true;
+      if (e.dataTransfer && e.dataTransfer.files.length) openFile(e.dataTransfer.files[0]);
+    });
+    let pending = 0;
+    window.addEventListener('resize', () => {
+      cancelAnimationFrame(pending);
+      pending = requestAnimationFrame(() => doc && drawAll());
+    });
+  }
+
+  async function init() {
+    wire();
+    module = await OrvikaModule();
+    texts = parse(module.pageTexts());
+    session = new module.Session();
+    timings.moduleReady = performance.now();
+    refresh();
+    fillSettings(doc.settings.initial_resistivity);
+    $('station').textContent = 'example';
+    message(texts.example_loaded);
+    update(true);
+    timings.exampleDrawn = performance.now();
+    document.body.dataset.ready = 'true';
+    window.orvika = { module, session };
+  }
+
+  init().catch((e) => message(`The page could not start: ${e && e.message ? e.message : e}`));
+})();

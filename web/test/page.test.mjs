@@ -1,0 +1,224 @@
+// The page in a real browser (the system's chromium, headless), served
+// from 127.0.0.1: the example at first, a dropped EDI file inverted to
+// orvika-cli's numbers, a point excluded by a click, a refused file, and
+// the downloads.
+//   ORVIKA_WEB_DIR   the built page (build/web)
+//   ORVIKA_CLI       orvika-cli, whose numbers the page must give
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { serve } from './serve.mjs';
+import { launch } from './browser.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const webDir = process.env.ORVIKA_WEB_DIR;
+const cli = process.env.ORVIKA_CLI;
+const station = join(here, 'station41.edi');
+const refused = join(here, 'refused.txt');
+
+// The fast engines of the page (WebAssembly, no vector paths) and of
+// orvika-cli (the host's widest instruction set) round differently in the
+// last bits; 1e-12 is what the engines promise each other.
+const Agreement = 1e-12;
+
+let server, browser, page;
+
+before(async () => {
+  assert.ok(webDir && cli, 'ORVIKA_WEB_DIR and ORVIKA_CLI name the page and orvika-cli');
+  server = await serve(webDir);
+  browser = await launch();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.close();
+});
+
+async function openPage() {
+  page = await browser.newPage();
+  await page.setViewport({ width: 1366, height: 768 });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(server.url, { waitUntil: 'load' });
+  await page.waitForSelector('body[data-ready]', { timeout: 15000 });
+  assert.deepEqual(errors, []);
+  return page;
+}
+
+function cliRun(args) {
+  return execFileSync(cli, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+}
+
+// orvika-cli invert's text tables: the RMS lines and the model rows.
+function cliTables(args) {
+  const lines = cliRun(['invert', ...args]).split('\n');
+  const rms = [], model = [];
+  let inModel = false;
+  for (const line of lines.slice(1)) {
+    if (line.startsWith(' rho,ohm.m')) inModel = true;
+    else if (line.trim() && !inModel) rms.push(line.trim());
+    else if (line.trim()) model.push(line.trim().split(/\s+/));
+  }
+  return { rms, model, json: JSON.parse(cliRun(['invert', '--json', ...args])) };
+}
+
+// What the page shows: the RMS list and the model table, texts and values.
+function pageTables() {
+  return page.evaluate(() => ({
+    rms: [...document.querySelectorAll('#rms-list li')].map((li) => ({ text: li.textContent, value: Number(li.dataset.value) })),
+    model: [...document.querySelectorAll('#model-table tbody tr')].map((tr) =>
+      [...tr.cells].map((td) => ({ text: td.textContent, value: Number(td.dataset.value) }))),
+    message: document.getElementById('message').textContent,
+    station: document.getElementById('station').textContent,
+    points: document.querySelectorAll('#rho-chart .point').length,
+    excluded: [...document.querySelectorAll('#rho-chart .point.excluded')].map((p) => Number(p.dataset.key)),
+    stepping: !document.getElementById('five-steps').disabled,
+  }));
+}
+
+function assertClose(actual, expected, what) {
+  assert.ok(Math.abs(actual - expected) <= Agreement * Math.abs(expected), `${what}: page ${actual}, orvika-cli ${expected}`);
+}
+
+// The page's tables against orvika-cli's run: the same texts, and every
+// value within the engines' agreement.
+function assertSameAsCli(shown, expected) {
+  assert.deepEqual(shown.rms.map((r) => r.text), expected.rms);
+  shown.rms.forEach((r, i) => assertClose(r.value, expected.json.rms[i], `RMS ${i + 1}`));
+  assert.equal(shown.model.length, expected.json.model.length);
+  shown.model.forEach((row, k) => {
+    assert.deepEqual(row.map((c) => c.text), expected.model[k], `model row ${k + 1}`);
+    const layer = expected.json.model[k];
+    assertClose(row[0].value, layer.resistivity, `resistivity ${k + 1}`);
+    if (layer.bottom_depth !== null) assertClose(row[1].value, layer.bottom_depth, `depth ${k + 1}`);
+    if (layer.thickness !== null) assertClose(row[2].value, layer.thickness, `thickness ${k + 1}`);
+  });
+}
+
+// Drops a file on the page as the browser's drag and drop delivers it.
+async function dropFile(path, name) {
+  const bytes = [...readFileSync(path)];
+  await page.evaluate((bytes, name) => {
+    const data = new DataTransfer();
+    data.items.add(new File([new Uint8Array(bytes)], name));
+    document.querySelector('main').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  }, bytes, name);
+}
+
+async function click(id) {
+  await page.click('#' + id);
+}
+
+test('the example is drawn at first, point 16 excluded, ready to step', async () => {
+  await openPage();
+  const shown = await pageTables();
+  assert.equal(shown.message, 'Example dataset loaded');
+  assert.equal(shown.points, 31);
+  assert.deepEqual(shown.excluded, [16]);
+  assert.ok(shown.stepping);
+  // Five steps on the example give orvika-cli's run of the example.
+  await click('five-steps');
+  assertSameAsCli(await pageTables(), cliTables(['--example', '--engine', 'fast', '--steps', '5']));
+  await page.close();
+});
+
+test('a dropped EDI file inverts to orvika-cli invert --engine fast', async () => {
+  await openPage();
+  await dropFile(station, 'station41.edi');
+  await page.waitForFunction(() => document.getElementById('station').textContent.startsWith('station41'));
+  let shown = await pageTables();
+  assert.equal(shown.points, 41);
+  assert.equal(shown.rms.length, 0);
+  assert.ok(!shown.stepping, 'a new sounding waits for Start/Restart');
+  await click('start');
+  await click('five-steps');
+  shown = await pageTables();
+  assert.equal(shown.rms.length, 5);
+  assertSameAsCli(shown, cliTables([station, '--engine', 'fast', '--steps', '5']));
+  await page.close();
+});
+
+test('a point excluded by a click is left out of the next start', async () => {
+  await openPage();
+  await dropFile(station, 'station41.edi');
+  await page.waitForFunction(() => document.getElementById('station').textContent.startsWith('station41'));
+  await click('start');
+  await page.click('#rho-chart .point[data-key="3"]');
+  let shown = await pageTables();
+  assert.deepEqual(shown.excluded, [3]);
+  assert.equal(shown.message, 'Press <Start/Restart> button when ready');
+  assert.ok(!shown.stepping, 'the model waits for a restart on the new points');
+  await click('start');
+  await click('five-steps');
+  assertSameAsCli(await pageTables(), cliTables([station, '--engine', 'fast', '--steps', '5', '--exclude', '3']));
+  // A second click takes it in again.
+  await page.click('#phase-chart .point[data-key="3"]');
+  shown = await pageTables();
+  assert.deepEqual(shown.excluded, []);
+  await page.close();
+});
+
+test('a refused file shows its message and keeps the sounding', async () => {
+  await openPage();
+  await click('five-steps');
+  const kept = await pageTables();
+  const input = await page.$('#file-input');
+  await input.uploadFile(refused);
+  await page.waitForSelector('#refusal:not([hidden])');
+  let expected = '';
+  try {
+    cliRun(['invert', refused]);
+  } catch (e) {
+    expected = e.stderr.trim().replace(/^orvika-cli: /, '');
+  }
+  assert.match(expected, /^Unable to read file: /);
+  const shown = await pageTables();
+  assert.equal(shown.message, expected);
+  assert.equal(await page.$eval('#refusal-reason', (e) => e.textContent), expected.replace(/^Unable to read file: /, ''));
+  assert.deepEqual({ ...shown, message: '' }, { ...kept, message: '' });
+  await click('refusal-ok');
+  assert.equal(await page.$eval('#refusal', (e) => e.hidden), true);
+  await page.close();
+});
+
+test('every view downloads as CSV and SVG', async () => {
+  await openPage();
+  await click('five-steps');
+  // Catch what a download link would save.
+  await page.evaluate(() => {
+    window.saved = [];
+    HTMLAnchorElement.prototype.click = function () {
+      const link = this;
+      fetch(link.href).then((r) => r.text()).then((text) => window.saved.push({ name: link.download, text }));
+    };
+  });
+  const buttons = await page.$$('.downloads button');
+  for (const b of buttons) await b.click();
+  await page.waitForFunction((n) => window.saved.length === n, {}, buttons.length);
+  const saved = await page.evaluate(() => window.saved);
+  const names = saved.map((s) => s.name).sort();
+  assert.deepEqual(names, ['example-data.csv', 'example-data.csv', 'example-model.csv', 'example-model.svg',
+    'example-phase.svg', 'example-rho.svg', 'example-rms.svg', 'example-rms.csv',
+    'example-smooth.csv'].sort());
+  const byName = Object.fromEntries(saved.map((s) => [s.name, s.text]));
+  // The model CSV is orvika-cli's --model-out for the same run.
+  const model = byName['example-model.csv'].trim().split('\n');
+  assert.equal(model[0], 'layer,resistivity (ohm.m),top depth (m),bottom depth (m),thickness (m)');
+  const cliModel = cliTables(['--example', '--engine', 'fast', '--steps', '5']).json.model;
+  assert.equal(model.length - 1, cliModel.length);
+  model.slice(1).forEach((line, k) => assertClose(Number(line.split(',')[1]), cliModel[k].resistivity, `CSV layer ${k + 1}`));
+  assert.equal(byName['example-rms.csv'].trim().split('\n').length, 6);
+  assert.ok(byName['example-smooth.csv'].trim().split('\n').length > 10);
+  for (const name of ['example-rho.svg', 'example-phase.svg', 'example-model.svg', 'example-rms.svg']) {
+    const doc = await page.evaluate((t) => {
+      const d = new DOMParser().parseFromString(t, 'image/svg+xml');
+      return { error: d.querySelector('parsererror') !== null, root: d.documentElement.localName, lines: d.querySelectorAll('polyline, circle').length };
+    }, byName[name]);
+    assert.deepEqual({ error: doc.error, root: doc.root }, { error: false, root: 'svg' }, name);
+    assert.ok(doc.lines > 0, `${name} draws something`);
+  }
+  await page.close();
+});

@@ -1,0 +1,38 @@
+// The session as the page's script sees it (embind): a class with methods
+// that take and give strings and numbers, and three free functions.
+#include <emscripten/bind.h>
+
+#include "web/wasm/session.h"
+
+namespace {
+
+std::string StartWith(orvika::web::TWebSession &s, double initialRho, double rhoMin, double rhoMax, double stepLength) {
+  return s.Start({initialRho, rhoMin, rhoMax, stepLength});
+}
+
+// Arrays of numbers from the script.
+std::string ForwardOf(const emscripten::val &periods, const emscripten::val &rho, const emscripten::val &thickness) {
+  return orvika::web::Forward(emscripten::vecFromJSArray<double>(periods), emscripten::vecFromJSArray<double>(rho),
+                              emscripten::vecFromJSArray<double>(thickness));
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(orvika_web) {
+  using orvika::web::TWebSession;
+  emscripten::function("pageTexts", &orvika::web::PageTexts);
+  emscripten::function("sizeRefusal", &orvika::web::SizeRefusal);
+  emscripten::function("forward", &ForwardOf);
+  emscripten::class_<TWebSession>("Session")
+      .constructor<>()
+      .function("loadExample", &TWebSession::LoadExample)
+      .function("loadFile", &TWebSession::LoadFile)
+      .function("start", &StartWith)
+      .function("steps", &TWebSession::Steps)
+      .function("togglePoint", &TWebSession::TogglePoint)
+      .function("state", &TWebSession::State)
+      .function("smooth", &TWebSession::Smooth)
+      .function("dataCsv", &TWebSession::DataCsv)
+      .function("modelCsv", &TWebSession::ModelCsv)
+      .function("rmsCsv", &TWebSession::RmsCsv);
+}

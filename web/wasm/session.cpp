@@ -1,0 +1,251 @@
+#include "web/wasm/session.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/base/mathutil.h"
+#include "core/batch/stationinversion.h"
+#include "core/formats/export.h"
+#include "core/formats/exportjson.h"
+#include "core/formats/filebytes.h"
+#include "core/formats/intake.h"
+#include "core/formats/jsonwriter.h"
+#include "core/formats/listings.h"
+#include "core/formats/soundingsource.h"
+#include "core/formats/textlines.h"
+#include "core/method/domain.h"
+#include "core/method/example.h"
+#include "core/method/mtdata.h"
+#include "core/method/occam.h"
+#include "core/method/response.h"
+#include "core/method/texts.h"
+
+namespace orvika::web {
+
+namespace {
+
+// The page inverts on the fast engine: double precision in closed form,
+// within 1e-12 of the exact one, and a step of a 60-point sounding well
+// inside a frame.
+constexpr TForwardEngine PageEngine = TForwardEngine::Fast;
+// Periods per decade of the drawn response curves.
+constexpr double CurvePerDecade = 20.0;
+// How far beyond the data the curves reach, in decades.
+constexpr double CurveMargin = 0.25;
+
+// How the page names, in a refusal, what the student can do.
+const TStationWords PageWords = {
+    "excluded points", "included points",
+    "click those points to exclude them, then press Start/Restart",
+    "click excluded points to take them in, then press Start/Restart"};
+
+// A refused file's message, as the window's notice and orvika-cli give it.
+std::string UnableToRead(const std::string &reason) { return std::string(texts::UnableToReadFile) + ": " + reason; }
+
+std::string Field(const char *name, const std::string &json) { return JsonString(name) + ": " + json; }
+std::string Text(const char *name, const std::string &text) { return Field(name, JsonString(text)); }
+std::string Flag(const char *name, bool on) { return Field(name, on ? "true" : "false"); }
+std::string Number(const char *name, double v) { return Field(name, std::isfinite(v) ? ExactNumber(v) : "null"); }
+
+std::string Object(std::initializer_list<std::string> fields) {
+  std::string s = "{";
+  for (const std::string &f : fields) {
+    if (s.size() > 1) s += ", ";
+    s += f;
+  }
+  return s + "}";
+}
+
+std::string Array(const std::vector<double> &values) {
+  std::string s = "[";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) s += ", ";
+    s += std::isfinite(values[i]) ? ExactNumber(values[i]) : "null";
+  }
+  return s + "]";
+}
+
+// Log-spaced periods over the sounding's range and a margin.
+std::vector<double> CurvePeriods(const TWorkspace &ws) {
+  if (ws.SoundingCount < 1) return {};
+  double lo = ws.SoundingLogPeriod[1], hi = lo;
+  for (std::int32_t i = 2; i <= ws.SoundingCount; ++i) {
+    lo = std::min(lo, ws.SoundingLogPeriod[i]);
+    hi = std::max(hi, ws.SoundingLogPeriod[i]);
+  }
+  lo -= CurveMargin;
+  hi += CurveMargin;
+  const auto n = static_cast<std::int32_t>(std::ceil((hi - lo) * CurvePerDecade)) + 1;
+  std::vector<double> periods(static_cast<std::size_t>(n));
+  for (std::int32_t k = 0; k < n; ++k) periods[static_cast<std::size_t>(k)] = std::pow(10.0, lo + k / CurvePerDecade);
+  return periods;
+}
+
+std::string CurveJson(const std::vector<double> &periods, const TResponse &r) {
+  if (r.RhoApp.size() != periods.size()) return "null";
+  return Object({Field("period", Array(periods)), Field("rho", Array(r.RhoApp)), Field("phase", Array(r.Phase))});
+}
+
+std::string Refusal(const std::string &message) { return Object({Flag("ok", false), Text("message", message)}); }
+
+// The window's and orvika-cli's text tables (core/formats/listings.h),
+// with the values behind each model row: {"rms": [line], "model": [{"text":
+// [rho, depth, thickness], "value": [...]}]}. The half-space's depth and
+// thickness are the depth rule's, as the tables show them.
+std::string TablesJson(const TWorkspace &ws, const std::vector<double> &rms) {
+  std::string lines = "[";
+  for (std::size_t i = 0; i < rms.size(); ++i) lines += (i ? ", " : "") + JsonString(RmsLine(rms[i], '.'));
+  lines += "]";
+  const std::vector<std::string> table = ModelTable(ws, '.');
+  std::string rows = "[";
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    const std::size_t layer = k + 1;
+    std::string cells = "[";
+    for (const std::string_view cell : Words(table[k])) cells += (cells.size() > 1 ? ", " : "") + JsonString(cell);
+    cells += "]";
+    rows += std::string(k ? ", " : "") +
+            Object({Field("text", cells), Field("value", Array({At(ws.ModelRho, layer), At(ws.Depth, layer),
+                                                                 At(ws.Thickness, layer)}))});
+  }
+  rows += "]";
+  return Object({Field("rms", lines), Field("model", rows)});
+}
+
+}  // namespace
+
+std::string PageTexts() {
+  return Object({Text("press_start", texts::PressStart), Text("example_loaded", texts::ExampleLoaded)});
+}
+
+std::string SizeRefusal(double bytes) {
+  return bytes > static_cast<double>(MaxFileBytes) ? Refusal(UnableToRead(FileTooLarge)) : std::string();
+}
+
+std::string Forward(const std::vector<double> &periods, const std::vector<double> &resistivities,
+                    const std::vector<double> &thicknesses) {
+  if (resistivities.empty() || thicknesses.size() + 1 != resistivities.size())
+    return Refusal("a model needs one thickness fewer than resistivities");
+  for (const auto &[values, range] : {std::pair{&periods, &PeriodRange}, std::pair{&resistivities, &ModelRhoRange},
+                                      std::pair{&thicknesses, &ThicknessRange}})
+    for (double v : *values)
+      if (const std::optional<std::string> why = OutsideDomain(v, *range)) return Refusal(*why);
+  TResponse r;
+  ForwardResponse(PageEngine, periods, resistivities, thicknesses, r);
+  return Object({Flag("ok", true), Text("message", ""), Field("rho", Array(r.RhoApp)), Field("phase", Array(r.Phase))});
+}
+
+TWebSession::TWebSession() { LoadExample(); }
+
+std::string TWebSession::LoadExample() {
+  TWorkspace ws;
+  LoadExampleAndStart(ws);
+  // The example's start is the window's; the page then starts it again on
+  // its own engine, so every number it shows is the fast engine's.
+  ws.Engine = PageEngine;
+  Applied = {DefaultInitialRho, DefaultRhoMin, DefaultRhoMax, DefaultStepLength};
+  StartInversion(ws, {Applied.StepLength, Applied.RhoMin, Applied.RhoMax, Applied.InitialRho});
+  Ws = std::move(ws);
+  Source = "example";
+  Rms.clear();
+  return Object({Text("message", texts::ExampleLoaded)});
+}
+
+std::string TWebSession::LoadFile(const std::string &name, const std::string &bytes) {
+  if (bytes.size() > MaxFileBytes) return Refusal(UnableToRead(FileTooLarge));
+  const TSoundingSource source = ParseSoundingSource(bytes, FileStem(name), TEdiOptions{}, name);
+  const TReadResult read = IntakeRead(source);
+  if (read.Status != TReadStatus::Ok)
+    return Refusal(UnableToRead(read.Reason));
+  TWorkspace ws;
+  ws.Engine = PageEngine;
+  const TIntake intake = InstallIntake(ws, read.Data, TIntakeChoices{});
+  Ws = std::move(ws);
+  Source = name;
+  Rms.clear();
+  std::string warnings = "[";
+  if (source.Kind == TSoundingKind::Edi)
+    for (const std::string &w : source.Edi.Report.Warnings) warnings += (warnings.size() > 1 ? ", " : "") + JsonString(w);
+  warnings += "]";
+  const std::string station = source.Kind == TSoundingKind::Edi ? source.Edi.Station : FileStem(name);
+  return Object({Flag("ok", true),
+                 Text("message", intake.Installed.Invertible ? texts::PressStart : texts::NotInvertible),
+                 Text("station", station), Text("format", source.Format), Number("initial_rho", Ws.InitialRho),
+                 Field("warnings", warnings)});
+}
+
+std::string TWebSession::Start(const TStartChoice &choice) {
+  std::int32_t included = 0;
+  for (std::int32_t i = 1; i <= Ws.SoundingCount; ++i) included += Ws.PointIncluded[i] == 1;
+  if (included > texts::WindowPointCeiling) return Refusal(texts::TooManyPointsText(included));
+  TStationSettings s;
+  s.Steps = 0;
+  s.InitialRho = choice.InitialRho;
+  s.RhoMin = choice.RhoMin;
+  s.RhoMax = choice.RhoMax;
+  s.StepLength = choice.StepLength;
+  s.Engine = PageEngine;
+  const TStationRun run = InvertLoadedStation(Ws, s);
+  Rms.clear();
+  Applied = {run.Applied.InitialRho, run.Applied.RhoMin, run.Applied.RhoMax, run.Applied.StepLength};
+  if (run.Failure != TStationFailure::None)
+    return Refusal(StationFailureMessage(run, PageWords));
+  return Object({Flag("ok", true), Text("message", "")});
+}
+
+std::string TWebSession::Steps(std::int32_t count) {
+  std::int32_t made = 0;
+  std::string message;
+  for (; made < count; ++made) {
+    const TStepOutcome outcome = InversionStep(Ws, Applied.StepLength);
+    if (outcome != TStepOutcome::Done) {
+      message = texts::StepOutcomeText(outcome);
+      break;
+    }
+    Rms.push_back(Ws.Rms);
+  }
+  return Object({Field("made", std::to_string(made)), Text("message", message)});
+}
+
+std::string TWebSession::TogglePoint(std::int32_t number) {
+  if (number < 1 || number > Ws.SoundingCount) return Refusal("");
+  Ws.PointIncluded[number] = Ws.PointIncluded[number] == 1 ? 0 : 1;
+  // As in the window: the model belongs to the points of its start, so
+  // stepping waits for Start/Restart.
+  Ws.StepReady = false;
+  return Object({Flag("ok", true), Text("message", texts::PressStart)});
+}
+
+std::string TWebSession::State() const {
+  TInversionRun run;
+  run.Source = Source;
+  run.Settings = {Applied.StepLength, Applied.RhoMin, Applied.RhoMax, Applied.InitialRho};
+  run.StepsRequested = static_cast<std::int32_t>(Rms.size());
+  run.RmsPerStep = Rms;
+  std::string doc = InversionJson(Ws, run);
+  const std::size_t close = doc.rfind('}');
+  const std::vector<double> periods = CurvePeriods(Ws);
+  const std::string extras = ",\n  " + Flag("ready", Ws.StepReady) + ",\n  " + Number("initial_rho", Ws.InitialRho) +
+                             ",\n  " + Field("curve", CurveJson(periods, WorkspaceModelResponse(Ws, periods))) +
+                             ",\n  " + Field("tables", TablesJson(Ws, Rms)) + "\n";
+  const std::size_t end = doc.find_last_not_of(" \n", close - 1);
+  return doc.substr(0, end + 1) + extras + doc.substr(close);
+}
+
+std::string TWebSession::Smooth() const {
+  const TOccamResult r = RunOccam(IncludedMtData(Ws), TOccamSettings{});
+  if (r.Resistivity.empty()) return Refusal(r.Message);
+  std::vector<double> tops(r.Mesh.TopDepth.begin(), r.Mesh.TopDepth.end());
+  const std::vector<double> periods = CurvePeriods(Ws);
+  TResponse curve;
+  ForwardResponse(PageEngine, periods, r.Resistivity, r.Mesh.Thickness, curve);
+  return Object({Flag("ok", true), Text("message", OccamOutcomeText(r)), Text("note", OccamDataNote(r)),
+                 Number("rms", r.Misfit.Rms), Field("top_depth", Array(tops)),
+                 Field("resistivity", Array(r.Resistivity)), Field("curve", CurveJson(periods, curve))});
+}
+
+std::string TWebSession::DataCsv() const { return orvika::DataCsv(Ws); }
+std::string TWebSession::ModelCsv() const { return orvika::ModelCsv(Ws); }
+std::string TWebSession::RmsCsv() const { return orvika::RmsCsv(Rms); }
+
+}  // namespace orvika::web

@@ -1,0 +1,72 @@
+// One student's session in the browser page: the sounding, the teaching
+// inversion on the fast engine, the smooth model, and the texts the page
+// downloads. Every answer is a JSON text (or a CSV text) the page's script
+// reads; the numbers come from core exactly as orvika-cli computes them
+// (`orvika-cli invert --engine fast` gives the same RMS list and model).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "core/method/workspace.h"
+
+namespace orvika::web {
+
+struct TStartChoice {
+  double InitialRho = 0.0;  // ohm.m
+  double RhoMin = 0.0;
+  double RhoMax = 0.0;
+  double StepLength = 0.0;
+};
+
+// The texts the page shows of its own accord: {"press_start", "example_loaded"}.
+std::string PageTexts();
+// The refusal of a file of this many bytes before the browser reads it
+// (same JSON as a refused LoadFile), or "" when its size is fine.
+std::string SizeRefusal(double bytes);
+// The fast engine's response of a layered model: resistivities (ohm.m, the
+// last the half-space) and thicknesses (m, one fewer) at periods (s), each
+// value checked against the domain of validity: {"ok", "message", "rho",
+// "phase"}.
+std::string Forward(const std::vector<double> &periods, const std::vector<double> &resistivities,
+                    const std::vector<double> &thicknesses);
+
+class TWebSession {
+ public:
+  TWebSession();
+
+  // The built-in example, started as the window starts it: {"message"}.
+  std::string LoadExample();
+  // A file's bytes as the browser read them, told apart by content (the
+  // name breaks ties and names an unnamed station). A refused file leaves
+  // the sounding as it was: {"ok": false, "message"}; else {"ok": true,
+  // "message", "station", "format", "initial_rho", "warnings"}.
+  std::string LoadFile(const std::string &name, const std::string &bytes);
+  // Start/Restart on the included points: {"ok", "message"}.
+  std::string Start(const TStartChoice &choice);
+  // Up to count steps: {"made", "message"}.
+  std::string Steps(std::int32_t count);
+  // Switches point number (1-based) in or out; the model waits for a
+  // restart, as in the window: {"ok", "message"}.
+  std::string TogglePoint(std::int32_t number);
+
+  // The whole state as orvika-cli invert --json writes it, and the page's
+  // extras: "curve" (the model's response at 20 periods per decade),
+  // "ready" (a step may follow), "initial_rho" (the sounding's own).
+  std::string State() const;
+  // The smooth model of the included points (Occam's inversion, default
+  // settings): {"ok", "message", "note", "rms", "layers": [{top, rho}],
+  // "curve"}.
+  std::string Smooth() const;
+
+  std::string DataCsv() const;
+  std::string ModelCsv() const;
+  std::string RmsCsv() const;
+
+ private:
+  TWorkspace Ws;
+  std::string Source = "example";
+  TStartChoice Applied;
+  std::vector<double> Rms;
+};
+
+}  // namespace orvika::web
