@@ -1,11 +1,20 @@
 // The interpretation window as the student steps: what one teaching step
 // costs with the window open and without it, and the window's own redraw
 // after the step (rebuilding its models and painting its panels), for a
-// 100-point sounding. The redraw must stay well within a 60 Hz frame.
+// 100-point sounding. The redraw must stay well within a 60 Hz frame. And
+// the longest the window's event loop waits while the model ensemble runs
+// in the background (its progress, then its result drawn): the window must
+// answer within a frame throughout.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMetaObject>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +29,7 @@ namespace {
 
 constexpr int Points = 100;
 constexpr double FrameMs = 1000.0 / 60.0;
+double LongestStallMs = 0.0;
 
 void Invoke(TForm1 &form, const char *handler) { QMetaObject::invokeMethod(&form, handler); }
 
@@ -105,6 +115,39 @@ void BM_InterpretationModels(benchmark::State &state) {
 }
 BENCHMARK(BM_InterpretationModels)->Unit(benchmark::kMillisecond);
 
+// One ensemble run of the window's first settings (100,000 iterations per
+// chain), from the click on "Run ensemble" until its result is drawn; a
+// timer due every millisecond finds the longest gap in the event loop.
+void BM_EnsembleInTheWindow(benchmark::State &state) {
+  TSteppingWindow window(true);
+  TInterpretationWindow *w = window.Form.InterpretationWindow();
+  auto *run = w ? w->findChild<QPushButton *>(QStringLiteral("EnsembleRun")) : nullptr;
+  if (!run) {
+    state.SkipWithError("no ensemble to run");
+    return;
+  }
+  w->resize(orvika::views::InterpretationPictureSize());
+  for (auto _ : state) {
+    QEventLoop loop;
+    QElapsedTimer clock;
+    QTimer tick;
+    tick.setInterval(1);
+    qint64 last = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      const qint64 now = clock.nsecsElapsed();
+      LongestStallMs = std::max(LongestStallMs, static_cast<double>(now - last) / 1e6);
+      last = now;
+      if (!w->EnsembleRunning()) loop.quit();
+    });
+    run->click();
+    clock.start();
+    tick.start();
+    loop.exec();
+  }
+  state.counters["longest_stall_ms"] = LongestStallMs;
+}
+BENCHMARK(BM_EnsembleInTheWindow)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -120,6 +163,8 @@ int main(int argc, char **argv) {
   const double without = reporter.Time("BM_StepWithoutInterpretation");
   if (redraw > 0) std::printf("interpretation redraw / one 60 Hz frame: %.3f\n", redraw / FrameMs);
   if (with > 0 && without > 0) std::printf("step with the window / without: %.2f\n", with / without);
+  if (LongestStallMs > 0)
+    std::printf("longest event-loop stall during an ensemble run / one 60 Hz frame: %.3f\n", LongestStallMs / FrameMs);
   benchmark::Shutdown();
   return 0;
 }

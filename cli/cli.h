@@ -36,6 +36,7 @@ struct TPictureRequest {
   const DArray *ForwardThickness = nullptr;
   std::int32_t ForwardLayers = 0;
   const TEnsembleResult *Ensemble = nullptr;       // ensemble: the band and histograms
+  const TEnsembleOptions *EnsembleOptions = nullptr;  // and the options it ran with
   int Scale = 1;  // picture pixels per window pixel, as on a high-density screen
   // plot: the interpretation window's panels with these models (keys of
   // views::ModelMakers) instead of the curve and model plots.

@@ -82,6 +82,7 @@ int RunEnsemble(const std::vector<std::string> &args, std::ostream &out, std::os
     request.Path = o->Values["--plot"];
     request.Scale = command.Scale;
     request.Ensemble = &result;
+    request.EnsembleOptions = &options;
     if (const int code = WriteRequestedPicture(writer, request, err)) return code;
   }
   return result.Cancelled ? ExitInterrupted : ExitOk;

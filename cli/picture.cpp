@@ -88,14 +88,14 @@ std::string WriteInterpretation(const TPictureRequest &request) {
 // The ensemble's band, interfaces and layer counts.
 std::string WriteEnsemblePicture(const TPictureRequest &request) {
   const QSize size = views::EnsemblePictureSize();
-  return SaveDrawing(request, {size, [&](QPainter &painter) { views::DrawEnsemble(painter, size, *request.Ensemble); }});
+  return SaveDrawing(request, {size, [&](QPainter &painter) { views::DrawEnsemble(painter, size, *request.Ensemble, *request.EnsembleOptions); }});
 }
 
 }  // namespace
 
 std::string WritePicture(const TPictureRequest &request) {
   if (request.Interpretation && request.Workspace) return WriteInterpretation(request);
-  if (request.Ensemble) return WriteEnsemblePicture(request);
+  if (request.Ensemble && request.EnsembleOptions) return WriteEnsemblePicture(request);
   QWidget host;
   host.setAttribute(Qt::WA_DontShowOnScreen);
   // The panels take the window's font and colour, so the picture looks like the window.

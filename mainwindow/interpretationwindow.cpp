@@ -11,9 +11,11 @@
 #include <QPixmap>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 
 #include "core/method/workspace.h"
+#include "mainwindow/ensemblerunner.h"
 #include "mainwindow/methodsrunner.h"
 #include "views/interpretationmethods.h"
 #include "views/pictureexport.h"
@@ -73,7 +75,11 @@ TInterpretationWindow::TInterpretationWindow(const orvika::TWorkspace &ws, QWidg
   FPhasePanel = new TInterpretationPanel(QStringLiteral("InterpretationPhasePanel"),
                                          orvika::views::PhaseGridStep, central);
   FModelPanel = new TInterpretationPanel(QStringLiteral("InterpretationModelPanel"), 1.0, central);
-  QWidget *search = BuildSearchBox(central);
+  FTabs = new QTabWidget(central);
+  FTabs->setObjectName(QStringLiteral("InterpretationTabs"));
+  FTabs->addTab(BuildSearchBox(FTabs), QStringLiteral("Multiplier search"));
+  FTabs->addTab(BuildEnsembleBox(FTabs), QStringLiteral("Ensemble"));
+  QWidget *controls = BuildEnsembleControls(central);
   FTable = new QTableWidget(central);
   FTable->setObjectName(QStringLiteral("InterpretationTable"));
   FTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -84,20 +90,27 @@ TInterpretationWindow::TInterpretationWindow(const orvika::TWorkspace &ws, QWidg
   FTable->setFocusPolicy(Qt::NoFocus);
   FTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // Left: rho_a over phase on one period axis; right: the models over the
-  // smooth model's multiplier search; below: the table.
+  // smooth model's multiplier search and the ensemble's histograms; below:
+  // the ensemble's controls and the table.
   grid->addWidget(FRhoPanel, 0, 0);
   grid->addWidget(FPhasePanel, 1, 0);
   grid->addWidget(FModelPanel, 0, 1);
-  grid->addWidget(search, 1, 1);
-  grid->addWidget(FTable, 2, 0, 1, 2);
+  grid->addWidget(FTabs, 1, 1);
+  grid->addWidget(controls, 2, 0, 1, 2);
+  grid->addWidget(FTable, 3, 0, 1, 2);
   grid->setRowStretch(0, 3);
   grid->setRowStretch(1, 2);
   grid->setColumnStretch(0, 3);
   grid->setColumnStretch(1, 2);
   setCentralWidget(central);
-  for (TInterpretationPanel *panel : {FRhoPanel, FPhasePanel, FModelPanel, FSearchPanel}) AddPanelActions(panel);
+  for (TInterpretationPanel *panel :
+       {FRhoPanel, FPhasePanel, FModelPanel, FSearchPanel, FInterfacePanel, FLayerCountPanel})
+    AddPanelActions(panel);
   FRunner = new TMethodsRunner(this);
   connect(FRunner, &TMethodsRunner::Ready, this, &TInterpretationWindow::ShowModels);
+  FEnsemble = new TEnsembleRunner(this);
+  connect(FEnsemble, &TEnsembleRunner::ProgressChanged, this, &TInterpretationWindow::ShowEnsembleProgress);
+  connect(FEnsemble, &TEnsembleRunner::Finished, this, &TInterpretationWindow::ShowModels);
 
   if (!restoreGeometry(QSettings().value(GeometryKey).toByteArray())) resize(orvika::views::InterpretationPictureSize());
   Refresh();
@@ -111,6 +124,12 @@ void TInterpretationWindow::SaveGeometry() const { QSettings().setValue(Geometry
 
 void TInterpretationWindow::closeEvent(QCloseEvent *event) {
   SaveGeometry();
+  // Nobody watches a closed window: its run ends, a finished result stays.
+  if (FEnsemble->Running()) {
+    FEnsemble->Drop();
+    FEnsemblePoints.reset();
+    ShowModels();
+  }
   QMainWindow::closeEvent(event);
 }
 
@@ -138,8 +157,10 @@ bool TInterpretationWindow::Computing() const { return !FRunner->Results(); }
 
 void TInterpretationWindow::Refresh() {
   // Asking for the same points again starts nothing: a teaching step keeps
-  // the smooth model as it is.
-  FRunner->Request(orvika::IncludedMtData(FWorkspace));
+  // the smooth model as it is, and the ensemble too.
+  const orvika::TMtData points = orvika::IncludedMtData(FWorkspace);
+  FRunner->Request(points);
+  FollowEnsemblePoints(points);
   ShowModels();
 }
 
@@ -150,11 +171,13 @@ void TInterpretationWindow::ShowModels() {
     FModels.push_back(v::SmoothModel(*results));
   else
     FModels.push_back(v::PendingModel(v::SmoothModelName(), v::SmoothModelColour()));
+  FModels.push_back(EnsembleRow());
   const v::TSoundingPoints points = v::SoundingPoints(FWorkspace);
   FRhoPanel->SetContent(v::RhoPanel(points, FModels));
   FPhasePanel->SetContent(v::PhasePanel(points, FModels));
   FModelPanel->SetContent(v::ModelPanel(FModels));
   ShowSearch();
+  ShowEnsemble();
 
   const QStringList header = v::ModelTableHeader();
   FTable->setColumnCount(static_cast<int>(header.size()));

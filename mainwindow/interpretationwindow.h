@@ -7,12 +7,18 @@
 #include <QMainWindow>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
+#include "core/method/mtdata.h"
 #include "views/interpretation.h"
 #include "views/pictureexport.h"
 
+class QProgressBar;
+class QPushButton;
 class QSpinBox;
+class QTabWidget;
 class QTableWidget;
+class TEnsembleRunner;
 class TMethodsRunner;
 
 namespace orvika {
@@ -49,6 +55,8 @@ class TInterpretationWindow : public QMainWindow {
   const std::vector<orvika::views::TInterpretedModel> &Models() const { return FModels; }
   // True while the background models of the current points are computed.
   bool Computing() const;
+  // True while the model ensemble runs (it runs only when asked: "Run ensemble").
+  bool EnsembleRunning() const;
 
   // Saving asks for a file name (caption, proposed name, filter: "" when
   // cancelled) and reports what failed; headless tests answer instead.
@@ -67,6 +75,16 @@ class TInterpretationWindow : public QMainWindow {
  private:
   void AddPanelActions(TInterpretationPanel *panel);
   QWidget *BuildSearchBox(QWidget *parent);
+  // The ensemble's controls and its histograms (interpretationwindow_ensemble.cpp).
+  QWidget *BuildEnsembleControls(QWidget *parent);
+  QWidget *BuildEnsembleBox(QWidget *parent);
+  void RunEnsemble();
+  void StopEnsemble();
+  // Drops the ensemble when the included points are no longer those it ran on.
+  void FollowEnsemblePoints(const orvika::TMtData &points);
+  orvika::views::TInterpretedModel EnsembleRow() const;
+  void ShowEnsemble();
+  void ShowEnsembleProgress(double fraction);
   void ShowModels();
   void ShowSearch();
   void SaveGeometry() const;
@@ -80,6 +98,16 @@ class TInterpretationWindow : public QMainWindow {
   QSpinBox *FSearchIteration = nullptr;
   QTableWidget *FTable = nullptr;
   TMethodsRunner *FRunner = nullptr;
+  QTabWidget *FTabs = nullptr;
+  TInterpretationPanel *FInterfacePanel = nullptr;
+  TInterpretationPanel *FLayerCountPanel = nullptr;
+  QSpinBox *FEnsembleIterations = nullptr;
+  QPushButton *FEnsembleRun = nullptr;
+  QPushButton *FEnsembleStop = nullptr;
+  QProgressBar *FEnsembleProgress = nullptr;
+  TEnsembleRunner *FEnsemble = nullptr;
+  std::optional<orvika::TMtData> FEnsemblePoints;  // the points of the run or result shown
+  bool FEnsembleDropped = false;                   // the last one went when the points changed
   TSaveFileAsker FAskSaveFile;
   std::function<void(const QString &)> FReportError;
 };

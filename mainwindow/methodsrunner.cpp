@@ -1,24 +1,6 @@
 #include "mainwindow/methodsrunner.h"
 
 #include <QtConcurrent/QtConcurrentRun>
-#include <cmath>
-
-namespace {
-
-// Bit for bit, a missing phase (NaN) equal to a missing phase.
-bool Same(const std::vector<double> &a, const std::vector<double> &b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
-  return true;
-}
-
-bool Same(const orvika::TMtData &a, const orvika::TMtData &b) {
-  return Same(a.Period, b.Period) && Same(a.RhoApp, b.RhoApp) && Same(a.RhoError, b.RhoError) &&
-         Same(a.Phase, b.Phase) && Same(a.PhaseError, b.PhaseError);
-}
-
-}  // namespace
 
 TMethodsRunner::TMethodsRunner(QObject *parent) : QObject(parent) {
   connect(&FWatcher, &QFutureWatcherBase::finished, this, &TMethodsRunner::Finished);
@@ -30,7 +12,7 @@ TMethodsRunner::~TMethodsRunner() {
 }
 
 void TMethodsRunner::Request(const orvika::TMtData &data) {
-  if (FAsked && Same(*FAsked, data)) return;
+  if (FAsked && orvika::SamePoints(*FAsked, data)) return;
   FAsked = data;
   FResults.reset();
   if (FWatcher.isRunning())
@@ -52,7 +34,7 @@ void TMethodsRunner::Finished() {
     return;
   }
   orvika::views::TMethodResults results = FWatcher.result();
-  if (!FAsked || !Same(results.Data, *FAsked)) return;
+  if (!FAsked || !orvika::SamePoints(results.Data, *FAsked)) return;
   FResults = std::move(results);
   emit Ready();
 }

@@ -4,13 +4,15 @@
 // forward-tool.png, and context-menu.png (the curve panel's menu over the window);
 // interpretation-example.png (the interpretation window after the 50 steps) and,
 //   orvika-screenshots DIR STATION.edi
-// interpretation-edi.png: the station's determinant after a start and 50 steps.
+// interpretation-edi.png: the station's determinant after a start and 50 steps,
+// and interpretation-ensemble.png: its model ensemble, run to the end.
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QMetaObject>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QWidget>
 #include <cstdio>
@@ -96,6 +98,9 @@ int main(int argc, char **argv) {
     Invoke(form, "Button3Click");
     for (int i = 0; i < 10; ++i) Invoke(form, "Button8Click");
     ok = Save(*interpretation, dir, "interpretation-edi.png") && ok;
+    if (auto *run = interpretation->findChild<QPushButton *>(QStringLiteral("EnsembleRun"))) run->click();
+    while (interpretation->EnsembleRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ok = Save(*interpretation, dir, "interpretation-ensemble.png") && ok;
   }
   return ok ? 0 : 1;
 }

@@ -241,6 +241,13 @@ TPlotContent ModelPanel(const std::vector<TInterpretedModel> &models) {
         s.Style = TSeriesStyle::Band;
         StairVertices(m.Depth, m.RhoLow, content.Y, s.X, s.Y);
         StairVertices(m.Depth, m.RhoHigh, content.Y, s.X2, s.Y2);
+        if (!m.Rho.empty()) {
+          TPlotSeries line{m.Name + QLatin1Char(' ') + m.BandLine, m.Colour, TSeriesStyle::Line, {}, {}, {}, {}, {},
+                           {}, {}, {}};
+          StairVertices(m.Depth, m.Rho, content.Y, line.X, line.Y);
+          content.Series.push_back(std::move(s));
+          s = std::move(line);
+        }
         break;
       case TModelShape::Points:
         s.Style = TSeriesStyle::Points;

@@ -25,7 +25,7 @@ inline constexpr double PhaseGridStep = 15.0;
 // How a model stands in the model panel.
 enum class TModelShape {
   Staircase,  // Rho[k] from Depth[k] down to Depth[k + 1]; the last down to the panel's bottom
-  Band,       // between RhoLow and RhoHigh over the same layers
+  Band,       // between RhoLow and RhoHigh over the same layers, Rho (if any) a line through it
   Points,     // Rho[k] at Depth[k] (a transform, not layers)
 };
 
@@ -40,6 +40,8 @@ struct TInterpretedModel {
   TModelShape Shape = TModelShape::Staircase;
   std::vector<double> Depth;  // m: layer tops (Depth[0] = 0) or the points' depths
   std::vector<double> Rho, RhoLow, RhoHigh;  // ohm.m
+  // A band's line: what Rho is ("P50"); the line's series is "Name BandLine".
+  QString BandLine;
   // Through the one misfit (mtdata.h) at the included points; none without a response.
   std::optional<TMisfit> Fit;
   // The method's own figure of merit where it has one, with what it is.

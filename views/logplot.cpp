@@ -207,6 +207,17 @@ TPlotAxis DecadeAxis(const std::vector<const std::vector<double> *> &values, con
   return axis;
 }
 
+TPlotAxis ZeroBasedAxis(double max, const QString &caption) {
+  TPlotAxis axis{0.0, 1.0, false, false, caption, 0.2};
+  if (!(max > 0.0) || !std::isfinite(max)) return axis;
+  const double raw = max / 5.0;
+  const double decade = std::pow(10.0, std::floor(std::log10(raw)));
+  const double factor = raw / decade;
+  axis.Step = decade * (factor <= 1.0 + 1e-9 ? 1.0 : factor <= 2.0 + 1e-9 ? 2.0 : factor <= 5.0 + 1e-9 ? 5.0 : 10.0);
+  axis.Max = std::ceil(max / axis.Step - 1e-9) * axis.Step;
+  return axis;
+}
+
 std::vector<double> AxisTicks(const TPlotAxis &axis, double linearStep) {
   std::vector<double> ticks;
   if (axis.Log) {
@@ -219,9 +230,11 @@ std::vector<double> AxisTicks(const TPlotAxis &axis, double linearStep) {
       if ((k - a) % every == 0) ticks.push_back(std::pow(10.0, k));
     return ticks;
   }
-  if (!(linearStep > 0.0) || !(axis.Max > axis.Min)) return ticks;
-  for (double v = std::ceil(axis.Min / linearStep) * linearStep; v <= axis.Max + 1e-9 * linearStep; v += linearStep)
-    ticks.push_back(v);
+  const double step = axis.Step > 0.0 ? axis.Step : linearStep;
+  if (!(step > 0.0) || !(axis.Max > axis.Min)) return ticks;
+  // Counted, not summed: a tick is a whole multiple of the step.
+  const double first = std::ceil(axis.Min / step - 1e-9);
+  for (double k = first; k * step <= axis.Max + 1e-9 * step; k += 1.0) ticks.push_back(k * step);
   return ticks;
 }
 

@@ -20,6 +20,7 @@ struct TPlotAxis {
   bool Log = true;
   bool Inverted = false;  // Min at the top (depth axes)
   QString Caption;
+  double Step = 0.0;  // a linear axis' grid spacing; 0: the plot's linearStep
 };
 
 enum class TSeriesStyle {
@@ -49,7 +50,11 @@ struct TPlotContent {
 // The smallest whole-decade range [10^a, 10^b] (a < b) holding every
 // positive finite value; 1..10 when there is none.
 TPlotAxis DecadeAxis(const std::vector<const std::vector<double> *> &values, const QString &caption);
-// The grid values: every decade of a log axis, or `step` apart on a linear one.
+// A linear axis from 0 to a round number at or above max (1 when max is not
+// positive), its grid 1, 2 or 5 times a power of ten apart (about five lines).
+TPlotAxis ZeroBasedAxis(double max, const QString &caption);
+// The grid values: every decade of a log axis, or the axis' Step (else
+// linearStep) apart on a linear one.
 std::vector<double> AxisTicks(const TPlotAxis &axis, double linearStep);
 // A tick's text: plain decimals from 0.001 to 10000, "1e5" beyond.
 QString TickText(double value, bool log);

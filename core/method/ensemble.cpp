@@ -177,6 +177,25 @@ class TChain {
 
 }  // namespace
 
+namespace {
+
+// Every kept model stores one value per depth cell and every Thin-th
+// iteration one misfit.
+double StoredValues(const TEnsembleOptions &o, std::int64_t thin) {
+  return static_cast<double>(o.Chains) * static_cast<double>(o.Iterations / thin) *
+         static_cast<double>(o.DepthCells + 1);
+}
+
+}  // namespace
+
+std::int64_t EnsembleLeastThin(const TEnsembleOptions &o) {
+  const std::int64_t perModel = static_cast<std::int64_t>(std::max(1, o.Chains)) * (std::max(0, o.DepthCells) + 1);
+  // At most this many models per chain fit; floor(Iterations / t) <= kept
+  // holds from t = floor(Iterations / (kept + 1)) + 1 on.
+  const std::int64_t kept = MaxEnsembleStoredValues / perModel;
+  return std::max<std::int64_t>(1, o.Iterations / (kept + 1) + 1);
+}
+
 std::string EnsembleOptionsProblem(const TEnsembleOptions &o) {
   const auto range = [](const char *what, std::int64_t high) {
     return std::string("the ") + what + " must lie from 1 to " + std::to_string(high);
@@ -196,9 +215,7 @@ std::string EnsembleOptionsProblem(const TEnsembleOptions &o) {
   if (o.Iterations / o.Thin - burnIn / o.Thin < 1) return "the thinning keeps no model after the burn-in";
   // Every kept model stores one value per depth cell and every Thin-th
   // iteration one misfit: the options must not ask for more memory than that bound.
-  const double stored = static_cast<double>(o.Chains) * static_cast<double>(o.Iterations / o.Thin) *
-                        static_cast<double>(o.DepthCells + 1);
-  if (stored > static_cast<double>(MaxEnsembleStoredValues))
+  if (StoredValues(o, o.Thin) > static_cast<double>(MaxEnsembleStoredValues))
     return "the run would keep too many models: raise the thinning or lower the iterations, chains or depth cells";
   return {};
 }

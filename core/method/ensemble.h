@@ -125,6 +125,11 @@ struct TEnsembleResult {
 // may store: 25 million doubles, 200 MB. Longer runs thin more.
 inline constexpr std::int64_t MaxEnsembleStoredValues = 25'000'000;
 
+// The least thinning at which a run of these options stores at most
+// MaxEnsembleStoredValues (1 when any thinning does): for a front end that
+// offers long runs without asking for the thinning.
+std::int64_t EnsembleLeastThin(const TEnsembleOptions &options);
+
 // Why the options cannot run (a count or step out of range, a thinning
 // that keeps nothing, more to store than MaxEnsembleStoredValues), or "".
 std::string EnsembleOptionsProblem(const TEnsembleOptions &options);

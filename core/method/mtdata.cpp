@@ -13,6 +13,13 @@ namespace {
 double Floored(double error, double floor) { return std::isfinite(error) && error > floor ? error : floor; }
 
 double RmsOf(double chi2, std::size_t count) { return count > 0 ? std::sqrt(chi2 / static_cast<double>(count)) : 0.0; }
+
+bool SameValues(const std::vector<double> &a, const std::vector<double> &b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
+  return true;
+}
 }  // namespace
 
 TMtData IncludedMtData(const TWorkspace &ws) {
@@ -42,6 +49,11 @@ std::size_t TMtData::PhaseCount() const {
   std::size_t count = 0;
   for (double p : Phase) count += std::isfinite(p) ? 1 : 0;
   return count;
+}
+
+bool SamePoints(const TMtData &a, const TMtData &b) {
+  return SameValues(a.Period, b.Period) && SameValues(a.RhoApp, b.RhoApp) && SameValues(a.RhoError, b.RhoError) &&
+         SameValues(a.Phase, b.Phase) && SameValues(a.PhaseError, b.PhaseError);
 }
 
 std::string_view DataUseName(TDataUse use) {

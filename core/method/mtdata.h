@@ -46,6 +46,10 @@ struct TMtData {
 // period ascending, with their phases where the sounding has them.
 TMtData IncludedMtData(const TWorkspace &ws);
 
+// The same points bit for bit, a missing phase (NaN) equal to a missing
+// phase: a result computed from a, and kept, still belongs to b.
+bool SamePoints(const TMtData &a, const TMtData &b);
+
 enum class TDataUse { Rho, Phase, Both };
 std::string_view DataUseName(TDataUse use);  // "rho", "phase", "both"
 std::optional<TDataUse> DataUseFromName(std::string_view name);

@@ -192,5 +192,27 @@ TEST(Misfit, WeightsAndFloorsFollowTheStatedConvention) {
   EXPECT_EQ(Misfit({}, {}, {}).Rms, 0.0);
 }
 
+// A result kept for some points belongs to others only when they are the
+// same bit for bit; a missing phase equals a missing phase.
+TEST(SamePoints, MissingPhasesMatchAndAnyOtherDifferenceCounts) {
+  TMtData a;
+  a.Period = {1.0, 10.0};
+  a.RhoApp = {100.0, 50.0};
+  a.RhoError = {0.05, 0.05};
+  a.Phase = {45.0, NAN};
+  a.PhaseError = {1.0, NAN};
+  EXPECT_TRUE(SamePoints(a, a));
+  TMtData b = a;
+  b.Phase[1] = 40.0;
+  EXPECT_FALSE(SamePoints(a, b));
+  b = a;
+  b.RhoError[0] = 0.05000000001;
+  EXPECT_FALSE(SamePoints(a, b));
+  b = a;
+  b.Period.pop_back();
+  EXPECT_FALSE(SamePoints(a, b));
+  EXPECT_TRUE(SamePoints(TMtData{}, TMtData{}));
+}
+
 }  // namespace
 }  // namespace orvika

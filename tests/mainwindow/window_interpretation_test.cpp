@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QSpinBox>
 #include <QComboBox>
+#include <QTabWidget>
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -139,11 +140,12 @@ class WindowInterpretationTest : public QObject {
     QCOMPARE(form->Workspace().SoundingCount, 4);
     TInterpretationWindow *w = form->InterpretationWindow();
     QVERIFY(w && w->isVisible());
-    // A loaded file has no teaching model until a start: the transform
-    // and the smooth model.
-    QCOMPARE(w->Models().size(), std::size_t{2});
+    // A loaded file has no teaching model until a start: the transform,
+    // the smooth model and the ensemble (not run).
+    QCOMPARE(w->Models().size(), std::size_t{3});
     QCOMPARE(Cell(w, 0, 0), QStringLiteral("Niblett-Bostick"));
     QCOMPARE(Cell(w, 1, 0), QStringLiteral("Smooth model"));
+    QCOMPARE(Cell(w, 2, 0), QStringLiteral("Ensemble"));
 
     // A plain FILE opens no window.
     CloseWindow(form);
@@ -328,20 +330,29 @@ class WindowInterpretationTest : public QObject {
     w->resize(size);
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QCoreApplication::processEvents();
-    const char *names[] = {"InterpretationRhoPanel", "InterpretationPhasePanel", "InterpretationModelPanel",
-                           "InterpretationSearchBox", "InterpretationTable"};
-    std::vector<QRect> places;
-    for (const char *name : names) {
-      auto *widget = Find<QWidget>(w, name);
-      QVERIFY2(widget && widget->isVisible(), name);
-      const QRect place(widget->mapTo(w, QPoint()), widget->size());
-      QVERIFY2(w->rect().contains(place), name);
-      QVERIFY2(widget->width() >= widget->minimumWidth() && widget->height() >= widget->minimumHeight(), name);
-      places.push_back(place);
+    // The multiplier search's tab, then the ensemble's in its place.
+    const std::vector<std::vector<const char *>> layouts{
+        {"InterpretationRhoPanel", "InterpretationPhasePanel", "InterpretationModelPanel", "InterpretationSearchBox",
+         "EnsembleControls", "InterpretationTable"},
+        {"InterpretationModelPanel", "InterpretationInterfacePanel", "InterpretationLayerCountPanel",
+         "EnsembleControls"}};
+    for (std::size_t tab = 0; tab < layouts.size(); ++tab) {
+      Find<QTabWidget>(w, "InterpretationTabs")->setCurrentIndex(static_cast<int>(tab));
+      QCoreApplication::processEvents();
+      const std::vector<const char *> &names = layouts[tab];
+      std::vector<QRect> places;
+      for (const char *name : names) {
+        auto *widget = Find<QWidget>(w, name);
+        QVERIFY2(widget && widget->isVisible(), name);
+        const QRect place(widget->mapTo(w, QPoint()), widget->size());
+        QVERIFY2(w->rect().contains(place), name);
+        QVERIFY2(widget->width() >= widget->minimumWidth() && widget->height() >= widget->minimumHeight(), name);
+        places.push_back(place);
+      }
+      for (std::size_t i = 0; i < places.size(); ++i)
+        for (std::size_t j = i + 1; j < places.size(); ++j)
+          QVERIFY2(!places[i].intersects(places[j]), qPrintable(QStringLiteral("%1 / %2").arg(names[i], names[j])));
     }
-    for (std::size_t i = 0; i < places.size(); ++i)
-      for (std::size_t j = i + 1; j < places.size(); ++j)
-        QVERIFY2(!places[i].intersects(places[j]), qPrintable(QStringLiteral("%1 / %2").arg(names[i], names[j])));
     const qreal ratio = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? 2.0 : 1.0;
     auto *rho = Find<QWidget>(w, "InterpretationRhoPanel");
     QCOMPARE(rho->devicePixelRatioF(), ratio);

@@ -1,0 +1,82 @@
+#include "mainwindow/ensemblerunner.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+
+namespace {
+
+// Often enough for a smooth bar, rarely enough to cost the window nothing.
+constexpr int ProgressIntervalMs = 50;
+
+}  // namespace
+
+TEnsembleRunner::TEnsembleRunner(QObject *parent) : QObject(parent) {
+  FProgressTimer.setInterval(ProgressIntervalMs);
+  connect(&FProgressTimer, &QTimer::timeout, this, [this] { emit ProgressChanged(Progress()); });
+  connect(&FWatcher, &QFutureWatcherBase::finished, this, &TEnsembleRunner::Ended);
+}
+
+TEnsembleRunner::~TEnsembleRunner() {
+  FWatcher.disconnect();
+  if (FLaunched) FLaunched->Cancel = true;
+  FWatcher.waitForFinished();
+}
+
+bool TEnsembleRunner::Start(const orvika::TMtData &data, const orvika::TEnsembleOptions &options) {
+  if (FRun) return false;
+  FRun = std::make_shared<TRunState>();
+  FRun->Data = data;
+  FRun->Options = options;
+  FRun->Total = std::max<std::int64_t>(1, options.Iterations * std::max(1, options.Chains));
+  FResult.reset();
+  FProgressTimer.start();
+  if (!FLaunched) Launch();
+  return true;
+}
+
+void TEnsembleRunner::Launch() {
+  FLaunched = FRun;
+  std::shared_ptr<TRunState> run = FRun;
+  FWatcher.setFuture(QtConcurrent::run([run] {
+    const auto progress = [run](std::int64_t done, std::int64_t total) {
+      run->Total = std::max<std::int64_t>(1, total);
+      // The threads report out of order: keep the largest.
+      std::int64_t seen = run->Done.load();
+      while (done > seen && !run->Done.compare_exchange_weak(seen, done)) {
+      }
+    };
+    return orvika::RunEnsemble(run->Data, run->Options, &run->Cancel, progress);
+  }));
+}
+
+void TEnsembleRunner::Stop() {
+  if (FRun) FRun->Cancel = true;
+}
+
+void TEnsembleRunner::Drop() {
+  if (FRun) FRun->Cancel = true;
+  FRun.reset();
+  FResult.reset();
+  FProgressTimer.stop();
+}
+
+double TEnsembleRunner::Progress() const {
+  if (!FRun) return 0.0;
+  return std::clamp(static_cast<double>(FRun->Done) / static_cast<double>(FRun->Total), 0.0, 1.0);
+}
+
+void TEnsembleRunner::Ended() {
+  const std::shared_ptr<TRunState> ended = std::move(FLaunched);
+  FLaunched.reset();
+  if (!FRun) return;  // dropped, nothing asked since
+  if (ended != FRun) {
+    Launch();  // the run asked for after a drop
+    return;
+  }
+  FResult = FWatcher.result();
+  FResultData = FRun->Data;
+  FResultOptions = FRun->Options;
+  FRun.reset();
+  FProgressTimer.stop();
+  emit Finished();
+}
