@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +31,15 @@ namespace {
 constexpr int Points = 100;
 constexpr double FrameMs = 1000.0 / 60.0;
 double LongestStallMs = 0.0;
+double LongestBusyMs = 0.0;
+
+// CPU time of the calling thread, ms: what the window's thread itself spent,
+// apart from the time the system gave to other threads.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 void Invoke(TForm1 &form, const char *handler) { QMetaObject::invokeMethod(&form, handler); }
 
@@ -117,7 +127,9 @@ BENCHMARK(BM_InterpretationModels)->Unit(benchmark::kMillisecond);
 
 // One ensemble run of the window's first settings (100,000 iterations per
 // chain), from the click on "Run ensemble" until its result is drawn; a
-// timer due every millisecond finds the longest gap in the event loop.
+// timer due every millisecond finds the longest gap in the event loop, and
+// the most CPU the window's thread spent in one gap (on a loaded machine
+// the gap is mostly the other threads' turn).
 void BM_EnsembleInTheWindow(benchmark::State &state) {
   TSteppingWindow window(true);
   TInterpretationWindow *w = window.Form.InterpretationWindow();
@@ -127,24 +139,33 @@ void BM_EnsembleInTheWindow(benchmark::State &state) {
     return;
   }
   w->resize(orvika::views::InterpretationPictureSize());
+  // The smooth model of the points first: its arrival is not the ensemble's.
+  while (w->Computing()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  QApplication::processEvents();
   for (auto _ : state) {
     QEventLoop loop;
     QElapsedTimer clock;
     QTimer tick;
     tick.setInterval(1);
     qint64 last = 0;
+    double lastCpu = ThreadCpuMs();
     QObject::connect(&tick, &QTimer::timeout, [&] {
       const qint64 now = clock.nsecsElapsed();
+      const double cpu = ThreadCpuMs();
       LongestStallMs = std::max(LongestStallMs, static_cast<double>(now - last) / 1e6);
+      LongestBusyMs = std::max(LongestBusyMs, cpu - lastCpu);
       last = now;
+      lastCpu = cpu;
       if (!w->EnsembleRunning()) loop.quit();
     });
     run->click();
     clock.start();
+    lastCpu = ThreadCpuMs();
     tick.start();
     loop.exec();
   }
   state.counters["longest_stall_ms"] = LongestStallMs;
+  state.counters["longest_busy_ms"] = LongestBusyMs;
 }
 BENCHMARK(BM_EnsembleInTheWindow)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -164,7 +185,8 @@ int main(int argc, char **argv) {
   if (redraw > 0) std::printf("interpretation redraw / one 60 Hz frame: %.3f\n", redraw / FrameMs);
   if (with > 0 && without > 0) std::printf("step with the window / without: %.2f\n", with / without);
   if (LongestStallMs > 0)
-    std::printf("longest event-loop stall during an ensemble run / one 60 Hz frame: %.3f\n", LongestStallMs / FrameMs);
+    std::printf("longest event-loop stall during an ensemble run / one 60 Hz frame: %.3f (of it the window's own CPU: %.3f)\n",
+                LongestStallMs / FrameMs, LongestBusyMs / FrameMs);
   benchmark::Shutdown();
   return 0;
 }

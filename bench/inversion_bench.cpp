@@ -49,7 +49,9 @@ void Step(benchmark::State &state, TForwardEngine engine) {
 }
 
 BENCHMARK_CAPTURE(Step, exact, TForwardEngine::Exact)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Step, fast, TForwardEngine::Fast)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+// 60 points: the browser page's benchmark (web/test/bench.mjs) sets the
+// page's step against this one.
+BENCHMARK_CAPTURE(Step, fast, TForwardEngine::Fast)->Arg(60)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -18,20 +18,6 @@ namespace orvika::cli {
 
 namespace {
 
-// --bound's lines after the model table. The teaching RMS above fits rho_a
-// alone; the bound and the ratio measure the model in the one misfit of
-// rho_a and phase.
-void PrintBound(std::ostream &out, const TModelBound &b) {
-  out << '\n';
-  if (!b.Ok) {
-    out << "best possible RMS: " << b.Message << '\n';
-    return;
-  }
-  out << "best possible RMS (rho_a and phase) " << FormatFloat("%.4f", b.BestRms) << '\n';
-  out << "model RMS (rho_a and phase) " << FormatFloat("%.4f", b.ModelRms) << '\n';
-  out << "model RMS / best RMS " << FormatFloat("%.3f", b.Ratio) << '\n';
-  if (b.BestRms > texts::NotOneDimensionalRms) out << texts::NotOneDimensionalText << '\n';
-}
 
 }  // namespace
 

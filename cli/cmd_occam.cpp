@@ -1,6 +1,7 @@
 // orvika-cli occam: the smooth model of a sounding (Occam's inversion of
 // apparent resistivity and phase), read through the stations' intake.
 #include <iostream>
+#include <optional>
 #include <ostream>
 #include "cli/occamoptions.h"
 #include "cli/options.h"
@@ -63,10 +64,15 @@ int RunOccam(const std::vector<std::string> &args, std::ostream &out, std::ostre
   if (const std::string note = OccamDataNote(r); !note.empty()) err << "orvika-cli: " << note << '\n';
   err << "orvika-cli: " << OccamOutcomeText(r) << '\n';
 
+  // The smooth model in the one misfit of rho_a and phase beside the best
+  // possible fit, whatever --use fitted; a refusal without a model to compare.
+  std::optional<TModelBound> bound;
+  if (o->Values.count("--bound")) bound = CompareResponseWithBound(run.Data, r.Response);
   if (o->Values.count("--json")) {
-    out << OccamJson(ws, {path, settings, &run.Data, &r});
+    out << OccamJson(ws, {path, settings, &run.Data, &r, bound ? &*bound : nullptr});
   } else {
     PrintTables(r, out);
+    if (bound) PrintBound(out, *bound);
   }
   if (o->Values.count("--model-out")) {
     if (const int code = WriteOutputFile(o->Values["--model-out"], OccamModelCsv(r), err)) return code;

@@ -6,6 +6,7 @@
 #include "cli/options.h"
 #include "cli/outputs.h"
 #include "views/interpretation.h"
+#include "views/interpretationmethods.h"
 
 namespace orvika::cli {
 
@@ -17,11 +18,13 @@ const std::string OutOption = "--out";
 std::optional<std::string> ReadModels(const TOptions &o, std::vector<std::string> &keys) {
   const auto it = o.Values.find("--models");
   if (it == o.Values.end()) return std::nullopt;
+  std::vector<std::string> knownKeys;
+  for (const views::TModelMaker &m : views::ModelMakers()) knownKeys.emplace_back(m.Key);
+  for (const std::string &key : views::BackgroundModelKeys()) knownKeys.push_back(key);
   std::string known;
-  for (const views::TModelMaker &m : views::ModelMakers()) known += (known.empty() ? "" : ", ") + std::string(m.Key);
+  for (const std::string &key : knownKeys) known += (known.empty() ? "" : ", ") + key;
   for (const std::string &key : SplitList(it->second)) {
-    const auto &makers = views::ModelMakers();
-    if (std::none_of(makers.begin(), makers.end(), [&](const views::TModelMaker &m) { return key == m.Key; }))
+    if (std::find(knownKeys.begin(), knownKeys.end(), key) == knownKeys.end())
       return "--models: \"" + key + "\" is not a model; give some of " + known;
     if (std::find(keys.begin(), keys.end(), key) != keys.end()) return "--models: \"" + key + "\" is given twice";
     keys.push_back(key);

@@ -154,7 +154,8 @@ const std::vector<TCommandEntry> &Table() {
                  [--rho-floor F] [--phase-floor DEG] [--max-iterations K]
                  [--roughness first|second] [--exclude i,j,...] [--include i,j,...]
                  [--max-error E] [--auto-exclude] [--mode xy|yx|det] [--error-floor F]
-                 [--model-out FILE] [--response-out FILE] [--json] [--plot FILE [--scale N]]
+                 [--model-out FILE] [--response-out FILE] [--json] [--bound]
+                 [--plot FILE [--scale N]]
       The smooth model (Occam's inversion): the smoothest model on a fixed mesh of N
       layers (4 to 500, default 60, log-spaced over the depths the data reach) that
       fits the included points' apparent resistivity and phase to the target RMS
@@ -170,7 +171,9 @@ const std::vector<TCommandEntry> &Table() {
       --model-out and --response-out write the model and the fitted data with the
       response as CSV; --json prints invert's document with the smooth model's
       fields (rms_rho, rms_phase, roughness, multiplier, iterations, target_met,
-      least_rms, suggested_target).
+      least_rms, suggested_target). --bound adds the best possible RMS of any
+      layered earth (see dplus), the smooth model's RMS in that same misfit (rho_a
+      and phase, whatever --use fits) and their ratio, as invert's --bound does.
 )",
        "occam FILE [options]",
        "The smooth model (Occam's inversion) of a sounding file or an EDI file.",
@@ -190,24 +193,27 @@ const std::vector<TCommandEntry> &Table() {
         ModelOut,
         {"--response-out", "FILE", "write the fitted data with the response (rho_a and phase) as CSV"},
         {"--json", "", "print one JSON document instead of the text tables"},
+        Bound,
         Plot,
         Scale},
        RunOccam},
       {"plot",
-       R"(  orvika-cli plot FILE | --example --out PICTURE [--models teaching,nb] [--steps N]
+       R"(  orvika-cli plot FILE | --example --out PICTURE [--models teaching,nb,...] [--steps N]
                  [--mode xy|yx|det] [--error-floor F] [--scale N]
       Draws the interpretation window's panels into one picture for reports (PNG,
       SVG or PDF by PICTURE's extension): apparent resistivity and phase with
       each model's response, the models against depth and the table of their
       RMS. FILE is read and inverted as invert does. --models picks the models
       (default all): teaching, the teaching model after N steps (--steps, 0 to
-      50, default 50), and nb, the Niblett-Bostick transform of the data.
+      50, default 50), nb, the Niblett-Bostick transform of the data, smooth,
+      the smooth model (as occam makes it), and dplus, the best possible fit of
+      any layered earth (see dplus) with each model's RMS over its RMS.
 )",
        "plot FILE | --example --out PICTURE [options]",
        "Draws the interpretation window's panels (data, models, misfits) into one picture.",
        {{"--example", "", "plot the built-in example sounding"},
         {"--out", "PICTURE", "the picture: PICTURE.png, PICTURE.svg or PICTURE.pdf"},
-        {"--models", "LIST", "the models to draw: teaching, nb (default both)"},
+        {"--models", "LIST", "the models to draw: teaching, nb, smooth, dplus (default all)"},
         Steps,
         Mode,
         ErrorFloor,
@@ -285,7 +291,8 @@ const std::vector<TCommandEntry> &Table() {
       station has one row with its reason and empty layer columns. Numbers have a
       period and all their digits. Rows keep the input order whatever N is.
       --bound adds the columns best_rms, model_rms and rms_over_best, as invert's
-      --bound (empty for a station without phases; refused with --method ensemble).
+      --bound, also with --method occam (empty for a station without phases;
+      refused with --method ensemble).
       --method ensemble samples each station's model ensemble as the ensemble
       command does (its options as there; each station's chains on one thread)
       instead of inverting it: the table gets two more columns, rho_p5_ohm_m

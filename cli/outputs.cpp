@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <ostream>
+#include "core/base/numtext.h"
 #include "core/formats/atomicfile.h"
+#include "core/method/texts.h"
 #include "views/pictureexport.h"
 
 namespace orvika::cli {
@@ -33,6 +35,18 @@ TPictureCommandOptions SplitPictureCommand(const std::vector<std::string> &args)
   c.Options = std::move(*o);
   c.Error = ReadPictureOptions(c.Options, c.Scale);
   return c;
+}
+
+void PrintBound(std::ostream &out, const TModelBound &b) {
+  out << '\n';
+  if (!b.Ok) {
+    out << "best possible RMS: " << b.Message << '\n';
+    return;
+  }
+  out << "best possible RMS (rho_a and phase) " << FormatFloat("%.4f", b.BestRms) << '\n';
+  out << "model RMS (rho_a and phase) " << FormatFloat("%.4f", b.ModelRms) << '\n';
+  out << "model RMS / best RMS " << FormatFloat("%.3f", b.Ratio) << '\n';
+  if (b.BestRms > texts::NotOneDimensionalRms) out << texts::NotOneDimensionalText << '\n';
 }
 
 }  // namespace orvika::cli

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "cli/options.h"
+#include "core/method/bound.h"
 
 namespace orvika::cli {
 
@@ -25,5 +26,10 @@ struct TPictureCommandOptions {
   std::string Error;
 };
 TPictureCommandOptions SplitPictureCommand(const std::vector<std::string> &args);
+
+// --bound's lines after a command's tables: the best possible RMS, the
+// model's RMS in that misfit (rho_a and phase, whatever the model's own
+// method fits and reports) and their ratio, or why there is no bound.
+void PrintBound(std::ostream &out, const TModelBound &bound);
 
 }  // namespace orvika::cli

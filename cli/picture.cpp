@@ -13,6 +13,7 @@
 #include "views/ensembleplot.h"
 #include "views/fonts.h"
 #include "views/interpretation.h"
+#include "views/interpretationmethods.h"
 #include "views/lclcolors.h"
 #include "views/panelsetup.h"
 #include "views/pictureexport.h"
@@ -79,7 +80,15 @@ std::string SaveDrawing(const TPictureRequest &request, const views::TPicture &p
 std::string WriteInterpretation(const TPictureRequest &request) {
   const TWorkspace &ws = *request.Workspace;
   const views::TSoundingPoints points = views::SoundingPoints(ws);
-  const std::vector<views::TInterpretedModel> models = views::StandardModels(ws, request.Models);
+  std::vector<views::TInterpretedModel> models = views::StandardModels(ws, request.Models);
+  // What the window computes in the background, here at once.
+  std::vector<std::string> background;
+  for (const std::string &key : views::BackgroundModelKeys())
+    if (request.Models.empty() || std::find(request.Models.begin(), request.Models.end(), key) != request.Models.end())
+      background.push_back(key);
+  if (!background.empty())
+    for (views::TInterpretedModel &m : views::BackgroundModels(views::ComputeMethods(IncludedMtData(ws), background)))
+      models.push_back(std::move(m));
   return SaveDrawing(request, {views::InterpretationPictureSize(), [&](QPainter &painter) {
                                views::DrawInterpretation(painter, views::InterpretationPictureSize(), points, models);
                              }});
@@ -88,7 +97,9 @@ std::string WriteInterpretation(const TPictureRequest &request) {
 // The ensemble's band, interfaces and layer counts.
 std::string WriteEnsemblePicture(const TPictureRequest &request) {
   const QSize size = views::EnsemblePictureSize();
-  return SaveDrawing(request, {size, [&](QPainter &painter) { views::DrawEnsemble(painter, size, *request.Ensemble, *request.EnsembleOptions); }});
+  return SaveDrawing(request, {size, [&](QPainter &painter) {
+                               views::DrawEnsemble(painter, size, *request.Ensemble, *request.EnsembleOptions);
+                             }});
 }
 
 }  // namespace

@@ -80,6 +80,15 @@ TInterpretationWindow::TInterpretationWindow(const orvika::TWorkspace &ws, QWidg
   FTabs->addTab(BuildSearchBox(FTabs), QStringLiteral("Multiplier search"));
   FTabs->addTab(BuildEnsembleBox(FTabs), QStringLiteral("Ensemble"));
   QWidget *controls = BuildEnsembleControls(central);
+  FWarning = new QLabel(central);
+  FWarning->setObjectName(QStringLiteral("InterpretationWarning"));
+  FWarning->setWordWrap(true);
+  {
+    QPalette palette = FWarning->palette();
+    palette.setColor(QPalette::WindowText, orvika::views::WarningColour());
+    FWarning->setPalette(palette);
+  }
+  FWarning->hide();
   FTable = new QTableWidget(central);
   FTable->setObjectName(QStringLiteral("InterpretationTable"));
   FTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -97,7 +106,8 @@ TInterpretationWindow::TInterpretationWindow(const orvika::TWorkspace &ws, QWidg
   grid->addWidget(FModelPanel, 0, 1);
   grid->addWidget(FTabs, 1, 1);
   grid->addWidget(controls, 2, 0, 1, 2);
-  grid->addWidget(FTable, 3, 0, 1, 2);
+  grid->addWidget(FWarning, 3, 0, 1, 2);
+  grid->addWidget(FTable, 4, 0, 1, 2);
   grid->setRowStretch(0, 3);
   grid->setRowStretch(1, 2);
   grid->setColumnStretch(0, 3);
@@ -167,10 +177,7 @@ void TInterpretationWindow::Refresh() {
 void TInterpretationWindow::ShowModels() {
   namespace v = orvika::views;
   FModels = v::StandardModels(FWorkspace);
-  if (const auto &results = FRunner->Results())
-    FModels.push_back(v::SmoothModel(*results));
-  else
-    FModels.push_back(v::PendingModel(v::SmoothModelName(), v::SmoothModelColour()));
+  for (v::TInterpretedModel &m : v::BackgroundModels(FRunner->Results())) FModels.push_back(std::move(m));
   FModels.push_back(EnsembleRow());
   const v::TSoundingPoints points = v::SoundingPoints(FWorkspace);
   FRhoPanel->SetContent(v::RhoPanel(points, FModels));
@@ -179,13 +186,18 @@ void TInterpretationWindow::ShowModels() {
   ShowSearch();
   ShowEnsemble();
 
+  const QString warnings = v::ModelWarnings(FModels);
+  FWarning->setText(warnings);
+  FWarning->setVisible(!warnings.isEmpty());
+
   const QStringList header = v::ModelTableHeader();
+  const std::optional<double> best = v::BestPossibleRms(FModels);
   FTable->setColumnCount(static_cast<int>(header.size()));
   FTable->setHorizontalHeaderLabels(header);
   FTable->setRowCount(static_cast<int>(FModels.size()));
   for (int row = 0; row < static_cast<int>(FModels.size()); ++row) {
     const v::TInterpretedModel &model = FModels[static_cast<std::size_t>(row)];
-    const QStringList cells = v::ModelTableRow(model);
+    const QStringList cells = v::ModelTableRow(model, best);
     for (int column = 0; column < static_cast<int>(cells.size()); ++column) {
       auto *item = new QTableWidgetItem(cells[column]);
       if (column == 0) item->setIcon(Swatch(model.Colour));

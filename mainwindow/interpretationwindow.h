@@ -13,6 +13,7 @@
 #include "views/interpretation.h"
 #include "views/pictureexport.h"
 
+class QLabel;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
@@ -96,6 +97,7 @@ class TInterpretationWindow : public QMainWindow {
   TInterpretationPanel *FModelPanel = nullptr;
   TInterpretationPanel *FSearchPanel = nullptr;
   QSpinBox *FSearchIteration = nullptr;
+  QLabel *FWarning = nullptr;  // the models' warnings, hidden when there are none
   QTableWidget *FTable = nullptr;
   TMethodsRunner *FRunner = nullptr;
   QTabWidget *FTabs = nullptr;

@@ -8,12 +8,14 @@
 // and interpretation-ensemble.png: its model ensemble, run to the end.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMetaObject>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QThread>
 #include <QWidget>
 #include <cstdio>
 #include "mainwindow/interpretationwindow.h"
@@ -56,6 +58,18 @@ bool SaveWithMenu(QWidget &form, QWidget &widget, QPoint at, const QDir &dir, co
 
 void Invoke(QWidget &form, const char *handler) { QMetaObject::invokeMethod(&form, handler); }
 
+// The models the interpretation window computes in the background, given
+// a minute at most: a picture taken before shows their rows "computing...".
+void WaitForModels(const TInterpretationWindow &window) {
+  QElapsedTimer clock;
+  clock.start();
+  while (window.Computing() && clock.elapsed() < 60000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(10);
+  }
+  QApplication::processEvents();
+}
+
 void ShowPage(QWidget &form, int index) {
   form.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(index);
 }
@@ -91,12 +105,14 @@ int main(int argc, char **argv) {
   ok = Save(form, dir, "forward-tool.png") && ok;
   Invoke(form, "OpenInterpretationWindow");
   TInterpretationWindow *interpretation = form.InterpretationWindow();
+  if (interpretation) WaitForModels(*interpretation);
   ok = interpretation && Save(*interpretation, dir, "interpretation-example.png") && ok;
   if (argc == 3 && interpretation) {
     form.SetEdiDialogRunner([](TEdiDialog &) { return true; });
     QMetaObject::invokeMethod(&form, "FileNameEdit1AcceptFileName", Q_ARG(QString, QString::fromLocal8Bit(argv[2])));
     Invoke(form, "Button3Click");
     for (int i = 0; i < 10; ++i) Invoke(form, "Button8Click");
+    WaitForModels(*interpretation);
     ok = Save(*interpretation, dir, "interpretation-edi.png") && ok;
     if (auto *run = interpretation->findChild<QPushButton *>(QStringLiteral("EnsembleRun"))) run->click();
     while (interpretation->EnsembleRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);

@@ -7,6 +7,7 @@
 
 #include "core/base/arrays.h"
 #include "core/method/bostick.h"
+#include "core/method/bound.h"
 #include "core/method/response.h"
 #include "core/method/workspace.h"
 #include "views/lclcolors.h"
@@ -62,11 +63,60 @@ void StairVertices(const std::vector<double> &depth, const std::vector<double> &
 
 QString Figure(double v) { return QString::number(v, 'f', 3); }
 
+// A ratio in the table: three decimals, powers of ten once it is huge.
+QString RatioFigure(double v) {
+  if (!std::isfinite(v)) return QStringLiteral("inf");
+  return v < 1e4 ? Figure(v) : QString::number(v, 'e', 2);
+}
+
+// The sheets in the model panel: a mark at each one's depth, wider for a
+// larger conductance (1 to 5 pixels over the sheets' range of log10
+// conductance, a perfect conductor the widest), labelled with its
+// conductance, the largest ones first. A sheet above or below the panel's
+// depths (at the surface, or far below what the other models reach) is
+// marked at the panel's edge, its label saying where it is.
+constexpr double ThinnestSheet = 1.0;
+constexpr double WidestSheet = 5.0;
+
+QString ConductanceText(double tau) {
+  if (!std::isfinite(tau)) return QStringLiteral("perfect conductor");
+  return QString::number(tau, 'g', 3) + QStringLiteral(" S");
+}
+
+void AddSheets(TPlotContent &content, TPlotSeries &s, const TInterpretedModel &m) {
+  s.Style = TSeriesStyle::Marks;
+  double lo = INFINITY, hi = -INFINITY;
+  for (double tau : m.Conductance)
+    if (std::isfinite(tau) && tau > 0.0) {
+      lo = std::min(lo, std::log10(tau));
+      hi = std::max(hi, std::log10(tau));
+    }
+  std::vector<QString> texts;
+  std::vector<std::size_t> order;
+  for (std::size_t k = 0; k < m.Depth.size() && k < m.Conductance.size(); ++k) {
+    const double tau = m.Conductance[k];
+    const double depth = m.Depth[k];
+    const double shown = std::clamp(depth, content.Y.Min, content.Y.Max);
+    s.Y.push_back(shown);
+    double t = 1.0;
+    if (std::isfinite(tau)) t = hi > lo && tau > 0.0 ? (std::log10(tau) - lo) / (hi - lo) : 0.5;
+    s.Size.push_back(ThinnestSheet + t * (WidestSheet - ThinnestSheet));
+    QString text = ConductanceText(tau);
+    if (shown != depth) text += QStringLiteral(" at %1 m").arg(QString::number(depth, 'g', 3));
+    texts.push_back(text);
+    order.push_back(k);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return m.Conductance[a] > m.Conductance[b]; });
+  for (std::size_t k : order) content.Labels.push_back({s.Y[k], texts[k], m.Colour});
+}
+
 void DrawTable(QPainter &painter, const QRectF &area, const std::vector<TInterpretedModel> &models) {
   const QFontMetricsF fm(painter.font());
   const double rowHeight = fm.height() + 6;
   const QStringList header = ModelTableHeader();
-  const std::vector<double> widths{0.24, 0.12, 0.12, 0.12, 0.40};
+  const std::vector<double> widths{0.22, 0.09, 0.09, 0.09, 0.09, 0.42};
+  const std::optional<double> best = BestPossibleRms(models);
   const auto drawRow = [&](double top, const QStringList &cells, const QColor *swatch) {
     double left = area.left() + 4;
     for (qsizetype c = 0; c < cells.size() && c < static_cast<qsizetype>(widths.size()); ++c) {
@@ -89,7 +139,7 @@ void DrawTable(QPainter &painter, const QRectF &area, const std::vector<TInterpr
   painter.restore();
   double top = area.top() + rowHeight;
   for (const TInterpretedModel &m : models) {
-    drawRow(top, ModelTableRow(m), &m.Colour);
+    drawRow(top, ModelTableRow(m, best), &m.Colour);
     top += rowHeight;
   }
 }
@@ -99,6 +149,7 @@ void DrawTable(QPainter &painter, const QRectF &area, const std::vector<TInterpr
 QColor TeachingModelColour() { return ToQColor(clRed); }
 QColor NiblettBostickColour() { return QColor(0x1B, 0x8A, 0x3C); }
 QColor ObservedPointColour() { return ToQColor(clBlue); }
+QColor WarningColour() { return QColor(0xB0, 0x30, 0x00); }
 
 TSoundingPoints SoundingPoints(const TWorkspace &ws) {
   TSoundingPoints p;
@@ -223,11 +274,15 @@ TPlotContent PhasePanel(const TSoundingPoints &points, const std::vector<TInterp
 TPlotContent ModelPanel(const std::vector<TInterpretedModel> &models) {
   TPlotContent content;
   content.Title = QStringLiteral("Resistivity against depth");
-  std::vector<const std::vector<double> *> xs, ys;
+  // The depths are those of the models with resistivities; sheets set them
+  // only when nothing else is drawn (a deep sheet of a few mS would squeeze
+  // every other model into the panel's top).
+  std::vector<const std::vector<double> *> xs, ys, sheetDepths;
   for (const TInterpretedModel &m : models) {
     for (const auto *v : {&m.Rho, &m.RhoLow, &m.RhoHigh}) xs.push_back(v);
-    ys.push_back(&m.Depth);
+    (m.Shape == TModelShape::Sheets ? sheetDepths : ys).push_back(&m.Depth);
   }
+  if (std::all_of(ys.begin(), ys.end(), [](const std::vector<double> *v) { return v->empty(); })) ys = sheetDepths;
   content.X = DecadeAxis(xs, QStringLiteral("resistivity (ohm.m)"));
   content.Y = DecadeAxis(ys, QStringLiteral("depth (m)"));
   content.Y.Inverted = true;
@@ -254,30 +309,52 @@ TPlotContent ModelPanel(const std::vector<TInterpretedModel> &models) {
         s.X = m.Rho;
         s.Y = m.Depth;
         break;
+      case TModelShape::Sheets: AddSheets(content, s, m); break;
     }
     content.Series.push_back(std::move(s));
   }
   return content;
 }
 
-QStringList ModelTableHeader() {
-  return {QStringLiteral("Model"), QStringLiteral("RMS"), QStringLiteral("RMS rho_a"), QStringLiteral("RMS phase"),
-          QStringLiteral("Note")};
+std::optional<double> BestPossibleRms(const std::vector<TInterpretedModel> &models) {
+  for (const TInterpretedModel &m : models)
+    if (m.Bound && m.Fit && m.Fit->Count > 0) return m.Fit->Rms;
+  return std::nullopt;
 }
 
-QStringList ModelTableRow(const TInterpretedModel &model) {
+QStringList ModelTableHeader() {
+  return {QStringLiteral("Model"),     QStringLiteral("RMS"),        QStringLiteral("RMS rho_a"),
+          QStringLiteral("RMS phase"), QStringLiteral("RMS / best"), QStringLiteral("Note")};
+}
+
+QStringList ModelTableRow(const TInterpretedModel &model, std::optional<double> bestRms) {
   const QString none = QStringLiteral("-");
-  if (!model.Fit) return {model.Name, none, none, none, model.OwnFigure};
+  if (!model.Fit) return {model.Name, none, none, none, none, model.OwnFigure};
   const TMisfit &f = *model.Fit;
-  return {model.Name, f.Count ? Figure(f.Rms) : none, f.RhoCount ? Figure(f.RmsRho) : none,
-          f.PhaseCount ? Figure(f.RmsPhase) : none, model.OwnFigure};
+  const bool ratio = bestRms && !model.Bound && f.Count > 0;
+  return {model.Name,
+          f.Count ? Figure(f.Rms) : none,
+          f.RhoCount ? Figure(f.RmsRho) : none,
+          f.PhaseCount ? Figure(f.RmsPhase) : none,
+          ratio ? RatioFigure(RmsOverBest(f.Rms, *bestRms)) : none,
+          model.OwnFigure};
+}
+
+QString ModelWarnings(const std::vector<TInterpretedModel> &models) {
+  QStringList lines;
+  for (const TInterpretedModel &m : models)
+    if (!m.Warning.isEmpty()) lines << m.Warning;
+  return lines.join(QLatin1Char('\n'));
 }
 
 void DrawInterpretation(QPainter &painter, const QSize &size, const TSoundingPoints &points,
                         const std::vector<TInterpretedModel> &models) {
   const QFontMetricsF fm(painter.font());
+  const QString warnings = ModelWarnings(models);
+  const double warningHeight =
+      warnings.isEmpty() ? 0.0 : (fm.height() + 2) * static_cast<double>(warnings.count(QLatin1Char('\n')) + 1) + 6;
   const double tableHeight = (fm.height() + 6) * static_cast<double>(models.size() + 1) + 8;
-  const double plotsHeight = size.height() - tableHeight;
+  const double plotsHeight = size.height() - tableHeight - warningHeight;
   const double leftWidth = size.width() * 0.6;
   painter.fillRect(QRectF(QPointF(), QSizeF(size)), Qt::white);
   painter.setPen(Qt::black);
@@ -285,8 +362,13 @@ void DrawInterpretation(QPainter &painter, const QSize &size, const TSoundingPoi
   DrawPlot(painter, QRectF(0, plotsHeight * 0.6, leftWidth, plotsHeight * 0.4), PhasePanel(points, models),
            PhaseGridStep);
   DrawPlot(painter, QRectF(leftWidth, 0, size.width() - leftWidth, plotsHeight), ModelPanel(models));
+  if (!warnings.isEmpty()) {
+    painter.setPen(WarningColour());
+    painter.drawText(QRectF(8, plotsHeight + 3, size.width() - 16, warningHeight - 3), Qt::AlignLeft | Qt::AlignVCenter,
+                     warnings);
+  }
   painter.setPen(Qt::black);
-  DrawTable(painter, QRectF(0, plotsHeight + 4, size.width(), tableHeight - 4), models);
+  DrawTable(painter, QRectF(0, plotsHeight + warningHeight + 4, size.width(), tableHeight - 4), models);
 }
 
 }  // namespace orvika::views

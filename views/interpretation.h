@@ -27,6 +27,7 @@ enum class TModelShape {
   Staircase,  // Rho[k] from Depth[k] down to Depth[k + 1]; the last down to the panel's bottom
   Band,       // between RhoLow and RhoHigh over the same layers, Rho (if any) a line through it
   Points,     // Rho[k] at Depth[k] (a transform, not layers)
+  Sheets,     // thin conductors of Conductance[k] at Depth[k], in an insulator: no resistivity
 };
 
 // One model of the sounding: a row of the table, a curve in the rho_a and
@@ -40,12 +41,18 @@ struct TInterpretedModel {
   TModelShape Shape = TModelShape::Staircase;
   std::vector<double> Depth;  // m: layer tops (Depth[0] = 0) or the points' depths
   std::vector<double> Rho, RhoLow, RhoHigh;  // ohm.m
+  std::vector<double> Conductance;           // Sheets: S at each depth; infinite: a perfect conductor
   // A band's line: what Rho is ("P50"); the line's series is "Name BandLine".
   QString BandLine;
   // Through the one misfit (mtdata.h) at the included points; none without a response.
   std::optional<TMisfit> Fit;
   // The method's own figure of merit where it has one, with what it is.
   QString OwnFigure;
+  // The best possible fit of any layered earth: the table measures every
+  // other model's RMS against its RMS.
+  bool Bound = false;
+  // What the window says above the table about this model, when not empty.
+  QString Warning;
 };
 
 // The sounding as the panels draw it: every point, excluded ones marked.
@@ -58,6 +65,7 @@ TSoundingPoints SoundingPoints(const TWorkspace &ws);
 QColor TeachingModelColour();
 QColor NiblettBostickColour();
 QColor ObservedPointColour();
+QColor WarningColour();  // the text of a model's warning
 
 // The periods a response is drawn at: 20 per decade over the points'
 // range, ends included.
@@ -84,9 +92,16 @@ TPlotContent RhoPanel(const TSoundingPoints &points, const std::vector<TInterpre
 TPlotContent PhasePanel(const TSoundingPoints &points, const std::vector<TInterpretedModel> &models);
 TPlotContent ModelPanel(const std::vector<TInterpretedModel> &models);
 
-// The table's columns and a model's cells ("-" where a figure is missing).
+// The RMS of the bound among the models (see TInterpretedModel::Bound),
+// when there is one with a misfit.
+std::optional<double> BestPossibleRms(const std::vector<TInterpretedModel> &models);
+
+// The table's columns and a model's cells ("-" where a figure is missing):
+// "RMS / best" is the model's RMS over bestRms, for every model but the bound.
 QStringList ModelTableHeader();
-QStringList ModelTableRow(const TInterpretedModel &model);
+QStringList ModelTableRow(const TInterpretedModel &model, std::optional<double> bestRms = std::nullopt);
+// Every model's warning, one a line.
+QString ModelWarnings(const std::vector<TInterpretedModel> &models);
 
 // The window's first size and that of the picture orvika-cli plot writes, in logical pixels.
 inline QSize InterpretationPictureSize() { return {1280, 800}; }

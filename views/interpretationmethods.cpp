@@ -3,13 +3,35 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/base/forwardconstants.h"
+#include "core/method/bound.h"
 #include "core/method/response.h"
+#include "core/method/texts.h"
 
 namespace orvika::views {
 
 namespace {
 
 constexpr double ChosenMarkerRadius = 6.0;
+// The warning names at most this many periods.
+constexpr std::size_t WarningPeriods = 3;
+
+bool Wanted(const std::vector<std::string> &keys, const char *key) {
+  return keys.empty() || std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// "No layered earth fits ... Most of the misfit is at 0.01 s (40 %), ...".
+QString NotOneDimensionalWarning(const TMethodResults &results) {
+  const TDplusResult &best = results.Best;
+  QStringList periods;
+  for (const TPeriodShare &p : LargestMisfitPeriods(results.Data, best.Response, WarningPeriods))
+    periods << QStringLiteral("%1 s (%2 %)").arg(QString::number(p.Period, 'g', 3)).arg(std::lround(100.0 * p.Share));
+  QString text = QStringLiteral("Best possible RMS %1. ").arg(QString::number(best.Misfit.Rms, 'f', 3)) +
+                 QString::fromUtf8(texts::NotOneDimensionalText) + QLatin1Char('.');
+  if (!periods.isEmpty())
+    text += QStringLiteral(" Most of the misfit is at %1.").arg(periods.join(QStringLiteral(", ")));
+  return text;
+}
 
 QString Figure(double v) { return QString::number(v, 'g', 4); }
 
@@ -19,11 +41,68 @@ QString SmoothModelName() { return QStringLiteral("Smooth model"); }
 QColor SmoothModelColour() { return QColor(0x8E, 0x44, 0xAD); }
 QString ComputingNote() { return QStringLiteral("computing..."); }
 
-TMethodResults ComputeMethods(const TMtData &data) {
+QString BestFitModelName() { return QStringLiteral("Best possible fit (D+)"); }
+QColor BestFitModelColour() { return QColor(0xE6, 0x7E, 0x22); }
+std::vector<std::string> BackgroundModelKeys() { return {SmoothModelKey, BestFitModelKey}; }
+
+TMethodResults ComputeMethods(const TMtData &data, const std::vector<std::string> &keys) {
   TMethodResults r;
   r.Data = data;
-  r.Smooth = RunOccam(data, TOccamSettings{});
+  for (const std::string &key : BackgroundModelKeys())
+    if (Wanted(keys, key.c_str())) r.Keys.push_back(key);
+  if (Wanted(keys, BestFitModelKey)) r.Best = BestPossibleFit(data);
+  if (Wanted(keys, SmoothModelKey)) r.Smooth = RunOccam(data, TOccamSettings{});
   return r;
+}
+
+TInterpretedModel BestFitModel(const TMethodResults &results) {
+  const TDplusResult &fit = results.Best;
+  TInterpretedModel m;
+  m.Name = BestFitModelName();
+  m.Colour = BestFitModelColour();
+  m.Shape = TModelShape::Sheets;
+  m.Bound = true;
+  if (!fit.Ok) {
+    m.OwnFigure = QString::fromStdString(fit.Message);
+    return m;
+  }
+  for (const TSheet &sheet : fit.Model.Sheets) {
+    m.Depth.push_back(sheet.Depth);
+    m.Conductance.push_back(sheet.Conductance);
+  }
+  if (fit.Model.ConductorBelow) {
+    m.Depth.push_back(fit.Model.ConductorDepth);
+    m.Conductance.push_back(INFINITY);
+  }
+  m.ResponsePeriod = ResponsePeriods(results.Data.Period);
+  for (double period : m.ResponsePeriod) {
+    const double omega = ForwardAngularFrequency(period);
+    double rho = NAN, phase = NAN;
+    ApparentFromAdmittance(Admittance(fit.Spectrum, omega), omega, rho, phase);
+    m.ResponseRho.push_back(rho);
+    m.ResponsePhase.push_back(phase);
+  }
+  m.Fit = fit.Misfit;
+  m.OwnFigure = QStringLiteral("least RMS of any layered earth: %1 thin sheets%2")
+                    .arg(fit.Model.Sheets.size())
+                    .arg(fit.Model.ConductorBelow ? QStringLiteral(" over a perfect conductor") : QString());
+  if (fit.Misfit.Rms > texts::NotOneDimensionalRms) m.Warning = NotOneDimensionalWarning(results);
+  return m;
+}
+
+std::vector<TInterpretedModel> BackgroundModels(const std::optional<TMethodResults> &results) {
+  std::vector<TInterpretedModel> models;
+  if (!results) {
+    models.push_back(PendingModel(SmoothModelName(), SmoothModelColour()));
+    models.push_back(PendingModel(BestFitModelName(), BestFitModelColour()));
+    return models;
+  }
+  const auto has = [&](const char *key) {
+    return std::find(results->Keys.begin(), results->Keys.end(), key) != results->Keys.end();
+  };
+  if (has(SmoothModelKey)) models.push_back(SmoothModel(*results));
+  if (has(BestFitModelKey)) models.push_back(BestFitModel(*results));
+  return models;
 }
 
 TInterpretedModel PendingModel(const QString &name, const QColor &colour) {

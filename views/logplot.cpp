@@ -114,9 +114,45 @@ QPainterPath Polyline(const TMap &map, const std::vector<double> &x, const std::
   return path;
 }
 
+void DrawMarks(QPainter &p, const TMap &map, const TPlotSeries &s) {
+  const double left = map.Frame.right() - MarkLength(map.Frame.width());
+  for (std::size_t i = 0; i < s.Y.size(); ++i) {
+    if (!Usable(s.Y[i], map.Content.Y.Log)) continue;
+    const double width = i < s.Size.size() && s.Size[i] > 0.0 ? s.Size[i] : 1.0;
+    p.setPen(QPen(s.Colour, width, Qt::SolidLine, Qt::FlatCap));
+    const double y = map.Y(s.Y[i]);
+    p.drawLine(QPointF(left, y), QPointF(map.Frame.right(), y));
+  }
+}
+
+}  // namespace
+
+double MarkLength(double frameWidth) { return std::min(48.0, frameWidth / 5.0); }
+
+namespace {
+
+void DrawLabels(QPainter &p, const TMap &map) {
+  const QFontMetricsF fm(p.font());
+  std::vector<QRectF> drawn;
+  for (const TPlotLabel &label : map.Content.Labels) {
+    if (!Usable(label.Y, map.Content.Y.Log)) continue;
+    const double width = fm.horizontalAdvance(label.Text) + 6;
+    const double right = map.Frame.right() - MarkLength(map.Frame.width()) - 3;
+    QRectF box(right - width, map.Y(label.Y) - fm.height() / 2, width, fm.height());
+    // Inside the frame, nudged in at its top and bottom.
+    box.moveTop(std::clamp(box.top(), map.Frame.top() + 1, map.Frame.bottom() - box.height() - 1));
+    if (std::any_of(drawn.begin(), drawn.end(), [&](const QRectF &r) { return r.intersects(box); })) continue;
+    drawn.push_back(box);
+    p.fillRect(box, QColor(255, 255, 255, 210));
+    p.setPen(QPen(label.Colour, 0));
+    p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, label.Text);
+  }
+}
+
 void DrawSeries(QPainter &p, const TMap &map, const TPlotSeries &s) {
   switch (s.Style) {
     case TSeriesStyle::Points: DrawPoints(p, map, s); break;
+    case TSeriesStyle::Marks: DrawMarks(p, map, s); break;
     case TSeriesStyle::Line:
       p.setPen(QPen(s.Colour, 2.0));
       p.drawPath(Polyline(map, s.X, s.Y));
@@ -264,6 +300,7 @@ void DrawPlot(QPainter &painter, const QRectF &area, const TPlotContent &content
       if (s.Style == TSeriesStyle::Band) DrawSeries(painter, map, s);
     for (const TPlotSeries &s : content.Series)
       if (s.Style != TSeriesStyle::Band) DrawSeries(painter, map, s);
+    DrawLabels(painter, map);
     painter.restore();
     painter.setPen(QPen(Qt::black, 1.0));
     painter.setBrush(Qt::NoBrush);
@@ -281,6 +318,10 @@ std::string PlotCsv(const TPlotContent &content) {
              CsvNumber(low) + QLatin1Char(',') + CsvNumber(high) + QLatin1Char('\n');
     };
     const double none = std::numeric_limits<double>::quiet_NaN();
+    if (s.Style == TSeriesStyle::Marks) {
+      for (double y : s.Y) row(none, y, none, none);
+      continue;
+    }
     for (std::size_t i = 0; i < s.X.size() && i < s.Y.size(); ++i)
       row(s.X[i], s.Y[i], i < s.Low.size() ? s.Low[i] : none, i < s.High.size() ? s.High[i] : none);
     for (std::size_t i = 0; i < s.X2.size() && i < s.Y2.size(); ++i) row(s.X2[i], s.Y2[i], none, none);

@@ -27,6 +27,7 @@ enum class TSeriesStyle {
   Points,  // markers, with error bars where Low/High are given
   Line,    // a polyline through the points, broken where a value is missing
   Band,    // the area between (X, Y) and (X2, Y2), both polylines
+  Marks,   // a short horizontal mark at the frame's right edge at each Y (X unused), Size[i] its width in pixels
 };
 
 struct TPlotSeries {
@@ -40,16 +41,29 @@ struct TPlotSeries {
   std::vector<double> Size;       // Points: each marker's radius in pixels, or empty (the usual)
 };
 
+// A text at the height Y, just left of the marks at the frame's right edge
+// (a mark's label).
+struct TPlotLabel {
+  double Y = 0.0;
+  QString Text;
+  QColor Colour;
+};
+
 struct TPlotContent {
   QString Title;
   TPlotAxis X, Y;
   std::vector<TPlotSeries> Series;
+  // Drawn in order: a label that would overlap one drawn before it is left
+  // out, so the most important come first.
+  std::vector<TPlotLabel> Labels;
   bool Legend = false;  // the series' names in a box at the frame's lower right
 };
 
 // The smallest whole-decade range [10^a, 10^b] (a < b) holding every
 // positive finite value; 1..10 when there is none.
 TPlotAxis DecadeAxis(const std::vector<const std::vector<double> *> &values, const QString &caption);
+// The length of a mark (TSeriesStyle::Marks) in a frame of that width.
+double MarkLength(double frameWidth);
 // A linear axis from 0 to a round number at or above max (1 when max is not
 // positive), its grid 1, 2 or 5 times a power of ten apart (about five lines).
 TPlotAxis ZeroBasedAxis(double max, const QString &caption);
@@ -65,7 +79,8 @@ QRectF PlotFrame(const QRectF &area);
 // linear axis.
 void DrawPlot(QPainter &painter, const QRectF &area, const TPlotContent &content, double linearStep = 15.0);
 
-// The plot's data as CSV: series,x,y,low,high (empty where none).
+// The plot's data as CSV: series,x,y,low,high (empty where none; a mark
+// has no x).
 std::string PlotCsv(const TPlotContent &content);
 
 }  // namespace orvika::views

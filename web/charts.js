@@ -13,11 +13,20 @@ const Charts = (() => {
     return node;
   }
 
-  // Whole decades between min and max (log10 values), at most about 10 labels.
+  // Whole decades between min and max (log10 values), at most about 10
+  // labels; over less than about two decades also 2 and 5 times each.
   function logTicks(lo, hi) {
     const first = Math.ceil(lo - 1e-9), last = Math.floor(hi + 1e-9);
     const every = Math.max(1, Math.ceil((last - first + 1) / 10));
     const ticks = [];
+    if (hi - lo < 2.2) {
+      for (let k = Math.floor(lo); k <= Math.ceil(hi); ++k)
+        for (const m of [1, 2, 5]) {
+          const t = k + Math.log10(m);
+          if (t >= lo - 1e-9 && t <= hi + 1e-9) ticks.push(t);
+        }
+      return ticks;
+    }
     for (let k = first; k <= last; k += every) ticks.push(k);
     return ticks;
   }
@@ -32,10 +41,13 @@ const Charts = (() => {
     return ticks;
   }
 
-  // 10^k as the page writes it: plain between 0.001 and 100000, else 1E+k.
-  function decadeText(k) {
-    if (k >= -3 && k <= 5) return String(Number(Math.pow(10, k).toPrecision(1)));
-    return '1E' + (k < 0 ? '-' : '+') + String(Math.abs(k));
+  // 10^t as the page writes it: plain between 0.001 and 100000, else 1E+k
+  // (2E+k, 5E+k).
+  function decadeText(t) {
+    const k = Math.floor(t + 1e-9);
+    const m = Math.round(Math.pow(10, t - k));
+    if (k >= -3 && k <= 5) return String(Number((m * Math.pow(10, k)).toPrecision(1)));
+    return m + 'E' + (k < 0 ? '-' : '+') + String(Math.abs(k));
   }
 
   // Padded range of finite values (log10 when log), never empty.

@@ -161,8 +161,12 @@
       layers: [{ type: 'line', points: points.map((p) => [p.x, p.y]), colour: Colour.rms, width: 1.5 },
         { type: 'points', points, colour: Colour.rms }],
     });
+  }
+
+  // The RMS list as the window's "Tabulated values" and orvika-cli print it.
+  function fillRmsList() {
     const list = $('rms-list');
-    list.replaceChildren(...rms.map((v, i) => {
+    list.replaceChildren(...doc.rms.map((v, i) => {
       const item = document.createElement('li');
       item.textContent = doc.tables.rms[i];
       item.dataset.value = String(v);
@@ -187,19 +191,42 @@
     }));
   }
 
+  // The best possible RMS of any layered earth (orvika-cli invert --bound's
+  // figures), the teaching model's and the smooth model's beside it.
+  function fillBound() {
+    const box = $('bound');
+    const lines = [];
+    const b = doc.bound;
+    const best = b.ok ? b : smooth && smooth.ok && smooth.bound.ok ? smooth.bound : null;
+    if (best) lines.push(`best possible RMS (rho_a and phase) ${best.best_rms.toFixed(4)}`);
+    else lines.push(`best possible RMS: ${b.message}`);
+    if (b.ok) lines.push(`teaching model RMS (rho_a and phase) ${b.model_rms.toFixed(4)}, ${b.ratio.toFixed(3)} times the best`);
+    if (smooth && smooth.ok && smooth.bound.ok)
+      lines.push(`smooth model RMS (rho_a and phase) ${smooth.bound.model_rms.toFixed(4)}, ${smooth.bound.ratio.toFixed(3)} times the best`);
+    if (best && best.note) lines.push(best.note);
+    box.replaceChildren(...lines.map((t) => {
+      const line = document.createElement('div');
+      line.textContent = t;
+      return line;
+    }));
+  }
+
   function updateButtons() {
     const ready = doc.ready && !settingsChanged;
     $('one-step').disabled = !ready;
     $('five-steps').disabled = !ready;
   }
 
+  // The texts first: they settle the boxes the charts are sized to.
   function drawAll() {
+    fillRmsList();
+    fillModelTable();
+    fillBound();
+    updateButtons();
     drawRho();
     drawPhase();
     drawModel();
     drawRms();
-    fillModelTable();
-    updateButtons();
   }
 
   function fillSettings(initialRho) {

@@ -102,6 +102,23 @@ std::string JsonString(std::string_view text) {
   return out;
 }
 
+void JsonBound(TJsonWriter &w, const TModelBound &bound) {
+  std::string &t = w.Text;
+  w.Key("bound");
+  t += "{";
+  if (bound.Ok) {
+    w.NumberField("bound", "best_rms", bound.BestRms);
+    t += ", ";
+    w.NumberField("bound", "model_rms", bound.ModelRms);
+    t += ", ";
+    w.NumberField("bound", "rms_over_best", bound.Ratio);
+  } else {
+    w.Key("refused");
+    t += JsonString(bound.Message);
+  }
+  t += "},\n  ";
+}
+
 void JsonSoundingData(TJsonWriter &w, const TWorkspace &ws) {
   std::string &t = w.Text;
   w.Key("data");
@@ -225,21 +242,7 @@ std::string InversionJson(const TWorkspace &ws, const TInversionRun &run) {
   }
   t += "],\n  ";
 
-  if (run.Bound) {
-    w.Key("bound");
-    t += "{";
-    if (run.Bound->Ok) {
-      w.NumberField("bound", "best_rms", run.Bound->BestRms);
-      t += ", ";
-      w.NumberField("bound", "model_rms", run.Bound->ModelRms);
-      t += ", ";
-      w.NumberField("bound", "rms_over_best", run.Bound->Ratio);
-    } else {
-      w.Key("refused");
-      t += JsonString(run.Bound->Message);
-    }
-    t += "},\n  ";
-  }
+  if (run.Bound) JsonBound(w, *run.Bound);
   FinishJson(w);
   return w.Text;
 }

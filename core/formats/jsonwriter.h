@@ -61,4 +61,8 @@ inline std::string NonFiniteNotes(const TJsonWriter &w) {
 // (null where a point has none), then "points_without_phase".
 void JsonSoundingData(TJsonWriter &w, const TWorkspace &ws);
 
+// The "bound" member (--bound): best_rms, model_rms and rms_over_best, or
+// "refused" with the reason; ends with the separator of the next member.
+void JsonBound(TJsonWriter &w, const TModelBound &bound);
+
 }  // namespace orvika

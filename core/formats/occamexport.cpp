@@ -122,6 +122,7 @@ std::string OccamJson(const TWorkspace &ws, const TOccamJsonRun &run) {
   w.Key("suggested_target");
   t += r.Outcome == TOccamOutcome::TargetNotMet ? ExactNumber(r.SuggestedTarget) : "null";
   t += ",\n  ";
+  if (run.Bound) JsonBound(w, *run.Bound);
   const std::string notes = NonFiniteNotes(w);
   w.Key("non_finite");
   t += notes;

@@ -3,6 +3,7 @@
 // with the smooth model's own numbers, and the model and response as CSV.
 #pragma once
 #include <string>
+#include "core/method/bound.h"
 #include "core/method/mtdata.h"
 #include "core/method/occam.h"
 #include "core/method/workspace.h"
@@ -14,6 +15,7 @@ struct TOccamJsonRun {
   TOccamSettings Settings;
   const TMtData *Data = nullptr;  // the points fitted
   const TOccamResult *Result = nullptr;
+  const TModelBound *Bound = nullptr;  // with --bound: written as "bound"
 };
 
 // ws holds the sounding as installed, with its include flags.

@@ -1,6 +1,8 @@
 #include "core/method/bound.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "core/method/dplus.h"
 #include "core/method/workspace.h"
@@ -20,12 +22,18 @@ TBound BestPossibleMisfit(const TMtData &data, const TErrorFloors &floors, TData
 }
 
 TModelBound CompareResponseWithBound(const TMtData &data, const TResponse &response, const TErrorFloors &floors) {
+  if (response.RhoApp.size() != data.Size() || response.Phase.size() != data.Size())
+    return CompareResponseWithBound(data, response, TBound{}, floors);
+  return CompareResponseWithBound(data, response, BestPossibleMisfit(data, floors), floors);
+}
+
+TModelBound CompareResponseWithBound(const TMtData &data, const TResponse &response, const TBound &best,
+                                     const TErrorFloors &floors) {
   TModelBound b;
   if (response.RhoApp.size() != data.Size() || response.Phase.size() != data.Size()) {
     b.Message = "There is no model of these data to compare";
     return b;
   }
-  const TBound best = BestPossibleMisfit(data, floors);
   b.Ok = best.Ok;
   b.Message = best.Message;
   if (!b.Ok) return b;
@@ -45,6 +53,24 @@ TModelBound CompareWithBound(const TMtData &data, const TLayeredModel &model, co
 TModelBound WorkspaceBound(const TWorkspace &ws) {
   const TMtData data = IncludedMtData(ws);
   return CompareResponseWithBound(data, WorkspaceModelResponse(ws, data.Period));
+}
+
+std::vector<TPeriodShare> LargestMisfitPeriods(const TMtData &data, const TResponse &response, std::size_t count,
+                                               const TErrorFloors &floors) {
+  if (response.RhoApp.size() != data.Size() || response.Phase.size() != data.Size()) return {};
+  const std::vector<double> chi2 =
+      Chi2ByPoint(WeighData(data, TDataUse::Both, floors), response.RhoApp, response.Phase, data.Size());
+  const double total = std::accumulate(chi2.begin(), chi2.end(), 0.0);
+  if (!(total > 0.0) || !std::isfinite(total)) return {};
+  std::vector<std::size_t> order(chi2.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return chi2[a] > chi2[b]; });
+  std::vector<TPeriodShare> out;
+  for (std::size_t i : order) {
+    if (out.size() >= count || !(chi2[i] > 0.0)) break;
+    out.push_back({data.Period[i], chi2[i] / total});
+  }
+  return out;
 }
 
 double RmsOverBest(double modelRms, double bestRms) {

@@ -40,10 +40,24 @@ struct TModelBound {
 TModelBound CompareWithBound(const TMtData &data, const TLayeredModel &model, const TErrorFloors &floors = {});
 // The same for a model given by its response at the data's periods.
 TModelBound CompareResponseWithBound(const TMtData &data, const TResponse &response, const TErrorFloors &floors = {});
+// The same with the data's bound already computed (BestPossibleMisfit of
+// the same data and floors), for a caller that compares many models.
+TModelBound CompareResponseWithBound(const TMtData &data, const TResponse &response, const TBound &best,
+                                     const TErrorFloors &floors = {});
 
 // The workspace's model (its response on the workspace's engine) beside the
 // bound of its included points; refused while no model belongs to them.
 TModelBound WorkspaceBound(const TWorkspace &ws);
+
+// The periods that hold most of a response's chi^2: at most count of them,
+// the largest share first, each with its share of the whole (0..1); none
+// when chi^2 is 0.
+struct TPeriodShare {
+  double Period = 0.0;  // s
+  double Share = 0.0;
+};
+std::vector<TPeriodShare> LargestMisfitPeriods(const TMtData &data, const TResponse &response, std::size_t count,
+                                               const TErrorFloors &floors = {});
 
 // model RMS / best RMS; infinite when the best is 0 and the model's is not,
 // 1 when both are 0.

@@ -14,6 +14,12 @@ double Floored(double error, double floor) { return std::isfinite(error) && erro
 
 double RmsOf(double chi2, std::size_t count) { return count > 0 ? std::sqrt(chi2 / static_cast<double>(count)) : 0.0; }
 
+// The normalised residual of one datum against the response.
+double Residual(const TDatum &d, const std::vector<double> &rhoApp, const std::vector<double> &phase) {
+  const double calc = d.IsPhase ? phase[d.Point] : std::log10(rhoApp[d.Point]);
+  return (d.Value - calc) / d.Sigma;
+}
+
 bool SameValues(const std::vector<double> &a, const std::vector<double> &b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -96,8 +102,7 @@ TMisfit Misfit(const std::vector<TDatum> &data, const std::vector<double> &rhoAp
   double chi2Rho = 0.0;
   double chi2Phase = 0.0;
   for (const TDatum &d : data) {
-    const double calc = d.IsPhase ? phase[d.Point] : std::log10(rhoApp[d.Point]);
-    const double r = (d.Value - calc) / d.Sigma;
+    const double r = Residual(d, rhoApp, phase);
     if (d.IsPhase) {
       chi2Phase += r * r;
       ++m.PhaseCount;
@@ -112,6 +117,17 @@ TMisfit Misfit(const std::vector<TDatum> &data, const std::vector<double> &rhoAp
   m.RmsRho = RmsOf(chi2Rho, m.RhoCount);
   m.RmsPhase = RmsOf(chi2Phase, m.PhaseCount);
   return m;
+}
+
+std::vector<double> Chi2ByPoint(const std::vector<TDatum> &data, const std::vector<double> &rhoApp,
+                                const std::vector<double> &phase, std::size_t pointCount) {
+  std::vector<double> out(pointCount, 0.0);
+  for (const TDatum &d : data) {
+    if (d.Point >= pointCount) continue;
+    const double r = Residual(d, rhoApp, phase);
+    out[d.Point] += r * r;
+  }
+  return out;
 }
 
 }  // namespace orvika

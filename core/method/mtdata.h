@@ -94,5 +94,9 @@ struct TMisfit {
 // The misfit of a response (rho_a in ohm.m and phase in degrees per point
 // of the data, same order) against the weighed data.
 TMisfit Misfit(const std::vector<TDatum> &data, const std::vector<double> &rhoApp, const std::vector<double> &phase);
+// The same chi^2 point by point: element i sums the squared normalised
+// residuals of point i's data (0 for a point without any); pointCount points.
+std::vector<double> Chi2ByPoint(const std::vector<TDatum> &data, const std::vector<double> &rhoApp,
+                                const std::vector<double> &phase, std::size_t pointCount);
 
 }  // namespace orvika

@@ -18,31 +18,57 @@ def usable_cores():
     return len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count() or 1
 
 
-def test_python_runs_while_forward_works():
-    # Counted in each thread's own CPU time, which a busy machine does not
-    # inflate: with the GIL held through the calls the main thread could run
-    # only between them (a few ms); released, it runs alongside and gets a
-    # share like the worker's.
+def smooth_sounding(count):
+    period = np.logspace(-3, 3, count)
+    rho_a, phase = orvika.forward([100, 10, 1000], [500, 2000], period)
+    return orvika.Sounding(period, rho_a, np.full(count, 0.05), phase, np.full(count, 1.0))
+
+
+def survey_files(folder, count):
+    try:
+        import pandas  # noqa: F401  imported here, not inside the timed call
+    except ImportError:
+        pass
+    s = smooth_sounding(count)
+    for name in ("one", "two"):
+        lines = [str(count)] + [f"{p!r} {r!r} 0.05" for p, r in zip(s.period, s.rho_a)]
+        (folder / f"{name}.mtx").write_text("\n".join(lines) + "\n")
+    return folder
+
+
+# Each long call with a workload of about a tenth of a second.
+LONG_CALLS = {
+    "forward": lambda tmp: lambda: [orvika.forward(RHO, THICKNESS, PERIOD) for _ in range(3)],
+    "invert": lambda tmp: (lambda s: lambda: orvika.invert(s, engine="fast"))(smooth_sounding(500)),
+    "occam": lambda tmp: (lambda s: lambda: orvika.occam(s, layers=200))(smooth_sounding(200)),
+    "dplus": lambda tmp: (lambda s: lambda: orvika.dplus(s))(smooth_sounding(400)),
+    "ensemble": lambda tmp: (lambda s: lambda: orvika.ensemble(s, iterations=5000, chains=1, jobs=1))(
+        smooth_sounding(200)),
+    "survey": lambda tmp: (lambda f: lambda: orvika.survey(f, jobs=1))(survey_files(tmp, 400)),
+}
+
+
+@pytest.mark.parametrize("name", LONG_CALLS)
+def test_python_runs_while_a_long_call_works(tmp_path, name):
+    # Counted in CPU time, which a busy machine does not inflate: the main
+    # thread's own, and the process's less the main thread's (the caller's,
+    # or the survey's pool's while the caller waits). With the GIL held
+    # through the call the main thread could run only before and after it
+    # (a few ms); released, it runs alongside and gets a share like the
+    # worker's.
+    call = LONG_CALLS[name](tmp_path)
     done = threading.Event()
-    worker_cpu = []
-
-    def work():
-        start = time.thread_time()
-        for _ in range(3):
-            orvika.forward(RHO, THICKNESS, PERIOD)
-        worker_cpu.append(time.thread_time() - start)
-        done.set()
-
-    worker = threading.Thread(target=work)
-    start = time.thread_time()
+    worker = threading.Thread(target=lambda: (call(), done.set()))
+    process, main = time.process_time(), time.thread_time()
     worker.start()
     spins = 0
     while not done.is_set():
         spins += 1
-    main_cpu = time.thread_time() - start
+    main_cpu = time.thread_time() - main
+    others_cpu = time.process_time() - process - main_cpu
     worker.join()
-    assert worker_cpu[0] > 0.1, "the model is too small to tell"
-    assert main_cpu > 0.3 * worker_cpu[0], (main_cpu, worker_cpu[0], spins)
+    assert others_cpu > 0.05, "the workload is too small to tell"
+    assert main_cpu > 0.3 * others_cpu, (main_cpu, others_cpu, spins)
 
 
 def test_two_threads_forward_faster_than_one():

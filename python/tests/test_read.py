@@ -89,3 +89,17 @@ def test_sounding_refuses_values_outside_the_domain(kwargs, message):
     args = {"period": [1, 2], "rho_a": [10, 20], "error": [0.05, 0.05], **kwargs}
     with pytest.raises(ValueError, match=message):
         orvika.Sounding(**args)
+
+
+def test_nothing_prints(files, capfd):
+    # At the level of the file descriptors: core's streams and C's stdio too.
+    s = orvika.read(files["edi"])
+    orvika.read(files["example"])
+    orvika.invert(s, steps=2, auto_exclude=True, bound=True)
+    orvika.occam(files["second"], layers=10)
+    orvika.dplus(s)
+    orvika.survey(files["folder"], steps=1, jobs=2)
+    orvika.ensemble(s, iterations=200, chains=1, jobs=1)
+    with pytest.raises(ValueError):
+        orvika.invert(files["example"], max_error=0.01)
+    assert capfd.readouterr() == ("", "")

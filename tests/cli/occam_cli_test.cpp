@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -95,6 +96,44 @@ TEST(OccamCli, ASoundingWithoutPhasesIsFittedByRhoAloneAndSaysSo) {
   EXPECT_EQ(doc["data_used"].toString(), "rho");
   EXPECT_TRUE(doc["response"].toArray().first().toObject()["observed_phase"].isNull());
   EXPECT_EQ(doc["rms_phase"].toDouble(), 0.0);
+}
+
+// --bound: the best possible RMS, the smooth model's RMS in the one misfit
+// of rho_a and phase and their ratio, in the text and the JSON alike. With
+// both kinds of data fitted model_rms is the smooth model's own final RMS;
+// fitted by rho_a alone it is not (its phases count too). Without phases there
+// is no bound, and the run still succeeds.
+TEST(OccamCli, BoundAddsTheBestRmsAndTheRatio) {
+  const std::string station = NoisyStation();
+  const QJsonObject both = Json(RunCli({"occam", station, "--json", "--layers", "30", "--bound"}));
+  const QJsonObject bound = both["bound"].toObject();
+  const double best = bound["best_rms"].toDouble(), model = bound["model_rms"].toDouble();
+  EXPECT_GT(best, 0.0);
+  EXPECT_DOUBLE_EQ(model, both["rms"].toArray().last().toDouble());
+  EXPECT_LE(best, model);
+  EXPECT_DOUBLE_EQ(bound["rms_over_best"].toDouble(), model / best);
+  EXPECT_FALSE(Json(RunCli({"occam", station, "--json", "--layers", "30"})).contains("bound"));
+
+  const TRun text = RunCli({"occam", station, "--layers", "30", "--bound"});
+  ASSERT_EQ(text.Code, 0) << text.Err;
+  const auto lines = Lines(text.Out);
+  ASSERT_GE(lines.size(), 3u);
+  char figure[32];
+  std::snprintf(figure, sizeof figure, "%.4f", best);
+  EXPECT_EQ(lines[lines.size() - 3], std::string("best possible RMS (rho_a and phase) ") + figure);
+  std::snprintf(figure, sizeof figure, "%.3f", model / best);
+  EXPECT_EQ(lines.back(), std::string("model RMS / best RMS ") + figure);
+
+  const QJsonObject rho = Json(RunCli({"occam", station, "--json", "--layers", "30", "--use", "rho", "--bound"}));
+  EXPECT_DOUBLE_EQ(rho["bound"].toObject()["best_rms"].toDouble(), best);
+  EXPECT_NE(rho["bound"].toObject()["model_rms"].toDouble(), rho["rms"].toArray().last().toDouble());
+  EXPECT_LE(best, rho["bound"].toObject()["model_rms"].toDouble());
+
+  const TRun none = RunCli({"occam", SoundingWithoutPhases(), "--json", "--bound"});
+  ASSERT_EQ(none.Code, 0) << none.Err;
+  EXPECT_NE(Json(none)["bound"].toObject()["refused"].toString().indexOf("needs phases"), -1) << none.Out;
+  const TRun noneText = RunCli({"occam", SoundingWithoutPhases(), "--bound"});
+  EXPECT_NE(noneText.Out.find("best possible RMS: The best possible fit needs phases"), std::string::npos);
 }
 
 TEST(OccamCli, ATargetOutOfReachIsSaidWithTheLeastRmsAndATargetToTry) {

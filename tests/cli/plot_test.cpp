@@ -78,7 +78,7 @@ TEST_F(Plot, Refusals) {
   const std::vector<Case> cases{
       {{"--example"}, 1, "plot needs --out PICTURE"},
       {{"--example", "--out", Path("p.gif")}, 1, ".png, .svg or .pdf"},
-      {{"--example", "--out", Path("p.png"), "--models", "smooth"}, 1, "\"smooth\" is not a model; give some of teaching, nb"},
+      {{"--example", "--out", Path("p.png"), "--models", "occam"}, 1, "\"occam\" is not a model; give some of teaching, nb, smooth, dplus"},
       {{"--example", "--out", Path("p.png"), "--models", "nb,nb"}, 1, "\"nb\" is given twice"},
       {{"--out", Path("p.png")}, 1, "plot needs one sounding FILE or --example"},
       {{Path("missing.mtx"), "--out", Path("p.png")}, 2, "missing.mtx"},

@@ -272,3 +272,40 @@ TEST(RmsOverBest, Cases) {
 
 }  // namespace
 }  // namespace orvika
+
+namespace orvika {
+namespace {
+
+// Three points of 100 ohm.m (5 %, phase 45 +- 3 degrees) against a response
+// of 100 ohm.m with the phases 45, 51 and 33: chi^2 is 0, 4 and 16 point by
+// point, so the periods come out 3 s (16/20) then 2 s (4/20), and a point
+// that fits is never named.
+TEST(LargestMisfitPeriods, ByHand) {
+  TMtData data;
+  data.Period = {1.0, 2.0, 3.0};
+  data.RhoApp = {100.0, 100.0, 100.0};
+  data.RhoError = {0.05, 0.05, 0.05};
+  data.Phase = {45.0, 45.0, 45.0};
+  data.PhaseError = {3.0, 3.0, 3.0};
+  TResponse r;
+  r.RhoApp = {100.0, 100.0, 100.0};
+  r.Phase = {45.0, 51.0, 33.0};
+  const std::vector<double> chi2 = Chi2ByPoint(WeighData(data, TDataUse::Both, {}), r.RhoApp, r.Phase, 3);
+  ASSERT_EQ(chi2.size(), 3u);
+  EXPECT_EQ(chi2[0], 0.0);
+  EXPECT_NEAR(chi2[1], 4.0, 1e-12);
+  EXPECT_NEAR(chi2[2], 16.0, 1e-12);
+  const auto shares = LargestMisfitPeriods(data, r, 5);
+  ASSERT_EQ(shares.size(), 2u);
+  EXPECT_EQ(shares[0].Period, 3.0);
+  EXPECT_NEAR(shares[0].Share, 16.0 / 20.0, 1e-12);
+  EXPECT_EQ(shares[1].Period, 2.0);
+  EXPECT_NEAR(shares[1].Share, 4.0 / 20.0, 1e-12);
+  EXPECT_EQ(LargestMisfitPeriods(data, r, 1).size(), 1u);
+  r.Phase = {45.0, 45.0, 45.0};
+  EXPECT_TRUE(LargestMisfitPeriods(data, r, 5).empty());
+  EXPECT_TRUE(LargestMisfitPeriods(data, TResponse{}, 5).empty());
+}
+
+}  // namespace
+}  // namespace orvika

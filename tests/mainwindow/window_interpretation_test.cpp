@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QSpinBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QFile>
 #include <QSettings>
@@ -60,6 +62,37 @@ const orvika::views::TPlotSeries *SeriesNamed(TInterpretationPanel *panel, const
 QString Cell(TInterpretationWindow *w, int row, int column) {
   auto *table = w->findChild<QTableWidget *>(QStringLiteral("InterpretationTable"));
   return table && table->item(row, column) ? table->item(row, column)->text() : QString();
+}
+
+// The table's column of that heading, or -1.
+int ColumnOf(TInterpretationWindow *w, const QString &heading) {
+  auto *table = w->findChild<QTableWidget *>(QStringLiteral("InterpretationTable"));
+  for (int c = 0; table && c < table->columnCount(); ++c)
+    if (table->horizontalHeaderItem(c) && table->horizontalHeaderItem(c)->text() == heading) return c;
+  return -1;
+}
+QString Cell(TInterpretationWindow *w, int row, const char *heading) {
+  return Cell(w, row, ColumnOf(w, QString::fromLatin1(heading)));
+}
+
+// A sounding file of a three-layer earth's response at 25 periods (5 %
+// errors, the matching phase errors), with the phases of five periods from
+// 10^0.75 to 10^1.75 s moved by shift degrees, up and down in turn: 0 gives
+// data of a layered earth, 10 data no layered earth fits.
+QByteArray LayeredSoundingFile(double shift) {
+  const std::vector<double> rho{100.0, 10.0, 1000.0}, thickness{400.0, 1600.0};
+  std::vector<double> periods;
+  for (int i = 0; i < 25; ++i) periods.push_back(std::pow(10.0, -3.0 + 6.0 * i / 24.0));
+  orvika::TResponse r;
+  orvika::ForwardResponse(orvika::TForwardEngine::Fast, periods, rho, thickness, r);
+  QByteArray text = QByteArray::number(static_cast<int>(periods.size())) + "\n";
+  for (std::size_t i = 0; i < periods.size(); ++i) {
+    const double phase = r.Phase[i] + (i >= 15 && i < 20 ? (i % 2 ? shift : -shift) : 0.0);
+    text += QByteArray::number(periods[i], 'g', 17) + " " + QByteArray::number(r.RhoApp[i], 'g', 17) + " 0.05 " +
+            QByteArray::number(phase, 'g', 17) + " " + QByteArray::number(orvika::PhaseFloorFor(0.05), 'g', 17) +
+            "\n";
+  }
+  return text;
 }
 
 }  // namespace
@@ -141,11 +174,12 @@ class WindowInterpretationTest : public QObject {
     TInterpretationWindow *w = form->InterpretationWindow();
     QVERIFY(w && w->isVisible());
     // A loaded file has no teaching model until a start: the transform,
-    // the smooth model and the ensemble (not run).
-    QCOMPARE(w->Models().size(), std::size_t{3});
+    // the smooth model, the best possible fit and the ensemble (not run).
+    QCOMPARE(w->Models().size(), std::size_t{4});
     QCOMPARE(Cell(w, 0, 0), QStringLiteral("Niblett-Bostick"));
     QCOMPARE(Cell(w, 1, 0), QStringLiteral("Smooth model"));
-    QCOMPARE(Cell(w, 2, 0), QStringLiteral("Ensemble"));
+    QCOMPARE(Cell(w, 2, 0), QStringLiteral("Best possible fit (D+)"));
+    QCOMPARE(Cell(w, 3, 0), QStringLiteral("Ensemble"));
 
     // A plain FILE opens no window.
     CloseWindow(form);
@@ -195,10 +229,18 @@ class WindowInterpretationTest : public QObject {
     const double expected = ws.Rms * std::numbers::ln10 / 0.05;
     QVERIFY2(std::abs(teaching.Fit->RmsRho - expected) < 1e-9 * expected,
              qPrintable(QStringLiteral("%1 vs %2").arg(teaching.Fit->RmsRho).arg(expected)));
-    QCOMPARE(Cell(w, 0, 2), QString::number(teaching.Fit->RmsRho, 'f', 3));
-    QVERIFY(Cell(w, 0, 4).contains(QString::number(ws.Rms, 'f', 3)));
-    // The example has no phases: no phase figure.
-    QCOMPARE(Cell(w, 0, 3), QStringLiteral("-"));
+    QCOMPARE(Cell(w, 0, "RMS rho_a"), QString::number(teaching.Fit->RmsRho, 'f', 3));
+    QVERIFY(Cell(w, 0, "Note").contains(QString::number(ws.Rms, 'f', 3)));
+    // The example has no phases: no phase figure, no best possible fit and
+    // so no ratio to it.
+    QCOMPARE(Cell(w, 0, "RMS phase"), QStringLiteral("-"));
+    QTRY_VERIFY(!w->Computing());
+    const int best = RowOf(w, QStringLiteral("Best possible fit (D+)"));
+    QVERIFY(best >= 0);
+    QVERIFY2(Cell(w, best, "Note").contains(QStringLiteral("needs phases")), qPrintable(Cell(w, best, "Note")));
+    QCOMPARE(Cell(w, best, "RMS"), QStringLiteral("-"));
+    QCOMPARE(Cell(w, 0, "RMS / best"), QStringLiteral("-"));
+    QVERIFY(!Find<QWidget>(w, "InterpretationWarning")->isVisible());
 
     // A point switched off in the teaching window is marked at once.
     Invoke(form.get(), "Button5Click");
@@ -217,15 +259,15 @@ class WindowInterpretationTest : public QObject {
     const int row = RowOf(w, smooth);
     QVERIFY(row >= 0);
     QVERIFY(w->Computing());
-    QCOMPARE(Cell(w, row, 4), QStringLiteral("computing..."));
-    QCOMPARE(Cell(w, row, 1), QStringLiteral("-"));
+    QCOMPARE(Cell(w, row, "Note"), QStringLiteral("computing..."));
+    QCOMPARE(Cell(w, row, "RMS"), QStringLiteral("-"));
     QTRY_VERIFY(!w->Computing());
     const orvika::views::TInterpretedModel fitted = w->Models().at(static_cast<std::size_t>(row));
     QVERIFY(fitted.Fit);
     QCOMPARE(fitted.Fit->RhoCount, orvika::IncludedMtData(form->Workspace()).Size());
     QVERIFY(fitted.Fit->Rms <= 1.0);  // the example's points are fitted to the target
-    QVERIFY(Cell(w, row, 4).contains(QStringLiteral("target met")));
-    QVERIFY(Cell(w, row, 4).contains(QStringLiteral("no phases")));
+    QVERIFY(Cell(w, row, "Note").contains(QStringLiteral("target met")));
+    QVERIFY(Cell(w, row, "Note").contains(QStringLiteral("no phases")));
     for (const char *name : {"InterpretationRhoPanel", "InterpretationPhasePanel", "InterpretationModelPanel"})
       QVERIFY2(SeriesNamed(Find<TInterpretationPanel>(w, name), smooth), name);
     QCOMPARE(SeriesNamed(Find<TInterpretationPanel>(w, "InterpretationModelPanel"), smooth)->X.size(),
@@ -250,7 +292,7 @@ class WindowInterpretationTest : public QObject {
     Find<TUpDown>(form.get(), "UpDown1")->SetPosition(2);
     Invoke(form.get(), "Button5Click");
     QVERIFY(w->Computing());
-    QCOMPARE(Cell(w, RowOf(w, smooth), 4), QStringLiteral("computing..."));
+    QCOMPARE(Cell(w, RowOf(w, smooth), "Note"), QStringLiteral("computing..."));
     Find<TUpDown>(form.get(), "UpDown1")->SetPosition(3);
     Invoke(form.get(), "Button5Click");
     QTRY_VERIFY(!w->Computing());
@@ -271,9 +313,77 @@ class WindowInterpretationTest : public QObject {
       const orvika::TMtData data = orvika::IncludedMtData(form->Workspace());
       QCOMPARE(smooth.Fit->PhaseCount, data.PhaseCount());
       QVERIFY(smooth.Fit->PhaseCount > 0);
-      QVERIFY2(Cell(w, row, 3) != QStringLiteral("-"), qPrintable(path));
-      QVERIFY(!Cell(w, row, 4).contains(QStringLiteral("no phases")));
+      QVERIFY2(Cell(w, row, "RMS phase") != QStringLiteral("-"), qPrintable(path));
+      QVERIFY(!Cell(w, row, "Note").contains(QStringLiteral("no phases")));
     }
+  }
+
+  // The best possible fit of a sounding with phases: its row, its response
+  // on both data panels, its sheets on the model panel; every other model's
+  // RMS at least its own and, beside it, their ratio. Data of a layered
+  // earth fit (no warning); with phases no layered earth makes, the window
+  // says so and names the shifted periods.
+  void bestPossibleFitBoundsEveryModel_data() {
+    QTest::addColumn<double>("shift");
+    QTest::newRow("layered earth") << 0.0;
+    QTest::newRow("phases no layered earth makes") << 10.0;
+  }
+  void bestPossibleFitBoundsEveryModel() {
+    QFETCH(double, shift);
+    ChooseFile(form.get(), WriteFile(dir->filePath(QStringLiteral("s.txt")), LayeredSoundingFile(shift)));
+    QCOMPARE(form->Workspace().SoundingCount, 25);
+    Invoke(form.get(), "Button3Click");
+    Invoke(form.get(), "Button8Click");
+    TInterpretationWindow *w = Open();
+    const QString name = QStringLiteral("Best possible fit (D+)");
+    QCOMPARE(Cell(w, RowOf(w, name), "Note"), QStringLiteral("computing..."));
+    QTRY_VERIFY(!w->Computing());
+    const int row = RowOf(w, name);
+    QVERIFY(row >= 0);
+    const orvika::views::TInterpretedModel best = w->Models().at(static_cast<std::size_t>(row));
+    QVERIFY(best.Fit);
+    QCOMPARE(best.Fit->Count, std::size_t{50});
+    QCOMPARE(Cell(w, row, "RMS"), QString::number(best.Fit->Rms, 'f', 3));
+    QCOMPARE(Cell(w, row, "RMS / best"), QStringLiteral("-"));
+    int compared = 0;
+    for (std::size_t i = 0; i < w->Models().size(); ++i) {
+      const orvika::views::TInterpretedModel &m = w->Models()[i];
+      if (!m.Fit || m.Bound) continue;
+      QVERIFY2(best.Fit->Rms <= m.Fit->Rms * (1.0 + 1e-9), qPrintable(m.Name));
+      const double ratio = Cell(w, static_cast<int>(i), "RMS / best").toDouble();
+      QVERIFY2(std::abs(ratio / (m.Fit->Rms / best.Fit->Rms) - 1.0) < 1e-3, qPrintable(m.Name));
+      ++compared;
+    }
+    QCOMPARE(compared, 2);  // the teaching and the smooth model
+    for (const char *panel : {"InterpretationRhoPanel", "InterpretationPhasePanel"})
+      QVERIFY2(!SeriesNamed(Find<TInterpretationPanel>(w, panel), name)->X.empty(), panel);
+    auto *model = Find<TInterpretationPanel>(w, "InterpretationModelPanel");
+    const orvika::views::TPlotSeries *sheets = SeriesNamed(model, name);
+    QVERIFY(sheets);
+    QCOMPARE(sheets->Style, orvika::views::TSeriesStyle::Marks);
+    QVERIFY(!sheets->Y.empty());
+    QCOMPARE(sheets->Y.size(), best.Depth.size());
+    QVERIFY(!model->Content().Labels.empty());
+    QVERIFY(model->Content().Labels.front().Text.endsWith(QStringLiteral(" S")) ||
+            model->Content().Labels.front().Text == QStringLiteral("perfect conductor"));
+
+    auto *warning = Find<QLabel>(w, "InterpretationWarning");
+    if (shift == 0.0) {
+      QVERIFY(best.Fit->Rms < 0.1);
+      QVERIFY(!warning->isVisible());
+      return;
+    }
+    QVERIFY(best.Fit->Rms > 1.5);
+    QVERIFY(warning->isVisible());
+    QVERIFY2(warning->text().contains(QStringLiteral("may not be 1-D")), qPrintable(warning->text()));
+    // The periods it names are among the five moved ones.
+    const QRegularExpression named(QStringLiteral("([0-9.e+-]+) s \\("));
+    int periods = 0;
+    for (auto it = named.globalMatch(warning->text()); it.hasNext(); ++periods) {
+      const double period = it.next().captured(1).toDouble();
+      QVERIFY2(period > 5.0 && period < 60.0, qPrintable(warning->text()));
+    }
+    QVERIFY2(periods >= 1, qPrintable(warning->text()));
   }
 
   void panelsSavePicturesAndData() {

@@ -6,9 +6,15 @@
 #include <cmath>
 #include <numbers>
 
+#include <QRegularExpression>
+
 #include "core/method/response.h"
 #include "core/method/workspace.h"
+#include "core/base/random.h"
+#include "core/method/dplus.h"
+#include "tests/core/syntheticsounding.h"
 #include "views/interpretation.h"
+#include "views/interpretationmethods.h"
 
 using namespace orvika;
 using namespace orvika::views;
@@ -199,4 +205,163 @@ TEST(InterpretationPanels, CsvQuotesNamesWithCommas) {
   content.Y.Caption = QStringLiteral("b");
   content.Series.push_back({QStringLiteral("smooth, \"best\""), Qt::red, TSeriesStyle::Line, {1.0}, {2.0}, {}, {}, {}, {}, {}, {}});
   EXPECT_EQ(PlotCsv(content), "series,a,b,low,high\n\"smooth, \"\"best\"\"\",1,2,,\n");
+}
+
+// The best possible fit beside the other models: a sounding of a layered
+// earth without noise, the same with noise, and a real-like one (errors of
+// 2 to 12 % as a field sounding's, noise, and four phases moved by 12
+// degrees, up and down in turn, as no layered earth moves them). The teaching model is the true
+// model; the smooth model is computed as the window computes it.
+namespace {
+
+struct TBoundCase {
+  const char *Name;
+  double Noise;   // in units of the errors
+  bool RealLike;
+};
+
+TWorkspace BoundCaseWorkspace(const TBoundCase &c) {
+  const std::vector<double> rho{300.0, 30.0, 3.0, 500.0}, depth{200.0, 1200.0, 4000.0, 1e9};
+  const std::vector<double> thickness{200.0, 1000.0, 2800.0};
+  const std::vector<double> periods = synthetic::LogPeriods(-3.0, 3.0, 31);
+  TResponse r;
+  TFastForwardScratch scratch;
+  FastResponse(periods, rho, thickness, r, scratch);
+  TWorkspace ws = Workspace(periods, r.RhoApp, r.Phase, rho, depth);
+  TRandom random(7);
+  for (std::size_t i = 0; i < periods.size(); ++i) {
+    const double error = c.RealLike ? 0.02 + 0.1 * static_cast<double>(i % 5) / 4.0 : 0.05;
+    const double phaseError = PhaseFloorFor(error);
+    ws.SoundingError[i + 1] = error;
+    ws.SoundingPhaseError[i + 1] = phaseError;
+    ws.SoundingRhoApp[i + 1] *= std::pow(10.0, c.Noise * random.Normal() * error / std::numbers::ln10);
+    ws.SoundingPhase[i + 1] += c.Noise * random.Normal() * phaseError;
+    if (c.RealLike && i >= 20 && i < 24) ws.SoundingPhase[i + 1] += i % 2 ? 12.0 : -12.0;
+  }
+  return ws;
+}
+
+std::vector<TInterpretedModel> EveryModel(const TWorkspace &ws) {
+  std::vector<TInterpretedModel> models = StandardModels(ws);
+  for (TInterpretedModel &m : BackgroundModels(ComputeMethods(IncludedMtData(ws)))) models.push_back(std::move(m));
+  return models;
+}
+
+const TInterpretedModel *Named(const std::vector<TInterpretedModel> &models, const QString &name) {
+  for (const TInterpretedModel &m : models)
+    if (m.Name == name) return &m;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(InterpretationBound, BestRmsIsAtMostEveryOtherModels) {
+  const std::vector<TBoundCase> cases{
+      {"noise-free", 0.0, false}, {"noisy", 1.0, false}, {"real-like", 1.0, true}};
+  for (const TBoundCase &c : cases) {
+    const std::vector<TInterpretedModel> models = EveryModel(BoundCaseWorkspace(c));
+    const TInterpretedModel *best = Named(models, BestFitModelName());
+    ASSERT_TRUE(best && best->Fit && best->Bound) << c.Name;
+    ASSERT_EQ(BestPossibleRms(models), best->Fit->Rms) << c.Name;
+    int compared = 0;
+    for (const TInterpretedModel &m : models) {
+      if (!m.Fit || m.Bound) continue;
+      // The pole grid's reach: within 1e-4 of a model that fits exactly.
+      EXPECT_LE(best->Fit->Rms, m.Fit->Rms * (1.0 + 1e-9) + 1e-4) << c.Name << ": " << m.Name.toStdString();
+      const QStringList row = ModelTableRow(m, best->Fit->Rms);
+      if (c.Noise > 0.0) {
+        EXPECT_NEAR(row.at(4).toDouble() / (m.Fit->Rms / best->Fit->Rms), 1.0, 1e-3) << c.Name;
+      }
+      ++compared;
+    }
+    EXPECT_EQ(compared, 2) << c.Name;  // the true (teaching) and the smooth model
+    EXPECT_EQ(ModelTableRow(*best, best->Fit->Rms).at(4), QStringLiteral("-")) << c.Name;
+    // The drawn response passes through the fit at the ends of the data.
+    const TDplusResult fit = BestPossibleFit(IncludedMtData(BoundCaseWorkspace(c)));
+    EXPECT_NEAR(best->ResponseRho.front() / fit.Response.RhoApp.front(), 1.0, 1e-9) << c.Name;
+    EXPECT_NEAR(best->ResponsePhase.back() - fit.Response.Phase.back(), 0.0, 1e-9) << c.Name;
+    if (c.Noise == 0.0) {
+      EXPECT_LT(best->Fit->Rms, 1e-4) << c.Name;  // noise-free data fit, to 1e-4
+    }
+    // Only the moved phases make the data other than 1-D.
+    EXPECT_EQ(!best->Warning.isEmpty(), c.RealLike) << c.Name << ": " << best->Warning.toStdString();
+  }
+}
+
+// The warning names the periods of the moved phases (10^1 to 10^1.6 s),
+// each with its share of chi^2.
+TEST(InterpretationBound, WarningNamesThePeriodsThatHoldTheMisfit) {
+  const TWorkspace ws = BoundCaseWorkspace({"real-like", 1.0, true});
+  const TInterpretedModel best = BestFitModel(ComputeMethods(IncludedMtData(ws), {BestFitModelKey}));
+  ASSERT_TRUE(best.Fit);
+  EXPECT_GT(best.Fit->Rms, 1.5);
+  const QString text = best.Warning;
+  EXPECT_TRUE(text.contains(QStringLiteral("may not be 1-D"))) << text.toStdString();
+  const QRegularExpression named(QStringLiteral("([0-9.e+-]+) s \\(([0-9]+) %\\)"));
+  int periods = 0;
+  for (auto it = named.globalMatch(text); it.hasNext(); ++periods) {
+    const auto match = it.next();
+    const double period = match.captured(1).toDouble();
+    EXPECT_TRUE(period > 9.0 && period < 45.0) << text.toStdString();
+    EXPECT_GT(match.captured(2).toInt(), 0);
+  }
+  EXPECT_EQ(periods, 3) << text.toStdString();
+  EXPECT_EQ(ModelWarnings({best, best}), text + QLatin1Char('\n') + text);
+}
+
+// Only the models asked for are computed; without phases the row says why.
+TEST(InterpretationBound, KeysAndSoundingsWithoutPhases) {
+  TWorkspace ws = BoundCaseWorkspace({"noisy", 1.0, false});
+  const std::vector<TInterpretedModel> only = BackgroundModels(ComputeMethods(IncludedMtData(ws), {BestFitModelKey}));
+  ASSERT_EQ(only.size(), 1u);
+  EXPECT_EQ(only[0].Name, BestFitModelName());
+  const std::vector<TInterpretedModel> pending = BackgroundModels(std::nullopt);
+  ASSERT_EQ(pending.size(), 2u);
+  EXPECT_EQ(pending[1].OwnFigure, ComputingNote());
+
+  for (std::size_t i = 1; i < ws.SoundingPhase.size(); ++i) ws.SoundingPhase[i] = NAN;
+  const std::vector<TInterpretedModel> models = EveryModel(ws);
+  const TInterpretedModel *best = Named(models, BestFitModelName());
+  ASSERT_TRUE(best);
+  EXPECT_FALSE(best->Fit);
+  EXPECT_TRUE(best->OwnFigure.contains(QStringLiteral("needs phases"))) << best->OwnFigure.toStdString();
+  EXPECT_TRUE(best->Warning.isEmpty());
+  EXPECT_FALSE(BestPossibleRms(models));
+  EXPECT_EQ(ModelTableRow(*Named(models, QStringLiteral("Teaching model")), BestPossibleRms(models)).at(4),
+            QStringLiteral("-"));
+}
+
+// Sheets are marks at their depths, wider and labelled first for a larger
+// conductance; one above or below the other models' depths is marked at the
+// panel's edge and its label says where it is. They set the depths only
+// when nothing else is drawn.
+TEST(InterpretationPanels, SheetsAreMarksAtTheirDepths) {
+  TInterpretedModel stairs;
+  stairs.Name = QStringLiteral("s");
+  stairs.Depth = {0.0, 1000.0};
+  stairs.Rho = {10.0, 1000.0};
+  TInterpretedModel sheets;
+  sheets.Name = QStringLiteral("d");
+  sheets.Shape = TModelShape::Sheets;
+  sheets.Depth = {0.0, 2000.0, 1e7};
+  sheets.Conductance = {1.0, 100.0, INFINITY};
+  const TPlotContent content = ModelPanel({stairs, sheets});
+  EXPECT_DOUBLE_EQ(content.Y.Min, 1000.0);
+  EXPECT_DOUBLE_EQ(content.Y.Max, 1e5);
+  ASSERT_EQ(content.Series.size(), 2u);
+  const TPlotSeries &marks = content.Series[1];
+  EXPECT_EQ(marks.Style, TSeriesStyle::Marks);
+  EXPECT_EQ(marks.Y, (std::vector<double>{1000.0, 2000.0, 1e5}));
+  EXPECT_EQ(marks.Size, (std::vector<double>{1.0, 5.0, 5.0}));
+  ASSERT_EQ(content.Labels.size(), 3u);
+  EXPECT_EQ(content.Labels[0].Text, QStringLiteral("perfect conductor at 1e+07 m"));
+  EXPECT_EQ(content.Labels[1].Text, QStringLiteral("100 S"));
+  EXPECT_EQ(content.Labels[2].Text, QStringLiteral("1 S at 0 m"));
+  EXPECT_EQ(PlotCsv(TPlotContent{{}, {}, {}, {marks}, {}, false}),
+            "series,,,low,high\nd,,1000,,\nd,,2000,,\nd,,100000,,\n");
+
+  const TPlotContent alone = ModelPanel({sheets});
+  EXPECT_DOUBLE_EQ(alone.Y.Min, 1000.0);
+  EXPECT_DOUBLE_EQ(alone.Y.Max, 1e8);
+  EXPECT_EQ(alone.Labels[1].Text, QStringLiteral("100 S"));
 }

@@ -6,7 +6,7 @@
 //   ORVIKA_CLI       orvika-cli, whose numbers the page must give
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -138,6 +138,45 @@ test('a dropped EDI file inverts to orvika-cli invert --engine fast', async () =
   shown = await pageTables();
   assert.equal(shown.rms.length, 5);
   assertSameAsCli(shown, cliTables([station, '--engine', 'fast', '--steps', '5']));
+  await page.close();
+});
+
+test('typed limits, initial model and step length are orvika-cli\'s options; the bound and the smooth model are its too', async () => {
+  await openPage();
+  await dropFile(station, 'station41.edi');
+  await page.waitForFunction(() => document.getElementById('station').textContent.startsWith('station41'));
+  await click('start');
+  for (const [id, value] of [['initial-rho', '300'], ['rho-min', '20'], ['rho-max', '500']]) {
+    await page.$eval('#' + id, (e) => { e.value = ''; });
+    await page.type('#' + id, value);
+  }
+  await page.select('#step-length', '0.7');
+  let shown = await pageTables();
+  assert.ok(!shown.stepping, 'new settings wait for Start/Restart');
+  assert.equal(shown.message, 'Press <Start/Restart> button when ready');
+  await click('start');
+  await click('five-steps');
+  const args = [station, '--engine', 'fast', '--steps', '5', '--initial-rho', '300', '--rho-min', '20', '--rho-max', '500',
+    '--step-length', '0.7'];
+  shown = await pageTables();
+  assertSameAsCli(shown, cliTables(args));
+  // The bound: orvika-cli invert --bound's lines.
+  const bound = cliRun(['invert', ...args, '--bound']).split('\n');
+  const boundLines = await page.$$eval('#bound div', (d) => d.map((e) => e.textContent));
+  assert.equal(boundLines[0], bound.find((l) => l.startsWith('best possible RMS')));
+  const modelRms = bound.find((l) => l.startsWith('model RMS (rho_a and phase)')).split(' ').pop();
+  const ratio = bound.find((l) => l.startsWith('model RMS / best RMS')).split(' ').pop();
+  assert.equal(boundLines[1], `teaching model RMS (rho_a and phase) ${modelRms}, ${ratio} times the best`);
+  // The smooth model: orvika-cli occam's on the same points.
+  const occam = JSON.parse(cliRun(['occam', station, '--json']));
+  const occamOutcome = spawnSync(cli, ['occam', station], { encoding: 'utf8' }).stderr;
+  const status = await page.$eval('#smooth-status', (e) => e.textContent);
+  const smooth = await page.evaluate(() => JSON.parse(window.orvika.session.smooth()));
+  assert.equal(smooth.resistivity.length, occam.model.length);
+  smooth.resistivity.forEach((r, k) => assert.ok(Math.abs(r - occam.model[k].resistivity) <= 1e-9 * occam.model[k].resistivity, `smooth layer ${k + 1}`));
+  assert.ok(status.startsWith(`smooth model: ${smooth.message}`));
+  assert.match(smooth.message, /^target met: RMS [0-9.]+ after \d+ iterations$/);
+  assert.ok(occamOutcome.includes(`orvika-cli: ${smooth.message}\n`), occamOutcome);
   await page.close();
 });
 

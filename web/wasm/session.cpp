@@ -14,6 +14,7 @@
 #include "core/formats/listings.h"
 #include "core/formats/soundingsource.h"
 #include "core/formats/textlines.h"
+#include "core/method/bound.h"
 #include "core/method/domain.h"
 #include "core/method/example.h"
 #include "core/method/mtdata.h"
@@ -89,6 +90,15 @@ std::string CurveJson(const std::vector<double> &periods, const TResponse &r) {
 
 std::string Refusal(const std::string &message) { return Object({Flag("ok", false), Text("message", message)}); }
 
+// A model's RMS beside the best possible one (orvika-cli invert --bound's
+// figures): {"ok", "message", "best_rms", "model_rms", "ratio", "note"}.
+std::string BoundJson(const TModelBound &b) {
+  if (!b.Ok) return Object({Flag("ok", false), Text("message", b.Message)});
+  return Object({Flag("ok", true), Text("message", ""), Number("best_rms", b.BestRms), Number("model_rms", b.ModelRms),
+                 Number("ratio", b.Ratio),
+                 Text("note", b.BestRms > texts::NotOneDimensionalRms ? texts::NotOneDimensionalText : "")});
+}
+
 // The window's and orvika-cli's text tables (core/formats/listings.h),
 // with the values behind each model row: {"rms": [line], "model": [{"text":
 // [rho, depth, thickness], "value": [...]}]}. The half-space's depth and
@@ -146,6 +156,7 @@ std::string TWebSession::LoadExample() {
   Applied = {DefaultInitialRho, DefaultRhoMin, DefaultRhoMax, DefaultStepLength};
   StartInversion(ws, {Applied.StepLength, Applied.RhoMin, Applied.RhoMax, Applied.InitialRho});
   Ws = std::move(ws);
+  ++Generation;
   Source = "example";
   Rms.clear();
   return Object({Text("message", texts::ExampleLoaded)});
@@ -161,6 +172,7 @@ std::string TWebSession::LoadFile(const std::string &name, const std::string &by
   ws.Engine = PageEngine;
   const TIntake intake = InstallIntake(ws, read.Data, TIntakeChoices{});
   Ws = std::move(ws);
+  ++Generation;
   Source = name;
   Rms.clear();
   std::string warnings = "[";
@@ -227,7 +239,8 @@ std::string TWebSession::State() const {
   const std::vector<double> periods = CurvePeriods(Ws);
   const std::string extras = ",\n  " + Flag("ready", Ws.StepReady) + ",\n  " + Number("initial_rho", Ws.InitialRho) +
                              ",\n  " + Field("curve", CurveJson(periods, WorkspaceModelResponse(Ws, periods))) +
-                             ",\n  " + Field("tables", TablesJson(Ws, Rms)) + "\n";
+                             ",\n  " + Field("tables", TablesJson(Ws, Rms)) + ",\n  " +
+                             Field("bound", BoundJson(ModelBound())) + "\n";
   const std::size_t end = doc.find_last_not_of(" \n", close - 1);
   return doc.substr(0, end + 1) + extras + doc.substr(close);
 }
@@ -241,7 +254,22 @@ std::string TWebSession::Smooth() const {
   ForwardResponse(PageEngine, periods, r.Resistivity, r.Mesh.Thickness, curve);
   return Object({Flag("ok", true), Text("message", OccamOutcomeText(r)), Text("note", OccamDataNote(r)),
                  Number("rms", r.Misfit.Rms), Field("top_depth", Array(tops)),
-                 Field("resistivity", Array(r.Resistivity)), Field("curve", CurveJson(periods, curve))});
+                 Field("resistivity", Array(r.Resistivity)), Field("curve", CurveJson(periods, curve)),
+                 Field("bound", BoundJson(CompareResponseWithBound(IncludedMtData(Ws), r.Response, BestFit())))});
+}
+
+const TBound &TWebSession::BestFit() const {
+  if (BoundGeneration != Generation || BoundIncluded != Ws.PointIncluded) {
+    Bound = BestPossibleMisfit(IncludedMtData(Ws));
+    BoundGeneration = Generation;
+    BoundIncluded = Ws.PointIncluded;
+  }
+  return Bound;
+}
+
+TModelBound TWebSession::ModelBound() const {
+  const TMtData data = IncludedMtData(Ws);
+  return CompareResponseWithBound(data, WorkspaceModelResponse(Ws, data.Period), BestFit());
 }
 
 std::string TWebSession::DataCsv() const { return orvika::DataCsv(Ws); }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "core/method/bound.h"
 #include "core/method/workspace.h"
 
 namespace orvika::web {
@@ -63,7 +64,17 @@ class TWebSession {
   std::string RmsCsv() const;
 
  private:
+  // The bound of the included points, kept while they stay the same: it
+  // costs far more than a step, and every state carries it.
+  const TBound &BestFit() const;
+  // The teaching model beside it (WorkspaceBound's figures).
+  TModelBound ModelBound() const;
+
   TWorkspace Ws;
+  std::int64_t Generation = 0;  // counts the soundings loaded
+  mutable std::int64_t BoundGeneration = -1;
+  mutable IArray BoundIncluded;
+  mutable TBound Bound;
   std::string Source = "example";
   TStartChoice Applied;
   std::vector<double> Rms;
