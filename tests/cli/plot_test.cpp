@@ -5,11 +5,16 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cmath>
+#include <fstream>
 #include <sstream>
 #include "cli/cli.h"
 #include "cli/picture.h"
 #include "tests/cli/qtapp.h"
+#include "core/method/mtdata.h"
+#include "core/method/response.h"
 #include "views/interpretation.h"
+#include "views/interpretationmethods.h"
 
 namespace {
 
@@ -53,6 +58,37 @@ TEST_F(Plot, DrawsTheModelsAskedFor) {
     EXPECT_EQ(CountPixels(image, orvika::views::TeachingModelColour().rgb()) > 100, c.teaching) << (c.models ? c.models : "");
     EXPECT_EQ(CountPixels(image, orvika::views::NiblettBostickColour().rgb()) > 50, c.nb) << (c.models ? c.models : "");
     EXPECT_GT(CountPixels(image, orvika::views::ObservedPointColour().rgb()), 100);
+  }
+}
+
+// A sounding with phases: the smooth model and the best possible fit are
+// drawn as the window draws them, each only when asked for.
+TEST_F(Plot, DrawsTheBackgroundModelsOfASoundingWithPhases) {
+  const std::string sounding = Path("phases.mtx");
+  {
+    std::vector<double> periods;
+    for (int i = 0; i < 25; ++i) periods.push_back(std::pow(10.0, -2.0 + 4.0 * i / 24.0));
+    orvika::TResponse r;
+    orvika::ForwardResponse(orvika::TForwardEngine::Fast, periods, {100.0, 10.0, 1000.0}, {400.0, 1600.0}, r);
+    std::ofstream file(sounding);
+    file << periods.size() << '\n';
+    for (std::size_t i = 0; i < periods.size(); ++i)
+      file << periods[i] << ' ' << r.RhoApp[i] << " 0.05 " << r.Phase[i] << " 2\n";
+  }
+  struct Case {
+    const char *models;
+    bool smooth, best;
+  };
+  for (const Case &c : {Case{nullptr, true, true}, Case{"dplus", false, true}, Case{"smooth,nb", true, false}}) {
+    const std::string path = Path("plot.png");
+    std::vector<std::string> args{sounding, "--steps", "5", "--out", path};
+    if (c.models) args.insert(args.end(), {"--models", c.models});
+    std::string error;
+    ASSERT_EQ(RunPlot(args, error), 0) << error;
+    const QImage image(QString::fromStdString(path));
+    const std::string name = c.models ? c.models : "";
+    EXPECT_EQ(CountPixels(image, orvika::views::SmoothModelColour().rgb()) > 100, c.smooth) << name;
+    EXPECT_EQ(CountPixels(image, orvika::views::BestFitModelColour().rgb()) > 100, c.best) << name;
   }
 }
 
