@@ -207,13 +207,15 @@ const std::vector<TCommandEntry> &Table() {
       (default all): teaching, the teaching model after N steps (--steps, 0 to
       50, default 50), nb, the Niblett-Bostick transform of the data, smooth,
       the smooth model (as occam makes it), and dplus, the best possible fit of
-      any layered earth (see dplus) with each model's RMS over its RMS.
+      any layered earth (see dplus) with each model's RMS over its RMS; and,
+      only when named (it takes seconds), ensemble, the P5-P95 band and P50 of
+      the model ensemble the interpretation window runs.
 )",
        "plot FILE | --example --out PICTURE [options]",
        "Draws the interpretation window's panels (data, models, misfits) into one picture.",
        {{"--example", "", "plot the built-in example sounding"},
         {"--out", "PICTURE", "the picture: PICTURE.png, PICTURE.svg or PICTURE.pdf"},
-        {"--models", "LIST", "the models to draw: teaching, nb, smooth, dplus (default all)"},
+        {"--models", "LIST", "the models to draw: teaching, nb, smooth, dplus (default all), ensemble"},
         Steps,
         Mode,
         ErrorFloor,

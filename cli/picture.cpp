@@ -13,6 +13,7 @@
 #include "views/ensembleplot.h"
 #include "views/fonts.h"
 #include "views/interpretation.h"
+#include "views/interpretationensemble.h"
 #include "views/interpretationmethods.h"
 #include "views/lclcolors.h"
 #include "views/panelsetup.h"
@@ -89,6 +90,9 @@ std::string WriteInterpretation(const TPictureRequest &request) {
   if (!background.empty())
     for (views::TInterpretedModel &m : views::BackgroundModels(views::ComputeMethods(IncludedMtData(ws), background)))
       models.push_back(std::move(m));
+  // The ensemble only when named: it takes seconds.
+  if (std::find(request.Models.begin(), request.Models.end(), views::EnsembleModelKey) != request.Models.end())
+    models.push_back(views::RunEnsembleModel(IncludedMtData(ws)));
   return SaveDrawing(request, {views::InterpretationPictureSize(), [&](QPainter &painter) {
                                views::DrawInterpretation(painter, views::InterpretationPictureSize(), points, models);
                              }});

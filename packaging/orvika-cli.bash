@@ -23,7 +23,7 @@ _orvika_cli() {
     --mode) COMPREPLY=($(compgen -W "xy yx det" -- "$cur")); return ;;
     --out) if [[ ${COMP_WORDS[1]} == plot ]]; then COMPREPLY=($(compgen -f -X '!*.@(png|svg|pdf)' -- "$cur") $(compgen -d -- "$cur"))
            else COMPREPLY=($(compgen -f -X '!*.csv' -- "$cur") $(compgen -d -- "$cur")); fi; return ;;
-    --models) COMPREPLY=($(compgen -W "teaching nb smooth dplus teaching,nb,smooth,dplus" -- "$cur")); return ;;
+    --models) COMPREPLY=($(compgen -W "teaching nb smooth dplus ensemble teaching,nb,smooth,dplus" -- "$cur")); return ;;
     --section) COMPREPLY=($(compgen -f -X '!*.@(png|svg|pdf)' -- "$cur") $(compgen -d -- "$cur")); return ;;
     --initial-rho) [[ ${COMP_WORDS[1]} == survey ]] && COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
     --rho|--thickness|--steps|--rho-min|--rho-max|--exclude|--include|--noise|--seed|--error-floor|--max-error|--jobs|--shard|--layers|--target|--rho-floor|--phase-floor|--max-iterations|--iterations|--chains|--max-layers|--burn-in|--thin) return ;;

@@ -14,6 +14,7 @@
 #include "core/method/mtdata.h"
 #include "core/method/response.h"
 #include "views/interpretation.h"
+#include "views/interpretationensemble.h"
 #include "views/interpretationmethods.h"
 
 namespace {
@@ -59,6 +60,25 @@ TEST_F(Plot, DrawsTheModelsAskedFor) {
     EXPECT_EQ(CountPixels(image, orvika::views::NiblettBostickColour().rgb()) > 50, c.nb) << (c.models ? c.models : "");
     EXPECT_GT(CountPixels(image, orvika::views::ObservedPointColour().rgb()), 100);
   }
+}
+
+// The ensemble takes seconds: drawn only when named, then its band, its
+// P50 line and its row.
+TEST_F(Plot, DrawsTheEnsembleOnlyWhenNamed) {
+  const auto ensemblePixels = [&](const char *models) {
+    std::vector<std::string> args{"--example", "--steps", "5", "--out", Path("plot.png")};
+    if (models) args.insert(args.end(), {"--models", models});
+    std::string error;
+    EXPECT_EQ(RunPlot(args, error), 0) << error;
+    return CountPixels(QImage(QString::fromStdString(Path("plot.png"))), orvika::views::EnsembleModelColour().rgb());
+  };
+  EXPECT_EQ(ensemblePixels(nullptr), 0);
+  EXPECT_GT(ensemblePixels("nb,ensemble"), 100);
+  std::string error;
+  ASSERT_EQ(RunPlot({"--example", "--models", "ensemble", "--out", Path("plot.svg")}, error), 0) << error;
+  QFile svg(QString::fromStdString(Path("plot.svg")));
+  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(svg.readAll().contains("P5-P95 and P50 of 4000 models"));
 }
 
 // A sounding with phases: the smooth model and the best possible fit are
@@ -114,7 +134,7 @@ TEST_F(Plot, Refusals) {
   const std::vector<Case> cases{
       {{"--example"}, 1, "plot needs --out PICTURE"},
       {{"--example", "--out", Path("p.gif")}, 1, ".png, .svg or .pdf"},
-      {{"--example", "--out", Path("p.png"), "--models", "occam"}, 1, "\"occam\" is not a model; give some of teaching, nb, smooth, dplus"},
+      {{"--example", "--out", Path("p.png"), "--models", "occam"}, 1, "\"occam\" is not a model; give some of teaching, nb, smooth, dplus, ensemble"},
       {{"--example", "--out", Path("p.png"), "--models", "nb,nb"}, 1, "\"nb\" is given twice"},
       {{"--out", Path("p.png")}, 1, "plot needs one sounding FILE or --example"},
       {{Path("missing.mtx"), "--out", Path("p.png")}, 2, "missing.mtx"},
