@@ -281,6 +281,11 @@
     settingsChanged = false;
     refresh();
     fillSettings(r.initial_rho);
+    // Field data bring their limits from the data; a sounding file keeps the typed ones.
+    if (r.rho_min !== null) {
+      $('rho-min').value = String(r.rho_min);
+      $('rho-max').value = String(r.rho_max);
+    }
     message([r.message, ...r.warnings].filter(Boolean).join(' \u2013 '));
     update(true);
   }

@@ -13,7 +13,7 @@ namespace {
 constexpr std::string_view Columns[] = {
     "station", "file", "latitude", "longitude", "points_used", "excluded_by_error",
     "excluded_automatically", "steps", "first_rms", "final_rms", "status", "reason",
-    "layer", "top_m", "rho_ohm_m"};
+    "layer", "top_m", "rho_ohm_m", "rho_min_ohm_m", "rho_max_ohm_m", "limits_from"};
 // With --bound, after the others.
 // With --method ensemble, after the layer columns.
 constexpr std::string_view BandColumns[] = {"rho_p5_ohm_m", "rho_p95_ohm_m"};
@@ -73,6 +73,11 @@ std::string SurveyCsvRows(const TStationResult &s, const TSurveyColumns &columns
       hasRms ? CsvNumber(s.FinalRms) : std::string(),
       std::string(StatusText(s.Status)),
       CsvField(s.Reason)};
+  // The limits follow the layer columns older readers know; the bound's
+  // columns, when asked for, close each row.
+  const std::vector<std::string> limits = {s.Limits ? CsvNumber(s.Limits->RhoMin) : std::string(),
+                                           s.Limits ? CsvNumber(s.Limits->RhoMax) : std::string(),
+                                           s.Limits ? CsvField(s.Limits->From) : std::string()};
   std::vector<std::string> boundFields;
   if (bound) {
     const bool has = s.Status == TStationStatus::Done && s.Bound && s.Bound->Ok;
@@ -81,6 +86,7 @@ std::string SurveyCsvRows(const TStationResult &s, const TSurveyColumns &columns
   }
   if (s.Status != TStationStatus::Done || s.Layers.empty()) {
     station.insert(station.end(), {std::string(), std::string(), std::string()});
+    station.insert(station.end(), limits.begin(), limits.end());
     if (band) station.insert(station.end(), {std::string(), std::string()});
     station.insert(station.end(), boundFields.begin(), boundFields.end());
     return Join(station);
@@ -91,6 +97,7 @@ std::string SurveyCsvRows(const TStationResult &s, const TSurveyColumns &columns
     row.push_back(std::to_string(k + 1));
     row.push_back(CsvNumber(s.Layers[k].TopM));
     row.push_back(CsvNumber(s.Layers[k].RhoOhmM));
+    row.insert(row.end(), limits.begin(), limits.end());
     if (band) {
       row.push_back(k < s.LowOhmM.size() ? CsvNumber(s.LowOhmM[k]) : std::string());
       row.push_back(k < s.HighOhmM.size() ? CsvNumber(s.HighOhmM[k]) : std::string());
