@@ -65,7 +65,8 @@ TEnsembleOptions WindowEnsembleOptions(std::int64_t iterations) {
 }
 
 QString EnsembleRunningNote(double fraction) {
-  return QStringLiteral("running: %1 %").arg(std::lround(100.0 * std::clamp(fraction, 0.0, 1.0)));
+  // Whole percents done, as the progress bar counts them.
+  return QStringLiteral("running: %1 %").arg(static_cast<int>(std::floor(100.0 * std::clamp(fraction, 0.0, 1.0))));
 }
 
 TInterpretedModel EnsembleStateModel(TEnsembleState state, double fraction) {
