@@ -4,7 +4,9 @@
 // 100-point sounding. The redraw must stay well within a 60 Hz frame. And
 // the longest the window's event loop waits while the model ensemble runs
 // in the background (its progress, then its result drawn): the window must
-// answer within a frame throughout.
+// answer within a frame throughout. And what the best possible fit (D+) adds
+// to the background computation of a 40-period sounding with phases beside
+// the smooth model alone.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -22,6 +24,8 @@
 #include <fstream>
 #include "bench/ratioreporter.h"
 #include "core/method/inversion.h"
+#include "core/method/response.h"
+#include "views/interpretationmethods.h"
 #include "mainwindow/interpretationwindow.h"
 #include "mainwindow/unit1.h"
 #include "tests/fixtures.h"
@@ -125,6 +129,32 @@ void BM_InterpretationModels(benchmark::State &state) {
 }
 BENCHMARK(BM_InterpretationModels)->Unit(benchmark::kMillisecond);
 
+// A buried conductor between resistors, 40 periods over six decades, 5 %
+// errors and the matching phase errors.
+orvika::TMtData FortyPeriods() {
+  orvika::TMtData d;
+  for (int i = 0; i < 40; ++i) d.Period.push_back(std::pow(10.0, -3.0 + 6.0 * i / 39.0));
+  orvika::TResponse r;
+  orvika::ForwardResponse(orvika::TForwardEngine::Fast, d.Period, {300.0, 3.0, 1000.0}, {1500.0, 800.0}, r);
+  d.RhoApp = r.RhoApp;
+  d.Phase = r.Phase;
+  d.RhoError.assign(d.Period.size(), 0.05);
+  d.PhaseError.assign(d.Period.size(), orvika::PhaseFloorFor(0.05));
+  return d;
+}
+
+void BM_BackgroundSmoothAlone(benchmark::State &state) {
+  const orvika::TMtData data = FortyPeriods();
+  for (auto _ : state) benchmark::DoNotOptimize(orvika::views::ComputeMethods(data, {orvika::views::SmoothModelKey}));
+}
+BENCHMARK(BM_BackgroundSmoothAlone)->Unit(benchmark::kMillisecond);
+
+void BM_BackgroundWithBestFit(benchmark::State &state) {
+  const orvika::TMtData data = FortyPeriods();
+  for (auto _ : state) benchmark::DoNotOptimize(orvika::views::ComputeMethods(data));
+}
+BENCHMARK(BM_BackgroundWithBestFit)->Unit(benchmark::kMillisecond);
+
 // One ensemble run of the window's first settings (100,000 iterations per
 // chain), from the click on "Run ensemble" until its result is drawn; a
 // timer due every millisecond finds the longest gap in the event loop, and
@@ -184,6 +214,10 @@ int main(int argc, char **argv) {
   const double without = reporter.Time("BM_StepWithoutInterpretation");
   if (redraw > 0) std::printf("interpretation redraw / one 60 Hz frame: %.3f\n", redraw / FrameMs);
   if (with > 0 && without > 0) std::printf("step with the window / without: %.2f\n", with / without);
+  const double smooth = reporter.Time("BM_BackgroundSmoothAlone");
+  const double withBest = reporter.Time("BM_BackgroundWithBestFit");
+  if (smooth > 0 && withBest > 0)
+    std::printf("background models with the best possible fit / the smooth model alone: %.3f\n", withBest / smooth);
   if (LongestStallMs > 0)
     std::printf("longest event-loop stall during an ensemble run / one 60 Hz frame: %.3f (of it the window's own CPU: %.3f)\n",
                 LongestStallMs / FrameMs, LongestBusyMs / FrameMs);

@@ -47,11 +47,12 @@ int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSo
     run = InvertStationSource(std::move(source), o.Positional[0], settings, ws, nullptr, &work);
   }
   ReportAutoExcluded(run, err);
+  if (!run.LimitsNote.empty()) err << "orvika-cli: " << run.LimitsNote << "\n";
   if (run.Failure != TStationFailure::None) {
     // Settings the options gave are a bad option; the initial resistivity a
     // file gives is a fault of the data.
-    const bool settingsGiven =
-        o.Values.count("--initial-rho") || o.Values.count("--rho-min") || o.Values.count("--rho-max");
+    const bool settingsGiven = o.Values.count("--initial-rho") || o.Values.count("--rho-min") ||
+                               o.Values.count("--rho-max") || o.Values.count("--limits");
     const int code = run.Failure == TStationFailure::BadSettings && !settingsGiven ? ExitCannotStart
                                                                                    : StationExitCode(run.Failure);
     const std::string message = StationFailureText(run);
@@ -59,6 +60,7 @@ int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSo
   }
   result.Rms = std::move(run.Rms);
   result.Applied = run.Applied;
+  result.LimitsFrom = run.LimitsFrom;
   return ExitOk;
 }
 
@@ -81,6 +83,7 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
     json.Settings = run.Applied;
     json.StepsRequested = run.Settings.Steps;
     json.RmsPerStep = run.Rms;
+    json.LimitsFrom = LimitsSourceName(run.LimitsFrom);
     out << InversionJson(ws, json);
   } else {
     out << texts::RmsHeader << '\n';

@@ -6,6 +6,7 @@
 #include "cli/options.h"
 #include "cli/outputs.h"
 #include "views/interpretation.h"
+#include "views/interpretationensemble.h"
 #include "views/interpretationmethods.h"
 
 namespace orvika::cli {
@@ -21,6 +22,7 @@ std::optional<std::string> ReadModels(const TOptions &o, std::vector<std::string
   std::vector<std::string> knownKeys;
   for (const views::TModelMaker &m : views::ModelMakers()) knownKeys.emplace_back(m.Key);
   for (const std::string &key : views::BackgroundModelKeys()) knownKeys.push_back(key);
+  knownKeys.emplace_back(views::EnsembleModelKey);
   std::string known;
   for (const std::string &key : knownKeys) known += (known.empty() ? "" : ", ") + key;
   for (const std::string &key : SplitList(it->second)) {

@@ -14,6 +14,8 @@ constexpr TOptionEntry Scale{"--scale", "N", "PNG pixels per window pixel, 1 to 
 constexpr TOptionEntry Steps{"--steps", "N", "steps to make, 0 to 50 (default 50)"};
 constexpr TOptionEntry RhoMin{"--rho-min", "A", "lower resistivity limit in ohm.m (default 10)"};
 constexpr TOptionEntry RhoMax{"--rho-max", "B", "upper resistivity limit in ohm.m (default 1000)"};
+constexpr TOptionEntry Limits{"--limits", "data|A,B",
+                              "the limits from the data, as the window sets them; or A,B: --rho-min A --rho-max B"};
 constexpr TOptionEntry StepLength{"--step-length", "S", "0.1 to 1.0 in tenths (default 0.5)"};
 constexpr TOptionEntry MaxError{"--max-error", "E", "points start included when their error is below E (default 0.1)"};
 constexpr TOptionEntry Exclude{"--exclude", "LIST", "point numbers left out"};
@@ -91,8 +93,8 @@ const std::vector<TCommandEntry> &Table() {
        }},
       {"invert",
        R"(  orvika-cli invert FILE | --example [--steps N] [--initial-rho R] [--rho-min A]
-                 [--rho-max B] [--step-length S] [--exclude i,j,...] [--include i,j,...]
-                 [--max-error E] [--auto-exclude] [--engine exact|fast]
+                 [--rho-max B] [--limits data|A,B] [--step-length S] [--exclude i,j,...]
+                 [--include i,j,...] [--max-error E] [--auto-exclude] [--engine exact|fast]
                  [--mode xy|yx|det] [--error-floor F]
                  [--model-out FILE] [--response-out FILE] [--json] [--bound]
                  [--plot FILE [--scale N]]
@@ -103,7 +105,14 @@ const std::vector<TCommandEntry> &Table() {
       inversion as the window's Start/Restart does and makes N steps (0 to 50,
       default 50). Prints the RMS per step and the final model (resistivity, depth
       and thickness). Defaults: the file's own initial resistivity (388 for the
-      example), limits 10 and 1000 ohm.m, step length 0.5 (0.1 to 1.0 in tenths).
+      example), limits 10 and 1000 ohm.m for a sounding file and the example and
+      from the data for a transfer-function file, step length 0.5 (0.1 to 1.0 in
+      tenths). --limits data takes the limits from the included points as the
+      window's menu entry and import dialog set them: a third of the smallest
+      apparent resistivity and three times the largest, in whole ohm.m, carried
+      to the window's slider positions that hold them (1 to 10 and 100 to 10000
+      ohm.m; a note on stderr when the data need more), the initial resistivity
+      moved within them; --limits A,B is --rho-min A --rho-max B (not with either).
       Resistivities are rounded to whole ohm.m, as the window's labels round them;
       they lie from 1E-9 to 1E13 ohm.m, the lower limit below the upper one.
       Points start included when their error is below E (default 0.1).
@@ -113,8 +122,9 @@ const std::vector<TCommandEntry> &Table() {
       forward engine: exact (default; the window's numbers) or fast (double
       precision, for bulk work; agrees to about 1e-12).
       --model-out and --response-out write the model and the data with the
-      calculated response as CSV; --json prints one JSON document (settings,
-      data used, RMS per step, model, response) instead of the tables. Both
+      calculated response as CSV; --json prints one JSON document (settings, with
+      limits_from: default, options or data; data used, RMS per step, model,
+      response) instead of the tables. Both
       carry the observed phase where the sounding has it and the phase the model
       predicts (the inversion fits apparent resistivity only).
       --bound adds the best possible RMS of any layered earth (see dplus), the
@@ -128,6 +138,7 @@ const std::vector<TCommandEntry> &Table() {
         {"--initial-rho", "R", "initial resistivity in ohm.m (default: the file's own)"},
         RhoMin,
         RhoMax,
+        Limits,
         StepLength,
         Exclude,
         Include,
@@ -201,13 +212,15 @@ const std::vector<TCommandEntry> &Table() {
       (default all): teaching, the teaching model after N steps (--steps, 0 to
       50, default 50), nb, the Niblett-Bostick transform of the data, smooth,
       the smooth model (as occam makes it), and dplus, the best possible fit of
-      any layered earth (see dplus) with each model's RMS over its RMS.
+      any layered earth (see dplus) with each model's RMS over its RMS; and,
+      only when named (it takes seconds), ensemble, the P5-P95 band and P50 of
+      the model ensemble the interpretation window runs.
 )",
        "plot FILE | --example --out PICTURE [options]",
        "Draws the interpretation window's panels (data, models, misfits) into one picture.",
        {{"--example", "", "plot the built-in example sounding"},
         {"--out", "PICTURE", "the picture: PICTURE.png, PICTURE.svg or PICTURE.pdf"},
-        {"--models", "LIST", "the models to draw: teaching, nb, smooth, dplus (default all)"},
+        {"--models", "LIST", "the models to draw: teaching, nb, smooth, dplus (default all), ensemble"},
         Steps,
         Mode,
         ErrorFloor,
@@ -215,8 +228,8 @@ const std::vector<TCommandEntry> &Table() {
        RunPlot},
       {"survey",
        R"(  orvika-cli survey INPUT... [--method teaching|occam] [--steps N] [--step-length S] [--initial-rho R|auto]
-                 [--rho-min A] [--rho-max B] [--max-error E] [--auto-exclude]
-                 [--engine exact|fast] [--mode xy|yx|det] [--error-floor F]
+                 [--rho-min A] [--rho-max B] [--limits data|A,B] [--max-error E]
+                 [--auto-exclude] [--engine exact|fast] [--mode xy|yx|det] [--error-floor F]
                  [--jobs N] [--out FILE.csv] [--section FILE] [--shard I/N] [--quiet]
                  [--layers N] [--target RMS] [--use rho|phase|both] [--rho-floor F]
                  [--phase-floor DEG] [--max-iterations K] [--roughness first|second]
@@ -230,7 +243,9 @@ const std::vector<TCommandEntry> &Table() {
       *.j, *.dat, *.zmm, *.zrr, *.zss and *.xml files (any letter case), sorted by
       name, without entering subfolders. A path that does
       not exist is a refused station. The engine defaults to fast here; the
-      initial resistivity to auto, the one the window chooses for each sounding.
+      initial resistivity to auto, the one the window chooses for each sounding;
+      the limits to data, each station's from its own data (as invert takes
+      them for a transfer-function file).
       --shard I/N inverts every N-th station from the I-th (1-based) of the
       expanded input, for array jobs: the shards' tables, header once, hold the
       rows of the whole run (shard by shard). --quiet: no progress line (it is
@@ -238,7 +253,9 @@ const std::vector<TCommandEntry> &Table() {
       The table is CSV in long form, one row per station and layer, so stations
       with different layer counts share one header: station, file, latitude,
       longitude, points_used, excluded_by_error, excluded_automatically, steps,
-      first_rms, final_rms, status, reason, layer, top_m, rho_ohm_m. A refused
+      first_rms, final_rms, status, reason, layer, top_m, rho_ohm_m, rho_min_ohm_m,
+      rho_max_ohm_m, limits_from (the limits the start took and where they came
+      from: default, options or data; empty with --method occam). A refused
       station has one row with its reason and empty layer columns. Numbers have a
       period and all their digits. Rows keep the input order whatever N is.
       --bound adds the columns best_rms, model_rms and rms_over_best, as invert's
@@ -251,6 +268,7 @@ const std::vector<TCommandEntry> &Table() {
         {"--initial-rho", "R|auto", "initial resistivity in ohm.m, or auto: the window's choice (default)"},
         RhoMin,
         RhoMax,
+        Limits,
         MaxError,
         AutoExclude,
         {"--engine", "exact|fast", "the forward engine (default fast)"},

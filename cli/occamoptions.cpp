@@ -11,7 +11,7 @@ std::set<std::string> OccamOptionNames() {
 }
 
 std::set<std::string> TeachingOnlyOptionNames() {
-  return {"--steps", "--step-length", "--initial-rho", "--rho-min", "--rho-max", "--engine"};
+  return {"--steps", "--step-length", "--initial-rho", "--rho-min", "--rho-max", "--limits", "--engine"};
 }
 
 namespace {

@@ -16,7 +16,8 @@ std::set<std::string> OccamOptionNames();
 std::optional<std::string> ReadOccamSettings(const TOptions &o, TOccamSettings &settings);
 
 // The station options of the teaching inversion that the smooth model does
-// not take (--steps, --step-length, --initial-rho, --rho-min, --rho-max, --engine).
+// not take (--steps, --step-length, --initial-rho, --rho-min, --rho-max, --limits,
+// --engine).
 std::set<std::string> TeachingOnlyOptionNames();
 
 }  // namespace orvika::cli

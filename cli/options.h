@@ -80,6 +80,7 @@ struct TInvertedSounding {
   TStationSettings Settings;
   std::vector<double> Rms;  // per step
   TStartSettings Applied;   // the start's settings
+  TLimitsSource LimitsFrom = TLimitsSource::Default;  // where the start's limits came from
 };
 int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSounding &run, std::ostream &err);
 // orvika-cli plot: the interpretation window's panels as a picture.

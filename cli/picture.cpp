@@ -12,6 +12,7 @@
 #include "views/curves.h"
 #include "views/fonts.h"
 #include "views/interpretation.h"
+#include "views/interpretationensemble.h"
 #include "views/interpretationmethods.h"
 #include "views/lclcolors.h"
 #include "views/panelsetup.h"
@@ -81,6 +82,9 @@ std::string WriteInterpretation(const TPictureRequest &request) {
   if (!background.empty())
     for (views::TInterpretedModel &m : views::BackgroundModels(views::ComputeMethods(IncludedMtData(ws), background)))
       models.push_back(std::move(m));
+  // The ensemble only when named: it takes seconds.
+  if (std::find(request.Models.begin(), request.Models.end(), views::EnsembleModelKey) != request.Models.end())
+    models.push_back(views::RunEnsembleModel(IncludedMtData(ws)));
   const views::TPicture picture{views::InterpretationPictureSize(), [&](QPainter &painter) {
                                   views::DrawInterpretation(painter, views::InterpretationPictureSize(), points, models);
                                 }};

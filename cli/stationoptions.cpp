@@ -26,6 +26,30 @@ std::optional<std::string> ReadPoints(const TOptions &o, const std::string &name
   return std::nullopt;
 }
 
+// --limits data, or --limits A,B as a spelling of --rho-min A --rho-max B;
+// --rho-min or --rho-max alone also make the limits the options'.
+std::optional<std::string> ReadLimits(const TOptions &o, TStationSettings &s) {
+  const bool rhoGiven = o.Values.count("--rho-min") || o.Values.count("--rho-max");
+  if (rhoGiven) s.Limits = TLimitsSource::Options;
+  const auto it = o.Values.find("--limits");
+  if (it == o.Values.end()) return std::nullopt;
+  if (rhoGiven) return "--limits and --rho-min/--rho-max both set the limits: give one or the other";
+  if (it->second == "data") {
+    s.Limits = TLimitsSource::Data;
+    return std::nullopt;
+  }
+  const std::vector<std::string> parts = SplitList(it->second);
+  const auto a = parts.size() == 2 ? ParseReal(parts[0]) : std::nullopt;
+  const auto b = parts.size() == 2 ? ParseReal(parts[1]) : std::nullopt;
+  if (!a || !b) return "--limits: \"" + it->second + "\" is neither data nor two resistivities A,B in ohm.m";
+  for (const double v : {*a, *b})
+    if (auto f = CheckInDomain("--limits", v, ModelRhoRange)) return f->Message;
+  s.RhoMin = *a;
+  s.RhoMax = *b;
+  s.Limits = TLimitsSource::Options;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadEngine(const TOptions &o, TForwardEngine &engine) {
@@ -69,9 +93,13 @@ std::optional<std::string> ReadStationSettings(const TOptions &o, bool allowAuto
     if (!v) continue;
     if (auto f = CheckInDomain(name, *v, ModelRhoRange)) return f->Message;
   }
-  if (!LimitsOrdered(LabelRounded(s.RhoMin), LabelRounded(s.RhoMax)))
-    return "--rho-min " + FormatFloat("%.0f", LabelRounded(s.RhoMin)) + " must lie below --rho-max " +
-           FormatFloat("%.0f", LabelRounded(s.RhoMax)) + " (after rounding to whole ohm.m)";
+  if (auto e = ReadLimits(o, s)) return e;
+  if (s.Limits != TLimitsSource::Data && !LimitsOrdered(LabelRounded(s.RhoMin), LabelRounded(s.RhoMax))) {
+    const std::string a = FormatFloat("%.0f", LabelRounded(s.RhoMin)), b = FormatFloat("%.0f", LabelRounded(s.RhoMax));
+    const char *rounding = " (after rounding to whole ohm.m)";
+    if (o.Values.count("--limits")) return "--limits: " + a + " must lie below " + b + rounding;
+    return "--rho-min " + a + " must lie below --rho-max " + b + rounding;
+  }
   if (const auto v = NumberOption(o, "--max-error", error)) {
     if (!(*v > 0.0) || !std::isfinite(*v)) return "--max-error: give a positive number";
     s.ErrorLimit = *v;

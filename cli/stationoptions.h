@@ -10,9 +10,10 @@
 namespace orvika::cli {
 
 // Reads --steps, --step-length, --initial-rho (a number, or "auto" when
-// allowAuto), --rho-min, --rho-max, --max-error, --auto-exclude, --engine,
-// --mode, --error-floor, --exclude and --include into settings, starting
-// from its values. A reason when an option is unusable.
+// allowAuto), --rho-min, --rho-max, --limits, --max-error, --auto-exclude,
+// --engine, --mode, --error-floor, --exclude and --include into settings,
+// starting from its values (settings.Limits too: a command whose default is
+// the data's limits sets Data before). A reason when an option is unusable.
 std::optional<std::string> ReadStationSettings(const TOptions &o, bool allowAuto, TStationSettings &settings);
 
 // --engine exact|fast into engine, which holds the default. A reason when unusable.

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include "core/method/texts.h"
 #include "core/formats/edisoundingtext.h"
 #include "core/formats/reader.h"
 
@@ -39,6 +40,12 @@ TIntakeChoices FirstEdiChoice() {
   return choice;
 }
 
+std::optional<TWindowDataLimits> IntakeDataLimits(const TSoundingData &data, const TIntakeChoices &choice) {
+  TWorkspace ws;
+  InstallIntake(ws, data, choice);
+  return WindowLimitsFromData(ws);
+}
+
 bool EdiReadsInAnotherMode(std::string_view bytes, std::string_view stem, const TEdiOptions &tried) {
   for (TEdiMode mode : Modes)
     if (mode != tried.Mode && ImportTransferFunction(bytes, stem, {mode, tried.ErrorFloor}).Ok) return true;
@@ -50,7 +57,7 @@ bool EdiReadsInAnotherMode(std::string_view bytes, std::string_view stem, const 
 using namespace orvika::window;
 
 TEdiDialog::TEdiDialog(std::string bytes, std::string stem, const orvika::TIntakeChoices &choice,
-                       orvika::TEdiImport import, QWidget *parent)
+                       orvika::TEdiImport import, bool limitsFromData, QWidget *parent)
     : QDialog(parent),
       FBytes(std::move(bytes)),
       FStem(std::move(stem)),
@@ -85,6 +92,10 @@ TEdiDialog::TEdiDialog(std::string bytes, std::string stem, const orvika::TIntak
   ExcludeBox->setObjectName(QStringLiteral("EdiExcludeBreakers"));
   ExcludeBox->setChecked(choice.ExcludeBreakers);
 
+  LimitsBox = new QCheckBox(QString::fromLatin1(orvika::texts::SetLimitsFromData), this);
+  LimitsBox->setObjectName(QStringLiteral("EdiLimitsFromData"));
+  LimitsBox->setChecked(limitsFromData);
+
   ExclusionLabel = new QLabel(this);
   ExclusionLabel->setObjectName(QStringLiteral("EdiExclusions"));
   ExclusionLabel->setWordWrap(true);
@@ -102,6 +113,7 @@ TEdiDialog::TEdiDialog(std::string bytes, std::string stem, const orvika::TIntak
   layout->addLayout(form);
   layout->addWidget(ExcludeBox);
   layout->addWidget(ExclusionLabel);
+  layout->addWidget(LimitsBox);
   layout->addWidget(Buttons);
 
   connect(ModeBox, &QComboBox::currentIndexChanged, this, [this] { Reimport(); });
@@ -123,6 +135,8 @@ orvika::TIntakeChoices TEdiDialog::Choice() const {
   return choice;
 }
 
+bool TEdiDialog::LimitsFromData() const { return LimitsBox->isChecked(); }
+
 void TEdiDialog::Reimport() {
   FImport = orvika::ImportTransferFunction(FBytes, FStem, Choice().Edi);
   ShowImport();
@@ -138,6 +152,14 @@ void TEdiDialog::ShowImport() {
 }
 
 void TEdiDialog::UpdateExclusions() {
+  // The box names the limits it will set for the points the choices leave in.
+  const std::optional<orvika::TWindowDataLimits> limits =
+      FImport.Ok ? IntakeDataLimits(FRead.Data, Choice()) : std::nullopt;
+  QString limitsText = QString::fromLatin1(orvika::texts::SetLimitsFromData);
+  if (limits)
+    limitsText += QStringLiteral(" (%1)").arg(QString::fromStdString(
+        orvika::texts::LimitRangeText(limits->Sliders.RhoMin, limits->Sliders.RhoMax)));
+  LimitsBox->setText(limitsText);
   if (!FImport.Ok) {
     ExclusionLabel->setText(QStringLiteral("This mode gives no sounding: choose another."));
     return;

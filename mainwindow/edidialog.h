@@ -5,8 +5,10 @@
 #pragma once
 #include <QDialog>
 #include <string>
+#include <optional>
 #include "core/formats/edisounding.h"
 #include "core/formats/intake.h"
+#include "core/method/datalimits.h"
 #include "core/formats/soundingfile.h"
 
 class QCheckBox;
@@ -25,6 +27,11 @@ TIntakeChoices FirstEdiChoice();
 // True when the bytes import in some mode other than `tried`.
 bool EdiReadsInAnotherMode(std::string_view bytes, std::string_view stem, const TEdiOptions &tried);
 
+// The limits the intake of data with these choices would set from the data
+// (WindowLimitsFromData of the points it leaves in); nothing when none is
+// left in.
+std::optional<TWindowDataLimits> IntakeDataLimits(const TSoundingData &data, const TIntakeChoices &choice);
+
 }  // namespace orvika::window
 
 class TEdiDialog : public QDialog {
@@ -32,14 +39,18 @@ class TEdiDialog : public QDialog {
  public:
   // bytes and stem as the file gave them, and their import in the mode of
   // `choice`; the dialog imports them again only when the mode changes.
+  // limitsFromData: the first state of the box that sets the limits from the
+  // data on import.
   TEdiDialog(std::string bytes, std::string stem, const orvika::TIntakeChoices &choice,
-             orvika::TEdiImport import, QWidget *parent = nullptr);
+             orvika::TEdiImport import, bool limitsFromData = true, QWidget *parent = nullptr);
 
   const orvika::TEdiImport &Import() const { return FImport; }
   // The sounding of the import in the chosen mode, as the intake takes it
   // (EdiSoundingAsFile).
   const orvika::TReadResult &Read() const { return FRead; }
   orvika::TIntakeChoices Choice() const;
+  // Whether the import sets the limit sliders from the points it leaves in.
+  bool LimitsFromData() const;
 
  private:
   void Reimport();
@@ -55,6 +66,7 @@ class TEdiDialog : public QDialog {
   QComboBox *ModeBox = nullptr;
   QPlainTextEdit *ReportText = nullptr;
   QCheckBox *ExcludeBox = nullptr;
+  QCheckBox *LimitsBox = nullptr;
   QDoubleSpinBox *LimitBox = nullptr;
   QLabel *ExclusionLabel = nullptr;
   QDialogButtonBox *Buttons = nullptr;

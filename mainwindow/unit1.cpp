@@ -48,6 +48,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
   FormCreate();
   ConnectHandlers();
   BuildDepthOrderActions();
+  BuildDataLimitsAction();
   BuildSaveMenus();
   BuildInterpretationAction();
 }
@@ -193,7 +194,10 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
   // The slider has already moved by the time the button comes up.
   if (watched == TrackBar7 && event->type() == QEvent::MouseButtonRelease) TrackBar7Click();
   // The menu's count follows the include flags of the moment it opens.
-  if (event->type() == QEvent::ContextMenu) UpdateDepthOrderActions();
+  if (event->type() == QEvent::ContextMenu) {
+    UpdateDepthOrderActions();
+    UpdateDataLimitsAction();
+  }
   return QWidget::eventFilter(watched, event);
 }
 

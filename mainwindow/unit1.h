@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "core/method/datalimits.h"
 #include "core/method/slopes.h"
 #include "core/method/synthetic.h"
 #include "core/formats/soundingfile.h"
@@ -140,6 +141,9 @@ class TForm1 : public QWidget {
   // would change them.
   void ExcludeBreakingPointsClick();
   void IncludeAllPointsClick();
+  // The Parameters chart's menu (unit1_datalimits.cpp): the limit sliders
+  // moved to hold the included points' range.
+  void SetLimitsFromDataClick();
   // Forward tool (unit1_forward.cpp).
   void Button9Click();
   void UpDown2Click();
@@ -237,8 +241,17 @@ class TForm1 : public QWidget {
     orvika::TReadResult Read;
     bool Cancelled = false;
     orvika::TIntakeChoices Intake;  // a sounding file's: the defaults
+    bool LimitsFromData = false;    // an import asks for the limits from the data
   };
   TSoundingLoad ReadSoundingForWindow(const std::string &path);
+
+  // Limits from the data (unit1_datalimits.cpp).
+  void BuildDataLimitsAction();
+  // The entry's range and state from the include flags of now.
+  void UpdateDataLimitsAction();
+  // The sliders, their labels and an initial model outside them set; says
+  // so when the sliders fall short of the data.
+  void ApplyDataLimits(const orvika::TWindowDataLimits &limits);
 
   // Depth order (unit1_depthorder.cpp).
   void BuildDepthOrderActions();
@@ -354,8 +367,10 @@ class TForm1 : public QWidget {
   TSerie *BreakingSeries = nullptr;  // created with the first marks
   QAction *ExcludeBreakingAction = nullptr;
   QAction *IncludeAllAction = nullptr;
+  QAction *SetLimitsFromDataAction = nullptr;
 
   orvika::TIntakeChoices FEdiChoice = orvika::window::FirstEdiChoice();
+  bool FEdiLimitsFromData = true;  // the import dialog's box, kept for the run
   TEdiDialogRunner FEdiDialogRunner;
 
   orvika::TWorkspace FWorkspace;

@@ -26,13 +26,15 @@ TForm1::TSoundingLoad TForm1::ReadSoundingForWindow(const std::string &path) {
   // A file refused in the remembered mode may still read in another: the
   // dialog lets the user choose it. Refused in every mode, it is refused.
   if (!source.Edi.Ok && !orvika::window::EdiReadsInAnotherMode(file.Bytes, stem, FEdiChoice.Edi)) return load;
-  TEdiDialog dialog(file.Bytes, stem, FEdiChoice, std::move(source.Edi), this);
+  TEdiDialog dialog(file.Bytes, stem, FEdiChoice, std::move(source.Edi), FEdiLimitsFromData, this);
   if (!FEdiDialogRunner || !FEdiDialogRunner(dialog) || !dialog.Import().Ok) {
     load.Cancelled = true;
     return load;
   }
   FEdiChoice = dialog.Choice();
+  FEdiLimitsFromData = dialog.LimitsFromData();
   load.Read = dialog.Read();
   load.Intake = FEdiChoice;
+  load.LimitsFromData = FEdiLimitsFromData;
   return load;
 }

@@ -155,6 +155,13 @@ void TForm1::FileNameEdit1AcceptFileName(const QString &Value) {
   UpDown1->SetMaximum(ws.SoundingCount);
   UpDown1->SetPosition(1);
 
+  // A transfer-function import may set the limits from the points it leaves in; data
+  // that cannot be inverted as they stand say so first.
+  if (load.LimitsFromData) {
+    if (const auto limits = orvika::WindowLimitsFromData(ws)) ApplyDataLimits(*limits);
+    if (!invertible) SetMessage(orvika::window::StatusText(orvika::texts::NotInvertible));
+  }
+
   Memo2->clear();
   Memo3->clear();
   UpdateDepthOrderActions();

@@ -205,12 +205,14 @@ void TForm1::BuildParametersTab() {
   Label17 = MakeLabel(Panel1, "Label17", QStringLiteral("ohm.m"), 4, 303);
   Label9 = MakeLabel(Panel1, "Label9", QStringLiteral("limit of resistivity model: min, ohm.m:"), 148, 2);
   Label10 = MakeLabel(Panel1, "Label10", QString::number(orvika::DefaultRhoMin), 380, 2);
-  TrackBar4 = MakeSlider(Panel1, "TrackBar4", Qt::Horizontal, 0, 10, orvika::SliderForLimit(orvika::DefaultRhoMin), QRect(412, 1, 60, 20));
+  TrackBar4 = MakeSlider(Panel1, "TrackBar4", Qt::Horizontal, orvika::LowerLimitSliderMin,
+                         orvika::LowerLimitSliderMax, orvika::SliderForLimit(orvika::DefaultRhoMin), QRect(412, 1, 60, 20));
   TrackBar4->setTickInterval(2);
   TrackBar4->setTickPosition(QSlider::NoTicks);
   Label16 = MakeLabel(Panel1, "Label16", QStringLiteral("max, ohm.m :"), 492, 2);
   Label12 = MakeLabel(Panel1, "Label12", QString::number(orvika::DefaultRhoMax), 596, 2);
-  TrackBar3 = MakeSlider(Panel1, "TrackBar3", Qt::Horizontal, 20, 40, orvika::SliderForLimit(orvika::DefaultRhoMax), QRect(644, 1, 100, 20));
+  TrackBar3 = MakeSlider(Panel1, "TrackBar3", Qt::Horizontal, orvika::UpperLimitSliderMin,
+                         orvika::UpperLimitSliderMax, orvika::SliderForLimit(orvika::DefaultRhoMax), QRect(644, 1, 100, 20));
   TrackBar3->setTickPosition(QSlider::NoTicks);
   // Room for the five-character values the sliders write, right-aligned up
   // to the slider that follows each limit.

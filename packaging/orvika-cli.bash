@@ -16,6 +16,7 @@ _orvika_cli() {
     --step-length) COMPREPLY=($(compgen -W "0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9 1.0" -- "$cur")); return ;;
     --edi) COMPREPLY=($(compgen -f -X '!*.edi' -- "$cur") $(compgen -d -- "$cur")); return ;;
     --to) COMPREPLY=($(compgen -W "edi" -- "$cur")); return ;;
+    --limits) COMPREPLY=($(compgen -W "data" -- "$cur")); return ;;
     --engine) COMPREPLY=($(compgen -W "exact fast" -- "$cur")); return ;;
     --use) COMPREPLY=($(compgen -W "rho phase both" -- "$cur")); return ;;
     --roughness) COMPREPLY=($(compgen -W "first second" -- "$cur")); return ;;
@@ -23,7 +24,7 @@ _orvika_cli() {
     --mode) COMPREPLY=($(compgen -W "xy yx det" -- "$cur")); return ;;
     --out) if [[ ${COMP_WORDS[1]} == plot ]]; then COMPREPLY=($(compgen -f -X '!*.@(png|svg|pdf)' -- "$cur") $(compgen -d -- "$cur"))
            else COMPREPLY=($(compgen -f -X '!*.csv' -- "$cur") $(compgen -d -- "$cur")); fi; return ;;
-    --models) COMPREPLY=($(compgen -W "teaching nb smooth dplus teaching,nb,smooth,dplus" -- "$cur")); return ;;
+    --models) COMPREPLY=($(compgen -W "teaching nb smooth dplus ensemble teaching,nb,smooth,dplus" -- "$cur")); return ;;
     --section) COMPREPLY=($(compgen -f -X '!*.@(png|svg|pdf)' -- "$cur") $(compgen -d -- "$cur")); return ;;
     --initial-rho) [[ ${COMP_WORDS[1]} == survey ]] && COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
     --rho|--thickness|--steps|--rho-min|--rho-max|--exclude|--include|--noise|--seed|--error-floor|--max-error|--jobs|--shard|--layers|--target|--rho-floor|--phase-floor|--max-iterations) return ;;
@@ -31,10 +32,10 @@ _orvika_cli() {
   local options
   case ${COMP_WORDS[1]} in
     forward) options="--rho --thickness --per-decade --engine --csv --json --plot --scale --edi --noise --seed --help" ;;
-    invert) options="--example --steps --initial-rho --rho-min --rho-max --step-length --exclude --include --max-error --auto-exclude --engine --mode --error-floor --model-out --response-out --json --bound --plot --scale --help" ;;
+    invert) options="--example --steps --initial-rho --rho-min --rho-max --limits --step-length --exclude --include --max-error --auto-exclude --engine --mode --error-floor --model-out --response-out --json --bound --plot --scale --help" ;;
     occam) options="--layers --target --use --rho-floor --phase-floor --max-iterations --roughness --exclude --include --max-error --auto-exclude --mode --error-floor --model-out --response-out --json --bound --plot --scale --help" ;;
     plot) options="--example --out --models --steps --mode --error-floor --scale --help" ;;
-    survey) options="--method --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --steps --initial-rho --rho-min --rho-max --step-length --max-error --auto-exclude --engine --mode --error-floor --jobs --out --section --shard --quiet --bound --help" ;;
+    survey) options="--method --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --steps --initial-rho --rho-min --rho-max --limits --step-length --max-error --auto-exclude --engine --mode --error-floor --jobs --out --section --shard --quiet --bound --help" ;;
     dplus) options="--example --max-error --auto-exclude --exclude --include --mode --error-floor --json --help" ;;
     convert) options="--mode --error-floor --to --help" ;;
     example) options="--help" ;;

@@ -143,6 +143,8 @@ TStationSettings StationSettings(const py::dict &k) {
   s.Steps = static_cast<std::int32_t>(WholeKeyword(k, "steps", 0, MaxIterations));
   s.RhoMin = k["rho_min"].cast<double>();
   s.RhoMax = k["rho_max"].cast<double>();
+  const std::string from = k["limits_from"].cast<std::string>();
+  s.Limits = from == "data" ? TLimitsSource::Data : from == "options" ? TLimitsSource::Options : TLimitsSource::Default;
   const double stepLength = k["step_length"].cast<double>();
   s.ErrorLimit = k["max_error"].cast<double>();
   CheckSettings(s.RhoMin, s.RhoMax, initialRho, stepLength, s.ErrorLimit, exclude, include);
@@ -179,7 +181,11 @@ namespace {
 // The inversion JSON document of orvika-cli invert --json for the sounding.
 std::string Invert(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
                    const TArray &phaseError, const std::string &source, const py::dict &settings) {
-  const TStationSettings s = StationSettings(settings);
+  TStationSettings s = StationSettings(settings);
+  // The arrays install as a sounding file's; the limits follow the kind of
+  // file they were read from, as orvika-cli's do.
+  const bool transferFunction = settings["kind"].cast<std::string>() == "transfer_function";
+  s.Limits = LimitsSourceFor(s.Limits, transferFunction ? TSoundingKind::Edi : TSoundingKind::SoundingFile);
   TSoundingSource src = ArraySource(period, rho, error, phase, phaseError);
   TWorkspace ws;
   TStationRun run;
@@ -193,6 +199,7 @@ std::string Invert(const TArray &period, const TArray &rho, const TArray &error,
       doc.Settings = run.Applied;
       doc.StepsRequested = s.Steps;
       doc.RmsPerStep = run.Rms;
+      doc.LimitsFrom = LimitsSourceName(run.LimitsFrom);
       std::optional<TModelBound> bound;
       if (settings["bound"].cast<bool>()) bound = WorkspaceBound(ws);
       doc.Bound = bound ? &*bound : nullptr;
@@ -227,6 +234,9 @@ py::dict StationDict(const TStationResult &r, bool bound) {
   }
   d["top_m"] = ToNumpy(top);
   d["rho_ohm_m"] = ToNumpy(res);
+  d["rho_min_ohm_m"] = r.Limits ? py::cast(r.Limits->RhoMin) : py::none();
+  d["rho_max_ohm_m"] = r.Limits ? py::cast(r.Limits->RhoMax) : py::none();
+  d["limits_from"] = r.Limits ? py::cast(r.Limits->From) : py::none();
   if (bound) {
     const bool has = r.Status == TStationStatus::Done && r.Bound && r.Bound->Ok;
     d["best_rms"] = has ? py::cast(r.Bound->BestRms) : py::none();

@@ -146,6 +146,11 @@ TInterpretedModel EnsembleModel(const TEnsembleResult &result, const TEnsembleOp
   return m;
 }
 
+TInterpretedModel RunEnsembleModel(const TMtData &data) {
+  const TEnsembleOptions options = WindowEnsembleOptions(EnsembleIterationsDefault());
+  return EnsembleModel(RunEnsemble(data, options), options);
+}
+
 TPlotContent InterfacePanel(const TEnsembleResult *result, const std::optional<TPlotAxis> &depth) {
   TPlotContent content;
   content.Title = QStringLiteral("Interface depth");

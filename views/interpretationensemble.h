@@ -16,6 +16,8 @@ namespace orvika::views {
 
 QString EnsembleModelName();  // "Ensemble"
 QColor EnsembleModelColour();
+// Its key for orvika-cli plot --models; drawn only when named (it takes seconds).
+inline constexpr const char *EnsembleModelKey = "ensemble";
 
 // The settings the window runs with: the core's defaults, the given
 // iterations per chain, and one thread per chain up to the cores less one
@@ -41,6 +43,8 @@ QString EnsembleRunningNote(double fraction);  // "running: 35 %"
 // half-space: above and below the prior's depth range every model has one
 // resistivity), with a note on the models kept; or the reason there is none.
 TInterpretedModel EnsembleModel(const TEnsembleResult &result, const TEnsembleOptions &options);
+// The row of a run of the window's first settings on data, run at once.
+TInterpretedModel RunEnsembleModel(const TMtData &data);
 
 // The cell boundaries of a log-spaced grid given by its cell centres: the
 // log midpoints, and half a cell beyond the first and last centre (n + 1

@@ -42,7 +42,7 @@ QColor SmoothModelColour() { return QColor(0x8E, 0x44, 0xAD); }
 QString ComputingNote() { return QStringLiteral("computing..."); }
 
 QString BestFitModelName() { return QStringLiteral("Best possible fit (D+)"); }
-QColor BestFitModelColour() { return QColor(0xE6, 0x7E, 0x22); }
+QColor BestFitModelColour() { return QColor(0x0E, 0x9A, 0xA7); }
 std::vector<std::string> BackgroundModelKeys() { return {SmoothModelKey, BestFitModelKey}; }
 
 TMethodResults ComputeMethods(const TMtData &data, const std::vector<std::string> &keys) {

@@ -157,7 +157,7 @@
     const points = rms.map((v, i) => ({ x: i + 1, y: v, key: i + 1 }));
     mount('rms-chart', {
       x: { log: false, range: [0, Math.max(5, rms.length) + 0.5], label: 'step' },
-      y: { log: false, range: [0, rms.length ? Math.max(...rms) * 1.1 : 1], label: 'RMS' },
+      y: { log: false, range: [0, rms.length ? Math.max(...rms) * 1.2 : 1], label: 'RMS' },
       layers: [{ type: 'line', points: points.map((p) => [p.x, p.y]), colour: Colour.rms, width: 1.5 },
         { type: 'points', points, colour: Colour.rms }],
     });
@@ -281,6 +281,11 @@
     settingsChanged = false;
     refresh();
     fillSettings(r.initial_rho);
+    // Field data bring their limits from the data; a sounding file keeps the typed ones.
+    if (r.rho_min !== null) {
+      $('rho-min').value = String(r.rho_min);
+      $('rho-max').value = String(r.rho_max);
+    }
     message([r.message, ...r.warnings].filter(Boolean).join(' \u2013 '));
     update(true);
   }

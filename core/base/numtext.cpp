@@ -225,4 +225,8 @@ std::optional<double> ParseControlReal(std::string_view text, char decimalSepara
   return ParseReal(normalized);
 }
 
+double LabelRounded(double value) {
+  return ParseControlReal(FormatFloat("%5.0f", value, '.'), '.').value_or(0.0);
+}
+
 }  // namespace orvika

@@ -31,4 +31,8 @@ std::optional<std::int32_t> ParseCount(std::string_view text);
 // accepted too), then ParseReal. An empty text is not a number.
 std::optional<double> ParseControlReal(std::string_view text, char decimalSeparator);
 
+// The window keeps a resistivity as the "%5.0f" text of its label and reads
+// that text back, so only the rounded value ever takes effect.
+double LabelRounded(double value);
+
 }  // namespace orvika

@@ -1,5 +1,6 @@
 #include "core/batch/stationinversion.h"
 
+#include "core/method/datalimits.h"
 #include "core/base/numtext.h"
 #include "core/method/texts.h"
 
@@ -46,6 +47,18 @@ std::string BadPointText(const TIntake &intake) {
          std::to_string(intake.PointCount);
 }
 
+// The start's limits and initial model when they come from the data; the
+// settings' own when the data give none (no included point: the start
+// refuses them anyway).
+void ApplyDataLimits(const TWorkspace &ws, const TStationSettings &s, TStartSettings &start, TStationRun &run) {
+  const std::optional<TWindowDataLimits> limits = WindowLimitsFromData(ws);
+  if (!limits) return;
+  start.RhoMin = limits->Sliders.RhoMin;
+  start.RhoMax = limits->Sliders.RhoMax;
+  if (!s.InitialRho) start.InitialRho = limits->InitialRho;
+  if (!limits->Sliders.Reached) run.LimitsNote = texts::LimitsBeyondSlidersText(limits->Rule);
+}
+
 // Takes what the intake did into the run; false when it refused.
 bool TakeIntake(const TIntake &intake, const TStationSettings &s, TStationRun &run) {
   if (intake.Failure != TIntakeFailure::None) {
@@ -59,9 +72,9 @@ bool TakeIntake(const TIntake &intake, const TStationSettings &s, TStationRun &r
   return true;
 }
 
-// The start with the rounded settings, then the steps, on the points ws
-// now includes.
-void StartAndStep(TWorkspace &ws, const TStationSettings &s, const std::atomic<bool> *cancel,
+// The start with the rounded settings (the limits from where `limits`
+// says), then the steps, on the points ws now includes.
+void StartAndStep(TWorkspace &ws, const TStationSettings &s, TLimitsSource limits, const std::atomic<bool> *cancel,
                   const TStationProgress *progress, TStationRun &run) {
   const auto begin = [progress](const std::string &what) {
     if (progress && progress->Begin) progress->Begin(what);
@@ -74,8 +87,11 @@ void StartAndStep(TWorkspace &ws, const TStationSettings &s, const std::atomic<b
   start.InitialRho = LabelRounded(s.InitialRho.value_or(ws.InitialRho));
   start.RhoMin = LabelRounded(s.RhoMin);
   start.RhoMax = LabelRounded(s.RhoMax);
+  run.LimitsFrom = limits;
+  if (limits == TLimitsSource::Data) ApplyDataLimits(ws, s, start, run);
   ws.Engine = s.Engine;
   run.Applied = start;
+  run.SettingsApplied = true;
   begin("starting on " + std::to_string(ws.SoundingCount) + " points");
   run.Start = StartInversion(ws, start);
   end();
@@ -110,14 +126,23 @@ void StartAndStep(TWorkspace &ws, const TStationSettings &s, const std::atomic<b
 
 }  // namespace
 
-double LabelRounded(double value) {
-  return ParseControlReal(FormatFloat("%5.0f", value, '.'), '.').value_or(0.0);
+const char *LimitsSourceName(TLimitsSource source) {
+  switch (source) {
+    case TLimitsSource::Default: return "default";
+    case TLimitsSource::Options: return "options";
+    case TLimitsSource::Data: return "data";
+  }
+  return "default";
+}
+
+TLimitsSource LimitsSourceFor(TLimitsSource chosen, TSoundingKind kind) {
+  return chosen == TLimitsSource::Default && kind == TSoundingKind::Edi ? TLimitsSource::Data : chosen;
 }
 
 TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const std::atomic<bool> *cancel,
                                 const TStationProgress *progress) {
   TStationRun run;
-  if (ApplyStationChoices(ws, s, run)) StartAndStep(ws, s, cancel, progress, run);
+  if (ApplyStationChoices(ws, s, run)) StartAndStep(ws, s, s.Limits, cancel, progress, run);
   return run;
 }
 
@@ -141,7 +166,8 @@ bool ApplyStationChoices(TWorkspace &ws, const TStationSettings &s, TStationRun 
 TStationRun InvertStationSource(TSoundingSource source, const std::string &path, const TStationSettings &s,
                                 TWorkspace &ws, const std::atomic<bool> *cancel, const TStationProgress *progress) {
   TStationRun run;
-  if (InstallStationSource(source, path, s, ws, run)) StartAndStep(ws, s, cancel, progress, run);
+  if (InstallStationSource(source, path, s, ws, run))
+    StartAndStep(ws, s, LimitsSourceFor(s.Limits, source.Kind), cancel, progress, run);
   run.Source = std::move(source);
   return run;
 }
@@ -186,6 +212,8 @@ TStationResult StationRowOf(const TStationInput &in, const TStationRun &run) {
 
 TStationResult StationResultOf(const TStationInput &in, const TStationRun &run, const TWorkspace &ws) {
   TStationResult r = StationRowOf(in, run);
+  if (run.SettingsApplied)
+    r.Limits = TStationLimits{run.Applied.RhoMin, run.Applied.RhoMax, LimitsSourceName(run.LimitsFrom)};
   if (run.Failure != TStationFailure::None) return r;
   r.Status = TStationStatus::Done;
   r.PointsUsed = ws.SubsetCount;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "core/base/numtext.h"
 #include "core/method/defaults.h"
 #include "core/method/forwardengine.h"
 #include "core/method/inversion.h"
@@ -20,6 +21,17 @@
 
 namespace orvika {
 
+// Where a run's model limits come from: the built-in 10..1000 ohm.m, the
+// options, or the data (the rule of core/method/datalimits.h carried to the
+// window's sliders, exactly as the window sets them).
+enum class TLimitsSource { Default, Options, Data };
+// "default", "options", "data": the outputs' words.
+const char *LimitsSourceName(TLimitsSource source);
+// The limits of a run whose settings leave them at Default: a
+// transfer-function file's from its data (as the window's import dialog
+// sets them unless told otherwise), a sounding file's the built-in ones.
+TLimitsSource LimitsSourceFor(TLimitsSource chosen, TSoundingKind kind);
+
 // The intake's choices, then the inversion's.
 struct TStationSettings : TIntakeChoices {
   std::int32_t Steps = MaxIterations;
@@ -27,6 +39,9 @@ struct TStationSettings : TIntakeChoices {
   std::optional<double> InitialRho;        // none: the one the window chooses for the sounding
   double RhoMin = DefaultRhoMin;
   double RhoMax = DefaultRhoMax;
+  // Data: RhoMin and RhoMax from the included points at the start, and an
+  // InitialRho left unset moved within them.
+  TLimitsSource Limits = TLimitsSource::Default;
   TForwardEngine Engine = TForwardEngine::Exact;
 };
 
@@ -60,6 +75,9 @@ struct TStationRun {
   std::int32_t ExcludedByError = 0;         // points the error limit left out (and no --include put back)
   std::vector<TAutoExcludedPoint> AutoExcluded;  // with ExcludeBreakers: the points it left out
   TStartSettings Applied;                   // the settings the start took (resistivities rounded)
+  bool SettingsApplied = false;             // the run came as far as its start
+  TLimitsSource LimitsFrom = TLimitsSource::Default;
+  std::string LimitsNote;                   // when the data ask for more than the sliders reach
   TStartResult Start;
   std::vector<double> Rms;                  // after each step made
   bool Cancelled = false;                   // stopped between steps on request
@@ -72,10 +90,6 @@ struct TStationProgress {
   std::function<void()> End;
 };
 
-// The window keeps a resistivity as the "%5.0f" text of its label and reads
-// that text back, so only the rounded value ever takes effect.
-double LabelRounded(double value);
-
 // The intake every method shares: installs what was read from path (named
 // in messages) through InstallIntake with all the settings' choices, and
 // takes its counts into run; false with run's failure and message when
@@ -87,7 +101,8 @@ bool InstallStationSource(TSoundingSource &source, const std::string &path, cons
 // point number is not the sounding's, ws then unchanged.
 bool ApplyStationChoices(TWorkspace &ws, const TStationSettings &settings, TStationRun &run);
 
-// Inverts a sounding already read from path (named in messages) into ws.
+// Inverts a sounding already read from path (named in messages) into ws;
+// limits left at Default follow LimitsSourceFor the source's kind.
 TStationRun InvertStationSource(TSoundingSource source, const std::string &path, const TStationSettings &settings,
                                 TWorkspace &ws, const std::atomic<bool> *cancel = nullptr,
                                 const TStationProgress *progress = nullptr);

@@ -33,6 +33,14 @@ struct TLayerResult {
   double RhoOhmM = 0.0; // resistivity, ohm.m
 };
 
+// The model limits a station's start took, ohm.m, and where they came
+// from ("default", "options", "data").
+struct TStationLimits {
+  double RhoMin = 0.0;
+  double RhoMax = 0.0;
+  std::string From;
+};
+
 // What one station's inversion produced: every number the survey prints.
 struct TStationResult {
   std::string Name;
@@ -48,6 +56,7 @@ struct TStationResult {
   std::string Reason;                    // why it was refused; empty when done
   std::vector<TLayerResult> Layers;      // empty when refused
   std::optional<TModelBound> Bound;      // with --bound: the model beside the best possible fit
+  std::optional<TStationLimits> Limits;  // none when the station was refused before its start
 };
 
 // A station's refusal before anything was read from it.

@@ -13,7 +13,7 @@ namespace {
 constexpr std::string_view Columns[] = {
     "station", "file", "latitude", "longitude", "points_used", "excluded_by_error",
     "excluded_automatically", "steps", "first_rms", "final_rms", "status", "reason",
-    "layer", "top_m", "rho_ohm_m"};
+    "layer", "top_m", "rho_ohm_m", "rho_min_ohm_m", "rho_max_ohm_m", "limits_from"};
 // With --bound, after the others.
 constexpr std::string_view BoundColumns[] = {"best_rms", "model_rms", "rms_over_best"};
 
@@ -69,6 +69,11 @@ std::string SurveyCsvRows(const TStationResult &s, bool bound) {
       hasRms ? CsvNumber(s.FinalRms) : std::string(),
       std::string(StatusText(s.Status)),
       CsvField(s.Reason)};
+  // The limits follow the layer columns older readers know; the bound's
+  // columns, when asked for, close each row.
+  const std::vector<std::string> limits = {s.Limits ? CsvNumber(s.Limits->RhoMin) : std::string(),
+                                           s.Limits ? CsvNumber(s.Limits->RhoMax) : std::string(),
+                                           s.Limits ? CsvField(s.Limits->From) : std::string()};
   std::vector<std::string> boundFields;
   if (bound) {
     const bool has = s.Status == TStationStatus::Done && s.Bound && s.Bound->Ok;
@@ -77,6 +82,7 @@ std::string SurveyCsvRows(const TStationResult &s, bool bound) {
   }
   if (s.Status != TStationStatus::Done || s.Layers.empty()) {
     station.insert(station.end(), {std::string(), std::string(), std::string()});
+    station.insert(station.end(), limits.begin(), limits.end());
     station.insert(station.end(), boundFields.begin(), boundFields.end());
     return Join(station);
   }
@@ -86,6 +92,7 @@ std::string SurveyCsvRows(const TStationResult &s, bool bound) {
     row.push_back(std::to_string(k + 1));
     row.push_back(CsvNumber(s.Layers[k].TopM));
     row.push_back(CsvNumber(s.Layers[k].RhoOhmM));
+    row.insert(row.end(), limits.begin(), limits.end());
     row.insert(row.end(), boundFields.begin(), boundFields.end());
     rows += Join(row);
   }

@@ -10,11 +10,15 @@
 // Columns, in order:
 //   station, file, latitude, longitude, points_used, excluded_by_error,
 //   excluded_automatically, steps, first_rms, final_rms, status, reason,
-//   layer, top_m, rho_ohm_m
+//   layer, top_m, rho_ohm_m, rho_min_ohm_m, rho_max_ohm_m, limits_from
 // A done station has one row per layer (layer 1 at the top, the last one
 // the half-space); a refused station has one row with the layer columns
 // empty. Latitude and longitude are empty when the file lacks them; the
 // RMS columns are empty for a refused station and one run with no step.
+// The last three, added after the layer columns so that readers of the
+// older table keep working, give the model limits the start took, ohm.m,
+// and where they came from ("default", "options" or "data"); they are
+// empty for a station refused before its start.
 // Numbers are written in full (the shortest text that reads back to the
 // same double) with a period, whatever the locale.
 #pragma once

@@ -170,6 +170,9 @@ std::string InversionJson(const TWorkspace &ws, const TInversionRun &run) {
   t += ", ";
   w.Key("steps_requested");
   t += std::to_string(run.StepsRequested);
+  t += ", ";
+  w.Key("limits_from");
+  t += JsonString(run.LimitsFrom);
   t += "},\n  ";
   w.Key("steps_made");
   t += std::to_string(run.RmsPerStep.size());

@@ -19,6 +19,8 @@ struct TInversionRun {
   std::int32_t StepsRequested = 0;
   std::vector<double> RmsPerStep;
   const TModelBound *Bound = nullptr;  // with --bound: written as "bound"
+  // Where the limits came from: "default", "options" or "data".
+  std::string LimitsFrom = "default";
 };
 
 // A JSON text of a string: quotes, backslash and control characters

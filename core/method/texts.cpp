@@ -1,5 +1,7 @@
 #include "core/method/texts.h"
 
+#include "core/base/numtext.h"
+
 namespace orvika::texts {
 
 const char *StartOutcomeText(TStartOutcome outcome) {
@@ -37,6 +39,19 @@ const char *StepOutcomeText(TStepOutcome outcome) {
       break;
   }
   return nullptr;
+}
+
+std::string LimitRangeText(double rhoMin, double rhoMax) {
+  return FormatFloat("%.0f", rhoMin) + " to " + FormatFloat("%.0f", rhoMax) + " ohm.m";
+}
+
+std::string LimitsBeyondSlidersText(const TDataLimits &rule) {
+  // Whole numbers up to a million, beyond it two digits, so the widest
+  // range of the domain still fits the line.
+  constexpr double wholeBelow = 1e6;
+  const auto number = [](double v) { return FormatFloat(v < wholeBelow ? "%.0f" : "%.2e", v); };
+  if (!rule.ContainsData) return "Data below 1 ohm.m: past the limit sliders";
+  return "Data need " + number(rule.RhoMin) + " to " + number(rule.RhoMax) + " ohm.m: past the limit sliders";
 }
 
 }  // namespace orvika::texts

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "core/method/datalimits.h"
 #include "core/method/inversion.h"
 
 namespace orvika::texts {
@@ -41,6 +42,17 @@ const char *StepOutcomeText(TStepOutcome outcome);
 inline constexpr double NotOneDimensionalRms = 1.5;
 inline constexpr const char *NotOneDimensionalText =
     "No layered earth fits these data within their errors: they may not be 1-D, or their errors may be too small";
+
+// Model limits from the data: the window's menu entry and EDI dialog box
+// name the action, followed by the range it sets.
+inline constexpr const char *SetLimitsFromData = "Set the limits from the data";
+// "3 to 300 ohm.m"
+std::string LimitRangeText(double rhoMin, double rhoMax);
+// The note when the window's limit sliders (1..10 and 100..10000 ohm.m)
+// cannot hold what the data ask for, short enough for the message line:
+// "Data need 33 to 30000 ohm.m: past the limit sliders" (limits from a
+// million up as "3.3E+011"), or "Data below 1 ohm.m: past the limit sliders".
+std::string LimitsBeyondSlidersText(const TDataLimits &rule);
 
 // Headings of the result tables (Tables tab and orvika-cli invert).
 inline constexpr const char *RmsHeader = "RMS";

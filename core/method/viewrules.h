@@ -25,6 +25,11 @@ int SliderForStepLength(double stepLength);
 double LimitFromSlider(int position);
 // The position nearest a limit.
 int SliderForLimit(double rhoOhmM);
+// TrackBar4, the lower limit: 1..10 ohm.m; TrackBar3, the upper: 100..10000.
+inline constexpr int LowerLimitSliderMin = 0;
+inline constexpr int LowerLimitSliderMax = 10;
+inline constexpr int UpperLimitSliderMin = 20;
+inline constexpr int UpperLimitSliderMax = 40;
 
 // TrackBar2 follows Chart5's range: 20 steps per decade of log10(rho),
 // rounded half to even.

@@ -161,25 +161,33 @@ def _columns(rows):
     return out
 
 
-def _limits(limits):
+def _limits(limits, default):
+    """(lower, upper, where from) of the limits keyword: (lower, upper) are
+    those; "data" the limits from the data; None the call's default, "default"
+    (orvika-cli invert's: from the data for a transfer-function file, else
+    DEFAULT_LIMITS) or "data" (orvika-cli survey's)."""
+    if limits is None:
+        limits = default
+    if isinstance(limits, str) and limits in ("default", "data"):
+        return DEFAULT_LIMITS[0], DEFAULT_LIMITS[1], limits
     try:
         low, high = limits
-        return float(low), float(high)
+        return float(low), float(high), "options"
     except (TypeError, ValueError):
-        raise ValueError("limits: give (lower, upper) in ohm.m") from None
+        raise ValueError('limits: give "data" or (lower, upper) in ohm.m') from None
 
 
 def _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode, error_floor,
-              exclude=(), include=(), bound=False):
-    low, high = _limits(limits)
-    return {"steps": steps, "rho_min": low, "rho_max": high,
+              exclude=(), include=(), bound=False, default_limits="default"):
+    low, high, limits_from = _limits(limits, default_limits)
+    return {"steps": steps, "rho_min": low, "rho_max": high, "limits_from": limits_from,
             "initial_rho": None if initial_rho is None else float(initial_rho),
             "step_length": float(step_length), "engine": engine, "auto_exclude": bool(auto_exclude),
             "max_error": float(max_error), "mode": mode, "error_floor": float(error_floor),
             "exclude": [int(k) for k in exclude], "include": [int(k) for k in include], "bound": bool(bound)}
 
 
-def invert(sounding, steps=DEFAULT_STEPS, limits=DEFAULT_LIMITS, initial_rho=None, step_length=DEFAULT_STEP_LENGTH,
+def invert(sounding, steps=DEFAULT_STEPS, limits=None, initial_rho=None, step_length=DEFAULT_STEP_LENGTH,
            engine="exact", auto_exclude=False, max_error=DEFAULT_MAX_ERROR, exclude=(), include=(), mode="det",
            error_floor=DEFAULT_ERROR_FLOOR, bound=False):
     """Inverts a sounding as orvika-cli invert does, giving an InversionResult.
@@ -187,6 +195,8 @@ def invert(sounding, steps=DEFAULT_STEPS, limits=DEFAULT_LIMITS, initial_rho=Non
     sounding: a Sounding, or a path read with mode and error_floor as read() does.
     steps: steps to make, 0 to 50.
     limits: (lower, upper) resistivity limits in ohm.m; the model is clipped between them.
+        "data": from the included points, as orvika-cli's --limits data; None (the default):
+        from the data for a transfer-function file (EDI, J, Z, XML), else DEFAULT_LIMITS.
     initial_rho: initial resistivity in ohm.m; None takes the sounding's own.
     step_length: 0.1, 0.2, ... or 1.0.
     engine: "exact" (the window's numbers) or "fast".
@@ -202,6 +212,7 @@ def invert(sounding, steps=DEFAULT_STEPS, limits=DEFAULT_LIMITS, initial_rho=Non
         sounding = read(sounding, mode, error_floor)
     settings = _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode,
                          error_floor, exclude, include, bound)
+    settings["kind"] = sounding.kind
     s = sounding
     return InversionResult(_orvika.invert(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, settings))
 
@@ -337,14 +348,14 @@ def ensemble(sounding, iterations=100000, burn_in=None, thin=50, chains=4, jobs=
 
 # survey()'s keywords of one method only, with their defaults: given with
 # the other method they are refused, as orvika-cli refuses them.
-_TEACHING_ONLY = {"steps": DEFAULT_STEPS, "limits": DEFAULT_LIMITS, "initial_rho": None,
+_TEACHING_ONLY = {"steps": DEFAULT_STEPS, "limits": None, "initial_rho": None,
                   "step_length": DEFAULT_STEP_LENGTH, "engine": "fast"}
 _OCCAM_ONLY = {"layers": _orvika.default_occam_layers, "target": _orvika.default_occam_target, "use": "both",
                "rho_floor": _orvika.default_rho_floor, "phase_floor": None,
                "max_iterations": _orvika.default_occam_iterations, "roughness": "first"}
 
 
-def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=DEFAULT_LIMITS, initial_rho=None,
+def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
            step_length=DEFAULT_STEP_LENGTH, engine="fast", auto_exclude=False, max_error=DEFAULT_MAX_ERROR,
            mode="det", error_floor=DEFAULT_ERROR_FLOOR, method="teaching", layers=_OCCAM_ONLY["layers"],
            target=_OCCAM_ONLY["target"], use="both", rho_floor=_OCCAM_ONLY["rho_floor"], phase_floor=None,
@@ -354,8 +365,9 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=DEFAULT_LIMITS, initial
     paths: sounding and transfer-function files, and folders of them, or one path.
     jobs: threads, 1 to 1024; None takes the number of cores.
     method: "teaching" (the teaching inversion, keywords as for invert(), except engine, which
-    is "fast" here as for orvika-cli survey) or "occam" (the smooth model of every station,
-    keywords layers to roughness as for occam()); a keyword of the other method is refused.
+    is "fast" here, and limits, "data" for every station unless given, as for orvika-cli
+    survey) or "occam" (the smooth model of every station, keywords layers to roughness as
+    for occam()); a keyword of the other method is refused.
     auto_exclude, max_error, mode, error_floor: the points taken, as for invert().
     bound: add best_rms, model_rms and rms_over_best: the best possible fit beside each model,
     both in the one misfit of rho_a and phase with the default floors (None without phases).
@@ -366,8 +378,10 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=DEFAULT_LIMITS, initial
     excluded_by_error, excluded_automatically, steps (iterations of the smooth
     model), first_rms, final_rms (None for a refused station or one without a
     step), status ("done" or "refused"), reason, and the model's top_m (layer
-    tops, m) and rho_ohm_m (ohm.m) as numpy arrays. A pandas DataFrame of those
-    rows when pandas imports, else a list of dicts. A refused station is a row
+    tops, m) and rho_ohm_m (ohm.m) as numpy arrays, rho_min_ohm_m, rho_max_ohm_m
+    and limits_from (the limits the start took and where they came from; None
+    for the smooth model). A pandas DataFrame of those rows when pandas
+    imports, else a list of dicts. A refused station is a row
     with its reason, not an exception.
     """
     if isinstance(paths, (str, bytes, _os.PathLike)):
@@ -381,7 +395,7 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=DEFAULT_LIMITS, initial
         if given[name] != default:
             raise ValueError(f'{name} applies to method="{other}" only')
     settings = _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode,
-                         error_floor)
+                         error_floor, default_limits="data")
     settings["jobs"] = _orvika.default_jobs() if jobs is None else jobs
     occam_settings = {name: given[name] for name in _OCCAM_ONLY}
     rows = _orvika.survey(paths, "" if shard is None else str(shard), settings, method, occam_settings, bool(bound))

@@ -17,6 +17,8 @@ CASES = [
     ("second", {"steps": 3, "mode": "xy", "error_floor": 0.08, "include": [1]},
      ["--steps", "3", "--mode", "xy", "--error-floor", "0.08", "--include", "1"]),
     ("example", {"steps": 0}, ["--steps", "0"]),
+    ("example", {"steps": 3, "limits": "data"}, ["--steps", "3", "--limits", "data"]),
+    ("edi", {"steps": 3, "limits": (10, 1000)}, ["--steps", "3", "--limits", "10,1000"]),
     ("edi", {"steps": 3, "bound": True}, ["--steps", "3", "--bound"]),
     ("example", {"steps": 2, "bound": True}, ["--steps", "2", "--bound"]),
 ]
@@ -52,7 +54,7 @@ def test_arrays_invert_and_the_fit_improves():
     ({"steps": 2.5}, "steps: give a whole number"),
     ({"step_length": 0.25}, r"step_length: give 0.1, 0.2, ... or 1.0"),
     ({"limits": (1000, 10)}, "the lower limit 1000 must lie below the upper limit 10"),
-    ({"limits": 5}, r"limits: give \(lower, upper\)"),
+    ({"limits": 5}, r"limits: give \"data\" or \(lower, upper\)"),
     ({"initial_rho": -1}, "initial_rho: the resistivity -1 is outside"),
     ({"max_error": 0}, "max_error: give a positive number"),
     ({"exclude": [99]}, "exclude: \"99\" is not a point number from 1 to 31"),

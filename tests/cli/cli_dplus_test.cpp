@@ -78,7 +78,7 @@ TEST(CliDplus, BoundBesideTheTeachingModel) {
   ASSERT_EQ(survey.Code, 0) << survey.Err;
   const std::vector<std::string> rows = Lines(survey.Out);
   ASSERT_GE(rows.size(), 2u);
-  EXPECT_NE(rows[0].find(",rho_ohm_m,best_rms,model_rms,rms_over_best"), std::string::npos) << rows[0];
+  EXPECT_NE(rows[0].find(",rho_ohm_m,rho_min_ohm_m,rho_max_ohm_m,limits_from,best_rms,model_rms,rms_over_best"), std::string::npos) << rows[0];
   const std::string &row = rows[1];
   std::vector<std::string> fields;
   for (std::size_t start = 0, comma; start <= row.size(); start = comma + 1) {
@@ -86,9 +86,9 @@ TEST(CliDplus, BoundBesideTheTeachingModel) {
     if (comma == std::string::npos) comma = row.size();
     fields.push_back(row.substr(start, comma - start));
   }
-  ASSERT_EQ(fields.size(), 18u) << row;
-  EXPECT_NEAR(std::stod(fields[15]), best, 1e-4);
-  EXPECT_NEAR(std::stod(fields[16]), model, 1e-4);
+  ASSERT_EQ(fields.size(), 21u) << row;
+  EXPECT_NEAR(std::stod(fields[18]), best, 1e-4);
+  EXPECT_NEAR(std::stod(fields[19]), model, 1e-4);
   // Without --bound the table keeps its columns.
   EXPECT_EQ(Lines(RunCli({"survey", edi, "--quiet"}).Out)[0].find("best_rms"), std::string::npos);
 }

@@ -95,7 +95,7 @@ TEST_P(CliEdiModes, InvertingTheEdiFileEqualsConvertingThenInverting) {
   ASSERT_EQ(converted.Code, 0) << converted.Err;
   const std::string sounding = WriteTemp("modes.mtx", converted.Out);
   const TRun direct = RunCli({"invert", edi, "--mode", GetParam(), "--error-floor", "0.04", "--steps", "5"});
-  const TRun viaFile = RunCli({"invert", sounding, "--steps", "5"});
+  const TRun viaFile = RunCli({"invert", sounding, "--steps", "5", "--limits", "data"});
   ASSERT_EQ(viaFile.Code, 0) << viaFile.Err;
   EXPECT_EQ(direct.Code, 0) << direct.Err;
   EXPECT_EQ(direct.Out, viaFile.Out);
@@ -127,6 +127,39 @@ TEST_P(CliOtherFormats, ConvertDirectlyAndThroughEdiAlike) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, CliOtherFormats,
                          ::testing::Values("jfile/uniform_z.j", "zfile/rotated.zrr", "emtfxml/mended.xml"));
+
+// A J-file of apparent resistivities (5 % errors, phase 55 degrees) falling
+// from 50 to 5 ohm.m over 12 periods from 0.01 to 100 s.
+std::string FallingJFile() {
+  std::ostringstream j;
+  j << "# written by the test\nST02\nRXY\n12\n";
+  for (int i = 0; i < 12; ++i) {
+    const double period = 0.01 * std::pow(10.0, 4.0 * i / 11.0), rho = 50.0 * std::pow(10.0, -i / 11.0);
+    j << period << ' ' << rho << " 55 " << rho * 1.05 << ' ' << rho * 0.95 << " 57 53 1 1\n";
+  }
+  return WriteTemp("falling.j", j.str());
+}
+
+// Every transfer-function format takes its limits from the data, as the
+// window's import dialog does by default: exactly convert, then invert
+// --limits data; given limits win.
+TEST(CliOtherFormats, InvertTakesTheLimitsFromTheData) {
+  const std::string jfile = FallingJFile();
+  const TRun converted = RunCli({"convert", jfile, "--mode", "xy"});
+  ASSERT_EQ(converted.Code, 0) << converted.Err;
+  const std::string sounding = WriteTemp("falling.mtx", converted.Out);
+  const TRun direct = RunCli({"invert", jfile, "--mode", "xy", "--steps", "5", "--json"});
+  ASSERT_EQ(direct.Code, 0) << direct.Err;
+  EXPECT_NE(direct.Out.find("\"resistivity_min\": 1, \"resistivity_max\": 158, "), std::string::npos) << direct.Out;
+  EXPECT_NE(direct.Out.find("\"limits_from\": \"data\""), std::string::npos) << direct.Out;
+  const TRun viaFile = RunCli({"invert", sounding, "--steps", "5", "--json", "--limits", "data"});
+  ASSERT_EQ(viaFile.Code, 0) << viaFile.Err;
+  EXPECT_EQ(direct.Out.substr(direct.Out.find("\"settings\"")), viaFile.Out.substr(viaFile.Out.find("\"settings\"")));
+  const TRun given = RunCli({"invert", jfile, "--mode", "xy", "--steps", "5", "--json", "--limits", "10,1000"});
+  ASSERT_EQ(given.Code, 0) << given.Err;
+  EXPECT_NE(given.Out.find("\"resistivity_min\": 10, \"resistivity_max\": 1000, "), std::string::npos);
+  EXPECT_NE(given.Out.find("\"limits_from\": \"options\""), std::string::npos);
+}
 
 class CliEdiFailure : public ::testing::TestWithParam<TExitCase> {};
 

@@ -127,6 +127,36 @@ TEST(CliOutputs, JsonReplacesTheTablesAndParsesBackInFull) {
   EXPECT_EQ(r.Out.find("RMS\n"), std::string::npos) << "no text table besides";
 }
 
+// The JSON settings record the limits the start took and where they came
+// from. The example's included points run from 24.3 to 268.2 ohm.m: the
+// data ask for 8 .. 805, which the sliders hold with 8 .. 1000.
+TEST(CliOutputs, JsonRecordsTheLimitsAndWhereTheyCameFrom) {
+  struct TCase {
+    std::vector<std::string> Options;
+    double RhoMin, RhoMax;
+    const char *From;
+  };
+  const TCase cases[] = {
+      {{}, 10, 1000, "default"},
+      {{"--limits", "data"}, 8, 1000, "data"},
+      {{"--limits", "5,2000"}, 5, 2000, "options"},
+      {{"--rho-max", "2000"}, 10, 2000, "options"},
+  };
+  for (const TCase &c : cases) {
+    std::vector<std::string> args{"invert", "--example", "--steps", "1", "--json"};
+    args.insert(args.end(), c.Options.begin(), c.Options.end());
+    const TRun r = RunCli(args);
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    const QJsonObject settings = QJsonDocument::fromJson(QByteArray::fromStdString(r.Out)).object()["settings"].toObject();
+    EXPECT_EQ(settings["resistivity_min"].toDouble(), c.RhoMin) << c.From;
+    EXPECT_EQ(settings["resistivity_max"].toDouble(), c.RhoMax) << c.From;
+    EXPECT_EQ(settings["limits_from"].toString().toStdString(), c.From);
+  }
+  // --limits A,B is a spelling of --rho-min A --rho-max B.
+  EXPECT_EQ(RunCli({"invert", "--example", "--limits", "5,2000"}).Out,
+            RunCli({"invert", "--example", "--rho-min", "5", "--rho-max", "2000"}).Out);
+}
+
 TEST(CliOutputs, ForwardCsvIsTheComputedCurve) {
   const TRun r = RunCli({"forward", "--rho", "100,10,300", "--thickness", "500,500", "--csv"});
   ASSERT_EQ(r.Code, 0) << r.Err;
@@ -261,7 +291,7 @@ TEST(CliOutputs, EachCommandListsItsOptions) {
     std::vector<const char *> Options;
   };
   const TCase cases[] = {
-      {"invert", {"--example", "--steps", "--initial-rho", "--rho-min", "--rho-max",
+      {"invert", {"--example", "--steps", "--initial-rho", "--rho-min", "--rho-max", "--limits",
                   "--step-length", "--exclude", "--include", "--model-out", "--response-out",
                   "--json", "--plot", "--scale", "--max-error", "--auto-exclude", "--engine",
                   "--mode", "--error-floor"}},

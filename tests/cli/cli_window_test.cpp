@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -55,6 +56,19 @@ class CliAgreesWithWindow : public ::testing::Test {
     form_ = std::make_unique<TForm1>();
     QMetaObject::invokeMethod(form_.get(), "Button6Click");
   }
+  // The tool's invert output: the RMS of each of the steps as Memo3 holds
+  // them, then the model as Memo2 holds it.
+  void ExpectMemo3AndMemo2(const std::vector<std::string> &lines, std::size_t steps) {
+    const auto rms = MemoLines(*form_, "Memo3");
+    const auto model = MemoLines(*form_, "Memo2");
+    ASSERT_EQ(rms.size(), steps);
+    ASSERT_EQ(lines.size(), 1 + rms.size() + 2 + model.size());
+    EXPECT_EQ(Section(lines, 1, 1 + rms.size()), rms);
+    EXPECT_EQ(Section(lines, 3 + rms.size(), lines.size()), model);
+  }
+  void Load(const std::string &path) {
+    QMetaObject::invokeMethod(form_.get(), "FileNameEdit1AcceptFileName", Q_ARG(QString, QString::fromStdString(path)));
+  }
   std::unique_ptr<TForm1> form_;
 };
 
@@ -66,12 +80,7 @@ TEST_F(CliAgreesWithWindow, InvertExampleGivesMemo3AndMemo2) {
   QMetaObject::invokeMethod(form_.get(), "Button8Click");
   QMetaObject::invokeMethod(form_.get(), "Button2Click");
   const auto lines = CliLines({"invert", "--example", "--steps", "6"});
-  const auto rms = MemoLines(*form_, "Memo3");
-  const auto model = MemoLines(*form_, "Memo2");
-  ASSERT_EQ(rms.size(), 6u);
-  ASSERT_EQ(lines.size(), 1 + rms.size() + 2 + model.size());
-  EXPECT_EQ(Section(lines, 1, 1 + rms.size()), rms);
-  EXPECT_EQ(Section(lines, 3 + rms.size(), lines.size()), model);
+  ExpectMemo3AndMemo2(lines, 6);
 }
 
 TEST_F(CliAgreesWithWindow, ForwardTableIsMemo6) {
@@ -85,8 +94,7 @@ TEST_F(CliAgreesWithWindow, InvertFileWithAnExcludedPointGivesMemo3AndMemo2) {
   ASSERT_TRUE(dir.isValid());
   const std::string path = dir.filePath(QStringLiteral("sample.mtx")).toStdString();
   std::ofstream(path) << orvika::fixtures::NotesSample;
-  QMetaObject::invokeMethod(form_.get(), "FileNameEdit1AcceptFileName",
-                            Q_ARG(QString, QString::fromStdString(path)));
+  Load(path);
   ASSERT_EQ(form_->Workspace().SoundingCount, 7);
   QObject *cursor = form_->findChild<QObject *>(QStringLiteral("UpDown1"));
   ASSERT_NE(cursor, nullptr);
@@ -96,13 +104,49 @@ TEST_F(CliAgreesWithWindow, InvertFileWithAnExcludedPointGivesMemo3AndMemo2) {
   QMetaObject::invokeMethod(form_.get(), "Button8Click");
 
   const auto lines = CliLines({"invert", path, "--exclude", "3", "--steps", "5"});
-  const auto rms = MemoLines(*form_, "Memo3");
-  const auto model = MemoLines(*form_, "Memo2");
-  ASSERT_EQ(rms.size(), 5u);
-  ASSERT_EQ(model.size(), 6u);
-  ASSERT_EQ(lines.size(), 1 + rms.size() + 2 + model.size());
-  EXPECT_EQ(Section(lines, 1, 1 + rms.size()), rms);
-  EXPECT_EQ(Section(lines, 3 + rms.size(), lines.size()), model);
+  ASSERT_EQ(MemoLines(*form_, "Memo2").size(), 6u);
+  ExpectMemo3AndMemo2(lines, 5);
+}
+
+// The menu entry's limits are --limits data's: the same sliders' values,
+// the same initial model moved within them, the same steps.
+TEST_F(CliAgreesWithWindow, LimitsFromTheDataAreTheMenuEntrys) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string path = dir.filePath(QStringLiteral("low.mtx")).toStdString();
+  // 2 .. 60 ohm.m: the window's default lower limit of 10 stops the fit.
+  const orvika::TSoundingData low = orvika::fixtures::SoundingOf(
+      9, [](int i) { return std::pow(10.0, -2.0 + 0.5 * (i - 1)); }, [](int i) { return 2.0 * std::pow(30.0, (i - 1) / 8.0); });
+  std::ofstream(path) << orvika::fixtures::SoundingFileText(low);
+  Load(path);
+  ASSERT_EQ(form_->Workspace().SoundingCount, 9);
+  QMetaObject::invokeMethod(form_.get(), "SetLimitsFromDataClick");
+  QMetaObject::invokeMethod(form_.get(), "Button3Click");
+  for (int i = 0; i < 5; ++i) QMetaObject::invokeMethod(form_.get(), "Button2Click");
+  EXPECT_EQ(form_->Workspace().RhoMin, 1.0);
+
+  const auto lines = CliLines({"invert", path, "--limits", "data", "--steps", "5"});
+  ExpectMemo3AndMemo2(lines, 5);
+}
+
+// An EDI file loaded with the dialog's defaults and `invert FILE.edi
+// --auto-exclude` take the same limits from the data and give the same steps.
+TEST_F(CliAgreesWithWindow, EdiDialogDefaultsAreInvertOfTheEdiFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string path = dir.filePath(QStringLiteral("layered.edi")).toStdString();
+  // A conductor between two resistors: apparent resistivities down to a
+  // few ohm.m, below the window's default lower limit.
+  CliLines({"forward", "--rho", "30,3,300", "--thickness", "300,1000", "--edi", path});
+  form_->SetEdiDialogRunner([](TEdiDialog &) { return true; });
+  Load(path);
+  ASSERT_GT(form_->Workspace().SoundingCount, 0);
+  QMetaObject::invokeMethod(form_.get(), "Button3Click");
+  for (int i = 0; i < 5; ++i) QMetaObject::invokeMethod(form_.get(), "Button2Click");
+  EXPECT_EQ(form_->Workspace().RhoMin, 1.0);
+
+  const auto lines = CliLines({"invert", path, "--auto-exclude", "--steps", "5"});
+  ExpectMemo3AndMemo2(lines, 5);
 }
 
 }  // namespace

@@ -185,6 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
         TExitCase{"PhaseFloorTooBig", {"occam", "STATION", "--phase-floor", "91"}, 1, "--phase-floor: give a number above 0, at most 90 "},
         TExitCase{"BadRoughness", {"occam", "STATION", "--roughness", "third"}, 1, "--roughness"},
         TExitCase{"TeachingOption", {"occam", "STATION", "--steps", "3"}, 1, "--steps"},
+        TExitCase{"NoLimits", {"occam", "STATION", "--limits", "data"}, 1, "--limits"},
         TExitCase{"PointNotThere", {"occam", "STATION", "--exclude", "99"}, 1, "--exclude: \"99\" is not a point"},
         TExitCase{"PhaseOnlyWithoutPhases", {"occam", "NOPHASE", "--use", "phase"}, 4, "no phases to fit"},
         TExitCase{"EdiOptionOnSoundingFile", {"occam", "NOPHASE", "--mode", "xy"}, 1, "apply to EDI files only"}),
@@ -197,6 +198,8 @@ TEST(OccamCli, SurveyByTheSmoothModelGivesItsLayersPerStation) {
   const auto lines = Lines(r.Out);
   ASSERT_EQ(lines.size(), 1u + 2u * 20u);
   EXPECT_NE(lines[20].find(",done,,20,"), std::string::npos) << lines[20];
+  // The smooth model has no limits: their columns stay empty.
+  EXPECT_EQ(lines[20].substr(lines[20].size() - 3), ",,,") << lines[20];
   // The station's row gives the numbers its own occam run gives.
   const QJsonObject alone = Json(RunCli({"occam", station, "--layers", "20", "--json"}));
   EXPECT_NE(lines[20].find(std::to_string(alone["iterations"].toInt()) + ","), std::string::npos);
@@ -211,15 +214,17 @@ TEST(OccamCli, SurveyByTheSmoothModelGivesItsLayersPerStation) {
     b = std::min(bounded[1].find(',', a), bounded[1].size());
     f.push_back(bounded[1].substr(a, b - a));
   }
-  ASSERT_EQ(f.size(), 18u);
-  EXPECT_DOUBLE_EQ(std::stod(f[16]), std::stod(f[9]));  // model_rms, final_rms
-  EXPECT_LE(std::stod(f[15]), std::stod(f[16]));         // best_rms at most the model's
-  EXPECT_DOUBLE_EQ(std::stod(f[17]), std::stod(f[16]) / std::stod(f[15]));
+  ASSERT_EQ(f.size(), 21u);
+  EXPECT_EQ(f[15] + f[16] + f[17], "");                  // no limits
+  EXPECT_DOUBLE_EQ(std::stod(f[19]), std::stod(f[9]));  // model_rms, final_rms
+  EXPECT_LE(std::stod(f[18]), std::stod(f[19]));         // best_rms at most the model's
+  EXPECT_DOUBLE_EQ(std::stod(f[20]), std::stod(f[19]) / std::stod(f[18]));
 
   for (const auto &[args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
            {{"survey", "--method", "bayes", station}, "--method: give teaching or occam"},
            {{"survey", "--layers", "20", station}, "--layers applies to --method occam only"},
-           {{"survey", "--method", "occam", "--steps", "2", station}, "--steps applies to --method teaching only"}}) {
+           {{"survey", "--method", "occam", "--steps", "2", station}, "--steps applies to --method teaching only"},
+           {{"survey", "--method", "occam", "--limits", "data", station}, "--limits applies to --method teaching only"}}) {
     const TRun refused = RunCli(args);
     EXPECT_EQ(refused.Code, 1);
     EXPECT_NE(refused.Err.find(message), std::string::npos) << refused.Err;

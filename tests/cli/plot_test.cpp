@@ -5,11 +5,17 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cmath>
+#include <fstream>
 #include <sstream>
 #include "cli/cli.h"
 #include "cli/picture.h"
 #include "tests/cli/qtapp.h"
+#include "core/method/mtdata.h"
+#include "core/method/response.h"
 #include "views/interpretation.h"
+#include "views/interpretationensemble.h"
+#include "views/interpretationmethods.h"
 
 namespace {
 
@@ -56,6 +62,56 @@ TEST_F(Plot, DrawsTheModelsAskedFor) {
   }
 }
 
+// The ensemble takes seconds: drawn only when named, then its band, its
+// P50 line and its row.
+TEST_F(Plot, DrawsTheEnsembleOnlyWhenNamed) {
+  const auto ensemblePixels = [&](const char *models) {
+    std::vector<std::string> args{"--example", "--steps", "5", "--out", Path("plot.png")};
+    if (models) args.insert(args.end(), {"--models", models});
+    std::string error;
+    EXPECT_EQ(RunPlot(args, error), 0) << error;
+    return CountPixels(QImage(QString::fromStdString(Path("plot.png"))), orvika::views::EnsembleModelColour().rgb());
+  };
+  EXPECT_EQ(ensemblePixels(nullptr), 0);
+  EXPECT_GT(ensemblePixels("nb,ensemble"), 100);
+  std::string error;
+  ASSERT_EQ(RunPlot({"--example", "--models", "ensemble", "--out", Path("plot.svg")}, error), 0) << error;
+  QFile svg(QString::fromStdString(Path("plot.svg")));
+  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(svg.readAll().contains("P5-P95 and P50 of 4000 models"));
+}
+
+// A sounding with phases: the smooth model and the best possible fit are
+// drawn as the window draws them, each only when asked for.
+TEST_F(Plot, DrawsTheBackgroundModelsOfASoundingWithPhases) {
+  const std::string sounding = Path("phases.mtx");
+  {
+    std::vector<double> periods;
+    for (int i = 0; i < 25; ++i) periods.push_back(std::pow(10.0, -2.0 + 4.0 * i / 24.0));
+    orvika::TResponse r;
+    orvika::ForwardResponse(orvika::TForwardEngine::Fast, periods, {100.0, 10.0, 1000.0}, {400.0, 1600.0}, r);
+    std::ofstream file(sounding);
+    file << periods.size() << '\n';
+    for (std::size_t i = 0; i < periods.size(); ++i)
+      file << periods[i] << ' ' << r.RhoApp[i] << " 0.05 " << r.Phase[i] << " 2\n";
+  }
+  struct Case {
+    const char *models;
+    bool smooth, best;
+  };
+  for (const Case &c : {Case{nullptr, true, true}, Case{"dplus", false, true}, Case{"smooth,nb", true, false}}) {
+    const std::string path = Path("plot.png");
+    std::vector<std::string> args{sounding, "--steps", "5", "--out", path};
+    if (c.models) args.insert(args.end(), {"--models", c.models});
+    std::string error;
+    ASSERT_EQ(RunPlot(args, error), 0) << error;
+    const QImage image(QString::fromStdString(path));
+    const std::string name = c.models ? c.models : "";
+    EXPECT_EQ(CountPixels(image, orvika::views::SmoothModelColour().rgb()) > 100, c.smooth) << name;
+    EXPECT_EQ(CountPixels(image, orvika::views::BestFitModelColour().rgb()) > 100, c.best) << name;
+  }
+}
+
 TEST_F(Plot, VectorPicturesAndScale) {
   std::string error;
   ASSERT_EQ(RunPlot({"--example", "--out", Path("plot.svg")}, error), 0) << error;
@@ -78,7 +134,7 @@ TEST_F(Plot, Refusals) {
   const std::vector<Case> cases{
       {{"--example"}, 1, "plot needs --out PICTURE"},
       {{"--example", "--out", Path("p.gif")}, 1, ".png, .svg or .pdf"},
-      {{"--example", "--out", Path("p.png"), "--models", "occam"}, 1, "\"occam\" is not a model; give some of teaching, nb, smooth, dplus"},
+      {{"--example", "--out", Path("p.png"), "--models", "occam"}, 1, "\"occam\" is not a model; give some of teaching, nb, smooth, dplus, ensemble"},
       {{"--example", "--out", Path("p.png"), "--models", "nb,nb"}, 1, "\"nb\" is given twice"},
       {{"--out", Path("p.png")}, 1, "plot needs one sounding FILE or --example"},
       {{Path("missing.mtx"), "--out", Path("p.png")}, 2, "missing.mtx"},

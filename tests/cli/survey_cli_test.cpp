@@ -105,7 +105,10 @@ std::vector<std::vector<std::string>> Rows(const std::string &csv) {
   return rows;
 }
 
-enum Col { Station, File, Lat, Lon, Used, ByError, Auto, Steps, FirstRms, FinalRms, Status, Reason, Layer, Top, Rho };
+enum Col {
+  Station, File, Lat, Lon, Used, ByError, Auto, Steps, FirstRms, FinalRms, Status, Reason, Layer, Top, Rho,
+  RhoMin, RhoMax, LimitsFrom
+};
 
 class SurveyEqualsInvert : public ::testing::TestWithParam<std::vector<std::string>> {};
 
@@ -124,6 +127,10 @@ TEST_P(SurveyEqualsInvert, EveryStationAsItsOwnRun) {
       if (r[Station] == station) mine.push_back(r);
     ASSERT_FALSE(mine.empty()) << station;
     std::vector<std::string> single{"invert", mine[0][File], "--steps", "7"};
+    // survey takes the limits from the data unless told otherwise; invert of a
+    // sounding file must be told.
+    const bool limitsGiven = std::find(GetParam().begin(), GetParam().end(), "--limits") != GetParam().end();
+    if (!limitsGiven) single.insert(single.end(), {"--limits", "data"});
     // invert refuses the EDI options for a sounding file, whose numbers they cannot change.
     const bool edi = mine[0][File].size() > 4 && mine[0][File].substr(mine[0][File].size() - 4) == ".edi";
     for (std::size_t i = 0; i < GetParam().size(); ++i) {
@@ -158,6 +165,7 @@ TEST_P(SurveyEqualsInvert, EveryStationAsItsOwnRun) {
       }
     }
     EXPECT_EQ(std::to_string(mine.size()), mine[0][Used]);
+    EXPECT_EQ(mine[0][LimitsFrom], limitsGiven ? "options" : "data") << station;
   }
   EXPECT_EQ(survey.Code, refused ? 3 : 0);
   EXPECT_NE(survey.Err.find(std::to_string(refused) + " refused"), std::string::npos) << survey.Err;
@@ -167,13 +175,14 @@ INSTANTIATE_TEST_SUITE_P(Options, SurveyEqualsInvert,
                          ::testing::Values(std::vector<std::string>{"--engine", "exact"},
                                            std::vector<std::string>{"--engine", "fast", "--auto-exclude"},
                                            std::vector<std::string>{"--engine", "fast", "--max-error", "0.3", "--mode", "xy", "--error-floor", "0.2",
-                                                                    "--initial-rho", "50", "--step-length", "0.8"}));
+                                                                    "--initial-rho", "50", "--step-length", "0.8"},
+                                           std::vector<std::string>{"--engine", "fast", "--limits", "5,2000"}));
 
 TEST(Survey, RefusalsAndCountsAreInTheTable) {
   const fs::path dir = MakeSurvey("counts");
   const auto rows = Rows(RunCli({"survey", dir.string(), "--steps", "3", "--auto-exclude"}).Out);
-  ASSERT_EQ(rows[0].size(), 15u);
-  for (const auto &r : rows) EXPECT_EQ(r.size(), 15u);
+  ASSERT_EQ(rows[0].size(), 18u);
+  for (const auto &r : rows) EXPECT_EQ(r.size(), 18u);
   auto first = [&](const std::string &station) {
     return *std::find_if(rows.begin(), rows.end(), [&](const auto &r) { return r[Station] == station; });
   };
@@ -187,6 +196,20 @@ TEST(Survey, RefusalsAndCountsAreInTheTable) {
   EXPECT_EQ(first("s6")[Lat], "-12.51");
   EXPECT_EQ(first("s6")[Lon], "130.25");
   EXPECT_EQ(first("s1")[Lat], "");
+  // Limits from the data: 40 .. 110 ohm.m ask for 13 .. 330, the sliders
+  // hold them with 10 .. 398; a station refused at its start has them too,
+  // one refused before has none.
+  for (const char *station : {"s1", "s2", "s3"}) {
+    EXPECT_EQ(first(station)[RhoMin], "10") << station;
+    EXPECT_EQ(first(station)[RhoMax], "398") << station;
+    EXPECT_EQ(first(station)[LimitsFrom], "data") << station;
+  }
+  EXPECT_EQ(first("s4")[RhoMin], "");
+  EXPECT_EQ(first("s4")[LimitsFrom], "");
+  const auto options = Rows(RunCli({"survey", (dir / "s1.mtx").string(), "--steps", "1", "--rho-min", "5"}).Out);
+  EXPECT_EQ(options[1][RhoMin], "5");
+  EXPECT_EQ(options[1][RhoMax], "1000");
+  EXPECT_EQ(options[1][LimitsFrom], "options");
   const auto noAuto = Rows(RunCli({"survey", dir.string(), "--steps", "3"}).Out);
   const auto s2 = *std::find_if(noAuto.begin(), noAuto.end(), [](const auto &r) { return r[Station] == "s2"; });
   EXPECT_NE(s2[Reason].find("6 at 1.778E-001 s"), std::string::npos) << s2[Reason];

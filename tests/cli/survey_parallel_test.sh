@@ -53,7 +53,7 @@ check grep -q "interrupted" big.err
 check test -s big.csv
 rows=$(tail -n +2 big.csv | wc -l)
 check test "$rows" -gt 0
-check test "$(awk -F, 'NR > 1 && NF != 15' big.csv | wc -l)" -eq 0
+check test "$(awk -F, 'NR > 1 && NF != 18' big.csv | wc -l)" -eq 0
 # Whole stations only: every station has all its layer rows.
 check test "$(tail -n 1 big.csv | cut -d, -f13)" = "$(tail -n 1 big.csv | cut -d, -f5)"
 exit $fail

@@ -182,7 +182,7 @@ TEST(ProfileOrder, AlongTheBestFittingLine) {
 TEST(SurveyCsv, HeaderRowsAndQuoting) {
   EXPECT_EQ(SurveyCsvHeader(),
             "station,file,latitude,longitude,points_used,excluded_by_error,excluded_automatically,"
-            "steps,first_rms,final_rms,status,reason,layer,top_m,rho_ohm_m\n");
+            "steps,first_rms,final_rms,status,reason,layer,top_m,rho_ohm_m,rho_min_ohm_m,rho_max_ohm_m,limits_from\n");
 
   TStationResult done;
   done.Name = "s01";
@@ -196,9 +196,11 @@ TEST(SurveyCsv, HeaderRowsAndQuoting) {
   done.FinalRms = 1.0 / 3.0;
   done.Status = TStationStatus::Done;
   done.Layers = {{0.0, 100.0}, {1234.5, 3e-5}};
+  done.Limits = TStationLimits{3.0, 316.0, "data"};
+  // The limits close every row of the station, after the layer columns.
   EXPECT_EQ(SurveyCsvRows(done),
-            "s01,line 1/s01.edi,-33.5,151.25,28,2,1,50,0.1,0.3333333333333333,done,,1,0,100\n"
-            "s01,line 1/s01.edi,-33.5,151.25,28,2,1,50,0.1,0.3333333333333333,done,,2,1234.5,3e-05\n");
+            "s01,line 1/s01.edi,-33.5,151.25,28,2,1,50,0.1,0.3333333333333333,done,,1,0,100,3,316,data\n"
+            "s01,line 1/s01.edi,-33.5,151.25,28,2,1,50,0.1,0.3333333333333333,done,,2,1234.5,3e-05,3,316,data\n");
 
   TStationResult refused;
   refused.Name = "odd, \"name\"";
@@ -206,12 +208,12 @@ TEST(SurveyCsv, HeaderRowsAndQuoting) {
   refused.Reason = "line 3: \"x\" is not a number\nsecond line";
   EXPECT_EQ(SurveyCsvRows(refused),
             "\"odd, \"\"name\"\"\",\"a,b.mtx\",,,0,0,0,0,,,refused,"
-            "\"line 3: \"\"x\"\" is not a number\nsecond line\",,,\n");
+            "\"line 3: \"\"x\"\" is not a number\nsecond line\",,,,,,\n");
 
   TStationResult unstepped = done;
   unstepped.Steps = 0;
   EXPECT_EQ(SurveyCsvRows(unstepped).substr(0, SurveyCsvRows(unstepped).find('\n')),
-            "s01,line 1/s01.edi,-33.5,151.25,28,2,1,0,,,done,,1,0,100");
+            "s01,line 1/s01.edi,-33.5,151.25,28,2,1,0,,,done,,1,0,100,3,316,data");
 
   // Whatever the names, a CSV reader gets the fields back.
   const auto rows = ParseCsv(SurveyCsv({refused, done}));

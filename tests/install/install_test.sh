@@ -71,7 +71,7 @@ for page in orvika orvika-cli; do
 done
 cli_page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/orvika-cli.1" 2>/dev/null)
 for word in example forward invert --help --version --rho --thickness --per-decade --example \
-    --steps --initial-rho --rho-min --rho-max --step-length --exclude --include --plot --scale \
+    --steps --initial-rho --rho-min --rho-max --limits --step-length --exclude --include --plot --scale \
     --model-out --response-out --json --csv convert --mode --error-floor --edi --noise --seed \
     survey --max-error --auto-exclude --engine --jobs --out --section --shard --quiet \
     occam --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --method dplus --bound; do

@@ -16,6 +16,7 @@
 #include <QContextMenuEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -24,6 +25,7 @@
 #include <memory>
 #include "core/formats/edisoundingtext.h"
 #include "core/formats/reader.h"
+#include "core/method/viewrules.h"
 #include "mainwindow/edidialog.h"
 #include "mainwindow/filenameedit.h"
 #include "mainwindow/tachart.h"
@@ -80,6 +82,7 @@ struct TAnswer {
   int Mode = 2;  // 0 xy, 1 yx, 2 det
   bool ExcludeBreakers = true;
   double ErrorLimit = 0.1;
+  bool LimitsFromData = true;
 };
 
 }  // namespace
@@ -91,7 +94,8 @@ class WindowEdiTest : public QObject {
   std::unique_ptr<QTemporaryDir> dir;
   int dialogRuns = 0;
   int preselectedMode = -1;
-  QString report, exclusions;
+  QString report, exclusions, limitsBox;
+  bool limitsBoxOn = false;  // as the dialog opened
 
   template <typename T>
   T *Get(const char *name) {
@@ -107,6 +111,10 @@ class WindowEdiTest : public QObject {
       mode->setCurrentIndex(a.Mode);
       d.findChild<QCheckBox *>(QStringLiteral("EdiExcludeBreakers"))->setChecked(a.ExcludeBreakers);
       d.findChild<QDoubleSpinBox *>(QStringLiteral("EdiErrorLimit"))->setValue(a.ErrorLimit);
+      auto *limits = d.findChild<QCheckBox *>(QStringLiteral("EdiLimitsFromData"));
+      limitsBoxOn = limits->isChecked();
+      limits->setChecked(a.LimitsFromData);
+      limitsBox = limits->text();
       report = d.findChild<QPlainTextEdit *>(QStringLiteral("EdiReport"))->toPlainText();
       exclusions = d.findChild<QLabel *>(QStringLiteral("EdiExclusions"))->text();
       return a.Accept;
@@ -210,10 +218,16 @@ class WindowEdiTest : public QObject {
     orvika::InstallSounding(expected, converted.Data);
     QVERIFY(form->Workspace().SoundingRhoApp == expected.SoundingRhoApp);
     QVERIFY(form->Workspace().SoundingPeriod == expected.SoundingPeriod);
+    // The limits box serves every format: on, it set the range it named.
+    QVERIFY(limitsBoxOn);
+    QCOMPARE(limitsBox, QStringLiteral("Set the limits from the data (%1 to %2 ohm.m)")
+                            .arg(Get<QLabel>("Label10")->text().trimmed(), Get<QLabel>("Label12")->text().trimmed()));
   }
 
   void cancelChangesNothing() {
+    Get<QSlider>("TrackBar4")->setValue(4);
     const orvika::TWorkspace before = form->Workspace();
+    const QString lower = Get<QLabel>("Label10")->text();
     const QString box = Get<TFileNameEdit>("FileNameEdit1")->Text();
     const QString memo1 = Get<QPlainTextEdit>("Memo1")->toPlainText();
     const int page = Get<QTabWidget>("PageControl1")->currentIndex();
@@ -225,6 +239,54 @@ class WindowEdiTest : public QObject {
     QCOMPARE(Get<QPlainTextEdit>("Memo1")->toPlainText(), memo1);
     QCOMPARE(Get<QTabWidget>("PageControl1")->currentIndex(), page);
     QVERIFY(!Get<QFrame>("Panel8")->isVisible());
+    QCOMPARE(Get<QSlider>("TrackBar4")->value(), 4);
+    QCOMPARE(Get<QSlider>("TrackBar3")->value(), 30);
+    QCOMPARE(Get<QLabel>("Label10")->text(), lower);
+  }
+
+  // The box, on by default, names the limits the points the other choices
+  // leave in ask for, on the sliders; OK with it on sets them, off keeps
+  // the sliders where they were.
+  void dialogLimitsReachTheSliders_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("excludeBreakers");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("lower");
+    QTest::addColumn<int>("upper");
+    QTest::addColumn<QString>("message");
+    const QString box = QStringLiteral("Set the limits from the data (%1 ohm.m)");
+    // det 200 ohm.m: 66 .. 600, on the sliders 10 .. 631.
+    QTest::newRow("det") << 2 << true << true << box.arg(QStringLiteral("10 to 631")) << 10 << 28 << QString();
+    // xy 100 ohm.m, the spike left out: 33 .. 300, on the sliders 10 .. 316.
+    QTest::newRow("xy") << 0 << true << true << box.arg(QStringLiteral("10 to 316")) << 10 << 25 << QString();
+    // The spike (0.01 ohm.m) kept: below any whole limit; that the data
+    // break the depth order is the message that stays.
+    QTest::newRow("xy with the spike")
+        << 0 << false << true << box.arg(QStringLiteral("1 to 316")) << 1 << 25 << NotInvertible;
+    QTest::newRow("off") << 2 << true << false << box.arg(QStringLiteral("10 to 631")) << 10 << 30 << QString();
+  }
+  void dialogLimitsReachTheSliders() {
+    QFETCH(int, mode);
+    QFETCH(bool, excludeBreakers);
+    QFETCH(bool, on);
+    QFETCH(QString, box);
+    QFETCH(int, lower);
+    QFETCH(int, upper);
+    QFETCH(QString, message);
+    TAnswer answer{true, mode, excludeBreakers, 0.1};
+    answer.LimitsFromData = on;
+    Answer(answer);
+    Choose(Write(QStringLiteral("spike.edi"), StationEdi(true)));
+    QVERIFY(limitsBoxOn);
+    QCOMPARE(limitsBox, box);
+    QCOMPARE(Get<QSlider>("TrackBar4")->value(), lower);
+    QCOMPARE(Get<QSlider>("TrackBar3")->value(), upper);
+    QCOMPARE(Get<QLabel>("Label12")->text().trimmed(), QString::number(std::round(orvika::LimitFromSlider(upper))));
+    QCOMPARE(Message(), message);
+    // The next file opens the dialog with the box as this one left it.
+    Choose(Write(QStringLiteral("again.edi"), StationEdi(true)));
+    QCOMPARE(limitsBoxOn, on);
   }
 
   void refusedFileShowsThePanelAndKeepsTheSounding() {
@@ -348,15 +410,7 @@ class WindowEdiTest : public QObject {
 
     // The context-menu key opens the chart's menu with the entries first,
     // the count brought up to date as it opens.
-    QStringList shown;
-    QTimer::singleShot(0, this, [&shown] {
-      auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-      if (!menu) return;
-      for (QAction *a : menu->actions()) shown << a->text();
-      menu->close();
-    });
-    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(10, 10), chart->mapToGlobal(QPoint(10, 10)));
-    QApplication::sendEvent(chart, &key);
+    const QStringList shown = ContextMenuTexts(chart);
     QCOMPARE(shown.value(0), QStringLiteral("Exclude points that break the depth order (1)"));
     QCOMPARE(shown.value(1), QStringLiteral("Include all points"));
 

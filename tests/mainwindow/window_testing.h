@@ -1,7 +1,13 @@
 // What the window tests share: opening the window, finding a control by its
 // name and running a handler by its name, as scripts drive the window.
 #pragma once
+#include <QApplication>
 #include <QByteArray>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
 #include <QFile>
 #include <QObject>
 #include <QSettings>
@@ -55,6 +61,21 @@ inline void OpenWindow(std::unique_ptr<TForm1> &form, bool agree) {
   form->show();
   QVERIFY(QTest::qWaitForWindowExposed(form.get()));
   if (agree) Invoke(form.get(), "Button6Click");
+}
+
+// The entries of the widget's context menu as the menu key opens it (and
+// the menu closed again).
+inline QStringList ContextMenuTexts(QWidget *widget) {
+  QStringList shown;
+  QTimer::singleShot(0, widget, [&shown] {
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction *a : menu->actions()) shown << a->text();
+    menu->close();
+  });
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(10, 10), widget->mapToGlobal(QPoint(10, 10)));
+  QApplication::sendEvent(widget, &key);
+  return shown;
 }
 
 // Closes the window and gives the next test the C locale back.

@@ -14,6 +14,7 @@
 #include "core/method/dplus.h"
 #include "tests/core/syntheticsounding.h"
 #include "views/interpretation.h"
+#include "views/interpretationensemble.h"
 #include "views/interpretationmethods.h"
 
 using namespace orvika;
@@ -364,4 +365,13 @@ TEST(InterpretationPanels, SheetsAreMarksAtTheirDepths) {
   EXPECT_DOUBLE_EQ(alone.Y.Min, 1000.0);
   EXPECT_DOUBLE_EQ(alone.Y.Max, 1e8);
   EXPECT_EQ(alone.Labels[1].Text, QStringLiteral("100 S"));
+}
+
+// Every row of the window in a colour of its own, apart from the observed points'.
+TEST(InterpretationModels, EachModelHasItsOwnColour) {
+  const std::vector<QColor> colours{ObservedPointColour(), TeachingModelColour(), NiblettBostickColour(),
+                                    SmoothModelColour(),   BestFitModelColour(),  EnsembleModelColour()};
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    for (std::size_t j = i + 1; j < colours.size(); ++j)
+      EXPECT_NE(colours[i].rgb(), colours[j].rgb()) << i << " and " << j;
 }

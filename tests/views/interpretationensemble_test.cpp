@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "views/interpretationensemble.h"
+#include "views/interpretationmethods.h"
 
 using namespace orvika;
 using namespace orvika::views;
@@ -173,4 +174,13 @@ TEST(EnsembleHistograms, ShowTheSharesOfTheKeptModels) {
     EXPECT_TRUE(InterfacePanel(empty).Series.empty());
     EXPECT_TRUE(LayerCountPanel(empty).Series.empty());
   }
+}
+
+// The panels tell the models apart by colour alone: no two share one.
+TEST(ModelColours, EveryModelAndTheObservedPointsHaveTheirOwn) {
+  const std::vector<QColor> colours{ObservedPointColour(), TeachingModelColour(), NiblettBostickColour(),
+                                    SmoothModelColour(),   BestFitModelColour(),  EnsembleModelColour()};
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    for (std::size_t j = i + 1; j < colours.size(); ++j)
+      EXPECT_NE(colours[i].rgb(), colours[j].rgb()) << i << " and " << j;
 }

@@ -4,12 +4,12 @@
 // the downloads.
 //   ORVIKA_WEB_DIR   the built page (build/web)
 //   ORVIKA_CLI       orvika-cli, whose numbers the page must give
-import { after, before, test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { serve } from './serve.mjs';
 import { launch } from './browser.mjs';
 
@@ -24,7 +24,7 @@ const refused = join(here, 'refused.txt');
 // last bits; 1e-12 is what the engines promise each other.
 const Agreement = 1e-12;
 
-let server, browser, page;
+let server, browser;
 
 before(async () => {
   assert.ok(webDir && cli, 'ORVIKA_WEB_DIR and ORVIKA_CLI name the page and orvika-cli');
@@ -38,7 +38,7 @@ after(async () => {
 });
 
 async function openPage() {
-  page = await browser.newPage();
+  const page = await browser.newPage();
   await page.setViewport({ width: 1366, height: 768 });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
@@ -66,7 +66,7 @@ function cliTables(args) {
 }
 
 // What the page shows: the RMS list and the model table, texts and values.
-function pageTables() {
+function pageTables(page) {
   return page.evaluate(() => ({
     rms: [...document.querySelectorAll('#rms-list li')].map((li) => ({ text: li.textContent, value: Number(li.dataset.value) })),
     model: [...document.querySelectorAll('#model-table tbody tr')].map((tr) =>
@@ -99,7 +99,7 @@ function assertSameAsCli(shown, expected) {
 }
 
 // Drops a file on the page as the browser's drag and drop delivers it.
-async function dropFile(path, name) {
+async function dropFile(page, path, name) {
   const bytes = [...readFileSync(path)];
   await page.evaluate((bytes, name) => {
     const data = new DataTransfer();
@@ -108,156 +108,181 @@ async function dropFile(path, name) {
   }, bytes, name);
 }
 
-async function click(id) {
+async function click(page, id) {
   await page.click('#' + id);
 }
 
-test('the example is drawn at first, point 16 excluded, ready to step', async () => {
-  await openPage();
-  const shown = await pageTables();
-  assert.equal(shown.message, 'Example dataset loaded');
-  assert.equal(shown.points, 31);
-  assert.deepEqual(shown.excluded, [16]);
-  assert.ok(shown.stepping);
-  // Five steps on the example give orvika-cli's run of the example.
-  await click('five-steps');
-  assertSameAsCli(await pageTables(), cliTables(['--example', '--engine', 'fast', '--steps', '5']));
-  await page.close();
-});
-
-test('a dropped EDI file inverts to orvika-cli invert --engine fast', async () => {
-  await openPage();
-  await dropFile(station, 'station41.edi');
-  await page.waitForFunction(() => document.getElementById('station').textContent.startsWith('station41'));
-  let shown = await pageTables();
-  assert.equal(shown.points, 41);
-  assert.equal(shown.rms.length, 0);
-  assert.ok(!shown.stepping, 'a new sounding waits for Start/Restart');
-  await click('start');
-  await click('five-steps');
-  shown = await pageTables();
-  assert.equal(shown.rms.length, 5);
-  assertSameAsCli(shown, cliTables([station, '--engine', 'fast', '--steps', '5']));
-  await page.close();
-});
-
-test('typed limits, initial model and step length are orvika-cli\'s options; the bound and the smooth model are its too', async () => {
-  await openPage();
-  await dropFile(station, 'station41.edi');
-  await page.waitForFunction(() => document.getElementById('station').textContent.startsWith('station41'));
-  await click('start');
-  for (const [id, value] of [['initial-rho', '300'], ['rho-min', '20'], ['rho-max', '500']]) {
-    await page.$eval('#' + id, (e) => { e.value = ''; });
-    await page.type('#' + id, value);
-  }
-  await page.select('#step-length', '0.7');
-  let shown = await pageTables();
-  assert.ok(!shown.stepping, 'new settings wait for Start/Restart');
-  assert.equal(shown.message, 'Press <Start/Restart> button when ready');
-  await click('start');
-  await click('five-steps');
-  const args = [station, '--engine', 'fast', '--steps', '5', '--initial-rho', '300', '--rho-min', '20', '--rho-max', '500',
-    '--step-length', '0.7'];
-  shown = await pageTables();
-  assertSameAsCli(shown, cliTables(args));
-  // The bound: orvika-cli invert --bound's lines.
-  const bound = cliRun(['invert', ...args, '--bound']).split('\n');
-  const boundLines = await page.$$eval('#bound div', (d) => d.map((e) => e.textContent));
-  assert.equal(boundLines[0], bound.find((l) => l.startsWith('best possible RMS')));
-  const modelRms = bound.find((l) => l.startsWith('model RMS (rho_a and phase)')).split(' ').pop();
-  const ratio = bound.find((l) => l.startsWith('model RMS / best RMS')).split(' ').pop();
-  assert.equal(boundLines[1], `teaching model RMS (rho_a and phase) ${modelRms}, ${ratio} times the best`);
-  // The smooth model: orvika-cli occam's on the same points.
-  const occam = JSON.parse(cliRun(['occam', station, '--json']));
-  const occamOutcome = spawnSync(cli, ['occam', station], { encoding: 'utf8' }).stderr;
-  const status = await page.$eval('#smooth-status', (e) => e.textContent);
-  const smooth = await page.evaluate(() => JSON.parse(window.orvika.session.smooth()));
-  assert.equal(smooth.resistivity.length, occam.model.length);
-  smooth.resistivity.forEach((r, k) => assert.ok(Math.abs(r - occam.model[k].resistivity) <= 1e-9 * occam.model[k].resistivity, `smooth layer ${k + 1}`));
-  assert.ok(status.startsWith(`smooth model: ${smooth.message}`));
-  assert.match(smooth.message, /^target met: RMS [0-9.]+ after \d+ iterations$/);
-  assert.ok(occamOutcome.includes(`orvika-cli: ${smooth.message}\n`), occamOutcome);
-  await page.close();
-});
-
-test('a point excluded by a click is left out of the next start', async () => {
-  await openPage();
-  await dropFile(station, 'station41.edi');
-  await page.waitForFunction(() => document.getElementById('station').textContent.startsWith('station41'));
-  await click('start');
-  await page.click('#rho-chart .point[data-key="3"]');
-  let shown = await pageTables();
-  assert.deepEqual(shown.excluded, [3]);
-  assert.equal(shown.message, 'Press <Start/Restart> button when ready');
-  assert.ok(!shown.stepping, 'the model waits for a restart on the new points');
-  await click('start');
-  await click('five-steps');
-  assertSameAsCli(await pageTables(), cliTables([station, '--engine', 'fast', '--steps', '5', '--exclude', '3']));
-  // A second click takes it in again.
-  await page.click('#phase-chart .point[data-key="3"]');
-  shown = await pageTables();
-  assert.deepEqual(shown.excluded, []);
-  await page.close();
-});
-
-test('a refused file shows its message and keeps the sounding', async () => {
-  await openPage();
-  await click('five-steps');
-  const kept = await pageTables();
-  const input = await page.$('#file-input');
-  await input.uploadFile(refused);
-  await page.waitForSelector('#refusal:not([hidden])');
-  let expected = '';
-  try {
-    cliRun(['invert', refused]);
-  } catch (e) {
-    expected = e.stderr.trim().replace(/^orvika-cli: /, '');
-  }
-  assert.match(expected, /^Unable to read file: /);
-  const shown = await pageTables();
-  assert.equal(shown.message, expected);
-  assert.equal(await page.$eval('#refusal-reason', (e) => e.textContent), expected.replace(/^Unable to read file: /, ''));
-  assert.deepEqual({ ...shown, message: '' }, { ...kept, message: '' });
-  await click('refusal-ok');
-  assert.equal(await page.$eval('#refusal', (e) => e.hidden), true);
-  await page.close();
-});
-
-test('every view downloads as CSV and SVG', async () => {
-  await openPage();
-  await click('five-steps');
-  // Catch what a download link would save.
-  await page.evaluate(() => {
-    window.saved = [];
-    HTMLAnchorElement.prototype.click = function () {
-      const link = this;
-      fetch(link.href).then((r) => r.text()).then((text) => window.saved.push({ name: link.download, text }));
-    };
+// The cases run side by side, each in a page of its own.
+describe('the page in chromium', { concurrency: true }, () => {
+  test('the example is drawn at first, point 16 excluded, ready to step', async () => {
+    const page = await openPage();
+    const shown = await pageTables(page);
+    assert.equal(shown.message, 'Example dataset loaded');
+    assert.equal(shown.points, 31);
+    assert.deepEqual(shown.excluded, [16]);
+    assert.ok(shown.stepping);
+    // Five steps on the example give orvika-cli's run of the example.
+    await click(page, 'five-steps');
+    assertSameAsCli(await pageTables(page), cliTables(['--example', '--engine', 'fast', '--steps', '5']));
+    await page.close();
   });
-  const buttons = await page.$$('.downloads button');
-  for (const b of buttons) await b.click();
-  await page.waitForFunction((n) => window.saved.length === n, {}, buttons.length);
-  const saved = await page.evaluate(() => window.saved);
-  const names = saved.map((s) => s.name).sort();
-  assert.deepEqual(names, ['example-data.csv', 'example-data.csv', 'example-model.csv', 'example-model.svg',
-    'example-phase.svg', 'example-rho.svg', 'example-rms.svg', 'example-rms.csv',
-    'example-smooth.csv'].sort());
-  const byName = Object.fromEntries(saved.map((s) => [s.name, s.text]));
-  // The model CSV is orvika-cli's --model-out for the same run.
-  const model = byName['example-model.csv'].trim().split('\n');
-  assert.equal(model[0], 'layer,resistivity (ohm.m),top depth (m),bottom depth (m),thickness (m)');
-  const cliModel = cliTables(['--example', '--engine', 'fast', '--steps', '5']).json.model;
-  assert.equal(model.length - 1, cliModel.length);
-  model.slice(1).forEach((line, k) => assertClose(Number(line.split(',')[1]), cliModel[k].resistivity, `CSV layer ${k + 1}`));
-  assert.equal(byName['example-rms.csv'].trim().split('\n').length, 6);
-  assert.ok(byName['example-smooth.csv'].trim().split('\n').length > 10);
-  for (const name of ['example-rho.svg', 'example-phase.svg', 'example-model.svg', 'example-rms.svg']) {
-    const doc = await page.evaluate((t) => {
-      const d = new DOMParser().parseFromString(t, 'image/svg+xml');
-      return { error: d.querySelector('parsererror') !== null, root: d.documentElement.localName, lines: d.querySelectorAll('polyline, circle').length };
-    }, byName[name]);
-    assert.deepEqual({ error: doc.error, root: doc.root }, { error: false, root: 'svg' }, name);
-    assert.ok(doc.lines > 0, `${name} draws something`);
-  }
-  await page.close();
+
+  test('a dropped EDI file inverts to orvika-cli invert --engine fast', async () => {
+    const page = await openPage();
+    await dropFile(page, station, 'station41.edi');
+    await page.waitForFunction(() => document.getElementById('station').textContent.startsWith('station41'));
+    let shown = await pageTables(page);
+    assert.equal(shown.points, 41);
+    assert.equal(shown.rms.length, 0);
+    assert.ok(!shown.stepping, 'a new sounding waits for Start/Restart');
+    await click(page, 'start');
+    await click(page, 'five-steps');
+    shown = await pageTables(page);
+    assert.equal(shown.rms.length, 5);
+    assertSameAsCli(shown, cliTables([station, '--engine', 'fast', '--steps', '5']));
+    await page.close();
+  });
+
+  test('typed limits, initial model and step length are orvika-cli\'s options; the bound and the smooth model are its too', async () => {
+    const page = await openPage();
+    await dropFile(page, station, 'station41.edi');
+    await page.waitForFunction(() => document.getElementById('station').textContent.startsWith('station41'));
+    await click(page, 'start');
+    for (const [id, value] of [['initial-rho', '300'], ['rho-min', '20'], ['rho-max', '500']]) {
+      await page.$eval('#' + id, (e) => { e.value = ''; });
+      await page.type('#' + id, value);
+    }
+    await page.select('#step-length', '0.7');
+    let shown = await pageTables(page);
+    assert.ok(!shown.stepping, 'new settings wait for Start/Restart');
+    assert.equal(shown.message, 'Press <Start/Restart> button when ready');
+    await click(page, 'start');
+    await click(page, 'five-steps');
+    const args = [station, '--engine', 'fast', '--steps', '5', '--initial-rho', '300', '--rho-min', '20', '--rho-max', '500',
+      '--step-length', '0.7'];
+    shown = await pageTables(page);
+    assertSameAsCli(shown, cliTables(args));
+    // The bound: orvika-cli invert --bound's lines.
+    const bound = cliRun(['invert', ...args, '--bound']).split('\n');
+    const boundLines = await page.$$eval('#bound div', (d) => d.map((e) => e.textContent));
+    assert.equal(boundLines[0], bound.find((l) => l.startsWith('best possible RMS')));
+    const modelRms = bound.find((l) => l.startsWith('model RMS (rho_a and phase)')).split(' ').pop();
+    const ratio = bound.find((l) => l.startsWith('model RMS / best RMS')).split(' ').pop();
+    assert.equal(boundLines[1], `teaching model RMS (rho_a and phase) ${modelRms}, ${ratio} times the best`);
+    // The smooth model: orvika-cli occam's on the same points.
+    const occam = JSON.parse(cliRun(['occam', station, '--json']));
+    const occamOutcome = spawnSync(cli, ['occam', station], { encoding: 'utf8' }).stderr;
+    const status = await page.$eval('#smooth-status', (e) => e.textContent);
+    const smooth = await page.evaluate(() => JSON.parse(window.orvika.session.smooth()));
+    assert.equal(smooth.resistivity.length, occam.model.length);
+    smooth.resistivity.forEach((r, k) => assert.ok(Math.abs(r - occam.model[k].resistivity) <= 1e-9 * occam.model[k].resistivity, `smooth layer ${k + 1}`));
+    assert.ok(status.startsWith(`smooth model: ${smooth.message}`));
+    assert.match(smooth.message, /^target met: RMS [0-9.]+ after \d+ iterations$/);
+    assert.ok(occamOutcome.includes(`orvika-cli: ${smooth.message}\n`), occamOutcome);
+    await page.close();
+  });
+
+  test('a point excluded by a click is left out of the next start', async () => {
+    const page = await openPage();
+    await dropFile(page, station, 'station41.edi');
+    await page.waitForFunction(() => document.getElementById('station').textContent.startsWith('station41'));
+    await click(page, 'start');
+    await page.click('#rho-chart .point[data-key="3"]');
+    let shown = await pageTables(page);
+    assert.deepEqual(shown.excluded, [3]);
+    assert.equal(shown.message, 'Press <Start/Restart> button when ready');
+    assert.ok(!shown.stepping, 'the model waits for a restart on the new points');
+    await click(page, 'start');
+    await click(page, 'five-steps');
+    assertSameAsCli(await pageTables(page), cliTables([station, '--engine', 'fast', '--steps', '5', '--exclude', '3']));
+    // A second click takes it in again.
+    await page.click('#phase-chart .point[data-key="3"]');
+    shown = await pageTables(page);
+    assert.deepEqual(shown.excluded, []);
+    await page.close();
+  });
+
+  test('a refused file shows its message and keeps the sounding', async () => {
+    const page = await openPage();
+    await click(page, 'five-steps');
+    const kept = await pageTables(page);
+    const input = await page.$('#file-input');
+    await input.uploadFile(refused);
+    await page.waitForSelector('#refusal:not([hidden])');
+    let expected = '';
+    try {
+      cliRun(['invert', refused]);
+    } catch (e) {
+      expected = e.stderr.trim().replace(/^orvika-cli: /, '');
+    }
+    assert.match(expected, /^Unable to read file: /);
+    const shown = await pageTables(page);
+    assert.equal(shown.message, expected);
+    assert.equal(await page.$eval('#refusal-reason', (e) => e.textContent), expected.replace(/^Unable to read file: /, ''));
+    assert.deepEqual({ ...shown, message: '' }, { ...kept, message: '' });
+    await click(page, 'refusal-ok');
+    assert.equal(await page.$eval('#refusal', (e) => e.hidden), true);
+    await page.close();
+  });
+
+  test('an EMTF XML file is recognised and refused with a reason (the browser has no XML parser)', async () => {
+    const page = await openPage();
+    await dropFile(page, join(here, '..', '..', 'tests', 'data', 'emtfxml', 'covariances.xml'), 'covariances.xml');
+    await page.waitForSelector('#refusal:not([hidden])');
+    const shown = await pageTables(page);
+    assert.equal(shown.message, 'Unable to read file: EMTF XML files are not read here: convert the file to EDI first (orvika-cli convert)');
+    assert.equal(shown.station, 'example');
+    assert.equal(shown.points, 31);
+    await page.close();
+  });
+
+  test('the page also opens straight from its folder (file://)', async () => {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.goto(pathToFileURL(join(webDir, 'index.html')).href, { waitUntil: 'load' });
+    await page.waitForSelector('body[data-ready]', { timeout: 15000 });
+    assert.deepEqual(errors, []);
+    assert.equal((await pageTables(page)).points, 31);
+    await page.close();
+  });
+
+  test('every view downloads as CSV and SVG', async () => {
+    const page = await openPage();
+    await click(page, 'five-steps');
+    // Catch what a download link would save.
+    await page.evaluate(() => {
+      window.saved = [];
+      HTMLAnchorElement.prototype.click = function () {
+        const link = this;
+        fetch(link.href).then((r) => r.text()).then((text) => window.saved.push({ name: link.download, text }));
+      };
+    });
+    const buttons = await page.$$('.downloads button');
+    for (const b of buttons) await b.click();
+    await page.waitForFunction((n) => window.saved.length === n, {}, buttons.length);
+    const saved = await page.evaluate(() => window.saved);
+    const names = saved.map((s) => s.name).sort();
+    assert.deepEqual(names, ['example-data.csv', 'example-data.csv', 'example-model.csv', 'example-model.svg',
+      'example-phase.svg', 'example-rho.svg', 'example-rms.svg', 'example-rms.csv',
+      'example-smooth.csv'].sort());
+    const byName = Object.fromEntries(saved.map((s) => [s.name, s.text]));
+    // The model CSV is orvika-cli's --model-out for the same run.
+    const model = byName['example-model.csv'].trim().split('\n');
+    assert.equal(model[0], 'layer,resistivity (ohm.m),top depth (m),bottom depth (m),thickness (m)');
+    const cliModel = cliTables(['--example', '--engine', 'fast', '--steps', '5']).json.model;
+    assert.equal(model.length - 1, cliModel.length);
+    model.slice(1).forEach((line, k) => assertClose(Number(line.split(',')[1]), cliModel[k].resistivity, `CSV layer ${k + 1}`));
+    assert.equal(byName['example-rms.csv'].trim().split('\n').length, 6);
+    assert.ok(byName['example-smooth.csv'].trim().split('\n').length > 10);
+    for (const name of ['example-rho.svg', 'example-phase.svg', 'example-model.svg', 'example-rms.svg']) {
+      const doc = await page.evaluate((t) => {
+        const d = new DOMParser().parseFromString(t, 'image/svg+xml');
+        return { error: d.querySelector('parsererror') !== null, root: d.documentElement.localName, lines: d.querySelectorAll('polyline, circle').length };
+      }, byName[name]);
+      assert.deepEqual({ error: doc.error, root: doc.root }, { error: false, root: 'svg' }, name);
+      assert.ok(doc.lines > 0, `${name} draws something`);
+    }
+    await page.close();
+  });
 });

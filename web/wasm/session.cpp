@@ -15,6 +15,7 @@
 #include "core/formats/soundingsource.h"
 #include "core/formats/textlines.h"
 #include "core/method/bound.h"
+#include "core/method/datalimits.h"
 #include "core/method/domain.h"
 #include "core/method/example.h"
 #include "core/method/mtdata.h"
@@ -180,10 +181,17 @@ std::string TWebSession::LoadFile(const std::string &name, const std::string &by
     for (const std::string &w : source.Edi.Report.Warnings) warnings += (warnings.size() > 1 ? ", " : "") + JsonString(w);
   warnings += "]";
   const std::string station = source.Kind == TSoundingKind::Edi ? source.Edi.Station : FileStem(name);
+  // Field data take their limits from the data, as the window's import
+  // dialog and orvika-cli invert give them by default; a sounding file
+  // keeps the limits typed.
+  std::optional<TWindowDataLimits> limits;
+  if (LimitsSourceFor(TLimitsSource::Default, source.Kind) == TLimitsSource::Data) limits = WindowLimitsFromData(Ws);
   return Object({Flag("ok", true),
                  Text("message", intake.Installed.Invertible ? texts::PressStart : texts::NotInvertible),
-                 Text("station", station), Text("format", source.Format), Number("initial_rho", Ws.InitialRho),
-                 Field("warnings", warnings)});
+                 Text("station", station), Text("format", source.Format),
+                 Number("initial_rho", limits ? limits->InitialRho : Ws.InitialRho),
+                 Number("rho_min", limits ? limits->Sliders.RhoMin : NAN),
+                 Number("rho_max", limits ? limits->Sliders.RhoMax : NAN), Field("warnings", warnings)});
 }
 
 std::string TWebSession::Start(const TStartChoice &choice) {

@@ -40,7 +40,9 @@ class TWebSession {
   // A file's bytes as the browser read them, told apart by content (the
   // name breaks ties and names an unnamed station). A refused file leaves
   // the sounding as it was: {"ok": false, "message"}; else {"ok": true,
-  // "message", "station", "format", "initial_rho", "warnings"}.
+  // "message", "station", "format", "initial_rho", "rho_min", "rho_max",
+  // "warnings"}: a transfer-function file's limits from its data (and the
+  // initial model within them), null for a sounding file.
   std::string LoadFile(const std::string &name, const std::string &bytes);
   // Start/Restart on the included points: {"ok", "message"}.
   std::string Start(const TStartChoice &choice);
