@@ -163,18 +163,21 @@ def _columns(rows):
 
 def _limits(limits, default):
     """(lower, upper, where from) of the limits keyword: (lower, upper) are
-    those; "data" the limits from the data; None the call's default, "default"
-    (orvika-cli invert's: from the data for a transfer-function file, else
-    DEFAULT_LIMITS) or "data" (orvika-cli survey's)."""
+    those ("options"); "data" the limits from the data; None the call's
+    default: "default" (orvika-cli invert's: from the data for a
+    transfer-function file, else DEFAULT_LIMITS) or "data" (orvika-cli
+    survey's). Where the data give them, the numbers are placeholders."""
     if limits is None:
-        limits = default
-    if isinstance(limits, str) and limits in ("default", "data"):
-        return DEFAULT_LIMITS[0], DEFAULT_LIMITS[1], limits
+        return DEFAULT_LIMITS[0], DEFAULT_LIMITS[1], default
+    if isinstance(limits, str) and limits == "data":
+        return DEFAULT_LIMITS[0], DEFAULT_LIMITS[1], "data"
     try:
+        if isinstance(limits, (str, bytes)):
+            raise TypeError
         low, high = limits
         return float(low), float(high), "options"
     except (TypeError, ValueError):
-        raise ValueError('limits: give "data" or (lower, upper) in ohm.m') from None
+        raise ValueError(f'limits: "{limits}" is neither data nor two resistivities A,B in ohm.m') from None
 
 
 def _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode, error_floor,
@@ -257,7 +260,7 @@ class BestFitResult(_JsonResult):
 
 
 def _intake(auto_exclude, max_error, mode, error_floor, exclude, include):
-    return _settings(DEFAULT_STEPS, DEFAULT_LIMITS, None, DEFAULT_STEP_LENGTH, "exact", auto_exclude, max_error,
+    return _settings(DEFAULT_STEPS, None, None, DEFAULT_STEP_LENGTH, "exact", auto_exclude, max_error,
                      mode, error_floor, exclude, include)
 
 
