@@ -225,7 +225,7 @@ class SmoothModelResult(_JsonResult):
 
       source, settings (dict: layers, target_rms, use, rho_floor, phase_floor in degrees,
                         roughness, max_iterations), data_used ("rho", "phase" or "both")
-      rms             numpy array: the RMS of the starting half-space, then after each iteration
+      rms             numpy array: the RMS after each iteration
       rms_rho, rms_phase   the final RMS over the rho_a data and over the phase data alone
       roughness, multiplier   of the final model (the Lagrange multiplier of the last iteration)
       iterations, target_met, least_rms, suggested_target (None where the target was met)
