@@ -253,7 +253,7 @@ py::list Survey(const std::vector<std::string> &paths, const std::string &shard,
   const int jobs = static_cast<int>(WholeKeyword(settings, "jobs", 1, MaxSurveyJobs));
   if (method != "teaching" && method != "occam") throw py::value_error("method: give teaching or occam");
   TSurveyMethod m;
-  m.Occam = method == "occam";
+  m.Kind = method == "occam" ? TSurveyMethodKind::Occam : TSurveyMethodKind::Teaching;
   m.OccamSettings = OccamSettings(occam);
   m.Bound = bound;
   TShard part;

@@ -86,6 +86,8 @@ def test_survey_equals_orvika_cli(files, cli_path, kwargs, args):
 def test_survey_refuses_as_orvika_cli(files, cli_refusal, args, kwargs):
     message = cli_refusal("survey", "--quiet", files["folder"], *args)
     message = message.replace("method occam", 'method="occam"').replace("method teaching", 'method="teaching"')
+    # The module's survey has no ensemble method (orvika.ensemble samples one sounding).
+    message = message.replace("teaching, occam or ensemble", "teaching or occam")
     with pytest.raises(ValueError) as raised:
         orvika.survey(files["folder"], **kwargs)
     assert str(raised.value) == message
