@@ -20,6 +20,7 @@
 
 namespace {
 
+// Thousandths, cut down as the bar and the row both count whole percents.
 constexpr int ProgressSteps = 1000;
 // The histograms share the search panel's place side by side.
 constexpr QSize HistogramMinimum(130, 170);
@@ -120,13 +121,13 @@ void TInterpretationWindow::ShowEnsemble() {
   // A stopped run's bar stays where it stopped.
   if (running || !result || !result->Cancelled) {
     const double done = running ? FEnsemble->Progress() : result && result->Ok ? 1.0 : 0.0;
-    FEnsembleProgress->setValue(static_cast<int>(std::lround(done * ProgressSteps)));
+    FEnsembleProgress->setValue(static_cast<int>(std::floor(done * ProgressSteps)));
   }
 }
 
 // Only the bar and the row's note: the models stay as they are.
 void TInterpretationWindow::ShowEnsembleProgress(double fraction) {
-  FEnsembleProgress->setValue(static_cast<int>(std::lround(fraction * ProgressSteps)));
+  FEnsembleProgress->setValue(static_cast<int>(std::floor(fraction * ProgressSteps)));
   const QString note = orvika::views::EnsembleRunningNote(fraction);
   const int noteColumn = static_cast<int>(orvika::views::ModelTableHeader().size()) - 1;
   for (std::size_t row = 0; row < FModels.size(); ++row) {

@@ -80,7 +80,8 @@ constexpr double WidestSheet = 5.0;
 
 QString ConductanceText(double tau) {
   if (!std::isfinite(tau)) return QStringLiteral("perfect conductor");
-  return QString::number(tau, 'g', 3) + QStringLiteral(" S");
+  // Three figures, whole siemens from 1000 S on ("2020 S", not "2.02e+03 S").
+  return QString::number(tau, tau < 1000.0 ? 'g' : 'f', tau < 1000.0 ? 3 : 0) + QStringLiteral(" S");
 }
 
 void AddSheets(TPlotContent &content, TPlotSeries &s, const TInterpretedModel &m) {

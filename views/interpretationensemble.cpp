@@ -59,11 +59,14 @@ TEnsembleOptions WindowEnsembleOptions(std::int64_t iterations) {
   o.Iterations = iterations;
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   o.Jobs = std::clamp(cores - 1, 1, o.Chains);
+  // The longest runs thin more, so that what the chains keep stays within the core's bound.
+  o.Thin = std::max(o.Thin, EnsembleLeastThin(o));
   return o;
 }
 
 QString EnsembleRunningNote(double fraction) {
-  return QStringLiteral("running: %1 %").arg(std::lround(100.0 * std::clamp(fraction, 0.0, 1.0)));
+  // Whole percents done, as the progress bar counts them.
+  return QStringLiteral("running: %1 %").arg(static_cast<int>(std::floor(100.0 * std::clamp(fraction, 0.0, 1.0))));
 }
 
 TInterpretedModel EnsembleStateModel(TEnsembleState state, double fraction) {

@@ -66,7 +66,7 @@ const Charts = (() => {
   // spec: {width, height, font, title, x: {log, range: [lo, hi] (log10 when log), label},
   //        y: {..., reverse}, layers: [...], legend: [{text, colour, dash}]}
   // A layer: {type: 'line', points: [[x, y]], colour, width, dash}
-  //       or {type: 'points', points: [{x, y, lo, hi, open, key}], colour, radius}
+  //       or {type: 'points', points: [{x, y, lo, hi, open, key, title}], colour, radius}
   function plot(spec) {
     const { width, height } = spec;
     const font = spec.font || 13;
@@ -136,6 +136,7 @@ const Charts = (() => {
           const px = fx(p.x), py = fy(p.y);
           const colour = p.open ? '#808080' : layer.colour;
           const point = el('g', { 'data-key': p.key, class: p.open ? 'point excluded' : 'point included' }, g);
+          if (p.title) el('title', {}, point).textContent = p.title;
           if (Number.isFinite(p.lo) && Number.isFinite(p.hi)) {
             el('line', { x1: px, y1: fy(p.lo), x2: px, y2: fy(p.hi), stroke: colour, 'stroke-width': 1.2 }, point);
           }

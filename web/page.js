@@ -57,6 +57,8 @@
       const ok = Number.isFinite(e) && e > 0;
       return {
         x: p.period, y: v, key: p.number, open: !p.included,
+        title: `point ${p.number}: ${p.period} s, ${p.apparent_resistivity} ohm.m` +
+          (p.phase === null ? '' : `, ${p.phase} degrees`) + (p.included ? '' : ' (excluded)'),
         lo: ok ? (relative ? v * (1 - Math.min(e, 0.99)) : v - e) : NaN,
         hi: ok ? (relative ? v * (1 + e) : v + e) : NaN,
       };

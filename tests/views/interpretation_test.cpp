@@ -344,27 +344,32 @@ TEST(InterpretationPanels, SheetsAreMarksAtTheirDepths) {
   TInterpretedModel sheets;
   sheets.Name = QStringLiteral("d");
   sheets.Shape = TModelShape::Sheets;
-  sheets.Depth = {0.0, 2000.0, 1e7};
-  sheets.Conductance = {1.0, 100.0, INFINITY};
+  sheets.Depth = {0.0, 2000.0, 3000.0, 1e7};
+  sheets.Conductance = {1.0, 100.0, 2024.4, INFINITY};
   const TPlotContent content = ModelPanel({stairs, sheets});
   EXPECT_DOUBLE_EQ(content.Y.Min, 1000.0);
   EXPECT_DOUBLE_EQ(content.Y.Max, 1e5);
   ASSERT_EQ(content.Series.size(), 2u);
   const TPlotSeries &marks = content.Series[1];
   EXPECT_EQ(marks.Style, TSeriesStyle::Marks);
-  EXPECT_EQ(marks.Y, (std::vector<double>{1000.0, 2000.0, 1e5}));
-  EXPECT_EQ(marks.Size, (std::vector<double>{1.0, 5.0, 5.0}));
-  ASSERT_EQ(content.Labels.size(), 3u);
+  EXPECT_EQ(marks.Y, (std::vector<double>{1000.0, 2000.0, 3000.0, 1e5}));
+  ASSERT_EQ(marks.Size.size(), 4u);
+  EXPECT_DOUBLE_EQ(marks.Size[0], 1.0);
+  EXPECT_NEAR(marks.Size[1], 1.0 + 4.0 * 2.0 / std::log10(2024.4), 1e-12);
+  EXPECT_DOUBLE_EQ(marks.Size[2], 5.0);
+  EXPECT_DOUBLE_EQ(marks.Size[3], 5.0);
+  ASSERT_EQ(content.Labels.size(), 4u);
   EXPECT_EQ(content.Labels[0].Text, QStringLiteral("perfect conductor at 1e+07 m"));
-  EXPECT_EQ(content.Labels[1].Text, QStringLiteral("100 S"));
-  EXPECT_EQ(content.Labels[2].Text, QStringLiteral("1 S at 0 m"));
+  EXPECT_EQ(content.Labels[1].Text, QStringLiteral("2024 S"));
+  EXPECT_EQ(content.Labels[2].Text, QStringLiteral("100 S"));
+  EXPECT_EQ(content.Labels[3].Text, QStringLiteral("1 S at 0 m"));
   EXPECT_EQ(PlotCsv(TPlotContent{{}, {}, {}, {marks}, {}, false}),
-            "series,,,low,high\nd,,1000,,\nd,,2000,,\nd,,100000,,\n");
+            "series,,,low,high\nd,,1000,,\nd,,2000,,\nd,,3000,,\nd,,100000,,\n");
 
   const TPlotContent alone = ModelPanel({sheets});
   EXPECT_DOUBLE_EQ(alone.Y.Min, 1000.0);
   EXPECT_DOUBLE_EQ(alone.Y.Max, 1e8);
-  EXPECT_EQ(alone.Labels[1].Text, QStringLiteral("100 S"));
+  EXPECT_EQ(alone.Labels[2].Text, QStringLiteral("100 S"));
 }
 
 // Every row of the window in a colour of its own, apart from the observed points'.

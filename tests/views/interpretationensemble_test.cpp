@@ -115,7 +115,7 @@ TEST(EnsembleModel, SaysWhyThereIsNoBand) {
   EXPECT_TRUE(none.RhoLow.empty());
   EXPECT_TRUE(none.OwnFigure.contains(QStringLiteral("before any model was kept")));
 
-  EXPECT_EQ(EnsembleStateModel(TEnsembleState::Running, 0.354).OwnFigure, QStringLiteral("running: 35 %"));
+  EXPECT_EQ(EnsembleStateModel(TEnsembleState::Running, 0.359).OwnFigure, QStringLiteral("running: 35 %"));
   EXPECT_TRUE(EnsembleStateModel(TEnsembleState::Dropped).OwnFigure.contains(QStringLiteral("points changed")));
   EXPECT_TRUE(EnsembleStateModel(TEnsembleState::NotRun).OwnFigure.contains(QStringLiteral("Run ensemble")));
 }
