@@ -114,11 +114,13 @@ const std::vector<TCommandEntry> &Table() {
       example), limits 10 and 1000 ohm.m for a sounding file and the example and
       from the data for a transfer-function file, step length 0.5 (0.1 to 1.0 in
       tenths). --limits data takes the limits from the included points as the
-      window's menu entry and import dialog set them: a third of the smallest
-      apparent resistivity and three times the largest, in whole ohm.m, carried
-      to the window's slider positions that hold them (1 to 10 and 100 to 10000
-      ohm.m; a note on stderr when the data need more), the initial resistivity
-      moved within them; --limits A,B is --rho-min A --rho-max B (not with either).
+      window's menu entry and import dialog set them: a third of the smallest and
+      three times the largest of the points' Niblett-Bostick resistivities,
+      rho_a (90 / phase - 1) (rho_a itself where a point has no phase), in whole
+      ohm.m, carried to the window's slider positions that hold them (1 to 10 and
+      100 to 10000 ohm.m; a note on stderr when the data need more), the initial
+      resistivity moved within them; --limits A,B is --rho-min A --rho-max B (not
+      with either).
       Resistivities are rounded to whole ohm.m, as the window's labels round them;
       they lie from 1E-9 to 1E13 ohm.m, the lower limit below the upper one.
       Points start included when their error is below E (default 0.1).
