@@ -43,7 +43,7 @@ inline constexpr double NotOneDimensionalRms = 1.5;
 inline constexpr const char *NotOneDimensionalText =
     "No layered earth fits these data within their errors: they may not be 1-D, or their errors may be too small";
 
-// Model limits from the data: the window's menu entry and EDI dialog box
+// Model limits from the data: the window's menu entry and import dialog box
 // name the action, followed by the range it sets.
 inline constexpr const char *SetLimitsFromData = "Set the limits from the data";
 // "3 to 300 ohm.m"
