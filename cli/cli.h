@@ -9,6 +9,7 @@
 #include "core/method/mtdata.h"
 #include "core/method/occam.h"
 #include "core/method/synthetic.h"
+#include "core/method/ensemble.h"
 
 namespace orvika::cli {
 
@@ -20,7 +21,8 @@ enum TExitCode : int {
   ExitCannotOpen = 2,   // the sounding file cannot be opened
   ExitUnreadable = 3,   // the sounding file is refused
   ExitCannotStart = 4,  // the inversion cannot start on the data
-  ExitPicture = 5       // the picture could not be written
+  ExitPicture = 5,      // the picture could not be written
+  ExitInterrupted = 130 // Ctrl-C stopped the run (what it had is written)
 };
 
 // What a picture shows: the panels as the window draws them.
@@ -33,6 +35,8 @@ struct TPictureRequest {
   const DArray *ForwardRho = nullptr;              // forward: the model, 1..L
   const DArray *ForwardThickness = nullptr;
   std::int32_t ForwardLayers = 0;
+  const TEnsembleResult *Ensemble = nullptr;       // ensemble: the band and histograms
+  const TEnsembleOptions *EnsembleOptions = nullptr;  // and the options it ran with
   int Scale = 1;  // picture pixels per window pixel, as on a high-density screen
   // plot: the interpretation window's panels with these models (keys of
   // views::ModelMakers) instead of the curve and model plots.

@@ -63,13 +63,7 @@ int RunDplus(const std::vector<std::string> &args, std::ostream &out, std::ostre
     source = o->Positional[0];
     TSoundingSource read;
     if (auto e = ReadStationFile(source, *o, settings, err, read)) return UsageError(err, *e);
-    const TStationRun run = LoadStationSource(std::move(read), source, settings, ws);
-    ReportAutoExcluded(run, err);
-    if (run.Failure != TStationFailure::None) {
-      const int code = StationExitCode(run.Failure);
-      const std::string message = StationFailureText(run);
-      return code == ExitUsage ? UsageError(err, message) : Fail(err, {code, message});
-    }
+    if (const int failed = ReportIntake(LoadStationSource(std::move(read), source, settings, ws), err)) return failed;
   }
 
   const TMtData data = IncludedMtData(ws);

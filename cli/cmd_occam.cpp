@@ -55,20 +55,11 @@ int RunOccam(const std::vector<std::string> &args, std::ostream &out, std::ostre
   if (o->Positional.size() != 1) return UsageError(err, "occam needs one sounding FILE");
 
   const std::string &path = o->Positional[0];
-  TSoundingSource source = ReadSoundingSource(path, intake.Edi);
-  if (source.Kind == TSoundingKind::SoundingFile && source.Read.Status == TReadStatus::Ok && HasEdiOptions(*o))
-    return UsageError(err, EdiOptionsOnlyText);
-  if (source.Kind == TSoundingKind::Edi) PrintLines(err, EdiReportLines(source.Edi));
+  TSoundingSource source;
+  if (auto e = ReadStationFile(path, *o, intake, err, source)) return UsageError(err, *e);
   TWorkspace ws;
   const TOccamStationRun run = OccamStationSource(std::move(source), path, intake, settings, ws);
-  for (const auto &p : run.Intake.AutoExcluded)
-    err << "orvika-cli: point " << p.Number << " (period " << FormatFloat("%.4e", p.Period)
-        << " s) left out: " << DepthOrderReason << "\n";
-  if (run.Intake.Failure != TStationFailure::None) {
-    const int code = StationExitCode(run.Intake.Failure);
-    const std::string message = StationFailureText(run.Intake);
-    return code == ExitUsage ? UsageError(err, message) : Fail(err, {code, message});
-  }
+  if (const int failed = ReportIntake(run.Intake, err)) return failed;
   const TOccamResult &r = run.Result;
   if (const std::string note = OccamDataNote(r); !note.empty()) err << "orvika-cli: " << note << '\n';
   err << "orvika-cli: " << OccamOutcomeText(r) << '\n';

@@ -5,7 +5,10 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <utility>
 #include <ostream>
+#include "cli/ensembleoptions.h"
 #include "cli/interrupt.h"
 #include "cli/occamoptions.h"
 #include "cli/options.h"
@@ -28,13 +31,19 @@ namespace orvika::cli {
 namespace {
 
 constexpr int ExitSomeRefused = 3;   // the rest of the survey is written
-constexpr int ExitInterrupted = 130;
 
-// The options of one method given with the other: refused, so that nothing
+// The options of one method given with another: refused, so that nothing
 // asked for is silently ignored.
-std::optional<std::string> ForeignOption(const TOptions &o, bool occam) {
-  for (const std::string &name : occam ? TeachingOnlyOptionNames() : OccamOptionNames())
-    if (o.Values.count(name)) return name + " applies to --method " + (occam ? "teaching" : "occam") + " only";
+std::optional<std::string> ForeignOption(const TOptions &o, TSurveyMethodKind method) {
+  const std::pair<TSurveyMethodKind, std::set<std::string>> owners[] = {
+      {TSurveyMethodKind::Teaching, TeachingOnlyOptionNames()},
+      {TSurveyMethodKind::Occam, OccamOptionNames()},
+      {TSurveyMethodKind::Ensemble, EnsembleOptionNames()}};
+  for (const auto &[owner, options] : owners) {
+    if (owner == method) continue;
+    for (const std::string &name : options)
+      if (o.Values.count(name)) return name + " applies to --method " + SurveyMethodName(owner) + " only";
+  }
   return std::nullopt;
 }
 
@@ -60,7 +69,7 @@ std::string WriteSection(const std::vector<TStationResult> &results, const std::
 // What the options ask of a run.
 struct TSurveyPlan {
   TStationSettings Settings;
-  TSurveyMethod Method;  // --method, the smooth model's options and --bound
+  TSurveyMethod Method;  // --method, the smooth model's and the ensemble's options, --bound
   int Jobs = 1;
   std::vector<TStationInput> Stations;  // this shard's, in input order
   std::string OutPath;                  // empty: standard output
@@ -71,11 +80,19 @@ struct TSurveyPlan {
 // Reads the options into plan; the reason when one is unusable.
 std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, TSurveyPlan &plan) {
   if (const auto it = o.Values.find("--method"); it != o.Values.end()) {
-    if (it->second != "teaching" && it->second != "occam") return "--method: give teaching or occam";
-    plan.Method.Occam = it->second == "occam";
+    const auto method = SurveyMethodFromName(it->second);
+    if (!method) return "--method: give teaching, occam or ensemble";
+    plan.Method.Kind = *method;
   }
-  if (auto e = ForeignOption(o, plan.Method.Occam)) return e;
+  if (auto e = ForeignOption(o, plan.Method.Kind)) return e;
   if (auto e = ReadOccamSettings(o, plan.Method.OccamSettings)) return e;
+  if (plan.Method.Kind == TSurveyMethodKind::Ensemble) {
+    // --jobs runs stations side by side: each station's chains run one after another.
+    TOptions chains = o;
+    chains.Values.erase("--jobs");
+    if (auto e = ReadEnsembleOptions(chains, plan.Method.EnsembleOptions)) return e;
+    plan.Method.EnsembleOptions.Jobs = 1;
+  }
   TStationSettings &settings = plan.Settings;
   settings.StepLength = DefaultStepLength;
   settings.RhoMin = DefaultRhoMin;
@@ -111,6 +128,9 @@ std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, 
   plan.Stations = SelectShard(all, shard);
   plan.Progress = IsTerminal(err) && !o.Values.count("--quiet");
   plan.Method.Bound = o.Values.count("--bound") > 0;
+  // The bound measures one model; an ensemble has thousands.
+  if (plan.Method.Bound && plan.Method.Kind == TSurveyMethodKind::Ensemble)
+    return "--bound does not apply to --method ensemble";
   return std::nullopt;
 }
 
@@ -118,12 +138,12 @@ std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, 
 // and what the summary and the section need of it.
 class TSurveyTable {
  public:
-  TSurveyTable(std::ostream &out, TAtomicFile *file, bool keepModels, bool bound)
-      : Out(out), File(file), KeepModels(keepModels), Bound(bound) {
-    Write(SurveyCsvHeader(bound));
+  TSurveyTable(std::ostream &out, TAtomicFile *file, bool keepModels, const TSurveyColumns &columns)
+      : Out(out), File(file), KeepModels(keepModels), Columns(columns) {
+    Write(SurveyCsvHeader(columns));
   }
   void Add(TStationResult &&r) {
-    Write(SurveyCsvRows(r, Bound));
+    Write(SurveyCsvRows(r, Columns));
     (r.Status == TStationStatus::Done ? Done : Refused) += 1;
     if (KeepModels && r.Status == TStationStatus::Done) Kept.push_back(std::move(r));
   }
@@ -140,7 +160,7 @@ class TSurveyTable {
   std::ostream &Out;
   TAtomicFile *File;
   bool KeepModels;
-  bool Bound;
+  TSurveyColumns Columns;
 };
 
 // Inverts the plan's stations into the table; true when Ctrl-C stopped it.
@@ -178,7 +198,8 @@ int RunSurvey(const std::vector<std::string> &args, std::ostream &out, std::ostr
     file = std::make_unique<TAtomicFile>(plan.OutPath);
     if (!file->Error().empty()) return Fail(err, {ExitCannotOpen, "cannot write " + plan.OutPath + ": " + file->Error()});
   }
-  TSurveyTable table(out, file.get(), !plan.SectionPath.empty(), plan.Method.Bound);
+  TSurveyTable table(out, file.get(), !plan.SectionPath.empty(),
+                     {plan.Method.Kind == TSurveyMethodKind::Ensemble, plan.Method.Bound});
   const bool interrupted = InvertStations(plan, table, err);
   if (file) {
     if (const std::string problem = file->Commit(); !problem.empty())

@@ -33,6 +33,12 @@ constexpr TOptionEntry MaxIterations{"--max-iterations", "K", "smooth-model iter
 constexpr TOptionEntry Roughness{"--roughness", "first|second", "differences the roughness takes (default first)"};
 constexpr TOptionEntry Bound{"--bound", "", "add the best possible RMS, the model's RMS in that misfit and their ratio"};
 constexpr TOptionEntry ErrorFloor{"--error-floor", "F", "least relative error of an EDI point, 0 to 1 (default 0.05)"};
+constexpr TOptionEntry Quiet{"--quiet", "", "no progress line"};
+constexpr TOptionEntry Iterations{"--iterations", "N", "iterations per chain, burn-in included, 1 to 1000000000 (default 100000)"};
+constexpr TOptionEntry Chains{"--chains", "C", "independent chains, 1 to 256 (default 4)"};
+constexpr TOptionEntry MaxLayers{"--max-layers", "K", "most layers of a model, 1 to 200 (default 30)"};
+constexpr TOptionEntry BurnIn{"--burn-in", "B", "iterations left out at the start of each chain (default half)"};
+constexpr TOptionEntry Thin{"--thin", "T", "keep every T-th model after the burn-in (default 50)"};
 
 const std::vector<TCommandEntry> &Table() {
   static const std::vector<TCommandEntry> table{
@@ -108,11 +114,13 @@ const std::vector<TCommandEntry> &Table() {
       example), limits 10 and 1000 ohm.m for a sounding file and the example and
       from the data for a transfer-function file, step length 0.5 (0.1 to 1.0 in
       tenths). --limits data takes the limits from the included points as the
-      window's menu entry and import dialog set them: a third of the smallest
-      apparent resistivity and three times the largest, in whole ohm.m, carried
-      to the window's slider positions that hold them (1 to 10 and 100 to 10000
-      ohm.m; a note on stderr when the data need more), the initial resistivity
-      moved within them; --limits A,B is --rho-min A --rho-max B (not with either).
+      window's menu entry and import dialog set them: a third of the smallest and
+      three times the largest of the points' Niblett-Bostick resistivities,
+      rho_a (90 / phase - 1) (rho_a itself where a point has no phase), in whole
+      ohm.m, carried to the window's slider positions that hold them (1 to 10 and
+      100 to 10000 ohm.m; a note on stderr when the data need more), the initial
+      resistivity moved within them; --limits A,B is --rho-min A --rho-max B (not
+      with either).
       Resistivities are rounded to whole ohm.m, as the window's labels round them;
       they lie from 1E-9 to 1E13 ohm.m, the lower limit below the upper one.
       Points start included when their error is below E (default 0.1).
@@ -226,16 +234,59 @@ const std::vector<TCommandEntry> &Table() {
         ErrorFloor,
         {"--scale", "N", "PNG pixels per window pixel, 1 to 4 (default 1)"}},
        RunPlot},
+      {"ensemble",
+       R"(  orvika-cli ensemble FILE [--iterations N] [--chains C] [--jobs J] [--seed S]
+                   [--max-layers K] [--burn-in B] [--thin T] [--max-error E]
+                   [--auto-exclude] [--exclude i,j,...] [--include i,j,...]
+                   [--mode xy|yx|det] [--error-floor F] [--json] [--out FILE.csv]
+                   [--plot FILE [--scale N]] [--quiet]
+      Samples the layered models that fit a sounding file or a transfer-function
+      file (read as for invert) by reversible-jump Monte Carlo: models of 1 to K layers (default 30)
+      weighed by the misfit of apparent resistivity and phase. C chains (default 4)
+      of N iterations each (default 100000; the first B, default half, are burn-in,
+      then every T-th model is kept, default 50), on J threads (default: the
+      number of cores); the same S (default 1) and C give the same ensemble on
+      any number of threads. Prints, per depth, the 5th, 50th and 95th percentile
+      and the mean of log10 resistivity and the probability of an interface, as
+      CSV (depth_m, p5, p50, p95, mean, interface_probability); --out writes that
+      table to a file; --json prints instead one document with the histograms,
+      the acceptance rates and misfit trace of each chain and the settings.
+      --plot draws the P5-P95 band and the median against depth and the
+      layer-count histogram. Ctrl-C stops the chains and writes what they kept.
+)",
+       "ensemble FILE [options]",
+       "The model ensemble of a sounding by reversible-jump Monte Carlo: percentiles against depth.",
+       {Iterations,
+        Chains,
+        {"--jobs", "J", "threads, 1 to 1024 (default: the number of cores)"},
+        {"--seed", "S", "the chains' seed, a whole number (default 1)"},
+        MaxLayers,
+        BurnIn,
+        Thin,
+        MaxError,
+        AutoExclude,
+        Exclude,
+        Include,
+        Mode,
+        ErrorFloor,
+        {"--json", "", "print one JSON document instead of the CSV table"},
+        {"--out", "FILE.csv", "write the table of percentiles against depth as CSV"},
+        {"--plot", "FILE", "draw the band, the median and the layer-count histogram: FILE.png, .svg or .pdf"},
+        Scale,
+        Quiet},
+       RunEnsemble},
       {"survey",
-       R"(  orvika-cli survey INPUT... [--method teaching|occam] [--steps N] [--step-length S] [--initial-rho R|auto]
+       R"(  orvika-cli survey INPUT... [--method teaching|occam|ensemble] [--steps N] [--step-length S] [--initial-rho R|auto]
                  [--rho-min A] [--rho-max B] [--limits data|A,B] [--max-error E]
                  [--auto-exclude] [--engine exact|fast] [--mode xy|yx|det] [--error-floor F]
                  [--jobs N] [--out FILE.csv] [--section FILE] [--shard I/N] [--quiet]
                  [--layers N] [--target RMS] [--use rho|phase|both] [--rho-floor F]
                  [--phase-floor DEG] [--max-iterations K] [--roughness first|second]
-                 [--bound]
+                 [--bound] [--iterations N] [--chains C] [--seed S] [--max-layers K]
+                 [--burn-in B] [--thin T]
       Inverts every station of a survey, each exactly as invert (or, with --method
-      occam, occam and its options; teaching is the default) would with the
+      occam, occam and its options, with --method ensemble, ensemble and its
+      options; teaching is the default) would with the
       same options, on N threads (default: the number of cores), and writes one
       table (default: standard output) and, with --section, the stitched
       resistivity section (.png, .svg or .pdf). INPUT is any mix of sounding
@@ -259,7 +310,15 @@ const std::vector<TCommandEntry> &Table() {
       station has one row with its reason and empty layer columns. Numbers have a
       period and all their digits. Rows keep the input order whatever N is.
       --bound adds the columns best_rms, model_rms and rms_over_best, as invert's
-      --bound, also with --method occam (empty for a station without phases).
+      --bound, also with --method occam (empty for a station without phases;
+      refused with --method ensemble).
+      --method ensemble samples each station's model ensemble as the ensemble
+      command does (its options as there; each station's chains on one thread)
+      instead of inverting it: the table gets two more columns, rho_p5_ohm_m
+      and rho_p95_ohm_m, and one row per cell of the station's depth grid with
+      the median in rho_ohm_m (steps: iterations per chain; first_rms and
+      final_rms: the chains' mean misfit at start and end); the section is
+      drawn from the median with a grey bar as wide as the P5-P95 spread.
 )",
        "survey INPUT... [options]",
        "Inverts every station of a survey (files, and folders of them) into one CSV table.",
@@ -278,8 +337,8 @@ const std::vector<TCommandEntry> &Table() {
         {"--out", "FILE.csv", "write the table there (default: standard output)"},
         {"--section", "FILE", "draw the stitched section: FILE.png, FILE.svg or FILE.pdf"},
         {"--shard", "I/N", "invert every N-th station from the I-th (1-based)"},
-        {"--quiet", "", "no progress line"},
-        {"--method", "teaching|occam", "the method of every station (default teaching)"},
+        Quiet,
+        {"--method", "teaching|occam|ensemble", "the method of every station (default teaching)"},
         Layers,
         Target,
         Use,
@@ -287,7 +346,13 @@ const std::vector<TCommandEntry> &Table() {
         PhaseFloor,
         MaxIterations,
         Roughness,
-        Bound},
+        Bound,
+        Iterations,
+        Chains,
+        {"--seed", "S", "the chains' seed, a whole number (default 1; --method ensemble)"},
+        MaxLayers,
+        BurnIn,
+        Thin},
        [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
          return RunSurvey(args, out, err);
        }},

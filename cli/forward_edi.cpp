@@ -1,7 +1,6 @@
 // orvika-cli forward --edi: the model's response written as an EDI file,
 // with optional reproducible noise, so a synthetic station can be handed out
 // like field data.
-#include <charconv>
 #include <cmath>
 #include <ostream>
 #include "cli/options.h"
@@ -19,12 +18,7 @@ int WriteForwardEdi(const TOptions &o, const TSyntheticSounding &s, const DArray
   if (noise && (!std::isfinite(*noise) || *noise < 0.0 || *noise > 1.0))
     return UsageError(err, "--noise: give a relative standard deviation from 0 to 1");
   std::uint64_t seed = 1;
-  if (auto it = o.Values.find("--seed"); it != o.Values.end()) {
-    const std::string &text = it->second;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
-      return UsageError(err, "--seed: give a whole number from 0 to 18446744073709551615");
-  }
+  if (auto e = ReadSeed(o, seed)) return UsageError(err, *e);
   if (!o.Values.count("--edi")) {
     if (noise || o.Values.count("--seed")) return UsageError(err, "--noise and --seed need --edi");
     return ExitOk;

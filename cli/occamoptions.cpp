@@ -16,17 +16,6 @@ std::set<std::string> TeachingOnlyOptionNames() {
 
 namespace {
 
-std::optional<std::string> ReadCount(const TOptions &o, const char *name, std::int32_t low, std::int32_t high,
-                                     std::int32_t &value) {
-  const auto it = o.Values.find(name);
-  if (it == o.Values.end()) return std::nullopt;
-  const auto n = ParseCount(it->second);
-  if (!n || *n < low || *n > high)
-    return WholeNumberRangeText(name, low, high);
-  value = *n;
-  return std::nullopt;
-}
-
 // A number in (0, high]; a reason otherwise.
 std::optional<std::string> ReadPositive(const TOptions &o, const char *name, double high, double &value) {
   std::string error;
@@ -42,8 +31,8 @@ std::optional<std::string> ReadPositive(const TOptions &o, const char *name, dou
 }  // namespace
 
 std::optional<std::string> ReadOccamSettings(const TOptions &o, TOccamSettings &s) {
-  if (auto e = ReadCount(o, "--layers", MinOccamLayers, MaxOccamLayers, s.Layers)) return e;
-  if (auto e = ReadCount(o, "--max-iterations", 1, MaxOccamIterations, s.MaxIterations)) return e;
+  if (auto e = CountOption(o, "--layers", MinOccamLayers, MaxOccamLayers, s.Layers)) return e;
+  if (auto e = CountOption(o, "--max-iterations", 1, MaxOccamIterations, s.MaxIterations)) return e;
   if (auto e = ReadPositive(o, "--target", MaxOccamTarget, s.Target)) return e;
   if (auto e = ReadPositive(o, "--rho-floor", MaxRhoFloor, s.Floors.Rho)) return e;
   if (auto e = ReadPositive(o, "--phase-floor", MaxPhaseFloor, s.Floors.Phase)) return e;

@@ -1,11 +1,13 @@
 #include "cli/options.h"
 
+#include <charconv>
 #include <ostream>
 #include <set>
 #include <sstream>
 #include "cli/commands.h"
 #include "core/base/numtext.h"
 #include "core/batch/stationinversion.h"
+#include "core/method/settingtexts.h"
 
 namespace orvika::cli {
 
@@ -105,6 +107,29 @@ int WriteRequestedPicture(const TPictureWriter &writer, const TPictureRequest &r
   const std::string problem = writer(request);
   if (!problem.empty()) return Fail(err, {ExitPicture, problem});
   return ExitOk;
+}
+
+std::optional<std::string> CountOption(const TOptions &o, const char *name, std::int32_t low, std::int32_t high,
+                                       std::int32_t &value) {
+  const auto it = o.Values.find(name);
+  if (it == o.Values.end()) return std::nullopt;
+  const auto n = ParseCount(it->second);
+  if (!n || *n < low || *n > high)
+    return WholeNumberRangeText(name, low, high);
+  value = *n;
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadSeed(const TOptions &o, std::uint64_t &seed) {
+  const auto it = o.Values.find("--seed");
+  if (it == o.Values.end()) return std::nullopt;
+  const std::string &text = it->second;
+  std::uint64_t v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+    return "--seed: give a whole number from 0 to 18446744073709551615";
+  seed = v;
+  return std::nullopt;
 }
 
 std::optional<TFailure> CheckInDomain(const std::string &option, double value, const TDomainRange &range) {

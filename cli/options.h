@@ -41,6 +41,15 @@ std::vector<std::string> SplitList(const std::string &text);
 // error when it is not a number.
 std::optional<double> NumberOption(const TOptions &o, const std::string &name, std::string &error);
 
+// A whole number from low to high into value (left as it is when the
+// option is absent); a reason when it is not one.
+std::optional<std::string> CountOption(const TOptions &o, const char *name, std::int32_t low, std::int32_t high,
+                                       std::int32_t &value);
+
+// --seed: a whole number from 0 to 2^64 - 1 into seed (left as it is when
+// absent); a reason when it is not one.
+std::optional<std::string> ReadSeed(const TOptions &o, std::uint64_t &seed);
+
 // A usage failure when value lies outside the range the method takes in:
 // "--rho-min: the resistivity 1E20 is outside the range from 1E-9 to 1E13 ohm.m".
 std::optional<TFailure> CheckInDomain(const std::string &option, double value, const TDomainRange &range);
@@ -99,6 +108,8 @@ std::string ReadEdiOptions(const TOptions &o, TEdiOptions &options);
 inline constexpr const char *EdiOptionsOnlyText = "--mode and --error-floor apply to EDI files only";
 // True when either EDI option was given.
 bool HasEdiOptions(const TOptions &o);
+int RunEnsemble(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
+                const TPictureWriter &writer);
 int RunSurvey(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 int RunDplus(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 

@@ -10,6 +10,7 @@
 #include "plotpanel/plotformat.h"
 #include "plotpanel/plotpanel.h"
 #include "views/curves.h"
+#include "views/ensembleplot.h"
 #include "views/fonts.h"
 #include "views/interpretation.h"
 #include "views/interpretationensemble.h"
@@ -69,6 +70,13 @@ void DrawSmooth(const TPictureRequest &r, TPlotPanel &curve, TPlotPanel &model) 
   DrawLayeredModel(rho, thickness, L, model);
 }
 
+// A picture drawn by a painter, saved where the request says.
+std::string SaveDrawing(const TPictureRequest &request, const views::TPicture &picture) {
+  const QString path = QFile::decodeName(QByteArray::fromStdString(request.Path));
+  const QString problem = views::SavePicture(picture, path, request.Scale);
+  return problem.isEmpty() ? std::string() : QFile::encodeName(problem).toStdString();
+}
+
 // The interpretation window's panels and table, at the window's first size.
 std::string WriteInterpretation(const TPictureRequest &request) {
   const TWorkspace &ws = *request.Workspace;
@@ -85,18 +93,24 @@ std::string WriteInterpretation(const TPictureRequest &request) {
   // The ensemble only when named: it takes seconds.
   if (std::find(request.Models.begin(), request.Models.end(), views::EnsembleModelKey) != request.Models.end())
     models.push_back(views::RunEnsembleModel(IncludedMtData(ws)));
-  const views::TPicture picture{views::InterpretationPictureSize(), [&](QPainter &painter) {
-                                  views::DrawInterpretation(painter, views::InterpretationPictureSize(), points, models);
-                                }};
-  const QString path = QFile::decodeName(QByteArray::fromStdString(request.Path));
-  const QString problem = views::SavePicture(picture, path, request.Scale);
-  return problem.isEmpty() ? std::string() : QFile::encodeName(problem).toStdString();
+  return SaveDrawing(request, {views::InterpretationPictureSize(), [&](QPainter &painter) {
+                               views::DrawInterpretation(painter, views::InterpretationPictureSize(), points, models);
+                             }});
+}
+
+// The ensemble's band, interfaces and layer counts.
+std::string WriteEnsemblePicture(const TPictureRequest &request) {
+  const QSize size = views::EnsemblePictureSize();
+  return SaveDrawing(request, {size, [&](QPainter &painter) {
+                               views::DrawEnsemble(painter, size, *request.Ensemble, *request.EnsembleOptions);
+                             }});
 }
 
 }  // namespace
 
 std::string WritePicture(const TPictureRequest &request) {
   if (request.Interpretation && request.Workspace) return WriteInterpretation(request);
+  if (request.Ensemble && request.EnsembleOptions) return WriteEnsemblePicture(request);
   QWidget host;
   host.setAttribute(Qt::WA_DontShowOnScreen);
   // The panels take the window's font and colour, so the picture looks like the window.

@@ -131,6 +131,14 @@ void ReportAutoExcluded(const TStationRun &run, std::ostream &err) {
         << " s) left out: " << DepthOrderReason << "\n";
 }
 
+int ReportIntake(const TStationRun &run, std::ostream &err) {
+  ReportAutoExcluded(run, err);
+  if (run.Failure == TStationFailure::None) return ExitOk;
+  const int code = StationExitCode(run.Failure);
+  const std::string message = StationFailureText(run);
+  return code == ExitUsage ? UsageError(err, message) : Fail(err, {code, message});
+}
+
 int StationExitCode(TStationFailure failure) {
   switch (failure) {
     case TStationFailure::None: return ExitOk;

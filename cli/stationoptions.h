@@ -28,6 +28,10 @@ std::optional<std::string> ReadStationFile(const std::string &path, const TOptio
 // The points --auto-exclude left out, one line each on err.
 void ReportAutoExcluded(const TStationRun &run, std::ostream &err);
 
+// The intake's end for a one-sounding command: the points left out listed,
+// and a failure reported; its exit code, ExitOk when there was none.
+int ReportIntake(const TStationRun &run, std::ostream &err);
+
 // The exit code of a station's failure, as invert reports it.
 int StationExitCode(TStationFailure failure);
 

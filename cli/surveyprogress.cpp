@@ -21,7 +21,7 @@ std::string ClockText(double seconds) {
   return buffer;
 }
 
-std::string ProgressLine(std::size_t done, std::size_t total, double elapsedSeconds) {
+std::string ProgressLine(std::size_t done, std::size_t total, double elapsedSeconds, std::string_view unit) {
   const std::size_t shown = std::min(done, total);
   const std::size_t filled = total ? shown * ProgressBarWidth / total : ProgressBarWidth;
   std::string line = "[";
@@ -29,7 +29,7 @@ std::string ProgressLine(std::size_t done, std::size_t total, double elapsedSeco
   const std::string totalText = std::to_string(total);
   std::string doneText = std::to_string(shown);
   doneText.insert(0, totalText.size() - std::min(totalText.size(), doneText.size()), ' ');
-  line += " " + doneText + "/" + totalText + " stations  elapsed " + ClockText(elapsedSeconds) + "  left ";
+  line += " " + doneText + "/" + totalText + " " + std::string(unit) + "  elapsed " + ClockText(elapsedSeconds) + "  left ";
   if (shown == 0)
     line += "-:--";
   else
@@ -48,7 +48,7 @@ void TSurveyProgress::Draw(std::size_t done, std::size_t total) {
   if (!On) return;
   const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
   if (!Throttle.ShouldDraw(now, done == total)) return;
-  const std::string line = ProgressLine(done, total, now);
+  const std::string line = ProgressLine(done, total, now, Unit);
   Err << '\r' << line << std::flush;
   Width = std::max(Width, line.size());
 }

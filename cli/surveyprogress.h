@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace orvika::cli {
 
@@ -12,7 +14,9 @@ namespace orvika::cli {
 //   "[#########.........]  12/200 stations  elapsed 0:07  left 1:49"
 // The time left is the mean time per finished station times the stations
 // still to do; before the first station finishes it reads "left -:--".
-std::string ProgressLine(std::size_t done, std::size_t total, double elapsedSeconds);
+// unit names what is counted ("stations", "iterations").
+std::string ProgressLine(std::size_t done, std::size_t total, double elapsedSeconds,
+                         std::string_view unit = "stations");
 
 // Minutes and seconds ("1:09"), or hours too ("2:01:09").
 std::string ClockText(double seconds);
@@ -32,13 +36,15 @@ class TProgressThrottle {
 // The line itself, drawn on err when on; Clear() erases it before the summary.
 class TSurveyProgress {
  public:
-  TSurveyProgress(std::ostream &err, bool on) : Err(err), On(on) {}
+  TSurveyProgress(std::ostream &err, bool on, std::string unit = "stations")
+      : Err(err), On(on), Unit(std::move(unit)) {}
   void Draw(std::size_t done, std::size_t total);
   void Clear();
 
  private:
   std::ostream &Err;
   bool On;
+  std::string Unit;
   std::size_t Width = 0;
   TProgressThrottle Throttle;
   std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();

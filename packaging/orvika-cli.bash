@@ -5,7 +5,7 @@ _orvika_cli() {
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD-1]}
   if [ "$COMP_CWORD" -eq 1 ]; then
-    COMPREPLY=($(compgen -W "example forward invert occam plot convert survey dplus --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "example forward invert occam plot convert ensemble survey dplus --help --version" -- "$cur"))
     return
   fi
   case $prev in
@@ -20,14 +20,14 @@ _orvika_cli() {
     --engine) COMPREPLY=($(compgen -W "exact fast" -- "$cur")); return ;;
     --use) COMPREPLY=($(compgen -W "rho phase both" -- "$cur")); return ;;
     --roughness) COMPREPLY=($(compgen -W "first second" -- "$cur")); return ;;
-    --method) COMPREPLY=($(compgen -W "teaching occam" -- "$cur")); return ;;
+    --method) COMPREPLY=($(compgen -W "teaching occam ensemble" -- "$cur")); return ;;
     --mode) COMPREPLY=($(compgen -W "xy yx det" -- "$cur")); return ;;
     --out) if [[ ${COMP_WORDS[1]} == plot ]]; then COMPREPLY=($(compgen -f -X '!*.@(png|svg|pdf)' -- "$cur") $(compgen -d -- "$cur"))
            else COMPREPLY=($(compgen -f -X '!*.csv' -- "$cur") $(compgen -d -- "$cur")); fi; return ;;
     --models) COMPREPLY=($(compgen -W "teaching nb smooth dplus ensemble teaching,nb,smooth,dplus" -- "$cur")); return ;;
     --section) COMPREPLY=($(compgen -f -X '!*.@(png|svg|pdf)' -- "$cur") $(compgen -d -- "$cur")); return ;;
     --initial-rho) [[ ${COMP_WORDS[1]} == survey ]] && COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
-    --rho|--thickness|--steps|--rho-min|--rho-max|--exclude|--include|--noise|--seed|--error-floor|--max-error|--jobs|--shard|--layers|--target|--rho-floor|--phase-floor|--max-iterations) return ;;
+    --rho|--thickness|--steps|--rho-min|--rho-max|--exclude|--include|--noise|--seed|--error-floor|--max-error|--jobs|--shard|--layers|--target|--rho-floor|--phase-floor|--max-iterations|--iterations|--chains|--max-layers|--burn-in|--thin) return ;;
   esac
   local options
   case ${COMP_WORDS[1]} in
@@ -35,7 +35,8 @@ _orvika_cli() {
     invert) options="--example --steps --initial-rho --rho-min --rho-max --limits --step-length --exclude --include --max-error --auto-exclude --engine --mode --error-floor --model-out --response-out --json --bound --plot --scale --help" ;;
     occam) options="--layers --target --use --rho-floor --phase-floor --max-iterations --roughness --exclude --include --max-error --auto-exclude --mode --error-floor --model-out --response-out --json --bound --plot --scale --help" ;;
     plot) options="--example --out --models --steps --mode --error-floor --scale --help" ;;
-    survey) options="--method --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --steps --initial-rho --rho-min --rho-max --limits --step-length --max-error --auto-exclude --engine --mode --error-floor --jobs --out --section --shard --quiet --bound --help" ;;
+    survey) options="--method --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --iterations --chains --seed --max-layers --burn-in --thin --steps --initial-rho --rho-min --rho-max --limits --step-length --max-error --auto-exclude --engine --mode --error-floor --jobs --out --section --shard --quiet --bound --help" ;;
+    ensemble) options="--iterations --chains --jobs --seed --max-layers --burn-in --thin --max-error --auto-exclude --exclude --include --mode --error-floor --json --out --plot --scale --quiet --help" ;;
     dplus) options="--example --max-error --auto-exclude --exclude --include --mode --error-floor --json --help" ;;
     convert) options="--mode --error-floor --to --help" ;;
     example) options="--help" ;;

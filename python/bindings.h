@@ -76,7 +76,7 @@ TSoundingSource ArraySource(const TArray &period, const TArray &rho, const TArra
 // orvika-cli occam --json and dplus --json for the sounding of the arrays.
 std::string Occam(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
                   const TArray &phaseError, const std::string &source, const py::dict &intake,
-                  const py::dict &settings);
+                  const py::dict &settings, bool bound);
 std::string Dplus(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
                   const TArray &phaseError, const std::string &source, const py::dict &intake);
 

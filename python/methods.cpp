@@ -7,6 +7,7 @@
 #include "core/batch/occamstation.h"
 #include "core/formats/exportjson.h"
 #include "core/formats/occamexport.h"
+#include "core/method/bound.h"
 #include "core/method/dplus.h"
 #include "core/method/mtdata.h"
 #include "core/method/occam.h"
@@ -29,7 +30,7 @@ TOccamSettings OccamSettings(const py::dict &k) {
 
 std::string Occam(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
                   const TArray &phaseError, const std::string &source, const py::dict &intake,
-                  const py::dict &settings) {
+                  const py::dict &settings, bool withBound) {
   const TStationSettings s = StationSettings(intake);
   const TOccamSettings occam = OccamSettings(settings);
   TSoundingSource src = ArraySource(period, rho, error, phase, phaseError);
@@ -39,7 +40,11 @@ std::string Occam(const TArray &period, const TArray &rho, const TArray &error, 
   {
     py::gil_scoped_release release;
     run = OccamStationSource(std::move(src), source, s, occam, ws);
-    if (run.Intake.Failure == TStationFailure::None) json = OccamJson(ws, {source, occam, &run.Data, &run.Result});
+    if (run.Intake.Failure == TStationFailure::None) {
+      std::optional<TModelBound> bound;
+      if (withBound) bound = CompareResponseWithBound(run.Data, run.Result.Response);
+      json = OccamJson(ws, {source, occam, &run.Data, &run.Result, bound ? &*bound : nullptr});
+    }
   }
   if (run.Intake.Failure != TStationFailure::None) throw py::value_error(FailureText(run.Intake));
   return json;

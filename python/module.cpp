@@ -124,9 +124,8 @@ void CheckSettings(double rhoMin, double rhoMax, std::optional<double> initialRh
   CheckResistivity("limits", rhoMin);
   CheckResistivity("limits", rhoMax);
   if (!LimitsOrdered(LabelRounded(rhoMin), LabelRounded(rhoMax)))
-    throw py::value_error("limits: the lower limit " + FormatFloat("%.0f", LabelRounded(rhoMin)) +
-                          " must lie below the upper limit " + FormatFloat("%.0f", LabelRounded(rhoMax)) +
-                          " (after rounding to whole ohm.m)");
+    throw py::value_error("limits: " + FormatFloat("%.0f", LabelRounded(rhoMin)) + " must lie below " +
+                          FormatFloat("%.0f", LabelRounded(rhoMax)) + " (after rounding to whole ohm.m)");
   if (!(maxError > 0.0) || !std::isfinite(maxError)) throw py::value_error("max_error: give a positive number");
   for (const std::int32_t k : include)
     for (const std::int32_t x : exclude)
@@ -254,7 +253,7 @@ py::list Survey(const std::vector<std::string> &paths, const std::string &shard,
   const int jobs = static_cast<int>(WholeKeyword(settings, "jobs", 1, MaxSurveyJobs));
   if (method != "teaching" && method != "occam") throw py::value_error("method: give teaching or occam");
   TSurveyMethod m;
-  m.Occam = method == "occam";
+  m.Kind = method == "occam" ? TSurveyMethodKind::Occam : TSurveyMethodKind::Teaching;
   m.OccamSettings = OccamSettings(occam);
   m.Bound = bound;
   TShard part;

@@ -59,6 +59,8 @@ TEnsembleOptions WindowEnsembleOptions(std::int64_t iterations) {
   o.Iterations = iterations;
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   o.Jobs = std::clamp(cores - 1, 1, o.Chains);
+  // The longest runs thin more, so that what the chains keep stays within the core's bound.
+  o.Thin = std::max(o.Thin, EnsembleLeastThin(o));
   return o;
 }
 

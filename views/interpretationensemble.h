@@ -20,8 +20,10 @@ QColor EnsembleModelColour();
 inline constexpr const char *EnsembleModelKey = "ensemble";
 
 // The settings the window runs with: the core's defaults, the given
-// iterations per chain, and one thread per chain up to the cores less one
-// (the window keeps a core; the result does not depend on the threads).
+// iterations per chain, the thinning raised where a long run would keep
+// more than the core stores (EnsembleLeastThin), and one thread per chain
+// up to the cores less one (the window keeps a core; the result does not
+// depend on the threads).
 TEnsembleOptions WindowEnsembleOptions(std::int64_t iterations);
 // The spin box's range and first value of the iterations per chain.
 inline constexpr std::int64_t EnsembleIterationsMin = 1000;

@@ -117,7 +117,7 @@ TSection SectionFromResults(const std::vector<TStationResult> &results) {
   TSection section;
   for (std::size_t i : ProfileOrder(positions))
     section.Columns.push_back({done[i]->Name, done[i]->Steps > 0 ? done[i]->FinalRms : std::nan(""),
-                               done[i]->Layers});
+                               done[i]->Layers, done[i]->LowOhmM, done[i]->HighOhmM});
   return section;
 }
 
@@ -166,8 +166,14 @@ void PaintColumns(QPainter &p, const TSection &section, const TSectionLayout &l)
       const double top = std::max(0.0, c.Layers[k].TopM / MetresPerKm);
       const double bottom = std::min(l.DepthKm, Bottom(c, k, l.DepthKm));
       if (bottom <= top || top >= l.DepthKm) continue;
-      p.fillRect(QRectF(x, l.Plot.top() + top * yPerKm, l.ColumnWidth, (bottom - top) * yPerKm),
-                 SectionColour(l, c.Layers[k].RhoOhmM));
+      const QRectF cell(x, l.Plot.top() + top * yPerKm, l.ColumnWidth, (bottom - top) * yPerKm);
+      p.fillRect(cell, SectionColour(l, c.Layers[k].RhoOhmM));
+      if (k < c.LowOhmM.size() && k < c.HighOhmM.size()) {
+        // The uncertainty: wider where the ensemble disagrees more.
+        const double decades = std::log10(c.HighOhmM[k] / c.LowOhmM[k]);
+        const double w = 0.5 * l.ColumnWidth * std::clamp(decades / BandFullDecades, 0.0, 1.0);
+        if (w > 0) p.fillRect(QRectF(cell.right() - w, cell.top(), w, cell.height()), QColor(128, 128, 128, 200));
+      }
     }
   }
   p.setPen(Ink);
@@ -246,8 +252,12 @@ void PaintSection(QPainter &p, const TSection &section, const TSectionLayout &l)
   PaintColourBar(p, l);
 
   p.setFont(Font(TitlePixels));
-  p.drawText(QRectF(0, 0, l.Size.width(), TopTitle), Qt::AlignCenter,
-             QStringLiteral("Resistivity section (%1 stations)").arg(section.Columns.size()));
+  const bool ensemble = std::any_of(section.Columns.begin(), section.Columns.end(),
+                                    [](const TSectionColumn &c) { return !c.LowOhmM.empty(); });
+  const QString title = ensemble ? QStringLiteral("Median resistivity; grey: P5-P95 spread (%1 stations)")
+                                       .arg(section.Columns.size())
+                                 : QStringLiteral("Resistivity section (%1 stations)").arg(section.Columns.size());
+  p.drawText(QRectF(0, 0, l.Size.width(), TopTitle), Qt::AlignCenter, title);
 }
 
 TPicture SectionPicture(const TSection &section) {

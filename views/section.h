@@ -19,7 +19,14 @@ struct TSectionColumn {
   std::string Name;
   double FinalRms = 0.0;             // not finite: no step was made, nothing is shown
   std::vector<TLayerResult> Layers;  // top to bottom; the last one the half-space
+  // An ensemble's column: P5 and P95 per layer (Layers holds the median);
+  // their spread is drawn as a grey bar at the column's right edge.
+  std::vector<double> LowOhmM;
+  std::vector<double> HighOhmM;
 };
+
+// The P5-P95 spread, in decades, that fills half a column's width.
+inline constexpr double BandFullDecades = 4.0;
 
 struct TSection {
   std::vector<TSectionColumn> Columns;  // left to right

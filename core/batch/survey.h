@@ -57,6 +57,10 @@ struct TStationResult {
   std::vector<TLayerResult> Layers;      // empty when refused
   std::optional<TModelBound> Bound;      // with --bound: the model beside the best possible fit
   std::optional<TStationLimits> Limits;  // none when the station was refused before its start
+  // An ensemble's station: P5 and P95 of the resistivity per layer row
+  // (Layers holding the median); empty for an inversion.
+  std::vector<double> LowOhmM;
+  std::vector<double> HighOhmM;
 };
 
 // A station's refusal before anything was read from it.

@@ -15,6 +15,8 @@ constexpr std::string_view Columns[] = {
     "excluded_automatically", "steps", "first_rms", "final_rms", "status", "reason",
     "layer", "top_m", "rho_ohm_m", "rho_min_ohm_m", "rho_max_ohm_m", "limits_from"};
 // With --bound, after the others.
+// With --method ensemble, after the layer columns.
+constexpr std::string_view BandColumns[] = {"rho_p5_ohm_m", "rho_p95_ohm_m"};
 constexpr std::string_view BoundColumns[] = {"best_rms", "model_rms", "rms_over_best"};
 
 std::string Join(const std::vector<std::string> &fields) {
@@ -47,13 +49,15 @@ std::string CsvField(std::string_view text) {
 
 std::string CsvNumber(double value) { return ExactNumber(value); }
 
-std::string SurveyCsvHeader(bool bound) {
+std::string SurveyCsvHeader(const TSurveyColumns &columns) {
   std::vector<std::string> fields(std::begin(Columns), std::end(Columns));
-  if (bound) fields.insert(fields.end(), std::begin(BoundColumns), std::end(BoundColumns));
+  if (columns.Band) fields.insert(fields.end(), std::begin(BandColumns), std::end(BandColumns));
+  if (columns.Bound) fields.insert(fields.end(), std::begin(BoundColumns), std::end(BoundColumns));
   return Join(fields);
 }
 
-std::string SurveyCsvRows(const TStationResult &s, bool bound) {
+std::string SurveyCsvRows(const TStationResult &s, const TSurveyColumns &columns) {
+  const bool bound = columns.Bound, band = columns.Band;
   // Without a step there is no misfit yet, as `invert --steps 0` prints none.
   const bool hasRms = s.Status == TStationStatus::Done && s.Steps > 0;
   std::vector<std::string> station = {
@@ -83,6 +87,7 @@ std::string SurveyCsvRows(const TStationResult &s, bool bound) {
   if (s.Status != TStationStatus::Done || s.Layers.empty()) {
     station.insert(station.end(), {std::string(), std::string(), std::string()});
     station.insert(station.end(), limits.begin(), limits.end());
+    if (band) station.insert(station.end(), {std::string(), std::string()});
     station.insert(station.end(), boundFields.begin(), boundFields.end());
     return Join(station);
   }
@@ -93,6 +98,10 @@ std::string SurveyCsvRows(const TStationResult &s, bool bound) {
     row.push_back(CsvNumber(s.Layers[k].TopM));
     row.push_back(CsvNumber(s.Layers[k].RhoOhmM));
     row.insert(row.end(), limits.begin(), limits.end());
+    if (band) {
+      row.push_back(k < s.LowOhmM.size() ? CsvNumber(s.LowOhmM[k]) : std::string());
+      row.push_back(k < s.HighOhmM.size() ? CsvNumber(s.HighOhmM[k]) : std::string());
+    }
     row.insert(row.end(), boundFields.begin(), boundFields.end());
     rows += Join(row);
   }

@@ -19,6 +19,14 @@
 // older table keep working, give the model limits the start took, ohm.m,
 // and where they came from ("default", "options" or "data"); they are
 // empty for a station refused before its start.
+// With the band (survey --method ensemble) two more columns follow them,
+//   rho_p5_ohm_m, rho_p95_ohm_m
+// and a done station has one row per cell of the ensemble's depth grid:
+// layer is the cell's number, top_m its upper edge (0 for the first),
+// rho_ohm_m the median and the two new columns the 5th and 95th
+// percentile of the resistivity there; steps holds the iterations per
+// chain, first_rms and final_rms the chains' mean misfit at the start and
+// the end of their runs.
 // Numbers are written in full (the shortest text that reads back to the
 // same double) with a period, whatever the locale.
 #pragma once
@@ -30,13 +38,20 @@
 
 namespace orvika {
 
-// The header line, with its line end. With bound (--bound), three more
-// columns: best_rms, model_rms (the station's model in the same misfit,
-// rho_a and phase) and rms_over_best; empty for a station without phases.
-std::string SurveyCsvHeader(bool bound = false);
+// The columns that follow the others when asked for: the band (survey
+// --method ensemble) first, then the bound's (--bound).
+struct TSurveyColumns {
+  bool Band = false;
+  // Three columns: best_rms, model_rms (the station's model in the same
+  // misfit, rho_a and phase) and rms_over_best; empty for a station without phases.
+  bool Bound = false;
+};
+
+// The header line, with its line end.
+std::string SurveyCsvHeader(const TSurveyColumns &columns = {});
 
 // The rows of one station, each with its line end.
-std::string SurveyCsvRows(const TStationResult &station, bool bound = false);
+std::string SurveyCsvRows(const TStationResult &station, const TSurveyColumns &columns = {});
 
 // Header and the rows of every station, in the order given.
 std::string SurveyCsv(const std::vector<TStationResult> &stations);

@@ -29,12 +29,38 @@ TStationResult OccamStation(const TStationInput &in, const TStationSettings &int
   return result;
 }
 
+std::optional<TStationResult> EnsembleStation(const TStationInput &in, const TStationSettings &intake,
+                                              const TSurveyMethod &method, const TStationWords &words,
+                                              const std::atomic<bool> &cancel) {
+  TWorkspace ws;
+  const TEnsembleStationRun run = EnsembleStationSource(ReadSoundingSource(in.Path, intake.Edi), in.Path, intake,
+                                                        method.EnsembleOptions, ws, &cancel);
+  if (run.Intake.Cancelled) return std::nullopt;
+  TStationResult result = EnsembleStationResultOf(in, run);
+  if (run.Intake.Failure != TStationFailure::None) result.Reason = StationFailureMessage(run.Intake, words);
+  return result;
+}
+
+constexpr const char *MethodNames[] = {"teaching", "occam", "ensemble"};
+
 }  // namespace
+
+std::optional<TSurveyMethodKind> SurveyMethodFromName(std::string_view name) {
+  for (int k = 0; k < 3; ++k)
+    if (name == MethodNames[k]) return static_cast<TSurveyMethodKind>(k);
+  return std::nullopt;
+}
+
+const char *SurveyMethodName(TSurveyMethodKind kind) { return MethodNames[static_cast<int>(kind)]; }
 
 std::optional<TStationResult> SurveyStation(const TStationInput &in, const TStationSettings &settings,
                                             const TSurveyMethod &method, const TStationWords &words,
                                             const std::atomic<bool> &cancel) {
-  if (method.Occam) return OccamStation(in, settings, method, words);
+  switch (method.Kind) {
+    case TSurveyMethodKind::Occam: return OccamStation(in, settings, method, words);
+    case TSurveyMethodKind::Ensemble: return EnsembleStation(in, settings, method, words, cancel);
+    case TSurveyMethodKind::Teaching: break;
+  }
   return TeachingStation(in, settings, method, words, cancel);
 }
 

@@ -1,26 +1,37 @@
 // One station of a survey as every front end runs it (orvika-cli survey and
 // the Python module's survey): the teaching inversion through the station
-// pipeline or the smooth model, and with the bound the model beside the
-// best possible fit.
+// pipeline, the smooth model or the model ensemble, and with the bound the
+// model beside the best possible fit.
 #pragma once
 #include <atomic>
 #include <optional>
+#include <string_view>
 #include "core/batch/occamstation.h"
+#include "core/batch/stationensemble.h"
 #include "core/batch/stationinversion.h"
 #include "core/batch/survey.h"
 #include "core/method/occam.h"
 
 namespace orvika {
 
+enum class TSurveyMethodKind { Teaching, Occam, Ensemble };
+
+// "teaching", "occam", "ensemble"; nothing for any other name.
+std::optional<TSurveyMethodKind> SurveyMethodFromName(std::string_view name);
+const char *SurveyMethodName(TSurveyMethodKind kind);
+
 struct TSurveyMethod {
-  bool Occam = false;     // the smooth model of every station, else the teaching inversion
+  TSurveyMethodKind Kind = TSurveyMethodKind::Teaching;
   TOccamSettings OccamSettings;
-  bool Bound = false;     // each done station's model beside the best possible fit
+  // Each station's chains run one after another: the stations run side by side.
+  TEnsembleOptions EnsembleOptions;
+  bool Bound = false;     // each done station's model beside the best possible fit (not an ensemble's)
 };
 
 // The station's row: refused with its reason in the front end's words, or
 // done with its model; nothing when cancel stopped the teaching inversion
-// between steps (the smooth model is one run, too short to stop halfway).
+// between steps or the ensemble's chains (the smooth model is one run, too
+// short to stop halfway). An ensemble's row is EnsembleStationResultOf's.
 // The bound measures every model in the one misfit of rho_a and phase with
 // the default floors, whatever floors the smooth model fitted with, so
 // that the columns compare across methods.

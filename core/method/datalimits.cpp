@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include "core/base/numtext.h"
+#include "core/method/bostick.h"
 #include "core/method/domain.h"
 #include "core/method/viewrules.h"
 
@@ -18,6 +19,12 @@ bool IncludedPoint(const TWorkspace &ws, std::int32_t i) {
 double SliderLimit(int position) { return LabelRounded(LimitFromSlider(position)); }
 
 }  // namespace
+
+double PointLimitValue(double rhoApp, double phaseDegrees) {
+  if (!std::isfinite(phaseDegrees)) return rhoApp;
+  const double nb = NiblettBostickFromPhase(rhoApp, phaseDegrees);
+  return std::isfinite(nb) && InDomain(nb, ApparentRhoRange) ? nb : rhoApp;
+}
 
 std::optional<TDataLimits> LimitsForRhoApp(const std::vector<double> &rhoApp, double initialRho) {
   if (rhoApp.empty()) return std::nullopt;
@@ -35,7 +42,11 @@ std::optional<TDataLimits> LimitsForRhoApp(const std::vector<double> &rhoApp, do
 std::optional<TDataLimits> LimitsFromData(const TWorkspace &ws) {
   std::vector<double> rhoApp;
   for (std::int32_t i = 1; i <= ws.SoundingCount; ++i)
-    if (IncludedPoint(ws, i)) rhoApp.push_back(ws.SoundingRhoApp[static_cast<std::size_t>(i)]);
+    if (IncludedPoint(ws, i)) {
+      const auto at = static_cast<std::size_t>(i);
+      const double phase = at < ws.SoundingPhase.size() ? ws.SoundingPhase[at] : std::nan("");
+      rhoApp.push_back(PointLimitValue(ws.SoundingRhoApp[at], phase));
+    }
   return LimitsForRhoApp(rhoApp, ws.InitialRho);
 }
 

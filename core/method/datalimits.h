@@ -2,10 +2,15 @@
 // take, chosen so that it holds the apparent resistivities with room on
 // both sides, and where the window's limit sliders can carry it.
 //
-// The rule, for the included points: lower = the smallest apparent
-// resistivity / 3 rounded down, upper = the largest x 3 rounded up, both
-// whole ohm.m (the window keeps limits as whole numbers, so the range
-// rounded outwards still holds the data with the full margin).
+// The rule, for the included points: each point asks for its
+// Niblett-Bostick resistivity where it has a phase (the phase form,
+// rho_a (90 / phase - 1): a resistivity at depth, which the model must be
+// able to take), else its apparent resistivity; lower = the smallest / 3
+// rounded down, upper = the largest x 3 rounded up, both whole ohm.m (the
+// window keeps limits as whole numbers, so the range rounded outwards
+// still holds the values with the full margin). On public soundings this
+// ends 50 steps lower than the apparent resistivities alone (the figures
+// are in docs/DEVELOPING.md).
 // Below 3 ohm.m the lower limit stays at 1 ohm.m, the smallest whole limit
 // (0 is no limit): the data from 1 ohm.m up are still inside the range,
 // with less room below; data under 1 ohm.m lie below any whole limit, and
@@ -29,7 +34,14 @@ struct TDataLimits {
   bool ContainsData = true; // false when data lie below 1 ohm.m
 };
 
-// The limits for these apparent resistivities (ohm.m), with initialRho the
+// What one point asks the range to hold, ohm.m: its Niblett-Bostick
+// resistivity from the phase (degrees) where that is a resistivity within
+// ApparentRhoRange, else its apparent resistivity (no phase, or a phase
+// of 0 or 90 degrees and beyond, or one so small that the value leaves
+// the domain).
+double PointLimitValue(double rhoApp, double phaseDegrees);
+
+// The limits for these values (ohm.m, PointLimitValue's), with initialRho the
 // initial model chosen for the sounding (InstallSounding's, over all its
 // points), rounded as the window's label rounds it and moved to the nearer
 // limit when it lies outside them (it can, when excluded points reach
@@ -37,8 +49,8 @@ struct TDataLimits {
 // ApparentRhoRange.
 std::optional<TDataLimits> LimitsForRhoApp(const std::vector<double> &rhoApp, double initialRho);
 
-// The limits for the included points of the loaded sounding and its
-// initial model ws.InitialRho.
+// The limits for the included points of the loaded sounding (their
+// PointLimitValue) and its initial model ws.InitialRho.
 std::optional<TDataLimits> LimitsFromData(const TWorkspace &ws);
 
 // The window's two limit sliders: the lower one from LowerLimitSlider*,

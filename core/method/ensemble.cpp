@@ -175,18 +175,52 @@ class TChain {
   TFastForwardScratch Scratch;
 };
 
-std::string CheckOptions(const TEnsembleOptions &o) {
-  if (o.Iterations < 1 || o.Iterations > 1'000'000'000) return "the iterations must lie from 1 to 1000000000";
-  if (o.Chains < 1 || o.Chains > 256) return "the chains must lie from 1 to 256";
-  if (o.Jobs < 0 || o.Jobs > 1024) return "the jobs must lie from 1 to 1024";
-  if (o.MaxLayers < 1 || o.MaxLayers > 200) return "the maximum of layers must lie from 1 to 200";
+}  // namespace
+
+namespace {
+
+// Every kept model stores one value per depth cell and every Thin-th
+// iteration one misfit.
+double StoredValues(const TEnsembleOptions &o, std::int64_t thin) {
+  return static_cast<double>(o.Chains) * static_cast<double>(o.Iterations / thin) *
+         static_cast<double>(o.DepthCells + 1);
+}
+
+}  // namespace
+
+std::int64_t EnsembleLeastThin(const TEnsembleOptions &o) {
+  const std::int64_t perModel = static_cast<std::int64_t>(std::max(1, o.Chains)) * (std::max(0, o.DepthCells) + 1);
+  // At most this many models per chain fit; floor(Iterations / t) <= kept
+  // holds from t = floor(Iterations / (kept + 1)) + 1 on.
+  const std::int64_t kept = MaxEnsembleStoredValues / perModel;
+  return std::max<std::int64_t>(1, o.Iterations / (kept + 1) + 1);
+}
+
+std::string EnsembleOptionsProblem(const TEnsembleOptions &o) {
+  const auto range = [](const char *what, std::int64_t high) {
+    return std::string("the ") + what + " must lie from 1 to " + std::to_string(high);
+  };
+  if (o.Iterations < 1 || o.Iterations > MaxEnsembleIterations) return range("iterations", MaxEnsembleIterations);
+  if (o.Chains < 1 || o.Chains > MaxEnsembleChains) return range("chains", MaxEnsembleChains);
+  if (o.Jobs < 0 || o.Jobs > MaxEnsembleJobs) return range("jobs", MaxEnsembleJobs);
+  if (o.MaxLayers < 1 || o.MaxLayers > MaxEnsembleLayers) return range("maximum of layers", MaxEnsembleLayers);
   if (o.Thin < 1) return "the thinning must be at least 1";
   if (o.BurnIn >= o.Iterations) return "the burn-in must be shorter than the iterations";
   if (o.DepthCells < 2 || o.DepthCells > 10000 || o.RhoBins < 2 || o.RhoBins > 10000)
     return "the grids must have from 2 to 10000 cells";
   if (!(o.BirthStep > 0.0) || !(o.RhoStep > 0.0) || !(o.DepthStep > 0.0)) return "the proposal steps must be positive";
+  const std::int64_t burnIn = EnsembleBurnIn(o);
+  // The kept models after burn-in are iterations burnIn..Iterations-1 whose
+  // index + 1 is a multiple of Thin.
+  if (o.Iterations / o.Thin - burnIn / o.Thin < 1) return "the thinning keeps no model after the burn-in";
+  // Every kept model stores one value per depth cell and every Thin-th
+  // iteration one misfit: the options must not ask for more memory than that bound.
+  if (StoredValues(o, o.Thin) > static_cast<double>(MaxEnsembleStoredValues))
+    return "the run would keep too many models: raise the thinning or lower the iterations, chains or depth cells";
   return {};
 }
+
+namespace {
 
 // Percentile q (0..1) of sorted values, interpolating between order statistics.
 double Percentile(const std::vector<double> &sorted, double q) {
@@ -310,7 +344,7 @@ TEnsembleResult RunEnsemble(const TMtData &data, const TEnsembleOptions &options
     result.Reason = "the sounding has no included points";
     return result;
   }
-  result.Reason = CheckOptions(options);
+  result.Reason = EnsembleOptionsProblem(options);
   if (!result.Reason.empty()) return result;
 
   TRun run{options, EnsemblePriorFor(data, options), WeighData(data, options.Use, options.Floors), data.Period, {}, 0.0, 0};
@@ -322,7 +356,7 @@ TEnsembleResult RunEnsemble(const TMtData &data, const TEnsembleOptions &options
     result.Reason = "no data to fit: the sounding has no phases";
     return result;
   }
-  run.BurnIn = options.BurnIn < 0 ? options.Iterations / 2 : options.BurnIn;
+  run.BurnIn = EnsembleBurnIn(options);
   run.CellWidth = (run.Prior.LogDepthMax - run.Prior.LogDepthMin) / options.DepthCells;
   for (int c = 0; c < options.DepthCells; ++c) run.CellLogDepth.push_back(run.Prior.LogDepthMin + (c + 0.5) * run.CellWidth);
 

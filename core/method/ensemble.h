@@ -37,6 +37,12 @@
 
 namespace orvika {
 
+// The ranges of a run's counts (EnsembleOptionsProblem checks them).
+inline constexpr std::int64_t MaxEnsembleIterations = 1'000'000'000;
+inline constexpr int MaxEnsembleChains = 256;
+inline constexpr int MaxEnsembleJobs = 1024;
+inline constexpr int MaxEnsembleLayers = 200;
+
 struct TEnsembleOptions {
   std::int64_t Iterations = 100000;  // per chain, burn-in included
   std::int64_t BurnIn = -1;          // negative: half the iterations
@@ -63,6 +69,9 @@ struct TEnsembleOptions {
   int DepthCells = 100;
   int RhoBins = 100;
 };
+
+// The burn-in a run takes: BurnIn, or half the iterations when negative.
+inline std::int64_t EnsembleBurnIn(const TEnsembleOptions &o) { return o.BurnIn < 0 ? o.Iterations / 2 : o.BurnIn; }
 
 // The prior's ranges for a sounding: log10 resistivity over the data's
 // apparent resistivities widened by two decades on each side; log10 depth
@@ -111,6 +120,19 @@ struct TEnsembleResult {
   std::vector<std::int64_t> LayerCountHistogram;
   std::vector<TChainStats> Chains;
 };
+
+// The most values (kept models x (depth cells + 1), over all chains) a run
+// may store: 25 million doubles, 200 MB. Longer runs thin more.
+inline constexpr std::int64_t MaxEnsembleStoredValues = 25'000'000;
+
+// The least thinning at which a run of these options stores at most
+// MaxEnsembleStoredValues (1 when any thinning does): for a front end that
+// offers long runs without asking for the thinning.
+std::int64_t EnsembleLeastThin(const TEnsembleOptions &options);
+
+// Why the options cannot run (a count or step out of range, a thinning
+// that keeps nothing, more to store than MaxEnsembleStoredValues), or "".
+std::string EnsembleOptionsProblem(const TEnsembleOptions &options);
 
 // Called from the worker threads with the iterations done over all chains
 // (monotone, not every iteration); must be thread-safe.

@@ -163,18 +163,21 @@ def _columns(rows):
 
 def _limits(limits, default):
     """(lower, upper, where from) of the limits keyword: (lower, upper) are
-    those; "data" the limits from the data; None the call's default, "default"
-    (orvika-cli invert's: from the data for a transfer-function file, else
-    DEFAULT_LIMITS) or "data" (orvika-cli survey's)."""
+    those ("options"); "data" the limits from the data; None the call's
+    default: "default" (orvika-cli invert's: from the data for a
+    transfer-function file, else DEFAULT_LIMITS) or "data" (orvika-cli
+    survey's). Where the data give them, the numbers are placeholders."""
     if limits is None:
-        limits = default
-    if isinstance(limits, str) and limits in ("default", "data"):
-        return DEFAULT_LIMITS[0], DEFAULT_LIMITS[1], limits
+        return DEFAULT_LIMITS[0], DEFAULT_LIMITS[1], default
+    if isinstance(limits, str) and limits == "data":
+        return DEFAULT_LIMITS[0], DEFAULT_LIMITS[1], "data"
     try:
+        if isinstance(limits, (str, bytes)):
+            raise TypeError
         low, high = limits
         return float(low), float(high), "options"
     except (TypeError, ValueError):
-        raise ValueError('limits: give "data" or (lower, upper) in ohm.m') from None
+        raise ValueError(f'limits: "{limits}" is neither data nor two resistivities A,B in ohm.m') from None
 
 
 def _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode, error_floor,
@@ -222,11 +225,11 @@ class SmoothModelResult(_JsonResult):
 
       source, settings (dict: layers, target_rms, use, rho_floor, phase_floor in degrees,
                         roughness, max_iterations), data_used ("rho", "phase" or "both")
-      rms             numpy array: the RMS of the starting half-space, then after each iteration
+      rms             numpy array: the RMS after each iteration
       rms_rho, rms_phase   the final RMS over the rho_a data and over the phase data alone
       roughness, multiplier   of the final model (the Lagrange multiplier of the last iteration)
       iterations, target_met, least_rms, suggested_target (None where the target was met)
-      points_without_phase, non_finite (list)
+      points_without_phase, non_finite (list), bound (with bound=True, as InversionResult's)
       data      dict of numpy arrays, as InversionResult's (the points given, included marked)
       model     dict of numpy arrays: layer, resistivity (ohm.m), top_depth, bottom_depth,
                 thickness (m; NaN for the half-space's bottom and thickness)
@@ -257,14 +260,14 @@ class BestFitResult(_JsonResult):
 
 
 def _intake(auto_exclude, max_error, mode, error_floor, exclude, include):
-    return _settings(DEFAULT_STEPS, DEFAULT_LIMITS, None, DEFAULT_STEP_LENGTH, "exact", auto_exclude, max_error,
+    return _settings(DEFAULT_STEPS, None, None, DEFAULT_STEP_LENGTH, "exact", auto_exclude, max_error,
                      mode, error_floor, exclude, include)
 
 
 def occam(sounding, layers=_orvika.default_occam_layers, target=_orvika.default_occam_target, use="both",
           rho_floor=_orvika.default_rho_floor, phase_floor=None, max_iterations=_orvika.default_occam_iterations,
           roughness="first", auto_exclude=False, max_error=DEFAULT_MAX_ERROR, exclude=(),
-          include=(), mode="det", error_floor=DEFAULT_ERROR_FLOOR):
+          include=(), mode="det", error_floor=DEFAULT_ERROR_FLOOR, bound=False):
     """The smooth model of a sounding as orvika-cli occam does it, giving a SmoothModelResult.
 
     sounding: a Sounding, or a path read with mode and error_floor as read() does.
@@ -276,6 +279,8 @@ def occam(sounding, layers=_orvika.default_occam_layers, target=_orvika.default_
     (None: the one matching rho_floor, (rho_floor / 2) * 180 / pi).
     max_iterations: 1 to 1000. roughness: "first" or "second" differences.
     auto_exclude, max_error, exclude, include: the points taken, as for invert().
+    bound: add the best possible fit beside the model, as invert()'s bound (the model's RMS in
+    the one misfit of rho_a and phase with the default floors, whatever use and floors fitted).
     """
     if not isinstance(sounding, Sounding):
         sounding = read(sounding, mode, error_floor)
@@ -284,7 +289,7 @@ def occam(sounding, layers=_orvika.default_occam_layers, target=_orvika.default_
                 "max_iterations": max_iterations, "roughness": roughness}
     s = sounding
     return SmoothModelResult(_orvika.occam(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, intake,
-                                           settings))
+                                           settings, bool(bound)))
 
 
 def dplus(sounding, auto_exclude=False, max_error=DEFAULT_MAX_ERROR, exclude=(), include=(), mode="det",

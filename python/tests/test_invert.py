@@ -17,8 +17,15 @@ CASES = [
     ("second", {"steps": 3, "mode": "xy", "error_floor": 0.08, "include": [1]},
      ["--steps", "3", "--mode", "xy", "--error-floor", "0.08", "--include", "1"]),
     ("example", {"steps": 0}, ["--steps", "0"]),
+    # The limits: by default from the data for a transfer-function file, the
+    # built-in ones for a sounding file; "data" or (a, b) for either.
     ("example", {"steps": 3, "limits": "data"}, ["--steps", "3", "--limits", "data"]),
     ("edi", {"steps": 3, "limits": (10, 1000)}, ["--steps", "3", "--limits", "10,1000"]),
+    ("second", {"steps": 3, "limits": (20, 1000)}, ["--steps", "3", "--rho-min", "20"]),
+    ("second", {"steps": 4, "limits": "data", "initial_rho": 5000}, ["--steps", "4", "--limits", "data",
+                                                                    "--initial-rho", "5000"]),
+    ("second", {"steps": 2, "max_error": 0.5, "exclude": [1, 2, 3]}, ["--steps", "2", "--max-error", "0.5",
+                                                                      "--exclude", "1,2,3"]),
     ("edi", {"steps": 3, "bound": True}, ["--steps", "3", "--bound"]),
     ("example", {"steps": 2, "bound": True}, ["--steps", "2", "--bound"]),
 ]
@@ -39,6 +46,18 @@ def test_a_read_sounding_inverts_as_its_file(files):
     assert orvika.invert(s, steps=3).json == orvika.invert(files["edi"], steps=3).json
 
 
+@pytest.mark.parametrize("name", ["edi", "example"])
+def test_arrays_take_the_default_limits_of_their_kind(files, name):
+    read = orvika.read(files[name])
+    from_file = orvika.invert(read, steps=3).json
+    for kind in ("transfer_function", "sounding"):
+        s = orvika.Sounding(read.period, read.rho_a, read.error, read.phase, read.phase_error, kind=kind,
+                            source=read.source)
+        document = orvika.invert(s, steps=3).json
+        assert document["settings"]["limits_from"] == ("data" if kind == "transfer_function" else "default")
+        assert (document == from_file) == (kind == read.kind)
+
+
 def test_arrays_invert_and_the_fit_improves():
     period = np.logspace(-3, 3, 25)
     rho_a, phase = orvika.forward([100, 10, 1000], [500, 2000], period)
@@ -53,8 +72,7 @@ def test_arrays_invert_and_the_fit_improves():
     ({"steps": 51}, "steps: give a whole number from 0 to 50"),
     ({"steps": 2.5}, "steps: give a whole number"),
     ({"step_length": 0.25}, r"step_length: give 0.1, 0.2, ... or 1.0"),
-    ({"limits": (1000, 10)}, "the lower limit 1000 must lie below the upper limit 10"),
-    ({"limits": 5}, r"limits: give \"data\" or \(lower, upper\)"),
+    ({"limits": "dat"}, "limits: \"dat\" is neither data nor two resistivities A,B in ohm.m"),
     ({"initial_rho": -1}, "initial_rho: the resistivity -1 is outside"),
     ({"max_error": 0}, "max_error: give a positive number"),
     ({"exclude": [99]}, "exclude: \"99\" is not a point number from 1 to 31"),
@@ -66,6 +84,28 @@ def test_arrays_invert_and_the_fit_improves():
 def test_invert_refuses_with_the_program_message(files, kwargs, message):
     with pytest.raises(ValueError, match=message):
         orvika.invert(files["example"], **kwargs)
+
+
+# orvika-cli invert's options beside the keywords; the message must be the program's.
+@pytest.mark.parametrize("args, kwargs", [
+    (["--limits", "1000,10"], {"limits": (1000, 10)}),
+    (["--limits", "0,10"], {"limits": (0, 10)}),
+    (["--limits", "10,1e20"], {"limits": (10, 1e20)}),
+    (["--limits", "5"], {"limits": "5"}),
+    (["--steps", "51"], {"steps": 51}),
+    (["--step-length", "0.25"], {"step_length": 0.25}),
+    (["--initial-rho", "-1"], {"initial_rho": -1}),
+    (["--max-error", "0"], {"max_error": 0}),
+    (["--exclude", "99"], {"exclude": [99]}),
+    (["--exclude", "3", "--include", "3"], {"exclude": [3], "include": [3]}),
+    (["--max-error", "0.01"], {"max_error": 0.01}),
+    (["--engine", "slow"], {"engine": "slow"}),
+])
+def test_invert_refuses_as_orvika_cli(files, cli_refusal, args, kwargs):
+    message = cli_refusal("invert", files["example"], *args)
+    with pytest.raises(ValueError) as raised:
+        orvika.invert(files["example"], **kwargs)
+    assert str(raised.value) == message
 
 
 def test_a_sounding_that_breaks_the_depth_order_names_the_remedy():

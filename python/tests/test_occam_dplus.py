@@ -18,6 +18,8 @@ OCCAM_CASES = [
                                                                     "--layers", "12"]),
     ("example", {"include": [2], "max_error": 0.01, "layers": 8}, ["--include", "2", "--max-error", "0.01",
                                                                    "--layers", "8"]),
+    ("edi", {"use": "rho", "bound": True}, ["--use", "rho", "--bound"]),
+    ("example", {"layers": 10, "bound": True}, ["--layers", "10", "--bound"]),
 ]
 
 

@@ -36,6 +36,11 @@ SURVEY_CASES = [
      ["--method", "occam", "--layers", "15", "--target", "1.5", "--use", "phase", "--bound"]),
     ({"method": "occam", "layers": 10, "rho_floor": 0.1, "roughness": "second", "shard": "2/2"},
      ["--method", "occam", "--layers", "10", "--rho-floor", "0.1", "--roughness", "second", "--shard", "2/2"]),
+    # The limits: from each station's data unless given, sounding files too.
+    ({"steps": 2, "limits": (20, 500)}, ["--steps", "2", "--limits", "20,500"]),
+    ({"steps": 2, "limits": (5, 1000)}, ["--steps", "2", "--rho-min", "5"]),
+    ({"steps": 2, "limits": "data", "initial_rho": 3000}, ["--steps", "2", "--limits", "data",
+                                                          "--initial-rho", "3000"]),
 ]
 
 
@@ -53,8 +58,9 @@ def test_survey_equals_orvika_cli(files, cli_path, kwargs, args):
         assert row["status"] == mine[0]["status"] and row["reason"] == python_words(mine[0]["reason"])
         for key in ("points_used", "excluded_by_error", "excluded_automatically", "steps"):
             assert row[key] == int(mine[0][key]), key
-        for key in ("first_rms", "final_rms", "latitude", "longitude") + bound:
+        for key in ("first_rms", "final_rms", "latitude", "longitude", "rho_min_ohm_m", "rho_max_ohm_m") + bound:
             assert same(row[key], mine[0][key]), key
+        assert (row["limits_from"] or "") == mine[0]["limits_from"]
         if row["status"] == "done":
             assert list(row["top_m"]) == [float(t["top_m"]) for t in mine]
             assert list(row["rho_ohm_m"]) == [float(t["rho_ohm_m"]) for t in mine]
@@ -69,6 +75,8 @@ def test_survey_equals_orvika_cli(files, cli_path, kwargs, args):
     (["--layers", "20"], {"layers": 20}),
     (["--method", "occam", "--steps", "2"], {"method": "occam", "steps": 2}),
     (["--method", "occam", "--engine", "exact"], {"method": "occam", "engine": "exact"}),
+    (["--method", "occam", "--limits", "data"], {"method": "occam", "limits": "data"}),
+    (["--limits", "1000,10"], {"limits": (1000, 10)}),
     (["--method", "occam", "--layers", "2"], {"method": "occam", "layers": 2}),
     (["--jobs", "0"], {"jobs": 0}),
     (["--jobs", "1.5"], {"jobs": 1.5}),
@@ -78,6 +86,8 @@ def test_survey_equals_orvika_cli(files, cli_path, kwargs, args):
 def test_survey_refuses_as_orvika_cli(files, cli_refusal, args, kwargs):
     message = cli_refusal("survey", "--quiet", files["folder"], *args)
     message = message.replace("method occam", 'method="occam"').replace("method teaching", 'method="teaching"')
+    # The module's survey has no ensemble method (orvika.ensemble samples one sounding).
+    message = message.replace("teaching, occam or ensemble", "teaching or occam")
     with pytest.raises(ValueError) as raised:
         orvika.survey(files["folder"], **kwargs)
     assert str(raised.value) == message

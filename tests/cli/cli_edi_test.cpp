@@ -129,7 +129,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, CliOtherFormats,
                          ::testing::Values("jfile/uniform_z.j", "zfile/rotated.zrr", "emtfxml/mended.xml"));
 
 // A J-file of apparent resistivities (5 % errors, phase 55 degrees) falling
-// from 50 to 5 ohm.m over 12 periods from 0.01 to 100 s.
+// from 50 to 5 ohm.m over 12 periods from 0.01 to 100 s: Niblett-Bostick
+// resistivities 0.636 of them, 3.2 to 31.8, so limits 1 to 96 ohm.m, on the
+// sliders 1 to 100.
 std::string FallingJFile() {
   std::ostringstream j;
   j << "# written by the test\nST02\nRXY\n12\n";
@@ -150,7 +152,7 @@ TEST(CliOtherFormats, InvertTakesTheLimitsFromTheData) {
   const std::string sounding = WriteTemp("falling.mtx", converted.Out);
   const TRun direct = RunCli({"invert", jfile, "--mode", "xy", "--steps", "5", "--json"});
   ASSERT_EQ(direct.Code, 0) << direct.Err;
-  EXPECT_NE(direct.Out.find("\"resistivity_min\": 1, \"resistivity_max\": 158, "), std::string::npos) << direct.Out;
+  EXPECT_NE(direct.Out.find("\"resistivity_min\": 1, \"resistivity_max\": 100, "), std::string::npos) << direct.Out;
   EXPECT_NE(direct.Out.find("\"limits_from\": \"data\""), std::string::npos) << direct.Out;
   const TRun viaFile = RunCli({"invert", sounding, "--steps", "5", "--json", "--limits", "data"});
   ASSERT_EQ(viaFile.Code, 0) << viaFile.Err;

@@ -51,6 +51,25 @@ int WaitFor(pid_t child, Clock::time_point deadline) {
   return -1;
 }
 
+// Types the terminal's interrupt character and waits for the child: its
+// status, or -1 (after killing it) when it went on.
+int InterruptAndWait(int master, pid_t child) {
+  // The terminal turns its interrupt character into SIGINT for the program.
+  termios modes{};
+  if (tcgetattr(master, &modes) != 0) return -1;
+  const char interrupt = static_cast<char>(modes.c_cc[VINTR]);
+  if (write(master, &interrupt, 1) != 1) return -1;
+  // Far less than the work left; a program that went on would still be running.
+  int status = WaitFor(child, Clock::now() + std::chrono::seconds(20));
+  if (status == -1) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    ADD_FAILURE() << "orvika-cli went on after Ctrl-C";
+    return -1;
+  }
+  return status;
+}
+
 TEST(CtrlC, StopsALongInversionAtOnceAndWritesNothing) {
   const fs::path dir = fs::temp_directory_path() / ("orvika_interrupt_" + std::to_string(getpid()));
   fs::create_directories(dir);
@@ -77,18 +96,8 @@ TEST(CtrlC, StopsALongInversionAtOnceAndWritesNothing) {
   const std::string shown = ReadUntil(master, "(Ctrl-C stops)", Clock::now() + std::chrono::seconds(60));
   EXPECT_NE(shown.find("starting on 4000 points ... "), std::string::npos) << shown;
 
-  // The terminal turns its interrupt character into SIGINT for the program.
-  termios modes{};
-  ASSERT_EQ(tcgetattr(master, &modes), 0);
-  const char interrupt = static_cast<char>(modes.c_cc[VINTR]);
-  ASSERT_EQ(write(master, &interrupt, 1), 1);
-  // Far less than the work left; a program that went on would still be running.
-  int status = WaitFor(child, Clock::now() + std::chrono::seconds(20));
-  if (status == -1) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    ADD_FAILURE() << "orvika-cli went on after Ctrl-C";
-  } else {
+  const int status = InterruptAndWait(master, child);
+  if (status != -1) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
   }
   close(master);
@@ -97,6 +106,42 @@ TEST(CtrlC, StopsALongInversionAtOnceAndWritesNothing) {
   std::size_t files = 0;
   for (const auto &entry : fs::directory_iterator(dir)) files += entry.path() != sounding ? 1 : 0;
   EXPECT_EQ(files, 0u);
+  fs::remove_all(dir);
+}
+
+// The ensemble stops its chains at the first Ctrl-C and writes the models
+// kept so far, complete, with status 130.
+TEST(CtrlC, StopsAnEnsembleAndWritesWhatItKept) {
+  const fs::path dir = fs::temp_directory_path() / ("orvika_interrupt_ensemble_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path sounding = dir / "s.txt";
+  const fs::path table = dir / "band.csv";
+  {
+    std::ofstream out(sounding);
+    out << orvika::fixtures::SoundingFileText(orvika::fixtures::SoundingOf(
+        20, [](int i) { return std::pow(10.0, -2.0 + 0.25 * i); }, [](int i) { return 50.0 + 5.0 * i; }));
+  }
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0) << std::strerror(errno);
+  if (child == 0) {
+    // Hours of work: only Ctrl-C ends it in time.
+    execl(ORVIKA_CLI_PROGRAM, "orvika-cli", "ensemble", sounding.c_str(), "--iterations", "20000000", "--chains", "1",
+          "--burn-in", "0", "--thin", "100", "--out", table.c_str(), static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  const std::string shown = ReadUntil(master, "iterations", Clock::now() + std::chrono::seconds(60));
+  EXPECT_NE(shown.find("iterations  elapsed"), std::string::npos) << shown;
+  const int status = InterruptAndWait(master, child);
+  if (status != -1) {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+  }
+  close(master);
+  std::ifstream in(table);
+  std::string header, row;
+  std::getline(in, header);
+  EXPECT_EQ(header, "depth_m,p5,p50,p95,mean,interface_probability");
+  EXPECT_TRUE(std::getline(in, row) && !row.empty());
   fs::remove_all(dir);
 }
 

@@ -107,7 +107,7 @@ std::vector<std::vector<std::string>> Rows(const std::string &csv) {
 
 enum Col {
   Station, File, Lat, Lon, Used, ByError, Auto, Steps, FirstRms, FinalRms, Status, Reason, Layer, Top, Rho,
-  RhoMin, RhoMax, LimitsFrom
+  RhoMin, RhoMax, LimitsFrom, P5, P95  // the band: --method ensemble only
 };
 
 class SurveyEqualsInvert : public ::testing::TestWithParam<std::vector<std::string>> {};
@@ -234,6 +234,50 @@ TEST(Survey, OutputsDoNotDependOnTheThreadCount) {
   EXPECT_EQ(files[1], files[3]);
 }
 
+// --method ensemble: each station's rows are its own ensemble run's grid,
+// whatever the thread count; a refused station keeps its one row.
+TEST(Survey, EnsembleRowsAreEachStationsOwnEnsemble) {
+  const fs::path dir = MakeSurvey("ensemble");
+  const std::vector<std::string> chains{"--iterations", "2000", "--chains", "2", "--seed", "3",
+                                        "--thin", "10", "--max-layers", "6"};
+  std::vector<std::string> outputs;
+  for (const char *jobs : {"1", "2"}) {
+    std::vector<std::string> args{"survey", (dir / "s1.mtx").string(), (dir / "s4.mtx").string(), "--method",
+                                  "ensemble", "--jobs", jobs};
+    args.insert(args.end(), chains.begin(), chains.end());
+    const TRun r = RunCli(args);
+    EXPECT_EQ(r.Code, 3) << r.Err;
+    outputs.push_back(r.Out);
+  }
+  EXPECT_EQ(outputs[0], outputs[1]);
+  const auto rows = Rows(outputs[0]);
+  ASSERT_EQ(rows.size(), 1u + 100u + 1u);
+  EXPECT_EQ(rows[0].size(), 20u);
+  EXPECT_EQ(rows[0][P5], "rho_p5_ohm_m");
+  EXPECT_EQ(rows[0][P95], "rho_p95_ohm_m");
+  EXPECT_EQ(rows.back()[Status], "refused");
+  EXPECT_EQ(rows.back().size(), 20u);
+
+  std::vector<std::string> own{"ensemble", (dir / "s1.mtx").string()};
+  own.insert(own.end(), chains.begin(), chains.end());
+  const TRun alone = RunCli(own);
+  ASSERT_EQ(alone.Code, 0) << alone.Err;
+  const auto grid = Rows(alone.Out);  // depth_m, p5, p50, p95, mean, interface_probability
+  ASSERT_EQ(grid.size(), 101u);
+  for (std::size_t c = 1; c <= 100; ++c) {
+    const auto &row = rows[c];
+    EXPECT_EQ(row[Status], "done");
+    EXPECT_EQ(row[Steps], "2000");
+    EXPECT_EQ(row[Layer], std::to_string(c));
+    EXPECT_DOUBLE_EQ(std::log10(std::stod(row[Rho])), std::stod(grid[c][2]));
+    EXPECT_DOUBLE_EQ(std::log10(std::stod(row[P5])), std::stod(grid[c][1]));
+    EXPECT_DOUBLE_EQ(std::log10(std::stod(row[P95])), std::stod(grid[c][3]));
+    // Each cell's top lies above the depth its values stand for.
+    EXPECT_LT(std::stod(row[Top]), std::stod(grid[c][0]));
+  }
+  EXPECT_EQ(rows[1][Top], "0");
+}
+
 TEST(Survey, ShardsJoinIntoTheWholeRun) {
   const fs::path dir = MakeSurvey("shards");
   auto body = [](const std::string &csv) {
@@ -299,7 +343,15 @@ INSTANTIATE_TEST_SUITE_P(
                       TExitCase{"Section", {"survey", "DIR", "--section", "x.gif"}, 1, ".png, .svg or .pdf"},
                       TExitCase{"InitialRho", {"survey", "DIR", "--initial-rho", "car"}, 1, "(nor auto)"},
                       TExitCase{"LimitRoundsToZero", {"survey", "DIR", "--rho-min", "0.3"}, 1, "positive"},
-                      TExitCase{"NoExcludeHere", {"survey", "DIR", "--exclude", "1"}, 1, "unknown option"}),
+                      TExitCase{"NoExcludeHere", {"survey", "DIR", "--exclude", "1"}, 1, "unknown option"},
+                      TExitCase{"MethodName", {"survey", "DIR", "--method", "bayes"}, 1, "teaching, occam or ensemble"},
+                      TExitCase{"ChainsNeedEnsemble", {"survey", "DIR", "--chains", "2"}, 1, "--chains applies to --method ensemble only"},
+                      TExitCase{"StepsNeedTeaching",
+                                {"survey", "DIR", "--method", "ensemble", "--steps", "2"}, 1, "--steps applies to --method teaching only"},
+                      TExitCase{"EnsembleOptionChecked",
+                                {"survey", "DIR", "--method", "ensemble", "--thin", "0"}, 1, "--thin"},
+                      TExitCase{"NoBoundOfAnEnsemble",
+                                {"survey", "DIR", "--method", "ensemble", "--bound"}, 1, "--bound does not apply"}),
     CaseName);
 
 // invert's side of the same options.

@@ -61,6 +61,42 @@ TWorkspace Loaded(const std::vector<double> &rhoApp, const std::vector<double> &
   return ws;
 }
 
+// rho_NB = rho_a (90 / phase - 1): a phase of 45 degrees is a half-space's,
+// above 45 the resistivity falls with depth, below it rises.
+TEST(DataLimits, APointAsksForItsNiblettBostickResistivityWhereItHasAPhase) {
+  struct Case {
+    const char *Name;
+    double RhoApp, Phase, Value;
+  };
+  const Case cases[] = {
+      {"half-space", 100.0, 45.0, 100.0},
+      {"rising: 30 degrees doubles it", 100.0, 30.0, 200.0},
+      {"falling: 60 degrees halves it", 100.0, 60.0, 50.0},
+      {"steep: 81 degrees a ninth", 90.0, 81.0, 10.0},
+      {"no phase", 100.0, std::nan(""), 100.0},
+      {"90 degrees: no resistivity", 100.0, 90.0, 100.0},
+      {"0 degrees: no resistivity", 100.0, 0.0, 100.0},
+      {"beyond the domain", 1e6, 1e-5, 1e6},
+  };
+  for (const Case &c : cases) EXPECT_DOUBLE_EQ(PointLimitValue(c.RhoApp, c.Phase), c.Value) << c.Name;
+}
+
+// Where the data have phases the range holds the Niblett-Bostick
+// resistivities: 20 ohm.m at 45 degrees, 100 ohm.m at 30 degrees (200
+// deep), 50 ohm.m at 75 degrees (10 deep): 3 .. 600, where the apparent
+// resistivities alone give 6 .. 300.
+TEST(DataLimits, FromThePhasesWhereThePointsHaveThem) {
+  TWorkspace ws = Loaded({20.0, 100.0, 50.0}, {0.0, 0.0, 0.0});
+  ws.SoundingPhase = {0.0, 45.0, 30.0, 75.0};
+  const auto limits = LimitsFromData(ws);
+  ASSERT_TRUE(limits);
+  EXPECT_EQ(limits->RhoMin, 3.0);
+  EXPECT_EQ(limits->RhoMax, 600.0);
+  // A point without a phase asks for its apparent resistivity.
+  ws.SoundingPhase = {0.0, 45.0, std::nan(""), 75.0};
+  EXPECT_EQ(LimitsFromData(ws)->RhoMax, 300.0);
+}
+
 TEST(DataLimits, FromTheIncludedPointsWithTheWindowsInitialModel) {
   // Point 3 (error over the limit) starts excluded and takes no part.
   const TWorkspace ws = Loaded({10.0, 100.0, 5000.0}, {0.0, 0.0, 0.5});

@@ -120,6 +120,31 @@ TEST(Ensemble, TheSameSeedGivesTheSameEnsembleOnAnyNumberOfThreads) {
   EXPECT_NE(RunEnsemble(s.Data, o).Histogram, one.Histogram);
 }
 
+// The least thinning keeps a run within the bound, and one less would not.
+TEST(Ensemble, LeastThinKeepsARunWithinWhatItStores) {
+  struct TCase {
+    std::int64_t Iterations;
+    int Chains, Cells;
+  };
+  const TCase cases[] = {{1000, 4, 100}, {100000, 4, 100}, {10'000'000, 4, 100}, {1'000'000'000, 256, 10000}};
+  for (const TCase &c : cases) {
+    TEnsembleOptions o;
+    o.Iterations = c.Iterations;
+    o.Chains = c.Chains;
+    o.DepthCells = c.Cells;
+    const std::int64_t thin = EnsembleLeastThin(o);
+    const auto stored = [&](std::int64_t t) {
+      return static_cast<double>(c.Chains) * static_cast<double>(c.Iterations / t) * static_cast<double>(c.Cells + 1);
+    };
+    EXPECT_LE(stored(thin), static_cast<double>(MaxEnsembleStoredValues)) << c.Iterations;
+    if (thin > 1) {
+      EXPECT_GT(stored(thin - 1), static_cast<double>(MaxEnsembleStoredValues)) << c.Iterations;
+    }
+    o.Thin = thin;
+    EXPECT_EQ(EnsembleOptionsProblem(o), "") << c.Iterations;
+  }
+}
+
 TEST(Ensemble, RefusesWhatItCannotRun) {
   const TSynthetic s = Synthetic({100.0}, {}, 0.05, 1);
   TEnsembleOptions o;
@@ -134,6 +159,10 @@ TEST(Ensemble, RefusesWhatItCannotRun) {
       {"no layers", [](TEnsembleOptions &x) { x.MaxLayers = 0; }},
       {"burn-in too long", [](TEnsembleOptions &x) { x.BurnIn = x.Iterations; }},
       {"no thinning", [](TEnsembleOptions &x) { x.Thin = 0; }},
+      // Burn-in 700 of 1000 thinned by 600 keeps nothing (iteration 600 lies in the burn-in).
+      {"nothing kept", [](TEnsembleOptions &x) { x.Iterations = 1000; x.BurnIn = 700; x.Thin = 600; }},
+      // A billion iterations kept one by one would ask for terabytes.
+      {"too much kept", [](TEnsembleOptions &x) { x.Iterations = 1'000'000'000; x.Thin = 1; }},
   };
   for (const TBad &b : bad) {
     TEnsembleOptions x;

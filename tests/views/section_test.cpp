@@ -201,7 +201,7 @@ TEST(WriteSectionPicture, RefusesUnknownTypesAndUnwritablePlaces) {
 TEST(LayoutSection, WidthFollowsTheStationsUpToALimit) {
   for (std::size_t n : {1u, 5u, 40u, 400u, 5000u, 100000u}) {
     TSection section;
-    section.Columns.resize(n, TSectionColumn{"s", 0.1, {{0.0, 100.0}}});
+    section.Columns.resize(n, TSectionColumn{"s", 0.1, {{0.0, 100.0}}, {}, {}});
     const TSectionLayout l = LayoutSection(section);
     EXPECT_NEAR(l.Plot.width(), std::max(200.0, l.ColumnWidth * static_cast<double>(n)), 1e-6) << n;
     EXPECT_LE(l.Size.width(), 4400) << n;

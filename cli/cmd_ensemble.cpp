@@ -1,0 +1,91 @@
+// orvika-cli ensemble: the model ensemble of a sounding, read and installed
+// as invert does, then sampled by reversible-jump Monte Carlo.
+#include <cstdio>
+#include <mutex>
+#include <ostream>
+#include "cli/ensembleoptions.h"
+#include "cli/interrupt.h"
+#include "cli/options.h"
+#include "cli/outputs.h"
+#include "cli/progress.h"
+#include "cli/stationoptions.h"
+#include "cli/surveyprogress.h"
+#include "core/base/numtext.h"
+#include "core/batch/stationensemble.h"
+#include "core/formats/ensembleexport.h"
+
+namespace orvika::cli {
+
+namespace {
+
+// "orvika-cli: ensemble: 8000 models kept from 4 chains; acceptance birth 0.12 ..."
+void ReportEnsemble(const TEnsembleResult &r, std::ostream &err) {
+  err << "orvika-cli: ensemble: " << r.Samples << " models kept from " << r.Chains.size() << " chains";
+  if (r.PointsWithoutPhase > 0) err << "; " << r.PointsWithoutPhase << " points without phase";
+  err << "; acceptance (mean of the chains)";
+  for (int m = 0; m < EnsembleMoveCount; ++m) {
+    double sum = 0.0;
+    for (const TChainStats &c : r.Chains) sum += c.AcceptanceRate(static_cast<TEnsembleMove>(m));
+    err << ' ' << EnsembleMoveName(static_cast<TEnsembleMove>(m)) << ' '
+        << FormatFloat("%.3f", r.Chains.empty() ? 0.0 : sum / static_cast<double>(r.Chains.size()));
+  }
+  err << (r.Cancelled ? " (interrupted)\n" : "\n");
+}
+
+// The intake, then the chains with a progress line and Ctrl-C stopping
+// them between iterations.
+TEnsembleStationRun Sample(TSoundingSource source, const std::string &path, const TStationSettings &settings,
+                           const TEnsembleOptions &options, bool showProgress, TWorkspace &ws, std::ostream &err) {
+  TSurveyProgress line(err, showProgress, "iterations");
+  std::mutex drawing;
+  TInterruptGuard guard;
+  TEnsembleStationRun run = EnsembleStationSource(std::move(source), path, settings, options, ws, &guard.Flag(),
+                                                  [&](std::int64_t done, std::int64_t total) {
+                                                    const std::lock_guard lock(drawing);
+                                                    line.Draw(static_cast<std::size_t>(done),
+                                                              static_cast<std::size_t>(total));
+                                                  });
+  line.Clear();
+  return run;
+}
+
+}  // namespace
+
+int RunEnsemble(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
+                const TPictureWriter &writer) {
+  TPictureCommandOptions command = SplitPictureCommand(args);
+  if (!command.Error.empty()) return UsageError(err, command.Error);
+  TOptions *o = &command.Options;
+  TStationSettings settings;
+  if (auto e = ReadStationSettings(*o, false, settings)) return UsageError(err, *e);
+  TEnsembleOptions options;
+  if (auto e = ReadEnsembleOptions(*o, options)) return UsageError(err, *e);
+  if (o->Positional.size() != 1) return UsageError(err, "ensemble needs one sounding FILE");
+
+  const std::string &path = o->Positional[0];
+  TSoundingSource source;
+  if (auto e = ReadStationFile(path, *o, settings, err, source)) return UsageError(err, *e);
+  TWorkspace ws;
+  const TEnsembleStationRun run =
+      Sample(std::move(source), path, settings, options, IsTerminal(err) && !o->Values.count("--quiet"), ws, err);
+  if (const int failed = ReportIntake(run.Intake, err)) return failed;
+  const TEnsembleResult &result = run.Result;
+  ReportEnsemble(result, err);
+  if (result.Samples == 0) return Fail(err, {ExitInterrupted, "interrupted before any model was kept"});
+
+  out << (o->Values.count("--json") ? EnsembleJson(result, {path, options}) : EnsembleCsv(result));
+  if (o->Values.count("--out")) {
+    if (const int code = WriteOutputFile(o->Values["--out"], EnsembleCsv(result), err)) return code;
+  }
+  if (o->Values.count("--plot")) {
+    TPictureRequest request;
+    request.Path = o->Values["--plot"];
+    request.Scale = command.Scale;
+    request.Ensemble = &result;
+    request.EnsembleOptions = &options;
+    if (const int code = WriteRequestedPicture(writer, request, err)) return code;
+  }
+  return result.Cancelled ? ExitInterrupted : ExitOk;
+}
+
+}  // namespace orvika::cli

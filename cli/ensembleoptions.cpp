@@ -1,0 +1,34 @@
+#include "cli/ensembleoptions.h"
+
+namespace orvika::cli {
+
+namespace {
+
+// Every count fits 32 bits; the core keeps the iterations in 64.
+constexpr auto MaxIterations = static_cast<std::int32_t>(MaxEnsembleIterations);
+
+}  // namespace
+
+std::set<std::string> EnsembleOptionNames() {
+  return {"--iterations", "--chains", "--seed", "--max-layers", "--burn-in", "--thin"};
+}
+
+std::optional<std::string> ReadEnsembleOptions(const TOptions &o, TEnsembleOptions &e) {
+  auto iterations = static_cast<std::int32_t>(e.Iterations);
+  auto thin = static_cast<std::int32_t>(e.Thin);
+  auto burnIn = static_cast<std::int32_t>(e.BurnIn);
+  if (auto p = CountOption(o, "--iterations", 1, MaxIterations, iterations)) return p;
+  if (auto p = CountOption(o, "--chains", 1, MaxEnsembleChains, e.Chains)) return p;
+  if (auto p = CountOption(o, "--jobs", 1, MaxEnsembleJobs, e.Jobs)) return p;
+  if (auto p = CountOption(o, "--max-layers", 1, MaxEnsembleLayers, e.MaxLayers)) return p;
+  if (auto p = CountOption(o, "--burn-in", 0, MaxIterations - 1, burnIn)) return p;
+  if (auto p = CountOption(o, "--thin", 1, MaxIterations, thin)) return p;
+  if (auto p = ReadSeed(o, e.Seed)) return p;
+  e.Iterations = iterations;
+  e.Thin = thin;
+  e.BurnIn = burnIn;
+  if (std::string problem = EnsembleOptionsProblem(e); !problem.empty()) return problem;
+  return std::nullopt;
+}
+
+}  // namespace orvika::cli
