@@ -101,6 +101,14 @@ orvika_configure() {
   fi
 }
 
+# The value of a boolean option in the given folder's CMake cache, or the
+# default where the folder has none.
+orvika_cached_option() {
+  local value
+  value=$(sed -n "s/^$2:BOOL=//p" "$1/CMakeCache.txt" 2>/dev/null)
+  echo "${value:-$3}"
+}
+
 # Builds into the given folder; ORVIKA_TARGETS (space-separated) limits the
 # build to those targets. Remaining arguments are configure options.
 orvika_build() {

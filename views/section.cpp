@@ -117,7 +117,7 @@ TSection SectionFromResults(const std::vector<TStationResult> &results) {
   TSection section;
   for (std::size_t i : ProfileOrder(positions))
     section.Columns.push_back({done[i]->Name, done[i]->Steps > 0 ? done[i]->FinalRms : std::nan(""),
-                               done[i]->Layers, done[i]->LowOhmM, done[i]->HighOhmM});
+                               done[i]->Layers, done[i]->LowOhmM, done[i]->HighOhmM, done[i]->DeepestSeenM});
   return section;
 }
 
@@ -136,7 +136,10 @@ TSectionLayout LayoutSection(const TSection &section) {
 
   double deepest = 0, lo = HUGE_VAL, hi = -HUGE_VAL;
   for (const auto &c : section.Columns) {
-    if (!c.Layers.empty()) deepest = std::max(deepest, c.Layers.back().TopM / MetresPerKm);
+    if (std::isfinite(c.DeepestSeenM) && c.DeepestSeenM > 0)
+      deepest = std::max(deepest, c.DeepestSeenM / MetresPerKm);
+    else if (!c.Layers.empty())
+      deepest = std::max(deepest, c.Layers.back().TopM / MetresPerKm);
     for (const auto &layer : c.Layers) {
       if (!(layer.RhoOhmM > 0) || !std::isfinite(layer.RhoOhmM)) continue;
       lo = std::min(lo, std::log10(layer.RhoOhmM));

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QRectF>
 #include <QSize>
+#include <limits>
 #include <string>
 #include <vector>
 #include "core/batch/survey.h"
@@ -23,6 +24,9 @@ struct TSectionColumn {
   // their spread is drawn as a grey bar at the column's right edge.
   std::vector<double> LowOhmM;
   std::vector<double> HighOhmM;
+  // Where the data stop seeing (TStationResult::DeepestSeenM): the section
+  // reaches that far below the deepest column, not to a mesh's half-space.
+  double DeepestSeenM = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The P5-P95 spread, in decades, that fills half a column's width.

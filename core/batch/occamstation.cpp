@@ -1,5 +1,7 @@
 #include "core/batch/occamstation.h"
 
+#include "core/method/bostick.h"
+
 namespace orvika {
 
 TOccamStationRun OccamStationSource(TSoundingSource source, const std::string &path, const TStationSettings &intake,
@@ -41,6 +43,7 @@ TStationResult OccamStationResultOf(const TStationInput &in, const TOccamStation
   r.FirstRms = fit.Start.Rms;
   r.FinalRms = fit.Misfit.Rms;
   for (std::size_t k = 0; k < fit.Resistivity.size(); ++k) r.Layers.push_back({fit.Mesh.TopDepth[k], fit.Resistivity[k]});
+  r.DeepestSeenM = BostickDepthRange(run.Data.Period, run.Data.RhoApp).Deepest;
   return r;
 }
 

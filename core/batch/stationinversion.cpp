@@ -43,8 +43,9 @@ TStationRemedy CannotStartRemedy(TStartOutcome outcome) {
 
 // The message of an intake refused for a point number; BadList names the list.
 std::string BadPointText(const TIntake &intake) {
-  return "\"" + std::to_string(intake.BadPoint) + "\" is not a point number from 1 to " +
-         std::to_string(intake.PointCount);
+  std::string text = "\"";
+  text.append(std::to_string(intake.BadPoint)).append("\" is not a point number from 1 to ");
+  return text.append(std::to_string(intake.PointCount));
 }
 
 // The start's limits and initial model when they come from the data; the

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,11 @@ struct TStationResult {
   // (Layers holding the median); empty for an inversion.
   std::vector<double> LowOhmM;
   std::vector<double> HighOhmM;
+  // The smooth model's and the ensemble's stations: the deepest Bostick
+  // depth of the points fitted, m, the depth the data still see (their
+  // meshes and grids reach beyond it); NaN for the teaching model, whose
+  // deepest layer the depth rule already puts there.
+  double DeepestSeenM = std::numeric_limits<double>::quiet_NaN();
 };
 
 // A station's refusal before anything was read from it.

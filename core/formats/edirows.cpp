@@ -9,6 +9,12 @@ namespace {
 
 constexpr std::size_t MaxSpectraChannels = 16;
 
+// The start of an impedance component's block names: "ZXY" for >ZXYR, >ZXYI, >ZXY.VAR.
+std::string ZBlockBase(int component) {
+  std::string base = "Z";
+  return base.append(ZComponentName[component]);
+}
+
 // Checks that a block used holds one value per frequency and agrees with
 // its own count.
 std::optional<std::string> CheckBlock(const TEdiFile &file, const std::string &name, std::size_t frequencies) {
@@ -152,7 +158,7 @@ std::optional<std::string> ImpedanceRows(const TEdiFile &file, TEdiMode mode, st
   std::vector<double> freq;
   if (auto problem = Frequencies(file, freq)) return problem;
   for (TZComponent c : ComponentsOf(mode)) {
-    const std::string base = std::string("Z") + ZComponentName[c];
+    const std::string base = ZBlockBase(c);
     for (const std::string &name : {base + "R", base + "I"}) {
       if (!file.Blocks.count(name))
         return "The file has no >" + name + " block (needed for the " + std::string(EdiModeName(mode)) + " mode)";
@@ -165,7 +171,7 @@ std::optional<std::string> ImpedanceRows(const TEdiFile &file, TEdiMode mode, st
     TZRow &row = rows[i];
     row.Frequency = freq[i];
     for (TZComponent c : ComponentsOf(mode)) {
-      const std::string base = std::string("Z") + ZComponentName[c];
+      const std::string base = ZBlockBase(c);
       const double re = (*BlockOf(file, base + "R"))[i];
       const double im = (*BlockOf(file, base + "I"))[i];
       if (!IsEdiNoData(file, re) && !IsEdiNoData(file, im)) row.Z[c] = Cx(re, im);
@@ -236,13 +242,13 @@ TTransferFunction EdiTransferFunction(const TEdiFile &file) {
   };
   std::vector<double> freq;
   bool hasZ = false;
-  for (int c = 0; c < ZComponentCount; ++c) hasZ = hasZ || file.Blocks.count("Z" + std::string(ZComponentName[c]) + "R");
+  for (int c = 0; c < ZComponentCount; ++c) hasZ = hasZ || file.Blocks.count(ZBlockBase(c) + "R");
   if (hasZ) {
     if (auto problem = Frequencies(file, freq)) return fail(*problem);
     tf.Z.resize(freq.size());
     for (std::size_t i = 0; i < freq.size(); ++i) tf.Z[i].Frequency = freq[i];
     for (int c = 0; c < ZComponentCount; ++c) {
-      const std::string base = std::string("Z") + ZComponentName[c];
+      const std::string base = ZBlockBase(c);
       if (!file.Blocks.count(base + "R") || !file.Blocks.count(base + "I")) continue;
       for (const std::string &name : {base + "R", base + "I", base + ".VAR"})
         if (auto problem = CheckBlock(file, name, freq.size())) return fail(*problem);

@@ -118,13 +118,14 @@ std::vector<std::string> EdiSoundingLines(const TEdiImport &import, char decimal
   if (!import.Ok) return lines;
   lines.push_back(std::to_string(import.Points.size()));
   for (const TEdiPoint &p : import.Points) {
-    std::string line = FormatFloat("%8.4e", p.Period, decimalSeparator) + " " +
-                       FormatFloat("%8.4e", p.RhoApp, decimalSeparator) + " " +
-                       FormatFloat("%8.2e", p.Error, decimalSeparator);
+    std::string line = FormatFloat("%8.4e", p.Period, decimalSeparator);
+    line.append(" ").append(FormatFloat("%8.4e", p.RhoApp, decimalSeparator));
+    line.append(" ").append(FormatFloat("%8.2e", p.Error, decimalSeparator));
     // A point without a phase has no phase columns.
-    if (std::isfinite(p.Phase) && std::isfinite(p.PhaseError))
-      line += " " + FormatFloat("%8.4e", p.Phase, decimalSeparator) + " " +
-              FormatFloat("%8.2e", p.PhaseError, decimalSeparator);
+    if (std::isfinite(p.Phase) && std::isfinite(p.PhaseError)) {
+      line.append(" ").append(FormatFloat("%8.4e", p.Phase, decimalSeparator));
+      line.append(" ").append(FormatFloat("%8.2e", p.PhaseError, decimalSeparator));
+    }
     lines.push_back(std::move(line));
   }
   return lines;

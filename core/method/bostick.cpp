@@ -18,6 +18,16 @@ double BostickDepth(double period, double rhoApp) {
   return std::sqrt(rhoApp / (ForwardAngularFrequency(period) * ForwardMagneticConstant()));
 }
 
+TBostickDepthRange BostickDepthRange(const std::vector<double> &period, const std::vector<double> &rhoApp) {
+  TBostickDepthRange range;
+  for (std::size_t i = 0; i < period.size() && i < rhoApp.size(); ++i) {
+    const double depth = BostickDepth(period[i], rhoApp[i]);
+    if (i == 0 || depth < range.Shallowest) range.Shallowest = depth;
+    if (i == 0 || depth > range.Deepest) range.Deepest = depth;
+  }
+  return range;
+}
+
 double NiblettBostickFromPhase(double rhoApp, double phaseDegrees) {
   if (!(phaseDegrees > 0.0 && phaseDegrees < 90.0)) return NotDefined;
   // pi / (2 phi) with phi in radians is 90 / phi with phi in degrees.

@@ -14,6 +14,7 @@
 // formula leaves the 1-D range (|m| >= 1, phi outside (0, pi/2)) the point
 // has no resistivity (NaN).
 #pragma once
+#include <limits>
 #include <vector>
 
 namespace orvika {
@@ -31,6 +32,14 @@ struct TBostickPoint {
 
 // sqrt(rho_a T / (2 pi mu0)), m.
 double BostickDepth(double period, double rhoApp);
+
+// The shallowest and the deepest Bostick depth of the points (m): the
+// depths the data see. NaN for no points.
+struct TBostickDepthRange {
+  double Shallowest = std::numeric_limits<double>::quiet_NaN();
+  double Deepest = std::numeric_limits<double>::quiet_NaN();
+};
+TBostickDepthRange BostickDepthRange(const std::vector<double> &period, const std::vector<double> &rhoApp);
 // rho_a (pi / (2 phi) - 1), phi in degrees; NaN outside 0 < phi < 90.
 double NiblettBostickFromPhase(double rhoApp, double phaseDegrees);
 // rho_a (1 + m) / (1 - m), m = d log rho_a / d log T; NaN outside -1 < m < 1.

@@ -35,6 +35,51 @@ Real RootBetween(Real lo, Real hi, F f) {
   return x;
 }
 
+// The zeros x_m of R(-x), one between each two consecutive poles, each with
+// the weight r_m of G.
+std::vector<TPole> ZerosOfRemainder(const std::vector<TPole> &poles) {
+  std::vector<TPole> zeros;
+  for (std::size_t m = 0; m + 1 < poles.size(); ++m) {
+    const Real x = RootBetween(poles[m].Lambda, poles[m + 1].Lambda, [&](Real v, Real &value, Real &slope) {
+      value = 0;
+      slope = 0;
+      for (const TPole &p : poles) {
+        const Real q = 1 / (p.Lambda - v);
+        value += p.Weight * q;
+        slope += p.Weight * q * q;
+      }
+    });
+    Real curvature = 0;
+    for (const TPole &p : poles) curvature += p.Weight / ((p.Lambda - x) * (p.Lambda - x));
+    zeros.push_back({x, 1 / curvature});
+  }
+  return zeros;
+}
+
+// F2's poles and weights from G's zeros and weights and its constant beta;
+// the lowest pole is 0 unless the spectrum above had its lowest pole above 0.
+std::vector<TPole> PolesBelowSheet(const std::vector<TPole> &zeros, Real beta, bool lowestAboveZero) {
+  auto minusG = [&](Real y, Real &value, Real &slope) {  // -G(-y), increasing in y
+    value = -beta;
+    slope = 0;
+    for (const TPole &z : zeros) {
+      const Real q = 1 / (z.Lambda - y);
+      value += z.Weight * q;
+      slope += z.Weight * q * q;
+    }
+  };
+  std::vector<TPole> next;
+  for (std::size_t m = 0; m < zeros.size(); ++m) {
+    Real y = 0;
+    if (m > 0 || lowestAboveZero) y = RootBetween(m == 0 ? 0 : zeros[m - 1].Lambda, zeros[m].Lambda, minusG);
+    Real value = 0;
+    Real slope = 0;
+    minusG(y, value, slope);
+    next.push_back({y, 1 / slope});
+  }
+  return next;
+}
+
 }  // namespace
 
 std::complex<double> Admittance(const TSpectrum &spectrum, double omega) {
@@ -79,43 +124,9 @@ TSheetModel SheetsFromSpectrum(const TSpectrum &spectrum) {
     model.Sheets.push_back({static_cast<double>(depth), static_cast<double>(1 / (mu0 * sum))});
     if (moment == 0) return model;  // one pole at lambda = 0: an insulator below
 
-    // The zeros x_m of R(-x) and the weights r_m of G.
-    std::vector<TPole> zeros;
-    for (std::size_t m = 0; m + 1 < poles.size(); ++m) {
-      const Real x = RootBetween(poles[m].Lambda, poles[m + 1].Lambda, [&](Real v, Real &value, Real &slope) {
-        value = 0;
-        slope = 0;
-        for (const TPole &p : poles) {
-          const Real q = 1 / (p.Lambda - v);
-          value += p.Weight * q;
-          slope += p.Weight * q * q;
-        }
-      });
-      Real curvature = 0;
-      for (const TPole &p : poles) curvature += p.Weight / ((p.Lambda - x) * (p.Lambda - x));
-      zeros.push_back({x, 1 / curvature});
-    }
-
-    // F2: its constant, poles and weights.
+    const std::vector<TPole> zeros = ZerosOfRemainder(poles);
     const Real beta = moment / (sum * sum);
-    std::vector<TPole> next;
-    auto minusG = [&](Real y, Real &value, Real &slope) {  // -G(-y), increasing in y
-      value = -beta;
-      slope = 0;
-      for (const TPole &z : zeros) {
-        const Real q = 1 / (z.Lambda - y);
-        value += z.Weight * q;
-        slope += z.Weight * q * q;
-      }
-    };
-    for (std::size_t m = 0; m < zeros.size(); ++m) {
-      Real y = 0;
-      if (m > 0 || poles.front().Lambda > 0) y = RootBetween(m == 0 ? 0 : zeros[m - 1].Lambda, zeros[m].Lambda, minusG);
-      Real value = 0;
-      Real slope = 0;
-      minusG(y, value, slope);
-      next.push_back({y, 1 / slope});
-    }
+    std::vector<TPole> next = PolesBelowSheet(zeros, beta, poles.front().Lambda > 0);
     constant = 1 / beta;
     poles.swap(next);
   }

@@ -320,15 +320,14 @@ double TChainStats::AcceptanceRate(TEnsembleMove move) const {
 }
 
 TEnsemblePrior EnsemblePriorFor(const TMtData &data, const TEnsembleOptions &options) {
-  double rhoLow = INFINITY, rhoHigh = -INFINITY, depthLow = INFINITY, depthHigh = -INFINITY;
+  double rhoLow = INFINITY, rhoHigh = -INFINITY;
   for (std::size_t i = 0; i < data.Size(); ++i) {
     const double r = std::log10(data.RhoApp[i]);
     rhoLow = std::min(rhoLow, r);
     rhoHigh = std::max(rhoHigh, r);
-    const double d = std::log10(BostickDepth(data.Period[i], data.RhoApp[i]));
-    depthLow = std::min(depthLow, d);
-    depthHigh = std::max(depthHigh, d);
   }
+  const TBostickDepthRange seen = BostickDepthRange(data.Period, data.RhoApp);
+  const double depthLow = std::log10(seen.Shallowest), depthHigh = std::log10(seen.Deepest);
   TEnsemblePrior p;
   p.LogRhoMin = std::isnan(options.LogRhoMin) ? rhoLow - 2.0 : options.LogRhoMin;
   p.LogRhoMax = std::isnan(options.LogRhoMax) ? rhoHigh + 2.0 : options.LogRhoMax;

@@ -8,16 +8,10 @@
 namespace orvika {
 
 TOccamMesh OccamMesh(const TMtData &data, std::int32_t layers) {
-  double shallowest = INFINITY;
-  double deepest = 0.0;
-  for (std::size_t i = 0; i < data.Size(); ++i) {
-    const double depth = BostickDepth(data.Period[i], data.RhoApp[i]);
-    shallowest = std::min(shallowest, depth);
-    deepest = std::max(deepest, depth);
-  }
+  const TBostickDepthRange seen = BostickDepthRange(data.Period, data.RhoApp);
   const auto count = static_cast<std::size_t>(std::clamp(layers, MinOccamLayers, MaxOccamLayers));
-  const double top = std::log(MeshTopFactor * shallowest);
-  const double bottom = std::log(MeshBottomFactor * deepest);
+  const double top = std::log(MeshTopFactor * seen.Shallowest);
+  const double bottom = std::log(MeshBottomFactor * seen.Deepest);
   TOccamMesh mesh;
   mesh.TopDepth.assign(count, 0.0);
   // count - 1 interfaces, the first at top and the last at bottom.

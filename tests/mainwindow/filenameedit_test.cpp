@@ -28,6 +28,16 @@ void WhenDialogOpens(std::function<void(QFileDialog *)> act) {
   timer->start();
 }
 
+// Types the file's whole path into the dialog's name box, as a user may.
+// selectFile() would leave the box empty once the box has the focus, which
+// the dialog gives it when the system gets round to it; accept() then finds
+// no file and the dialog stays open.
+void ChooseFile(QFileDialog *dialog, const QString &path) {
+  auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+  QVERIFY(name);
+  name->setText(path);
+}
+
 QString MakeFile(const QTemporaryDir &dir, const QString &name) {
   const QString path = dir.filePath(name);
   QFile f(path);
@@ -122,7 +132,7 @@ void TFileNameEditTest::BrowseStartsInTheCurrentFolderWithTheFilter() {
   WhenDialogOpens([&](QFileDialog *d) {
     startedIn = d->directory().absolutePath();
     filters = d->nameFilters();
-    d->selectFile(file);
+    ChooseFile(d, file);
     QMetaObject::invokeMethod(d, "accept");
   });
   e.Browse();

@@ -124,7 +124,8 @@ TEST(InterpretationModels, TrueModelFitsItsOwnData) {
 // ln 2 / 0.05; the phases fit, and the total counts both kinds of data.
 TEST(InterpretationModels, MisfitOfAWrongHalfSpaceByHand) {
   const std::size_t n = Periods().size();
-  TWorkspace ws = Workspace(Periods(), std::vector<double>(n, 200.0), std::vector<double>(n, 45.0), {100.0}, {1e9});
+  const std::vector<double> rhoApp(n, 200.0), phase(n, 45.0);
+  TWorkspace ws = Workspace(Periods(), rhoApp, phase, {100.0}, {1e9});
   const auto model = TeachingModel(ws);
   ASSERT_TRUE(model && model->Fit);
   const double rmsRho = std::numbers::ln2 / 0.05;

@@ -201,13 +201,32 @@ TEST(WriteSectionPicture, RefusesUnknownTypesAndUnwritablePlaces) {
 TEST(LayoutSection, WidthFollowsTheStationsUpToALimit) {
   for (std::size_t n : {1u, 5u, 40u, 400u, 5000u, 100000u}) {
     TSection section;
-    section.Columns.resize(n, TSectionColumn{"s", 0.1, {{0.0, 100.0}}, {}, {}});
+    section.Columns.resize(n, TSectionColumn{"s", 0.1, {{0.0, 100.0}}, {}, {}, NAN});
     const TSectionLayout l = LayoutSection(section);
     EXPECT_NEAR(l.Plot.width(), std::max(200.0, l.ColumnWidth * static_cast<double>(n)), 1e-6) << n;
     EXPECT_LE(l.Size.width(), 4400) << n;
     EXPECT_GE(l.LabelEvery * l.ColumnWidth, 16.0) << n << ": labels would overlap";
     EXPECT_GT(l.ColourBar.left(), l.Plot.right()) << n;
   }
+}
+
+// A smooth model's mesh (and an ensemble's grid) reaches far below what
+// the data see: the section stops a little below the deepest depth the
+// data see, not at the half-space's top thousands of km down; a teaching
+// model, which has no such depth, still shows its deepest interface.
+TEST(LayoutSection, DepthFollowsWhatTheDataSeeNotTheMesh) {
+  TStationResult smooth = Station("smooth", 100, 10, 0, 0.1);
+  smooth.Layers = {{0.0, 100.0}, {5000.0, 10.0}, {2'500'000.0, 1000.0}};
+  smooth.DeepestSeenM = 18'000.0;
+  const TSectionLayout alone = LayoutSection(SectionFromResults({smooth}));
+  EXPECT_GE(alone.DepthKm, 18.0);
+  EXPECT_LE(alone.DepthKm, 30.0);
+
+  TStationResult teaching = Station("teaching", 100, 10, 0, 0.2);
+  teaching.Layers = {{0.0, 100.0}, {40'000.0, 10.0}};
+  const TSectionLayout both = LayoutSection(SectionFromResults({smooth, teaching}));
+  EXPECT_GE(both.DepthKm, 40.0);
+  EXPECT_LE(both.DepthKm, 60.0);
 }
 
 TEST(WriteSectionPicture, AnEmptySurveyStillDrawsAFrame) {
