@@ -1,6 +1,6 @@
 // Model limits from the data: the Parameters chart's menu entry that moves
 // the two limit sliders to hold the included points' range, and the same
-// setting applied after an EDI import when its dialog asks for it.
+// setting applied after a transfer-function import when its dialog asks for it.
 #include <QAction>
 #include <QLabel>
 #include <QSlider>

@@ -46,7 +46,7 @@ inline constexpr const char *NotOneDimensionalText =
 // How many periods that warning names, those holding most of the misfit.
 inline constexpr std::size_t NotOneDimensionalPeriods = 3;
 
-// Model limits from the data: the window's menu entry and EDI dialog box
+// Model limits from the data: the window's menu entry and import dialog box
 // name the action, followed by the range it sets.
 inline constexpr const char *SetLimitsFromData = "Set the limits from the data";
 // "3 to 300 ohm.m"
