@@ -8,6 +8,7 @@
 #include "core/base/numtext.h"
 #include "core/batch/stationinversion.h"
 #include "core/formats/exportjson.h"
+#include "core/method/bound.h"
 #include "core/method/dplus.h"
 #include "core/method/example.h"
 #include "core/method/texts.h"
@@ -22,12 +23,15 @@ std::string BelowText(const TSheetModel &m) {
   return "below the last sheet: a perfect conductor at " + FormatFloat("%.4E", m.ConductorDepth) + " m";
 }
 
-void PrintFit(std::ostream &out, const TDplusResult &fit) {
+void PrintFit(std::ostream &out, const TMtData &data, const TDplusResult &fit) {
   out << "chi2 " << FormatFloat("%.4f", fit.Misfit.Chi2) << '\n';
   out << "best possible RMS " << FormatFloat("%.4f", fit.Misfit.Rms) << '\n';
   out << "data " << fit.Misfit.Count << " (" << fit.Misfit.RhoCount << " apparent resistivities, "
       << fit.Misfit.PhaseCount << " phases)\n";
-  if (fit.Misfit.Rms > texts::NotOneDimensionalRms) out << texts::NotOneDimensionalText << '\n';
+  if (fit.Misfit.Rms > texts::NotOneDimensionalRms) {
+    out << texts::NotOneDimensionalText << '\n';
+    out << LargestMisfitText(LargestMisfitPeriods(data, fit.Response, texts::NotOneDimensionalPeriods)) << '\n';
+  }
   out << "sheets " << fit.Model.Sheets.size() << "\n\n";
   out << " depth,m        conductance,S\n";
   for (const TSheet &s : fit.Model.Sheets)
@@ -68,7 +72,7 @@ int RunDplus(const std::vector<std::string> &args, std::ostream &out, std::ostre
   if (o->Values.count("--json"))
     out << DplusJson(source, data, fit);
   else
-    PrintFit(out, fit);
+    PrintFit(out, data, fit);
   return ExitOk;
 }
 

@@ -15,6 +15,7 @@
 #include "core/method/domain.h"
 #include "core/method/forwardengine.h"
 #include "core/method/mtdata.h"
+#include "core/method/ensemble.h"
 #include "core/method/occam.h"
 
 namespace orvika::python {
@@ -80,7 +81,13 @@ std::string Occam(const TArray &period, const TArray &rho, const TArray &error, 
 std::string Dplus(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
                   const TArray &phaseError, const std::string &source, const py::dict &intake);
 
-py::dict Ensemble(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
-                  const TArray &phaseError, double maxError, const py::dict &settings);
+// The ensemble's keywords (iterations, chains, jobs, max_layers, burn_in,
+// thin, seed), checked as orvika-cli checks its options.
+TEnsembleOptions EnsembleOptionsOf(const py::dict &keywords);
+
+// orvika-cli ensemble --json for the sounding of the arrays.
+std::string Ensemble(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
+                     const TArray &phaseError, const std::string &source, const py::dict &intake,
+                     const py::dict &settings);
 
 }  // namespace orvika::python

@@ -1,85 +1,61 @@
 // orvika.ensemble: the reversible-jump model ensemble of a sounding's
-// included points, its statistics as numpy arrays.
+// included points, as orvika-cli ensemble --json gives it.
 #include "python/bindings.h"
 
-#include <cmath>
 #include <optional>
 
-#include "core/formats/soundingfile.h"
+#include "core/batch/stationensemble.h"
+#include "core/formats/ensembleexport.h"
 #include "core/method/ensemble.h"
-#include "core/method/mtdata.h"
 
 namespace orvika::python {
 
 namespace {
 
-template <typename T>
-py::array_t<T> Grid(const std::vector<T> &v, py::ssize_t rows, py::ssize_t cols) {
-  py::array_t<T> a({rows, cols});
-  std::copy(v.begin(), v.end(), a.mutable_data());
-  return a;
-}
-
-py::dict ResultDict(const TEnsembleResult &r, const TEnsembleOptions &o) {
-  py::dict d;
-  d["samples"] = r.Samples;
-  d["data_count"] = r.DataCount;
-  d["points_without_phase"] = r.PointsWithoutPhase;
-  d["prior"] = py::dict(py::arg("log_rho_min") = r.Prior.LogRhoMin, py::arg("log_rho_max") = r.Prior.LogRhoMax,
-                        py::arg("log_depth_min") = r.Prior.LogDepthMin,
-                        py::arg("log_depth_max") = r.Prior.LogDepthMax);
-  d["depth_m"] = ToNumpy(r.DepthM);
-  d["p5"] = ToNumpy(r.P5);
-  d["p50"] = ToNumpy(r.P50);
-  d["p95"] = ToNumpy(r.P95);
-  d["mean"] = ToNumpy(r.Mean);
-  d["rho_bin_edges"] = ToNumpy(r.RhoBinEdges);
-  const auto cells = static_cast<py::ssize_t>(r.DepthM.size());
-  d["histogram"] = Grid(r.Histogram, cells, cells ? static_cast<py::ssize_t>(r.Histogram.size()) / cells : 0);
-  d["interface_histogram"] = Grid(r.InterfaceHistogram, 1, static_cast<py::ssize_t>(r.InterfaceHistogram.size()))
-                                 .reshape({static_cast<py::ssize_t>(r.InterfaceHistogram.size())});
-  d["layer_count_histogram"] = Grid(r.LayerCountHistogram, 1, o.MaxLayers).reshape({o.MaxLayers});
-  py::list chains;
-  for (const auto &c : r.Chains) {
-    py::dict acceptance;
-    for (int m = 0; m < EnsembleMoveCount; ++m) {
-      const auto move = static_cast<TEnsembleMove>(m);
-      acceptance[EnsembleMoveName(move)] = c.AcceptanceRate(move);
+// The seed, any whole number a uint64 holds, as orvika-cli's --seed.
+std::uint64_t SeedOf(const py::handle v) {
+  if (!py::isinstance<py::bool_>(v) && PyIndex_Check(v.ptr())) {
+    try {
+      return v.cast<std::uint64_t>();
+    } catch (const py::cast_error &) {
     }
-    chains.append(py::dict(py::arg("acceptance") = acceptance, py::arg("misfit_trace") = ToNumpy(c.MisfitTrace)));
   }
-  d["chains"] = chains;
-  return d;
+  throw py::value_error("seed: give a whole number from 0 to 18446744073709551615");
 }
 
 }  // namespace
 
-// The sounding's points whose error lies below maxError, with the phases
-// they hold, run through the chains.
-py::dict Ensemble(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
-                  const TArray &phaseError, double maxError, const py::dict &k) {
-  if (!(maxError > 0.0) || !std::isfinite(maxError)) throw py::value_error("max_error: give a positive number");
+TEnsembleOptions EnsembleOptionsOf(const py::dict &k) {
+  // Checked in orvika-cli's order, with its ranges.
+  const auto iterations = static_cast<std::int32_t>(MaxEnsembleIterations);
   TEnsembleOptions o;
-  o.Iterations = k["iterations"].cast<std::int64_t>();
-  o.BurnIn = k["burn_in"].is_none() ? -1 : k["burn_in"].cast<std::int64_t>();
-  o.Thin = k["thin"].cast<std::int64_t>();
-  o.Chains = k["chains"].cast<int>();
-  o.Jobs = k["jobs"].is_none() ? 0 : k["jobs"].cast<int>();
-  o.Seed = k["seed"].cast<std::uint64_t>();
-  o.MaxLayers = k["max_layers"].cast<int>();
-  o.Use = DataUseOf(k["use"].cast<std::string>());
-  o.Floors.Rho = k["error_floor"].cast<double>();
-  if (!k["phase_floor"].is_none()) o.Floors.Phase = k["phase_floor"].cast<double>();
-  const TSoundingData data = SoundingData(period, rho, error, phase, phaseError);
-  TEnsembleResult result;
+  o.Iterations = WholeKeyword(k, "iterations", 1, iterations);
+  o.Chains = static_cast<int>(WholeKeyword(k, "chains", 1, MaxEnsembleChains));
+  if (!k["jobs"].is_none()) o.Jobs = static_cast<int>(WholeKeyword(k, "jobs", 1, MaxEnsembleJobs));
+  o.MaxLayers = static_cast<int>(WholeKeyword(k, "max_layers", 1, MaxEnsembleLayers));
+  if (!k["burn_in"].is_none()) o.BurnIn = WholeKeyword(k, "burn_in", 0, iterations - 1);
+  o.Thin = WholeKeyword(k, "thin", 1, iterations);
+  o.Seed = SeedOf(k["seed"]);
+  if (const std::string problem = EnsembleOptionsProblem(o); !problem.empty()) throw py::value_error(problem);
+  return o;
+}
+
+std::string Ensemble(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
+                     const TArray &phaseError, const std::string &source, const py::dict &intake,
+                     const py::dict &settings) {
+  const TStationSettings s = StationSettings(intake);
+  const TEnsembleOptions options = EnsembleOptionsOf(settings);
+  TSoundingSource src = ArraySource(period, rho, error, phase, phaseError);
+  TWorkspace ws;
+  TEnsembleStationRun run;
+  std::string json;
   {
     py::gil_scoped_release release;
-    TWorkspace ws;
-    InstallSounding(ws, data, maxError);
-    result = RunEnsemble(IncludedMtData(ws), o);
+    run = EnsembleStationSource(std::move(src), source, s, options, ws);
+    if (run.Intake.Failure == TStationFailure::None) json = EnsembleJson(run.Result, {source, options});
   }
-  if (!result.Ok) throw py::value_error(result.Reason);
-  return ResultDict(result, o);
+  if (run.Intake.Failure != TStationFailure::None) throw py::value_error(FailureText(run.Intake));
+  return json;
 }
 
 }  // namespace orvika::python

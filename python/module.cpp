@@ -12,6 +12,7 @@
 
 #include "core/batch/stationinversion.h"
 #include "core/batch/surveyinput.h"
+#include "core/batch/surveycsv.h"
 #include "core/batch/surveyrun.h"
 #include "core/batch/surveystation.h"
 #include "core/formats/edisoundingtext.h"
@@ -210,8 +211,9 @@ std::string Invert(const TArray &period, const TArray &rho, const TArray &error,
 }
 
 // A survey's row, the columns of orvika-cli survey's table (the layers as
-// arrays); with bound its three more, None where a station has no bound.
-py::dict StationDict(const TStationResult &r, bool bound) {
+// arrays): with the band an ensemble's percentiles, with the bound its three
+// columns, None where a station has no bound.
+py::dict StationDict(const TStationResult &r, const TSurveyColumns &columns) {
   py::dict d;
   d["station"] = r.Name;
   d["file"] = r.File;
@@ -236,7 +238,11 @@ py::dict StationDict(const TStationResult &r, bool bound) {
   d["rho_min_ohm_m"] = r.Limits ? py::cast(r.Limits->RhoMin) : py::none();
   d["rho_max_ohm_m"] = r.Limits ? py::cast(r.Limits->RhoMax) : py::none();
   d["limits_from"] = r.Limits ? py::cast(r.Limits->From) : py::none();
-  if (bound) {
+  if (columns.Band) {
+    d["rho_p5_ohm_m"] = ToNumpy(r.LowOhmM);
+    d["rho_p95_ohm_m"] = ToNumpy(r.HighOhmM);
+  }
+  if (columns.Bound) {
     const bool has = r.Status == TStationStatus::Done && r.Bound && r.Bound->Ok;
     d["best_rms"] = has ? py::cast(r.Bound->BestRms) : py::none();
     d["model_rms"] = has ? py::cast(r.Bound->ModelRms) : py::none();
@@ -248,13 +254,22 @@ py::dict StationDict(const TStationResult &r, bool bound) {
 // Every station of the inputs (files and folders) on jobs threads, in input
 // order, as orvika-cli survey runs them; shard "I/N" or empty for all.
 py::list Survey(const std::vector<std::string> &paths, const std::string &shard, const py::dict &settings,
-                const std::string &method, const py::dict &occam, bool bound) {
+                const std::string &method, const py::dict &occam, const py::dict &ensemble, bool bound) {
   const TStationSettings s = StationSettings(settings);
   const int jobs = static_cast<int>(WholeKeyword(settings, "jobs", 1, MaxSurveyJobs));
-  if (method != "teaching" && method != "occam") throw py::value_error("method: give teaching or occam");
+  const auto kind = SurveyMethodFromName(method);
+  if (!kind) throw py::value_error("method: give teaching, occam or ensemble");
   TSurveyMethod m;
-  m.Kind = method == "occam" ? TSurveyMethodKind::Occam : TSurveyMethodKind::Teaching;
+  m.Kind = *kind;
   m.OccamSettings = OccamSettings(occam);
+  const bool band = m.Kind == TSurveyMethodKind::Ensemble;
+  if (band) {
+    // jobs runs stations side by side: each station's chains run one after another.
+    m.EnsembleOptions = EnsembleOptionsOf(ensemble);
+    m.EnsembleOptions.Jobs = 1;
+  }
+  // The bound measures one model; an ensemble has thousands.
+  if (bound && band) throw py::value_error("bound does not apply to method=\"ensemble\"");
   m.Bound = bound;
   TShard part;
   if (!shard.empty()) {
@@ -275,7 +290,7 @@ py::list Survey(const std::vector<std::string> &paths, const std::string &shard,
   }
   if (stations.empty()) throw py::value_error("no .mtx or .edi files in the paths given");
   py::list out;
-  for (const auto &r : results) out.append(StationDict(r, bound));
+  for (const auto &r : results) out.append(StationDict(r, {band, bound}));
   return out;
 }
 

@@ -13,23 +13,19 @@ namespace orvika::views {
 namespace {
 
 constexpr double ChosenMarkerRadius = 6.0;
-// The warning names at most this many periods.
-constexpr std::size_t WarningPeriods = 3;
 
 bool Wanted(const std::vector<std::string> &keys, const char *key) {
   return keys.empty() || std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-// "No layered earth fits ... Most of the misfit is at 0.01 s (40 %), ...".
+// "Best possible RMS 3.2. No layered earth fits ... Most of the misfit is at 0.01 s (40 %), ...".
 QString NotOneDimensionalWarning(const TMethodResults &results) {
   const TDplusResult &best = results.Best;
-  QStringList periods;
-  for (const TPeriodShare &p : LargestMisfitPeriods(results.Data, best.Response, WarningPeriods))
-    periods << QStringLiteral("%1 s (%2 %)").arg(QString::number(p.Period, 'g', 3)).arg(std::lround(100.0 * p.Share));
   QString text = QStringLiteral("Best possible RMS %1. ").arg(QString::number(best.Misfit.Rms, 'f', 3)) +
                  QString::fromUtf8(texts::NotOneDimensionalText) + QLatin1Char('.');
-  if (!periods.isEmpty())
-    text += QStringLiteral(" Most of the misfit is at %1.").arg(periods.join(QStringLiteral(", ")));
+  const std::string periods =
+      LargestMisfitText(LargestMisfitPeriods(results.Data, best.Response, texts::NotOneDimensionalPeriods));
+  if (!periods.empty()) text += QLatin1Char(' ') + QString::fromStdString(periods);
   return text;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "core/base/numtext.h"
 #include "core/method/dplus.h"
 #include "core/method/workspace.h"
 
@@ -71,6 +72,32 @@ std::vector<TPeriodShare> LargestMisfitPeriods(const TMtData &data, const TRespo
     out.push_back({data.Period[i], chi2[i] / total});
   }
   return out;
+}
+
+namespace {
+
+// Three significant figures, trailing zeros dropped: 1.43, 0.00123, 3, 1500.
+std::string ThreeFigures(double v) {
+  if (!(v > 0.0) || !std::isfinite(v)) return FormatFloat("%.0f", v);
+  const int decimals = std::clamp(2 - static_cast<int>(std::floor(std::log10(v))), 0, 9);
+  std::string text = FormatFloat("%." + std::to_string(decimals) + "f", v);
+  if (text.find('.') != std::string::npos) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string LargestMisfitText(const std::vector<TPeriodShare> &shares) {
+  if (shares.empty()) return {};
+  std::string text = "Most of the misfit is at ";
+  for (std::size_t i = 0; i < shares.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += ThreeFigures(shares[i].Period) + " s (" + FormatFloat("%.0f", 100.0 * shares[i].Share) + " %)";
+  }
+  return text + ".";
 }
 
 double RmsOverBest(double modelRms, double bestRms) {

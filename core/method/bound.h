@@ -59,6 +59,10 @@ struct TPeriodShare {
 std::vector<TPeriodShare> LargestMisfitPeriods(const TMtData &data, const TResponse &response, std::size_t count,
                                                const TErrorFloors &floors = {});
 
+// "Most of the misfit is at 1.43 s (21 %), 0.581 s (9 %)." (three figures,
+// whole per cent); empty without any period.
+std::string LargestMisfitText(const std::vector<TPeriodShare> &shares);
+
 // model RMS / best RMS; infinite when the best is 0 and the model's is not,
 // 1 when both are 0.
 double RmsOverBest(double modelRms, double bestRms);

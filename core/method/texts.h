@@ -1,6 +1,7 @@
 // User-visible texts the window and orvika-cli share. The window shows the
 // status texts after one leading space; orvika-cli prints them as they are.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include "core/method/datalimits.h"
@@ -42,6 +43,8 @@ const char *StepOutcomeText(TStepOutcome outcome);
 inline constexpr double NotOneDimensionalRms = 1.5;
 inline constexpr const char *NotOneDimensionalText =
     "No layered earth fits these data within their errors: they may not be 1-D, or their errors may be too small";
+// How many periods that warning names, those holding most of the misfit.
+inline constexpr std::size_t NotOneDimensionalPeriods = 3;
 
 // Model limits from the data: the window's menu entry and import dialog box
 // name the action, followed by the range it sets.

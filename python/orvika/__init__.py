@@ -303,105 +303,141 @@ def dplus(sounding, auto_exclude=False, max_error=DEFAULT_MAX_ERROR, exclude=(),
     return BestFitResult(_orvika.dplus(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, intake))
 
 
-class EnsembleResult:
-    """A model ensemble's statistics.
+def _floats(values):
+    return _np.array([_math.nan if v is None else v for v in values], dtype=float)
 
-      samples                models kept over all chains
-      data_count, points_without_phase
-      prior                  dict: log_rho_min, log_rho_max (log10 ohm.m), log_depth_min, log_depth_max (log10 m)
-      depth_m                depth cell centres, m
-      p5, p50, p95, mean     per depth cell, log10 ohm.m
-      rho_bin_edges          log10 ohm.m, one more than the histogram's columns
-      histogram              models per depth cell (rows) and resistivity bin (columns)
-      interface_histogram    interfaces per depth cell; / samples: the probability of one there
-      layer_count_histogram  models with 1, 2, ... max_layers layers
-      chains                 per chain: acceptance (rate per move) and misfit_trace (RMS)
+
+class EnsembleResult(_JsonResult):
+    """A model ensemble, with the fields of orvika-cli ensemble --json:
+
+      source, settings (dict: seed, chains, iterations, burn_in, thin, max_layers, data_use,
+                        rho_error_floor, phase_error_floor_degrees, prior: log10_rho_min,
+                        log10_rho_max (log10 ohm.m), log10_depth_min_m, log10_depth_max_m)
+      data_count, points_without_phase, samples (models kept over all chains), cancelled
+      depth_m                 depth cell centres, m (numpy array)
+      p5, p50, p95, mean      per depth cell, log10 ohm.m (NaN for a cell without a model)
+      interface_probability   per depth cell: the interface histogram over the kept models
+      histograms              dict of numpy arrays: log10_rho_bin_edges (log10 ohm.m),
+                              log10_rho_histogram (models per depth cell and bin),
+                              interface_depth (interfaces per cell), layer_count (models with
+                              1, 2, ... max_layers layers)
+      chains                  per chain: acceptance (rate per move) and misfit_trace (RMS
+                              every thin iterations, burn-in included; numpy array)
+    json holds the document itself, as orvika-cli prints it.
     """
 
-    def __init__(self, fields):
-        self.__dict__.update(fields)
+    _TABLES = ()
+
+    def __init__(self, document):
+        super().__init__(document)
+        for key in ("depth_m", "p5", "p50", "p95", "mean", "interface_probability"):
+            setattr(self, key, _floats(self.json[key]))
+        self.histograms = {key: _np.array(value, dtype=float if key == "log10_rho_bin_edges" else _np.int64)
+                           for key, value in self.json["histograms"].items()}
+        self.chains = [{"acceptance": dict(c["acceptance"]), "misfit_trace": _floats(c["misfit_trace"])}
+                       for c in self.json["chains"]]
 
     def __repr__(self):
         return f"<orvika.EnsembleResult: {self.samples} models, {len(self.chains)} chains>"
 
 
-def ensemble(sounding, iterations=100000, burn_in=None, thin=50, chains=4, jobs=None, seed=1, max_layers=30,
-             use="both", error_floor=_orvika.default_rho_floor, phase_floor=None, max_error=DEFAULT_MAX_ERROR,
-             mode="det"):
-    """A Bayesian ensemble of layered models (reversible-jump Monte Carlo) fitting the sounding.
+def ensemble(sounding, iterations=100000, chains=4, jobs=None, seed=1, max_layers=30, burn_in=None, thin=50,
+             max_error=DEFAULT_MAX_ERROR, auto_exclude=False, exclude=(), include=(), mode="det",
+             error_floor=DEFAULT_ERROR_FLOOR):
+    """The model ensemble of a sounding by reversible-jump Monte Carlo, as orvika-cli ensemble
+    does it, giving an EnsembleResult.
 
-    sounding: a Sounding, or a path read with mode as read() does.
-    iterations: per chain, burn-in included; burn_in: None takes half of them.
-    thin: keep every thin-th model after burn-in. chains: independent chains, run on jobs threads
-    (None: the machine's cores); the same seed and chains give the same ensemble on any jobs.
-    max_layers: most layers a model may have. use: fit "rho", "phase" or "both".
-    error_floor: least relative error of rho_a; phase_floor: least phase error in degrees (None:
-    (error_floor / 2) * 180 / pi). max_error: the points whose error lies below it take part.
+    sounding: a Sounding, or a path read with mode and error_floor as read() does.
+    iterations: per chain, burn-in included, 1 to 1e9. chains: independent chains, 1 to 256,
+    run on jobs threads (1 to 1024; None: the machine's cores); the same seed (a whole number)
+    and chains give the same ensemble on any jobs. max_layers: most layers a model may have,
+    1 to 200. burn_in: iterations left out at the start of each chain (None: half of them).
+    thin: keep every thin-th model after the burn-in.
+    max_error, auto_exclude, exclude, include: the points taken, as for invert().
     """
     if not isinstance(sounding, Sounding):
-        sounding = read(sounding, mode)
-    settings = {"iterations": int(iterations), "burn_in": None if burn_in is None else int(burn_in),
-                "thin": int(thin), "chains": int(chains), "jobs": None if jobs is None else int(jobs),
-                "seed": int(seed), "max_layers": int(max_layers), "use": use, "error_floor": float(error_floor),
-                "phase_floor": None if phase_floor is None else float(phase_floor)}
+        sounding = read(sounding, mode, error_floor)
+    intake = _intake(auto_exclude, max_error, mode, error_floor, exclude, include)
+    settings = dict(iterations=iterations, chains=chains, jobs=jobs, seed=seed, max_layers=max_layers,
+                    burn_in=burn_in, thin=thin)
     s = sounding
-    return EnsembleResult(_orvika.ensemble(s.period, s.rho_a, s.error, s.phase, s.phase_error, float(max_error),
+    return EnsembleResult(_orvika.ensemble(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, intake,
                                            settings))
 
 
 # survey()'s keywords of one method only, with their defaults: given with
-# the other method they are refused, as orvika-cli refuses them.
-_TEACHING_ONLY = {"steps": DEFAULT_STEPS, "limits": None, "initial_rho": None,
-                  "step_length": DEFAULT_STEP_LENGTH, "engine": "fast"}
-_OCCAM_ONLY = {"layers": _orvika.default_occam_layers, "target": _orvika.default_occam_target, "use": "both",
-               "rho_floor": _orvika.default_rho_floor, "phase_floor": None,
-               "max_iterations": _orvika.default_occam_iterations, "roughness": "first"}
+# another method they are refused, as orvika-cli refuses them.
+_METHOD_ONLY = {
+    "teaching": {"engine": "fast", "initial_rho": None, "limits": None, "step_length": DEFAULT_STEP_LENGTH,
+                 "steps": DEFAULT_STEPS},
+    "occam": {"layers": _orvika.default_occam_layers, "max_iterations": _orvika.default_occam_iterations,
+              "phase_floor": None, "rho_floor": _orvika.default_rho_floor, "roughness": "first",
+              "target": _orvika.default_occam_target, "use": "both"},
+    "ensemble": {"burn_in": None, "chains": 4, "iterations": 100000, "max_layers": 30, "seed": 1, "thin": 50},
+}
+
+
+def _differs(value, default):
+    try:
+        return bool(value != default)
+    except ValueError:  # an array
+        return True
 
 
 def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
            step_length=DEFAULT_STEP_LENGTH, engine="fast", auto_exclude=False, max_error=DEFAULT_MAX_ERROR,
-           mode="det", error_floor=DEFAULT_ERROR_FLOOR, method="teaching", layers=_OCCAM_ONLY["layers"],
-           target=_OCCAM_ONLY["target"], use="both", rho_floor=_OCCAM_ONLY["rho_floor"], phase_floor=None,
-           max_iterations=_OCCAM_ONLY["max_iterations"], roughness="first", bound=False, shard=None):
+           mode="det", error_floor=DEFAULT_ERROR_FLOOR, method="teaching", layers=_orvika.default_occam_layers,
+           target=_orvika.default_occam_target, use="both", rho_floor=_orvika.default_rho_floor, phase_floor=None,
+           max_iterations=_orvika.default_occam_iterations, roughness="first", iterations=100000, chains=4,
+           seed=1, max_layers=30, burn_in=None, thin=50, bound=False, shard=None):
     """Inverts every station of a survey as orvika-cli survey does, one station per thread.
 
     paths: sounding and transfer-function files, and folders of them, or one path.
-    jobs: threads, 1 to 1024; None takes the number of cores.
-    method: "teaching" (the teaching inversion, keywords as for invert(), except engine, which
-    is "fast" here, and limits, "data" for every station unless given, as for orvika-cli
-    survey) or "occam" (the smooth model of every station, keywords layers to roughness as
-    for occam()); a keyword of the other method is refused.
+    jobs: threads, 1 to 1024, each running one station; None takes the number of cores.
+    method: "teaching" (the teaching inversion, keywords steps to engine as for invert(),
+    except engine, "fast" here, and limits, from every station's data unless given, as for
+    orvika-cli survey), "occam" (the smooth model, keywords layers to roughness as for occam())
+    or "ensemble" (the model ensemble, keywords iterations to thin as for ensemble(); each
+    station's chains run one after another); a keyword of another method is refused.
     auto_exclude, max_error, mode, error_floor: the points taken, as for invert().
     bound: add best_rms, model_rms and rms_over_best: the best possible fit beside each model,
-    both in the one misfit of rho_a and phase with the default floors (None without phases).
+    both in the one misfit of rho_a and phase with the default floors (None without phases);
+    not with method="ensemble".
     shard: "I/N" inverts every N-th station from the I-th (1-based), as orvika-cli's --shard.
 
     Gives one row per station in input order, the columns of orvika-cli survey's
     table: station, file, latitude, longitude (degrees or None), points_used,
     excluded_by_error, excluded_automatically, steps (iterations of the smooth
-    model), first_rms, final_rms (None for a refused station or one without a
-    step), status ("done" or "refused"), reason, and the model's top_m (layer
-    tops, m) and rho_ohm_m (ohm.m) as numpy arrays, rho_min_ohm_m, rho_max_ohm_m
-    and limits_from (the limits the start took and where they came from; None
-    for the smooth model). A pandas DataFrame of those rows when pandas
-    imports, else a list of dicts. A refused station is a row
-    with its reason, not an exception.
+    model; an ensemble's iterations per chain), first_rms, final_rms (None for
+    a refused station or one without a step), status ("done" or "refused"),
+    reason, the model's top_m (layer tops, m) and rho_ohm_m (ohm.m) as numpy
+    arrays (an ensemble's depth cells and median, with rho_p5_ohm_m and
+    rho_p95_ohm_m), rho_min_ohm_m, rho_max_ohm_m and limits_from (the limits
+    the start took and where they came from; None for the other methods). A
+    pandas DataFrame of those rows when pandas imports, else a list of dicts.
+    A refused station is a row with its reason, not an exception.
     """
     if isinstance(paths, (str, bytes, _os.PathLike)):
         paths = [paths]
     paths = [_os.fsdecode(p) for p in paths]
     given = dict(steps=steps, limits=limits, initial_rho=initial_rho, step_length=step_length, engine=engine,
                  layers=layers, target=target, use=use, rho_floor=rho_floor, phase_floor=phase_floor,
-                 max_iterations=max_iterations, roughness=roughness)
-    foreign, other = (_TEACHING_ONLY, "teaching") if method == "occam" else (_OCCAM_ONLY, "occam")
-    for name, default in foreign.items():
-        if given[name] != default:
-            raise ValueError(f'{name} applies to method="{other}" only')
+                 max_iterations=max_iterations, roughness=roughness, iterations=iterations, chains=chains,
+                 seed=seed, max_layers=max_layers, burn_in=burn_in, thin=thin)
+    if method not in _METHOD_ONLY:
+        raise ValueError("method: give teaching, occam or ensemble")
+    for owner, defaults in _METHOD_ONLY.items():
+        if owner != method:
+            for name, default in defaults.items():
+                if _differs(given[name], default):
+                    raise ValueError(f'{name} applies to method="{owner}" only')
     settings = _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode,
                          error_floor, default_limits="data")
     settings["jobs"] = _orvika.default_jobs() if jobs is None else jobs
-    occam_settings = {name: given[name] for name in _OCCAM_ONLY}
-    rows = _orvika.survey(paths, "" if shard is None else str(shard), settings, method, occam_settings, bool(bound))
+    methods = {owner: {name: given[name] for name in defaults} for owner, defaults in _METHOD_ONLY.items()}
+    methods["ensemble"]["jobs"] = None
+    rows = _orvika.survey(paths, "" if shard is None else str(shard), settings, method, methods["occam"],
+                          methods["ensemble"], bool(bound))
     try:
         import pandas
     except ImportError:

@@ -41,6 +41,9 @@ SURVEY_CASES = [
     ({"steps": 2, "limits": (5, 1000)}, ["--steps", "2", "--rho-min", "5"]),
     ({"steps": 2, "limits": "data", "initial_rho": 3000}, ["--steps", "2", "--limits", "data",
                                                           "--initial-rho", "3000"]),
+    ({"method": "ensemble", "iterations": 1000, "thin": 10, "chains": 2, "seed": 5, "jobs": 2},
+     ["--method", "ensemble", "--iterations", "1000", "--thin", "10", "--chains", "2", "--seed", "5",
+      "--jobs", "2"]),
 ]
 
 
@@ -62,8 +65,8 @@ def test_survey_equals_orvika_cli(files, cli_path, kwargs, args):
             assert same(row[key], mine[0][key]), key
         assert (row["limits_from"] or "") == mine[0]["limits_from"]
         if row["status"] == "done":
-            assert list(row["top_m"]) == [float(t["top_m"]) for t in mine]
-            assert list(row["rho_ohm_m"]) == [float(t["rho_ohm_m"]) for t in mine]
+            for key in ("top_m", "rho_ohm_m") + (("rho_p5_ohm_m", "rho_p95_ohm_m") if "rho_p5_ohm_m" in row else ()):
+                assert list(row[key]) == [float(t[key]) for t in mine], key
         else:
             assert row["reason"] and len(row["top_m"]) == 0
     if bound:
@@ -76,6 +79,11 @@ def test_survey_equals_orvika_cli(files, cli_path, kwargs, args):
     (["--method", "occam", "--steps", "2"], {"method": "occam", "steps": 2}),
     (["--method", "occam", "--engine", "exact"], {"method": "occam", "engine": "exact"}),
     (["--method", "occam", "--limits", "data"], {"method": "occam", "limits": "data"}),
+    (["--iterations", "10"], {"iterations": 10}),
+    (["--method", "occam", "--seed", "2"], {"method": "occam", "seed": 2}),
+    (["--method", "ensemble", "--layers", "5"], {"method": "ensemble", "layers": 5}),
+    (["--method", "ensemble", "--bound"], {"method": "ensemble", "bound": True}),
+    (["--method", "ensemble", "--chains", "0"], {"method": "ensemble", "chains": 0}),
     (["--limits", "1000,10"], {"limits": (1000, 10)}),
     (["--method", "occam", "--layers", "2"], {"method": "occam", "layers": 2}),
     (["--jobs", "0"], {"jobs": 0}),
@@ -85,9 +93,8 @@ def test_survey_equals_orvika_cli(files, cli_path, kwargs, args):
 ])
 def test_survey_refuses_as_orvika_cli(files, cli_refusal, args, kwargs):
     message = cli_refusal("survey", "--quiet", files["folder"], *args)
-    message = message.replace("method occam", 'method="occam"').replace("method teaching", 'method="teaching"')
-    # The module's survey has no ensemble method (orvika.ensemble samples one sounding).
-    message = message.replace("teaching, occam or ensemble", "teaching or occam")
+    for name in ("teaching", "occam", "ensemble"):
+        message = message.replace(f"method {name}", f'method="{name}"')
     with pytest.raises(ValueError) as raised:
         orvika.survey(files["folder"], **kwargs)
     assert str(raised.value) == message
@@ -131,26 +138,59 @@ def test_survey_refuses_paths_without_stations(tmp_path):
         orvika.survey(tmp_path)
 
 
+ENSEMBLE_CASES = [
+    ("edi", {"iterations": 2000, "thin": 10, "chains": 2}, ["--iterations", "2000", "--thin", "10", "--chains", "2"]),
+    ("second", {"iterations": 1500, "burn_in": 500, "thin": 20, "chains": 3, "jobs": 2, "seed": 9, "max_layers": 8,
+                "mode": "xy"},
+     ["--iterations", "1500", "--burn-in", "500", "--thin", "20", "--chains", "3", "--jobs", "2", "--seed", "9",
+      "--max-layers", "8", "--mode", "xy"]),
+    ("example", {"iterations": 1000, "thin": 5, "chains": 1, "exclude": [3], "max_error": 0.2},
+     ["--iterations", "1000", "--thin", "5", "--chains", "1", "--exclude", "3", "--max-error", "0.2"]),
+]
+
+
+@pytest.mark.parametrize("name, kwargs, args", ENSEMBLE_CASES)
+def test_ensemble_equals_orvika_cli_json(files, cli_json, name, kwargs, args):
+    expected = cli_json("ensemble", files[name], "--quiet", *args)
+    result = orvika.ensemble(files[name], **kwargs)
+    assert result.json == expected
+    assert result.samples == expected["samples"] and result.settings == expected["settings"]
+    for key in ("depth_m", "p5", "p50", "p95", "mean", "interface_probability"):
+        np.testing.assert_array_equal(getattr(result, key), [math.nan if v is None else v for v in expected[key]])
+    for key, value in expected["histograms"].items():
+        np.testing.assert_array_equal(result.histograms[key], value, err_msg=key)
+    np.testing.assert_array_equal(result.chains[0]["misfit_trace"], expected["chains"][0]["misfit_trace"])
+
+
 def test_ensemble_is_reproducible_and_independent_of_threads(files):
     s = orvika.read(files["edi"])
     one = orvika.ensemble(s, iterations=2000, thin=10, chains=2, jobs=1, seed=3)
     two = orvika.ensemble(s, iterations=2000, thin=10, chains=2, jobs=2, seed=3)
     other = orvika.ensemble(s, iterations=2000, thin=10, chains=2, jobs=2, seed=4)
+    histogram = one.histograms["log10_rho_histogram"]
     assert one.samples == 2 * 2000 // 2 // 10
     np.testing.assert_array_equal(one.p50, two.p50)
-    np.testing.assert_array_equal(one.histogram, two.histogram)
-    assert not np.array_equal(one.histogram, other.histogram)
-    assert one.histogram.shape == (len(one.depth_m), len(one.rho_bin_edges) - 1)
-    assert one.histogram.sum(axis=1).tolist() == [one.samples] * len(one.depth_m)
-    assert one.layer_count_histogram.sum() == one.samples
+    np.testing.assert_array_equal(histogram, two.histograms["log10_rho_histogram"])
+    assert not np.array_equal(histogram, other.histograms["log10_rho_histogram"])
+    assert histogram.shape == (len(one.depth_m), len(one.histograms["log10_rho_bin_edges"]) - 1)
+    assert histogram.sum(axis=1).tolist() == [one.samples] * len(one.depth_m)
+    assert one.histograms["layer_count"].sum() == one.samples
     assert np.all(one.p5 <= one.p50) and np.all(one.p50 <= one.p95)
 
 
-@pytest.mark.parametrize("kwargs, message", [
-    ({"use": "both ways"}, "use: give rho, phase or both"),
-    ({"max_error": -1}, "max_error: give a positive number"),
-    ({"chains": 0}, ""),
+@pytest.mark.parametrize("args, kwargs", [
+    (["--iterations", "0"], {"iterations": 0}),
+    (["--chains", "300"], {"chains": 300}),
+    (["--jobs", "0"], {"jobs": 0}),
+    (["--max-layers", "201"], {"max_layers": 201}),
+    (["--burn-in", "100", "--iterations", "100"], {"burn_in": 100, "iterations": 100}),
+    (["--thin", "0"], {"thin": 0}),
+    (["--seed", "-1"], {"seed": -1}),
+    (["--max-error", "-1"], {"max_error": -1}),
+    (["--exclude", "99"], {"exclude": [99]}),
 ])
-def test_ensemble_refuses_bad_options(files, kwargs, message):
-    with pytest.raises(ValueError, match=message):
-        orvika.ensemble(files["edi"], iterations=100, **kwargs)
+def test_ensemble_refuses_as_orvika_cli(files, cli_refusal, args, kwargs):
+    message = cli_refusal("ensemble", files["edi"], "--quiet", *args)
+    with pytest.raises(ValueError) as raised:
+        orvika.ensemble(files["edi"], **kwargs)
+    assert str(raised.value) == message

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,39 @@ TEST(CliDplus, LayeredEarthFitsToAlmostZero) {
   EXPECT_GT(NumberAfter(json.Out, "\"conductance\": "), 0.0);
   EXPECT_NE(json.Out.find("\"response\": ["), std::string::npos);
   EXPECT_NE(json.Out.find("\"non_finite\": []"), std::string::npos);
+}
+
+// Phases no layered earth makes (four between 10 and 40 s moved by 15
+// degrees, up and down in turn): the warning, then the periods that hold
+// most of the misfit, among the moved ones.
+TEST(CliDplus, NamesThePeriodsOfDataNoLayeredEarthFits) {
+  const TRun forward = RunCli({"forward", "--rho", "100,10,1000", "--thickness", "400,1600", "--csv"});
+  ASSERT_EQ(forward.Code, 0) << forward.Err;
+  const auto lines = Lines(forward.Out);
+  ASSERT_GT(lines.size(), 20u);
+  std::string text = std::to_string(lines.size() - 1) + "\n";
+  int moved = 0;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string &line = lines[i];
+    const std::size_t a = line.find(','), b = line.find(',', a + 1);
+    const double period = std::stod(line.substr(0, a));
+    double phase = std::stod(line.substr(b + 1));
+    if (period > 10.0 && period < 40.0) phase += (moved++ % 2 ? 15.0 : -15.0);
+    text += line.substr(0, a) + " " + line.substr(a + 1, b - a - 1) + " 0.05 " + std::to_string(phase) + " 1.5\n";
+  }
+  ASSERT_GE(moved, 3);
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("orvika_cli_dplus_" + std::to_string(getpid()) + "_moved.mtx")).string();
+  std::ofstream(path) << text;
+  const TRun r = RunCli({"dplus", path});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_GT(NumberAfter(r.Out, "best possible RMS "), 1.5) << r.Out;
+  const std::size_t warning = r.Out.find("they may not be 1-D");
+  ASSERT_NE(warning, std::string::npos) << r.Out;
+  const std::size_t at = r.Out.find("Most of the misfit is at ", warning);
+  ASSERT_NE(at, std::string::npos) << r.Out;
+  const double first = NumberAfter(r.Out.substr(at), "Most of the misfit is at ");
+  EXPECT_TRUE(first > 10.0 && first < 40.0) << r.Out;
 }
 
 // --bound: the best RMS under the model's RMS in the same misfit, the ratio

@@ -301,6 +301,10 @@ TEST(LargestMisfitPeriods, ByHand) {
   EXPECT_NEAR(shares[0].Share, 16.0 / 20.0, 1e-12);
   EXPECT_EQ(shares[1].Period, 2.0);
   EXPECT_NEAR(shares[1].Share, 4.0 / 20.0, 1e-12);
+  EXPECT_EQ(LargestMisfitText(shares), "Most of the misfit is at 3 s (80 %), 2 s (20 %).");
+  EXPECT_EQ(LargestMisfitText({{0.001234, 0.5}, {1500.2, 0.25}, {1.426, 0.13}}),
+            "Most of the misfit is at 0.00123 s (50 %), 1500 s (25 %), 1.43 s (13 %).");
+  EXPECT_EQ(LargestMisfitText({}), "");
   EXPECT_EQ(LargestMisfitPeriods(data, r, 1).size(), 1u);
   r.Phase = {45.0, 45.0, 45.0};
   EXPECT_TRUE(LargestMisfitPeriods(data, r, 5).empty());
