@@ -241,18 +241,20 @@ const std::vector<TCommandEntry> &Table() {
                    [--mode xy|yx|det] [--error-floor F] [--json] [--out FILE.csv]
                    [--plot FILE [--scale N]] [--quiet]
       Samples the layered models that fit a sounding file or a transfer-function
-      file (read as for invert) by reversible-jump Monte Carlo: models of 1 to K layers (default 30)
-      weighed by the misfit of apparent resistivity and phase. C chains (default 4)
-      of N iterations each (default 100000; the first B, default half, are burn-in,
-      then every T-th model is kept, default 50), on J threads (default: the
-      number of cores); the same S (default 1) and C give the same ensemble on
-      any number of threads. Prints, per depth, the 5th, 50th and 95th percentile
-      and the mean of log10 resistivity and the probability of an interface, as
-      CSV (depth_m, p5, p50, p95, mean, interface_probability); --out writes that
-      table to a file; --json prints instead one document with the histograms,
-      the acceptance rates and misfit trace of each chain and the settings.
-      --plot draws the P5-P95 band and the median against depth and the
-      layer-count histogram. Ctrl-C stops the chains and writes what they kept.
+      file (read as for invert) by reversible-jump Monte Carlo: models of 1 to K
+      layers (default 30) weighed by the misfit of apparent resistivity and
+      phase. C chains (default 4) of N iterations each (default 100000; the
+      first B, default half, are burn-in, then every T-th model is kept,
+      default 50), on J threads (default: the number of cores); the same S
+      (default 1) and C give the same ensemble on any number of threads.
+      Prints, per depth, the 5th, 50th and 95th percentile and the mean of
+      log10 resistivity and the probability of an interface, as CSV (depth_m,
+      p5, p50, p95, mean, interface_probability); --out writes that table to a
+      file; --json prints instead one document with the histograms, the
+      acceptance rates and misfit trace of each chain and the settings. --plot
+      draws the P5-P95 band and the median against depth beside the interface
+      depths and the layer counts. Ctrl-C stops the chains and writes what
+      they kept.
 )",
        "ensemble FILE [options]",
        "The model ensemble of a sounding by reversible-jump Monte Carlo: percentiles against depth.",
@@ -271,12 +273,13 @@ const std::vector<TCommandEntry> &Table() {
         ErrorFloor,
         {"--json", "", "print one JSON document instead of the CSV table"},
         {"--out", "FILE.csv", "write the table of percentiles against depth as CSV"},
-        {"--plot", "FILE", "draw the band, the median and the layer-count histogram: FILE.png, .svg or .pdf"},
+        {"--plot", "FILE", "draw the band, the median and the histograms: FILE.png, .svg or .pdf"},
         Scale,
         Quiet},
        RunEnsemble},
       {"survey",
-       R"(  orvika-cli survey INPUT... [--method teaching|occam|ensemble] [--steps N] [--step-length S] [--initial-rho R|auto]
+       R"(  orvika-cli survey INPUT... [--method teaching|occam|ensemble] [--steps N] [--step-length S]
+                 [--initial-rho R|auto]
                  [--rho-min A] [--rho-max B] [--limits data|A,B] [--max-error E]
                  [--auto-exclude] [--engine exact|fast] [--mode xy|yx|det] [--error-floor F]
                  [--jobs N] [--out FILE.csv] [--section FILE] [--shard I/N] [--quiet]
