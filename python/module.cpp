@@ -319,6 +319,10 @@ PYBIND11_MODULE(_orvika, m) {
   m.attr("default_occam_layers") = orvika::DefaultOccamLayers;
   m.attr("default_occam_target") = orvika::DefaultOccamTarget;
   m.attr("default_occam_iterations") = orvika::DefaultOccamIterations;
+  const orvika::TEnsembleOptions ensemble;
+  m.attr("default_ensemble") = py::dict(py::arg("iterations") = ensemble.Iterations, py::arg("chains") = ensemble.Chains,
+                                        py::arg("seed") = ensemble.Seed, py::arg("max_layers") = ensemble.MaxLayers,
+                                        py::arg("thin") = ensemble.Thin);
   m.attr("default_error_limit") = orvika::IncludeErrorLimit;
   m.attr("default_error_floor") = orvika::DefaultEdiErrorFloor;
   m.attr("default_rho_floor") = orvika::DefaultRhoFloor;

@@ -207,6 +207,9 @@ std::vector<TChunk> SplitChunks(std::string_view bytes) {
       if (close != std::string_view::npos && (open == std::string_view::npos || close > open)) inComment = false;
       continue;
     }
+    // A line that starts with '!' is a comment (writers head their blocks
+    // with lines like "!****IMPEDANCES****!"), never a value.
+    if (const std::string_view t = TrimBlanks(line); !t.empty() && t.front() == '!') continue;
     if (!chunks.empty()) chunks.back().Body.push_back(line);
   }
   return chunks;

@@ -26,6 +26,7 @@ DEFAULT_LIMITS = (_orvika.default_rho_min, _orvika.default_rho_max)
 DEFAULT_STEP_LENGTH = _orvika.default_step_length
 DEFAULT_MAX_ERROR = _orvika.default_error_limit
 DEFAULT_ERROR_FLOOR = _orvika.default_error_floor
+_ENSEMBLE = _orvika.default_ensemble  # iterations, chains, seed, max_layers, thin
 
 
 def _column(values, length=None):
@@ -341,7 +342,8 @@ class EnsembleResult(_JsonResult):
         return f"<orvika.EnsembleResult: {self.samples} models, {len(self.chains)} chains>"
 
 
-def ensemble(sounding, iterations=100000, chains=4, jobs=None, seed=1, max_layers=30, burn_in=None, thin=50,
+def ensemble(sounding, iterations=_ENSEMBLE["iterations"], chains=_ENSEMBLE["chains"], jobs=None,
+             seed=_ENSEMBLE["seed"], max_layers=_ENSEMBLE["max_layers"], burn_in=None, thin=_ENSEMBLE["thin"],
              max_error=DEFAULT_MAX_ERROR, auto_exclude=False, exclude=(), include=(), mode="det",
              error_floor=DEFAULT_ERROR_FLOOR):
     """The model ensemble of a sounding by reversible-jump Monte Carlo, as orvika-cli ensemble
@@ -373,7 +375,7 @@ _METHOD_ONLY = {
     "occam": {"layers": _orvika.default_occam_layers, "max_iterations": _orvika.default_occam_iterations,
               "phase_floor": None, "rho_floor": _orvika.default_rho_floor, "roughness": "first",
               "target": _orvika.default_occam_target, "use": "both"},
-    "ensemble": {"burn_in": None, "chains": 4, "iterations": 100000, "max_layers": 30, "seed": 1, "thin": 50},
+    "ensemble": {"burn_in": None, **{k: _ENSEMBLE[k] for k in ("chains", "iterations", "max_layers", "seed", "thin")}},
 }
 
 
@@ -388,8 +390,9 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
            step_length=DEFAULT_STEP_LENGTH, engine="fast", auto_exclude=False, max_error=DEFAULT_MAX_ERROR,
            mode="det", error_floor=DEFAULT_ERROR_FLOOR, method="teaching", layers=_orvika.default_occam_layers,
            target=_orvika.default_occam_target, use="both", rho_floor=_orvika.default_rho_floor, phase_floor=None,
-           max_iterations=_orvika.default_occam_iterations, roughness="first", iterations=100000, chains=4,
-           seed=1, max_layers=30, burn_in=None, thin=50, bound=False, shard=None):
+           max_iterations=_orvika.default_occam_iterations, roughness="first", iterations=_ENSEMBLE["iterations"],
+           chains=_ENSEMBLE["chains"], seed=_ENSEMBLE["seed"], max_layers=_ENSEMBLE["max_layers"], burn_in=None,
+           thin=_ENSEMBLE["thin"], bound=False, shard=None):
     """Inverts every station of a survey as orvika-cli survey does, one station per thread.
 
     paths: sounding and transfer-function files, and folders of them, or one path.

@@ -50,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TUniformCase{"counts_and_numbers.edi", TEdiMode::Det, 4},
                     TUniformCase{"info_free_text.edi", TEdiMode::Det, 4},
                     TUniformCase{"unknown_blocks.edi", TEdiMode::Det, 4},
+                    TUniformCase{"comment_lines.edi", TEdiMode::Det, 4},
+                    TUniformCase{"comment_lines.edi", TEdiMode::Xy, 4},
                     TUniformCase{"second_section.edi", TEdiMode::Det, 4},
                     TUniformCase{"mixed_z_and_rho.edi", TEdiMode::Xy, 4},
                     TUniformCase{"empty_dataid_lon.edi", TEdiMode::Yx, 4},
