@@ -30,7 +30,8 @@ Exit status:
   2  the sounding or EDI file cannot be opened
   3  the sounding or EDI file is refused (unreadable or unusable values)
   4  the inversion cannot start on these data, or a step gave a value that
-     is not a finite number (nothing printed); dplus: the data have no phases
+     is not a finite number (nothing printed); dplus: the data have no phases;
+     plot: the picture is drawn without the teaching model
   5  a picture, an output file or the EDI file could not be written
 survey:
   0  every station was inverted

@@ -21,7 +21,8 @@ namespace {
 
 }  // namespace
 
-int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSounding &result, std::ostream &err) {
+int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSounding &result, std::ostream &err,
+                      TTeachingStart start) {
   TStationSettings &settings = result.Settings;
   settings.StepLength = DefaultStepLength;
   settings.RhoMin = DefaultRhoMin;
@@ -44,7 +45,9 @@ int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSo
     if (o.Positional.size() != 1) return UsageError(err, command + " needs one sounding FILE or --example");
     TSoundingSource source;
     if (auto e = ReadStationFile(o.Positional[0], o, settings, err, source)) return UsageError(err, *e);
-    run = InvertStationSource(std::move(source), o.Positional[0], settings, ws, nullptr, &work);
+    run = start == TTeachingStart::Skipped ? LoadStationSource(std::move(source), o.Positional[0], settings, ws)
+                                           : InvertStationSource(std::move(source), o.Positional[0], settings, ws,
+                                                                 nullptr, &work);
   }
   ReportAutoExcluded(run, err);
   if (!run.LimitsNote.empty()) err << "orvika-cli: " << run.LimitsNote << "\n";
@@ -56,7 +59,13 @@ int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSo
     const int code = run.Failure == TStationFailure::BadSettings && !settingsGiven ? ExitCannotStart
                                                                                    : StationExitCode(run.Failure);
     const std::string message = StationFailureText(run);
-    return code == ExitUsage ? UsageError(err, message) : Fail(err, {code, message});
+    if (code == ExitUsage) return UsageError(err, message);
+    // The data refused the start after the intake took them in: the
+    // sounding stands in ws for the methods that need no start.
+    const bool dataRefused = run.Failure == TStationFailure::CannotStart || run.Failure == TStationFailure::NotFinite;
+    if (start != TTeachingStart::Optional || !dataRefused) return Fail(err, {code, message});
+    Fail(err, {code, "the teaching model is left out: " + message});
+    result.StartRefused = code;
   }
   result.Rms = std::move(run.Rms);
   result.Applied = run.Applied;

@@ -14,6 +14,7 @@ namespace orvika::cli {
 namespace {
 
 const std::string OutOption = "--out";
+const std::string TeachingKey = views::TeachingModelKey;
 
 // --models k1,k2,...: every key known and none twice; all models when absent.
 std::optional<std::string> ReadModels(const TOptions &o, std::vector<std::string> &keys) {
@@ -34,6 +35,21 @@ std::optional<std::string> ReadModels(const TOptions &o, std::vector<std::string
   return std::nullopt;
 }
 
+bool Names(const std::vector<std::string> &keys, const std::string &key) {
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// The models asked for (all when none is named) but the teaching model.
+std::vector<std::string> WithoutTeaching(const std::vector<std::string> &keys) {
+  std::vector<std::string> all = keys;
+  if (all.empty()) {
+    for (const views::TModelMaker &m : views::ModelMakers()) all.emplace_back(m.Key);
+    for (const std::string &key : views::BackgroundModelKeys()) all.push_back(key);
+  }
+  all.erase(std::remove(all.begin(), all.end(), TeachingKey), all.end());
+  return all;
+}
+
 }  // namespace
 
 int RunPlot(const std::vector<std::string> &args, std::ostream &, std::ostream &err, const TPictureWriter &writer) {
@@ -44,13 +60,22 @@ int RunPlot(const std::vector<std::string> &args, std::ostream &, std::ostream &
   TPictureRequest request;
   if (error = ReadPictureOptions(*o, request.Scale, OutOption); !error.empty()) return UsageError(err, error);
   if (auto e = ReadModels(*o, request.Models)) return UsageError(err, *e);
+  // The teaching model is started only when drawn; when the data refuse
+  // its start, the other models asked for are drawn without it.
+  const bool teaching = request.Models.empty() || Names(request.Models, TeachingKey);
+  const bool others = request.Models.empty() || request.Models.size() > 1 || !teaching;
+  const TTeachingStart start = !teaching ? TTeachingStart::Skipped
+                               : others  ? TTeachingStart::Optional
+                                         : TTeachingStart::Required;
   TInvertedSounding run;
-  if (const int code = InvertFromOptions("plot", *o, run, err)) return code;
+  if (const int code = InvertFromOptions("plot", *o, run, err, start)) return code;
+  if (run.StartRefused != ExitOk) request.Models = WithoutTeaching(request.Models);
 
   request.Path = o->Values[OutOption];
   request.Workspace = &run.Workspace;
   request.Interpretation = true;
-  return WriteRequestedPicture(writer, request, err);
+  if (const int code = WriteRequestedPicture(writer, request, err)) return code;
+  return run.StartRefused;
 }
 
 }  // namespace orvika::cli

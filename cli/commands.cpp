@@ -16,6 +16,7 @@ constexpr TOptionEntry RhoMin{"--rho-min", "A", "lower resistivity limit in ohm.
 constexpr TOptionEntry RhoMax{"--rho-max", "B", "upper resistivity limit in ohm.m (default 1000)"};
 constexpr TOptionEntry Limits{"--limits", "data|A,B",
                               "the limits from the data, as the window sets them; or A,B: --rho-min A --rho-max B"};
+constexpr TOptionEntry InitialRho{"--initial-rho", "R", "initial resistivity in ohm.m (default: the file's own)"};
 constexpr TOptionEntry StepLength{"--step-length", "S", "0.1 to 1.0 in tenths (default 0.5)"};
 constexpr TOptionEntry MaxError{"--max-error", "E", "points start included when their error is below E (default 0.1)"};
 constexpr TOptionEntry Exclude{"--exclude", "LIST", "point numbers left out"};
@@ -143,7 +144,7 @@ const std::vector<TCommandEntry> &Table() {
        "Reads a sounding file (or takes the example), starts the inversion and makes N steps.",
        {{"--example", "", "invert the built-in example sounding"},
         Steps,
-        {"--initial-rho", "R", "initial resistivity in ohm.m (default: the file's own)"},
+        InitialRho,
         RhoMin,
         RhoMax,
         Limits,
@@ -212,24 +213,46 @@ const std::vector<TCommandEntry> &Table() {
        RunOccam},
       {"plot",
        R"(  orvika-cli plot FILE | --example --out PICTURE [--models teaching,nb,...] [--steps N]
-                 [--mode xy|yx|det] [--error-floor F] [--scale N]
+                 [--initial-rho R] [--rho-min A] [--rho-max B] [--limits data|A,B]
+                 [--step-length S] [--exclude i,j,...] [--include i,j,...] [--max-error E]
+                 [--auto-exclude] [--engine exact|fast] [--mode xy|yx|det] [--error-floor F]
+                 [--scale N]
       Draws the interpretation window's panels into one picture for reports (PNG,
       SVG or PDF by PICTURE's extension): apparent resistivity and phase with
       each model's response, the models against depth and the table of their
-      RMS. FILE is read and inverted as invert does. --models picks the models
+      RMS. FILE is read and inverted as invert does, with invert's options for
+      the points and the start (the same points left out, the same teaching
+      model). --models picks the models
       (default all): teaching, the teaching model after N steps (--steps, 0 to
       50, default 50), nb, the Niblett-Bostick transform of the data, smooth,
       the smooth model (as occam makes it), and dplus, the best possible fit of
       any layered earth (see dplus) with each model's RMS over its RMS; and,
       only when named (it takes seconds), ensemble, the P5-P95 band and P50 of
       the model ensemble the interpretation window runs.
+      The teaching inversion is started only when the teaching model is drawn.
+      When the data refuse its start (points that break the depth order:
+      --auto-exclude leaves them out) and other models are asked for, the
+      picture is drawn without it, the reason on stderr, and the exit status
+      is 4, as invert's; asked for alone, it is refused as invert refuses it.
 )",
        "plot FILE | --example --out PICTURE [options]",
        "Draws the interpretation window's panels (data, models, misfits) into one picture.",
        {{"--example", "", "plot the built-in example sounding"},
         {"--out", "PICTURE", "the picture: PICTURE.png, PICTURE.svg or PICTURE.pdf"},
-        {"--models", "LIST", "the models to draw: teaching, nb, smooth, dplus (default all), ensemble"},
+        {"--models", "LIST",
+         "the models to draw: teaching, nb, smooth, dplus (default all), ensemble; when the data refuse the "
+         "teaching start, the others are drawn without it (exit status 4)"},
         Steps,
+        InitialRho,
+        RhoMin,
+        RhoMax,
+        Limits,
+        StepLength,
+        Exclude,
+        Include,
+        MaxError,
+        AutoExclude,
+        ExactEngine,
         Mode,
         ErrorFloor,
         {"--scale", "N", "PNG pixels per window pixel, 1 to 4 (default 1)"}},

@@ -90,8 +90,16 @@ struct TInvertedSounding {
   std::vector<double> Rms;  // per step
   TStartSettings Applied;   // the start's settings
   TLimitsSource LimitsFrom = TLimitsSource::Default;  // where the start's limits came from
+  int StartRefused = 0;     // with TTeachingStart::Optional: the refused start's exit code (ExitOk: none)
 };
-int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSounding &run, std::ostream &err);
+// How far InvertFromOptions goes with a sounding the intake took in.
+enum class TTeachingStart {
+  Required,  // a refused start refuses the command (invert)
+  Optional,  // a start the data refuse is said on err, its exit code kept in StartRefused
+  Skipped,   // the intake alone, no start (a FILE; the example is always started)
+};
+int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSounding &run, std::ostream &err,
+                      TTeachingStart start = TTeachingStart::Required);
 // orvika-cli plot: the interpretation window's panels as a picture.
 int RunPlot(const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &writer);
 // forward's --edi OUT [--noise F --seed N]: the response as an EDI file

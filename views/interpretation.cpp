@@ -234,7 +234,7 @@ std::optional<TInterpretedModel> NiblettBostickModel(const TWorkspace &ws) {
 
 const std::vector<TModelMaker> &ModelMakers() {
   static const std::vector<TModelMaker> makers{
-      {"teaching", [](const TWorkspace &ws) { return TeachingModel(ws); }},
+      {TeachingModelKey, [](const TWorkspace &ws) { return TeachingModel(ws); }},
       {"nb", NiblettBostickModel},
   };
   return makers;

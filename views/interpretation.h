@@ -79,8 +79,10 @@ std::optional<TInterpretedModel> TeachingModel(const TWorkspace &ws, const TErro
 std::optional<TInterpretedModel> NiblettBostickModel(const TWorkspace &ws);
 // Every model the window shows, each under a short key for the command
 // line, in the window's order; a new method is one more entry.
+// The teaching model's key: the one model that needs a start.
+inline constexpr const char *TeachingModelKey = "teaching";
 struct TModelMaker {
-  const char *Key;  // "teaching", "nb"
+  const char *Key;  // TeachingModelKey, "nb"
   std::optional<TInterpretedModel> (*Make)(const TWorkspace &ws);
 };
 const std::vector<TModelMaker> &ModelMakers();
