@@ -234,6 +234,10 @@ class TForm1 : public QWidget {
   void OpenPendingFile();
   // Panel8 shown with the one-line reason a file was refused.
   void ShowReadFailure(const QString &reason);
+  // False, once it has said why, when the file gave no sounding.
+  bool ReadSucceeded(const QString &path, const orvika::TReadResult &read);
+  // The curves, sliders and point cursor of a sounding just installed.
+  void ShowInstalledSounding(const orvika::TInstallResult &installed);
 
   // EDI import (unit1_edi.cpp): the file read once, and for an EDI file the
   // dialog's answer; Cancelled when the user cancelled it.

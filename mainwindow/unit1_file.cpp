@@ -103,21 +103,7 @@ void TForm1::FileNameEdit1AcceptFileName(const QString &Value) {
     return;
   }
   const orvika::TReadResult &read = load.Read;
-  switch (read.Status) {
-    case orvika::TReadStatus::CannotOpen:
-      FAcceptNewFileName = false;
-      ReportError(QStringLiteral("Cannot open file %1: %2")
-                      .arg(Value, QString::fromLocal8Bit(read.Reason.c_str())));
-      return;
-    case orvika::TReadStatus::Unreadable:
-      ShowReadFailure(QString::fromLocal8Bit(read.Reason.c_str()));
-      PageControl1->setEnabled(false);
-      Button3->setEnabled(false);
-      SetSteppingEnabled(false);
-      return;
-    case orvika::TReadStatus::Ok:
-      break;
-  }
+  if (!ReadSucceeded(Value, read)) return;
 
   orvika::TWorkspace &ws = FWorkspace;
   const orvika::TInstallResult installed = orvika::InstallIntake(ws, read.Data, load.Intake).Installed;
@@ -129,6 +115,43 @@ void TForm1::FileNameEdit1AcceptFileName(const QString &Value) {
   SetSteppingEnabled(false);
   FillMemo1();
 
+  ShowInstalledSounding(installed);
+
+  // A transfer-function import may set the limits from the points it leaves in; data
+  // that cannot be inverted as they stand say so first.
+  if (load.LimitsFromData) {
+    if (const auto limits = orvika::WindowLimitsFromData(ws)) ApplyDataLimits(*limits);
+    if (!invertible) SetMessage(orvika::window::StatusText(orvika::texts::NotInvertible));
+  }
+
+  Memo2->clear();
+  Memo3->clear();
+  UpdateDepthOrderActions();
+  ShowParametersTab();
+  emit ModelChanged();
+}
+
+bool TForm1::ReadSucceeded(const QString &path, const orvika::TReadResult &read) {
+  switch (read.Status) {
+    case orvika::TReadStatus::CannotOpen:
+      FAcceptNewFileName = false;
+      ReportError(QStringLiteral("Cannot open file %1: %2")
+                      .arg(path, QString::fromLocal8Bit(read.Reason.c_str())));
+      return false;
+    case orvika::TReadStatus::Unreadable:
+      ShowReadFailure(QString::fromLocal8Bit(read.Reason.c_str()));
+      PageControl1->setEnabled(false);
+      Button3->setEnabled(false);
+      SetSteppingEnabled(false);
+      return false;
+    case orvika::TReadStatus::Ok:
+      break;
+  }
+  return true;
+}
+
+void TForm1::ShowInstalledSounding(const orvika::TInstallResult &installed) {
+  const orvika::TWorkspace &ws = FWorkspace;
   MisfitSeries->Clear();
   SlopeSeries->Clear();
   InitialModelSeries->Clear();
@@ -154,19 +177,6 @@ void TForm1::FileNameEdit1AcceptFileName(const QString &Value) {
   UpDown1->SetMinimum(1);
   UpDown1->SetMaximum(ws.SoundingCount);
   UpDown1->SetPosition(1);
-
-  // A transfer-function import may set the limits from the points it leaves in; data
-  // that cannot be inverted as they stand say so first.
-  if (load.LimitsFromData) {
-    if (const auto limits = orvika::WindowLimitsFromData(ws)) ApplyDataLimits(*limits);
-    if (!invertible) SetMessage(orvika::window::StatusText(orvika::texts::NotInvertible));
-  }
-
-  Memo2->clear();
-  Memo3->clear();
-  UpdateDepthOrderActions();
-  ShowParametersTab();
-  emit ModelChanged();
 }
 
 void TForm1::Button7Click() {

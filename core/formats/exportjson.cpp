@@ -151,13 +151,11 @@ void JsonSoundingData(TJsonWriter &w, const TWorkspace &ws) {
 
 }
 
-std::string InversionJson(const TWorkspace &ws, const TInversionRun &run) {
-  TJsonWriter w;
+namespace {
+
+// The inversion's settings and the limits' origin.
+void JsonInversionSettings(TJsonWriter &w, const TInversionRun &run) {
   std::string &t = w.Text;
-  t += "{\n  ";
-  w.Key("source");
-  t += JsonString(run.Source);
-  t += ",\n  ";
   w.Key("settings");
   t += "{";
   w.NumberField("settings", "initial_resistivity", run.Settings.InitialRho);
@@ -174,19 +172,23 @@ std::string InversionJson(const TWorkspace &ws, const TInversionRun &run) {
   w.Key("limits_from");
   t += JsonString(run.LimitsFrom);
   t += "},\n  ";
-  w.Key("steps_made");
-  t += std::to_string(run.RmsPerStep.size());
+}
 
-  t += ",\n  ";
-  JsonSoundingData(w, ws);
+// The RMS after each step.
+void JsonRmsPerStep(TJsonWriter &w, const std::vector<double> &rms) {
+  std::string &t = w.Text;
   w.Key("rms");
   t += "[";
-  for (std::size_t i = 0; i < run.RmsPerStep.size(); ++i) {
+  for (std::size_t i = 0; i < rms.size(); ++i) {
     if (i > 0) t += ", ";
-    w.Number(Item("rms", i), run.RmsPerStep[i]);
+    w.Number(Item("rms", i), rms[i]);
   }
   t += "],\n  ";
+}
 
+// The model's layers, top down; the half-space last.
+void JsonLayers(TJsonWriter &w, const TWorkspace &ws) {
+  std::string &t = w.Text;
   w.Key("model");
   t += "[";
   const std::size_t layers = std::min(
@@ -215,7 +217,11 @@ std::string InversionJson(const TWorkspace &ws, const TInversionRun &run) {
     t += "}";
   }
   t += "],\n  ";
+}
 
+// The fitted points: observed and calculated rho_a and phase.
+void JsonResponse(TJsonWriter &w, const TWorkspace &ws) {
+  std::string &t = w.Text;
   w.Key("response");
   t += "[";
   const std::size_t m = ws.StepReady ? std::min({Count(ws.SubsetCount) + 1, ws.Period.size(),
@@ -244,7 +250,25 @@ std::string InversionJson(const TWorkspace &ws, const TInversionRun &run) {
     t += "}";
   }
   t += "],\n  ";
+}
 
+}  // namespace
+
+std::string InversionJson(const TWorkspace &ws, const TInversionRun &run) {
+  TJsonWriter w;
+  std::string &t = w.Text;
+  t += "{\n  ";
+  w.Key("source");
+  t += JsonString(run.Source);
+  t += ",\n  ";
+  JsonInversionSettings(w, run);
+  w.Key("steps_made");
+  t += std::to_string(run.RmsPerStep.size());
+  t += ",\n  ";
+  JsonSoundingData(w, ws);
+  JsonRmsPerStep(w, run.RmsPerStep);
+  JsonLayers(w, ws);
+  JsonResponse(w, ws);
   if (run.Bound) JsonBound(w, *run.Bound);
   FinishJson(w);
   return w.Text;
