@@ -9,23 +9,32 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <memory>
 
 #include "mainwindow/filenameedit.h"
 
 namespace {
 
-// Runs `act` on the browse dialog once it is up, so Browse() can return.
-void WhenDialogOpens(std::function<void(QFileDialog *)> act) {
-  auto *timer = new QTimer;
+// Runs `act` on the browse dialog once it is up, and again every 10 ms for
+// as long as it stays up: on a busy machine the dialog may give its name box
+// the focus (and so empty it) after the first try, and accept() then finds
+// no file. After ten seconds the dialog is rejected, so a fault fails the
+// test instead of hanging it. Keep the timer while Browse() runs.
+std::unique_ptr<QTimer> WhenDialogOpens(std::function<void(QFileDialog *)> act) {
+  auto timer = std::make_unique<QTimer>();
   timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(timer.get(), &QTimer::timeout, [act, tries] {
     auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
     if (!dialog) return;
-    timer->stop();
-    timer->deleteLater();
+    if (++*tries > 1000) {
+      dialog->reject();
+      return;
+    }
     act(dialog);
   });
   timer->start();
+  return timer;
 }
 
 // Types the file's whole path into the dialog's name box, as a user may.
@@ -129,7 +138,7 @@ void TFileNameEditTest::BrowseStartsInTheCurrentFolderWithTheFilter() {
   });
   QString startedIn;
   QStringList filters;
-  WhenDialogOpens([&](QFileDialog *d) {
+  const auto driver = WhenDialogOpens([&](QFileDialog *d) {
     startedIn = d->directory().absolutePath();
     filters = d->nameFilters();
     ChooseFile(d, file);
@@ -153,7 +162,7 @@ void TFileNameEditTest::BrowseStartsAtTheLastFile() {
   TFileNameEdit e;
   e.SetText(file);
   QString startedIn;
-  WhenDialogOpens([&](QFileDialog *d) {
+  const auto driver = WhenDialogOpens([&](QFileDialog *d) {
     startedIn = d->directory().absolutePath();
     d->reject();
   });
@@ -169,7 +178,7 @@ void TFileNameEditTest::CancelledBrowseChangesNothing() {
     called = true;
     return true;
   });
-  WhenDialogOpens([](QFileDialog *d) { d->reject(); });
+  const auto driver = WhenDialogOpens([](QFileDialog *d) { d->reject(); });
   QTest::mouseClick(e.BrowseButton(), Qt::LeftButton);
   QVERIFY(!called);
   QCOMPARE(e.Text(), QStringLiteral("/data/old.mtx"));
