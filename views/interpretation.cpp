@@ -116,7 +116,7 @@ void DrawTable(QPainter &painter, const QRectF &area, const std::vector<TInterpr
   const QFontMetricsF fm(painter.font());
   const double rowHeight = fm.height() + 6;
   const QStringList header = ModelTableHeader();
-  const std::vector<double> widths{0.22, 0.09, 0.09, 0.09, 0.09, 0.42};
+  const std::vector<double> widths{0.20, 0.08, 0.08, 0.08, 0.08, 0.48};
   const std::optional<double> best = BestPossibleRms(models);
   const auto drawRow = [&](double top, const QStringList &cells, const QColor *swatch) {
     double left = area.left() + 4;
@@ -127,8 +127,10 @@ void DrawTable(QPainter &painter, const QRectF &area, const std::vector<TInterpr
         painter.fillRect(QRectF(left, top + rowHeight / 2 - 2, 18, 4), *swatch);
         textLeft += 24;
       }
-      painter.drawText(QRectF(textLeft, top, w - (textLeft - left), rowHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                       cells[c]);
+      // A text longer than its column ends in an ellipsis, never cut mid-letter at the edge.
+      const double room = w - (textLeft - left);
+      painter.drawText(QRectF(textLeft, top, room, rowHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                       fm.elidedText(cells[c], Qt::ElideRight, room - 2));
       left += w;
     }
   };

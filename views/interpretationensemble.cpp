@@ -136,13 +136,13 @@ TInterpretedModel EnsembleModel(const TEnsembleResult &result, const TEnsembleOp
   const auto likeliest =
       std::max_element(result.LayerCountHistogram.begin(), result.LayerCountHistogram.end()) -
       result.LayerCountHistogram.begin();
-  QString note = QStringLiteral("P5-P95 and P50 of %1 models (%2 chains x %3 iterations); most often %4 layers")
+  QString note = QStringLiteral("%1 models (%2 chains x %3 iterations): P5-P95, P50; mostly %4 layers")
                      .arg(result.Samples)
                      .arg(result.Chains.size())
                      .arg(options.Iterations)
                      .arg(likeliest + 1);
   const double rms = MedianKeptRms(result, options);
-  if (std::isfinite(rms)) note += QStringLiteral("; their median RMS %1").arg(Figure(rms));
+  if (std::isfinite(rms)) note += QStringLiteral("; median RMS %1").arg(Figure(rms));
   if (result.Cancelled) note += QStringLiteral("; stopped early");
   if (result.PointsWithoutPhase > 0) note += QStringLiteral("; %1 points without phase").arg(result.PointsWithoutPhase);
   m.OwnFigure = note;

@@ -81,8 +81,8 @@ TEST(EnsembleModel, IsABandFromP5ToP95WithTheMedianOnTheCells) {
   ExpectValues(m.RhoHigh, {100.0, std::pow(10.0, 1.5), 1000.0}, 1e-12);
   EXPECT_TRUE(m.ResponsePeriod.empty());
   EXPECT_FALSE(m.Fit);
-  EXPECT_TRUE(m.OwnFigure.contains(QStringLiteral("100 models (2 chains x 4000 iterations)"))) << m.OwnFigure.toStdString();
-  EXPECT_TRUE(m.OwnFigure.contains(QStringLiteral("most often 2 layers")));
+  EXPECT_TRUE(m.OwnFigure.contains(QStringLiteral("100 models (2 chains x 4000 iterations): P5-P95, P50"))) << m.OwnFigure.toStdString();
+  EXPECT_TRUE(m.OwnFigure.contains(QStringLiteral("mostly 2 layers")));
   EXPECT_FALSE(m.OwnFigure.contains(QStringLiteral("stopped")));
 
   // In the model panel: the band, and the P50 as a staircase through it.
