@@ -63,13 +63,13 @@ const Charts = (() => {
     return [lo - p, hi + p];
   }
 
-  // spec: {width, height, font, title, x: {log, range: [lo, hi] (log10 when log), label},
+  // layout: {width, height, font, title, x: {log, range: [lo, hi] (log10 when log), label},
   //        y: {..., reverse}, layers: [...], legend: [{text, colour, dash}]}
   // A layer: {type: 'line', points: [[x, y]], colour, width, dash}
   //       or {type: 'points', points: [{x, y, lo, hi, open, key, title}], colour, radius}
-  function plot(spec) {
-    const { width, height } = spec;
-    const font = spec.font || 13;
+  function plot(layout) {
+    const { width, height } = layout;
+    const font = layout.font || 13;
     const m = { left: font * 4.6, right: font * 1.2, top: font * 2.2, bottom: font * 3.3 };
     const svg = el('svg', {
       xmlns: NS, width, height, viewBox: `0 0 ${width} ${height}`,
@@ -77,49 +77,49 @@ const Charts = (() => {
     });
     el('rect', { x: 0, y: 0, width, height, fill: '#ffffff' }, svg);
     const w = Math.max(10, width - m.left - m.right), h = Math.max(10, height - m.top - m.bottom);
-    const [x0, x1] = spec.x.range, [y0, y1] = spec.y.range;
+    const [x0, x1] = layout.x.range, [y0, y1] = layout.y.range;
     const fx = (v) => {
-      const t = spec.x.log ? Math.log10(v) : v;
+      const t = layout.x.log ? Math.log10(v) : v;
       return m.left + ((t - x0) / (x1 - x0)) * w;
     };
     const fy = (v) => {
-      const t = spec.y.log ? Math.log10(v) : v;
+      const t = layout.y.log ? Math.log10(v) : v;
       const u = (t - y0) / (y1 - y0);
-      return spec.y.reverse ? m.top + u * h : m.top + (1 - u) * h;
+      return layout.y.reverse ? m.top + u * h : m.top + (1 - u) * h;
     };
     const grid = el('g', { stroke: '#d8d8d8', 'stroke-width': 1 }, svg);
     const labels = el('g', { fill: '#202020' }, svg);
-    const xt = spec.x.log ? logTicks(x0, x1) : linearTicks(x0, x1, w / (font * 5));
+    const xt = layout.x.log ? logTicks(x0, x1) : linearTicks(x0, x1, w / (font * 5));
     for (const t of xt) {
-      const px = fx(spec.x.log ? Math.pow(10, t) : t);
+      const px = fx(layout.x.log ? Math.pow(10, t) : t);
       el('line', { x1: px, y1: m.top, x2: px, y2: m.top + h }, grid);
       const label = el('text', { x: px, y: m.top + h + font * 1.25, 'text-anchor': 'middle' }, labels);
-      label.textContent = spec.x.log ? decadeText(t) : String(t);
+      label.textContent = layout.x.log ? decadeText(t) : String(t);
     }
-    const yt = spec.y.log ? logTicks(y0, y1) : linearTicks(y0, y1, h / (font * 2.2));
+    const yt = layout.y.log ? logTicks(y0, y1) : linearTicks(y0, y1, h / (font * 2.2));
     for (const t of yt) {
-      const py = fy(spec.y.log ? Math.pow(10, t) : t);
+      const py = fy(layout.y.log ? Math.pow(10, t) : t);
       el('line', { x1: m.left, y1: py, x2: m.left + w, y2: py }, grid);
       const label = el('text', { x: m.left - font * 0.4, y: py + font * 0.35, 'text-anchor': 'end' }, labels);
-      label.textContent = spec.y.log ? decadeText(t) : String(t);
+      label.textContent = layout.y.log ? decadeText(t) : String(t);
     }
     el('rect', { x: m.left, y: m.top, width: w, height: h, fill: 'none', stroke: '#404040', 'stroke-width': 1 }, svg);
     const xl = el('text', { x: m.left + w / 2, y: height - font * 0.6, 'text-anchor': 'middle' }, labels);
-    xl.textContent = spec.x.label;
+    xl.textContent = layout.x.label;
     const yl = el('text', {
       x: font * 1.1, y: m.top + h / 2, 'text-anchor': 'middle', transform: `rotate(-90 ${font * 1.1} ${m.top + h / 2})`,
     }, labels);
-    yl.textContent = spec.y.label;
-    if (spec.title) {
+    yl.textContent = layout.y.label;
+    if (layout.title) {
       const tt = el('text', { x: m.left, y: font * 1.4, 'font-weight': 'bold' }, labels);
-      tt.textContent = spec.title;
+      tt.textContent = layout.title;
     }
 
     const clipId = 'clip' + Math.random().toString(36).slice(2);
     const clip = el('clipPath', { id: clipId }, el('defs', {}, svg));
     el('rect', { x: m.left, y: m.top, width: w, height: h }, clip);
     const area = el('g', { 'clip-path': `url(#${clipId})` }, svg);
-    for (const layer of spec.layers) {
+    for (const layer of layout.layers) {
       if (layer.type === 'line') {
         const pts = layer.points.filter((p) => Number.isFinite(p[0]) && Number.isFinite(p[1]));
         if (pts.length < 2) continue;
@@ -156,7 +156,7 @@ const Charts = (() => {
     }
 
     // The legend in one row above the plot, ending at its right edge.
-    const legend = spec.legend || [];
+    const legend = layout.legend || [];
     const ly = m.top - font * 0.6;
     let lx = m.left + w;
     for (const item of legend.slice().reverse()) {
