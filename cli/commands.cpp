@@ -2,6 +2,9 @@
 #include "cli/commands.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <type_traits>
 #include "cli/options.h"
 
 namespace orvika::cli {
@@ -40,6 +43,26 @@ constexpr TOptionEntry Chains{"--chains", "C", "independent chains, 1 to 256 (de
 constexpr TOptionEntry MaxLayers{"--max-layers", "K", "most layers of a model, 1 to 200 (default 30)"};
 constexpr TOptionEntry BurnIn{"--burn-in", "B", "iterations left out at the start of each chain (default half)"};
 constexpr TOptionEntry Thin{"--thin", "T", "keep every T-th model after the burn-in (default 50)"};
+
+// The options several commands take together, in the order their --help
+// lists them: the teaching start, the choice of points, and the source.
+constexpr std::array StartOptions{Steps, InitialRho, RhoMin, RhoMax, Limits, StepLength};
+constexpr std::array PointOptions{Exclude, Include, MaxError, AutoExclude};
+constexpr std::array SourceOptions{Mode, ErrorFloor};
+
+// One command's option list, made of its own entries and shared groups.
+template <typename... TParts>
+std::vector<TOptionEntry> Joined(const TParts &...parts) {
+  std::vector<TOptionEntry> all;
+  const auto add = [&all](const auto &part) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(part)>, TOptionEntry>)
+      all.push_back(part);
+    else
+      all.insert(all.end(), std::begin(part), std::end(part));
+  };
+  (add(parts), ...);
+  return all;
+}
 
 const std::vector<TCommandEntry> &Table() {
   static const std::vector<TCommandEntry> table{
@@ -142,26 +165,17 @@ const std::vector<TCommandEntry> &Table() {
 )",
        "invert FILE | --example [options]",
        "Reads a sounding file (or takes the example), starts the inversion and makes N steps.",
-       {{"--example", "", "invert the built-in example sounding"},
-        Steps,
-        InitialRho,
-        RhoMin,
-        RhoMax,
-        Limits,
-        StepLength,
-        Exclude,
-        Include,
-        MaxError,
-        AutoExclude,
-        ExactEngine,
-        Mode,
-        ErrorFloor,
-        ModelOut,
-        {"--response-out", "FILE", "write the data with the calculated response (rho_a and phase) as CSV"},
-        {"--json", "", "print one JSON document instead of the text tables (phases included)"},
-        Bound,
-        Plot,
-        Scale},
+       Joined(TOptionEntry{"--example", "", "invert the built-in example sounding"},
+              StartOptions,
+              PointOptions,
+              ExactEngine,
+              SourceOptions,
+              ModelOut,
+              TOptionEntry{"--response-out", "FILE", "write the data with the calculated response (rho_a and phase) as CSV"},
+              TOptionEntry{"--json", "", "print one JSON document instead of the text tables (phases included)"},
+              Bound,
+              Plot,
+              Scale),
        RunInvert},
       {"occam",
        R"(  orvika-cli occam FILE [--layers N] [--target RMS] [--use rho|phase|both]
@@ -191,25 +205,21 @@ const std::vector<TCommandEntry> &Table() {
 )",
        "occam FILE [options]",
        "The smooth model (Occam's inversion) of a sounding file or an EDI file.",
-       {Layers,
-        Target,
-        Use,
-        RhoFloor,
-        PhaseFloor,
-        MaxIterations,
-        Roughness,
-        Exclude,
-        Include,
-        MaxError,
-        AutoExclude,
-        Mode,
-        ErrorFloor,
-        ModelOut,
-        {"--response-out", "FILE", "write the fitted data with the response (rho_a and phase) as CSV"},
-        {"--json", "", "print one JSON document instead of the text tables"},
-        Bound,
-        Plot,
-        Scale},
+       Joined(Layers,
+              Target,
+              Use,
+              RhoFloor,
+              PhaseFloor,
+              MaxIterations,
+              Roughness,
+              PointOptions,
+              SourceOptions,
+              ModelOut,
+              TOptionEntry{"--response-out", "FILE", "write the fitted data with the response (rho_a and phase) as CSV"},
+              TOptionEntry{"--json", "", "print one JSON document instead of the text tables"},
+              Bound,
+              Plot,
+              Scale),
        RunOccam},
       {"plot",
        R"(  orvika-cli plot FILE | --example --out PICTURE [--models teaching,nb,...] [--steps N]
@@ -237,25 +247,14 @@ const std::vector<TCommandEntry> &Table() {
 )",
        "plot FILE | --example --out PICTURE [options]",
        "Draws the interpretation window's panels (data, models, misfits) into one picture.",
-       {{"--example", "", "plot the built-in example sounding"},
-        {"--out", "PICTURE", "the picture: PICTURE.png, PICTURE.svg or PICTURE.pdf"},
-        {"--models", "LIST",
-         "the models to draw: teaching, nb, smooth, dplus (default all), ensemble; when the data refuse the "
-         "teaching start, the others are drawn without it (exit status 4)"},
-        Steps,
-        InitialRho,
-        RhoMin,
-        RhoMax,
-        Limits,
-        StepLength,
-        Exclude,
-        Include,
-        MaxError,
-        AutoExclude,
-        ExactEngine,
-        Mode,
-        ErrorFloor,
-        {"--scale", "N", "PNG pixels per window pixel, 1 to 4 (default 1)"}},
+       Joined(TOptionEntry{"--example", "", "plot the built-in example sounding"},
+              TOptionEntry{"--out", "PICTURE", "the picture: PICTURE.png, PICTURE.svg or PICTURE.pdf"},
+              TOptionEntry{"--models", "LIST", "the models to draw: teaching, nb, smooth, dplus (default all), ensemble; when the data refuse the " "teaching start, the others are drawn without it (exit status 4)"},
+              StartOptions,
+              PointOptions,
+              ExactEngine,
+              SourceOptions,
+              TOptionEntry{"--scale", "N", "PNG pixels per window pixel, 1 to 4 (default 1)"}),
        RunPlot},
       {"ensemble",
        R"(  orvika-cli ensemble FILE [--iterations N] [--chains C] [--jobs J] [--seed S]

@@ -3,12 +3,7 @@
 # (in web-wasm/) and puts the static files in build/web/. The sub-build is
 # run at every build; ninja inside it rebuilds only what changed.
 find_program(ORVIKA_EMCMAKE emcmake)
-if(ORVIKA_EMCMAKE)
-  set(_orvika_web_default ON)
-else()
-  set(_orvika_web_default OFF)
-endif()
-option(ORVIKA_BUILD_WEB "Build the browser page into build/web/ (needs emscripten)" ${_orvika_web_default})
+orvika_option(ORVIKA_BUILD_WEB "Build the browser page into build/web/ (needs emscripten)" ORVIKA_EMCMAKE)
 if(NOT ORVIKA_BUILD_WEB)
   return()
 endif()

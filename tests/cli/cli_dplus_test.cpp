@@ -15,6 +15,7 @@
 namespace {
 
 using orvika::testing::CaseName;
+using orvika::testing::ExpectRefusal;
 using orvika::testing::Lines;
 using orvika::testing::RunCli;
 using orvika::testing::TExitCase;
@@ -130,11 +131,7 @@ TEST(CliDplus, BoundBesideTheTeachingModel) {
 class CliDplusFailure : public ::testing::TestWithParam<TExitCase> {};
 
 TEST_P(CliDplusFailure, ReportsOnStderrWithItsExitCode) {
-  const TExitCase &c = GetParam();
-  const TRun r = RunCli(c.Args);
-  EXPECT_EQ(r.Code, c.Code) << r.Err;
-  EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
-  EXPECT_TRUE(r.Out.empty()) << r.Out;
+  ExpectRefusal(GetParam());
 }
 
 const TExitCase FailureCases[] = {

@@ -13,6 +13,7 @@
 namespace {
 
 using orvika::testing::CaseName;
+using orvika::testing::ExpectRefusal;
 using orvika::testing::Lines;
 using orvika::testing::RunCli;
 using orvika::testing::TExitCase;
@@ -92,11 +93,7 @@ TEST(Cli, ExcludingPointsChangesTheSubset) {
 class CliFailure : public ::testing::TestWithParam<TExitCase> {};
 
 TEST_P(CliFailure, ReportsOnStderrWithItsExitCode) {
-  const TExitCase &c = GetParam();
-  const TRun r = RunCli(c.Args);
-  EXPECT_EQ(r.Code, c.Code);
-  EXPECT_TRUE(r.Out.empty());
-  EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
+  ExpectRefusal(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -24,6 +24,7 @@
 namespace {
 
 using orvika::testing::CaseName;
+using orvika::testing::ExpectRefusal;
 using orvika::testing::Lines;
 using orvika::testing::RunCli;
 using orvika::testing::TExitCase;
@@ -192,14 +193,7 @@ TEST(EnsembleCli, PlotDrawsThePicture) {
 class EnsembleCliRefuses : public ::testing::TestWithParam<TExitCase> {};
 
 TEST_P(EnsembleCliRefuses, WithItsReason) {
-  const TExitCase &c = GetParam();
-  std::vector<std::string> args = c.Args;
-  for (std::string &a : args)
-    if (a == "SOUNDING") a = SoundingPath();
-  const TRun r = RunCli(args);
-  EXPECT_EQ(r.Code, c.Code) << r.Err;
-  EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
-  EXPECT_TRUE(r.Out.empty());
+  ExpectRefusal(GetParam(), [](const std::string &a) { return a == "SOUNDING" ? SoundingPath() : a; });
 }
 
 INSTANTIATE_TEST_SUITE_P(

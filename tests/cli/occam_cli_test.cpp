@@ -18,6 +18,7 @@
 namespace {
 
 using orvika::testing::CaseName;
+using orvika::testing::ExpectRefusal;
 using orvika::testing::Lines;
 using orvika::testing::RunCli;
 using orvika::testing::TExitCase;
@@ -161,16 +162,11 @@ TEST(OccamCli, WritesTheModelAndTheResponseAsCsv) {
 class OccamCliRefuses : public ::testing::TestWithParam<TExitCase> {};
 
 TEST_P(OccamCliRefuses, WithItsExitCodeAndReason) {
-  const TExitCase &c = GetParam();
-  std::vector<std::string> args = c.Args;
-  for (std::string &a : args) {
-    if (a == "STATION") a = NoisyStation();
-    if (a == "NOPHASE") a = SoundingWithoutPhases();
-  }
-  const TRun r = RunCli(args);
-  EXPECT_EQ(r.Code, c.Code) << r.Err;
-  EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
-  EXPECT_TRUE(r.Out.empty());
+  ExpectRefusal(GetParam(), [](const std::string &a) {
+    if (a == "STATION") return NoisyStation();
+    if (a == "NOPHASE") return SoundingWithoutPhases();
+    return a;
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,5 +41,19 @@ struct TExitCase {
 
 // A row's name for GoogleTest.
 inline std::string CaseName(const ::testing::TestParamInfo<TExitCase> &c) { return c.param.Name; }
+
+// Runs a row, each argument first passed through `argument` (which turns a
+// row's placeholders into files), and checks its exit status, its reason on
+// stderr and that nothing went to stdout.
+inline void ExpectRefusal(const TExitCase &c,
+                          const std::function<std::string(const std::string &)> &argument = {}) {
+  std::vector<std::string> args = c.Args;
+  if (argument)
+    for (std::string &a : args) a = argument(a);
+  const TRun r = RunCli(args);
+  EXPECT_EQ(r.Code, c.Code) << r.Err;
+  EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
+  EXPECT_TRUE(r.Out.empty()) << r.Out;
+}
 
 }  // namespace orvika::testing
