@@ -1,6 +1,5 @@
 // orvika-cli dplus and --bound: the best possible fit of a sounding through
 // the station intake, and a model's RMS beside it.
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +23,7 @@ using orvika::testing::TRun;
 // A synthetic station of a three-layer earth written by forward --edi,
 // with phases; noise of F in Z when given.
 std::string SyntheticEdi(const std::string &name, const std::string &noise = "") {
-  const std::string path = (std::filesystem::temp_directory_path() / ("orvika_cli_dplus_" + std::to_string(getpid()) + "_" + name)).string();
+  const std::string path = (std::filesystem::temp_directory_path() / ("orvika_cli_dplus_" + name)).string();
   std::vector<std::string> args{"forward", "--rho", "100,10,1000", "--thickness", "500,2000", "--edi", path};
   if (!noise.empty()) args.insert(args.end(), {"--noise", noise, "--seed", "3"});
   const TRun r = RunCli(args);
@@ -79,7 +78,7 @@ TEST(CliDplus, NamesThePeriodsOfDataNoLayeredEarthFits) {
   }
   ASSERT_GE(moved, 3);
   const std::string path =
-      (std::filesystem::temp_directory_path() / ("orvika_cli_dplus_" + std::to_string(getpid()) + "_moved.mtx")).string();
+      (std::filesystem::temp_directory_path() / "orvika_cli_dplus_moved.mtx").string();
   std::ofstream(path) << text;
   const TRun r = RunCli({"dplus", path});
   ASSERT_EQ(r.Code, 0) << r.Err;

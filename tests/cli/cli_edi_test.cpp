@@ -2,7 +2,6 @@
 // their exit codes.
 #include <gtest/gtest.h>
 #include "tests/cli/runcli.h"
-#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -22,7 +21,7 @@ using orvika::testing::TExitCase;
 using orvika::testing::TRun;
 
 std::filesystem::path TempPath(const std::string &name) {
-  return std::filesystem::temp_directory_path() / ("orvika_cli_edi_" + std::to_string(getpid()) + "_" + name);
+  return std::filesystem::temp_directory_path() / ("orvika_cli_edi_" + name);
 }
 
 std::string WriteTemp(const std::string &name, const std::string &bytes) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include "tests/cli/runcli.h"
-#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +19,7 @@ using orvika::testing::TExitCase;
 using orvika::testing::TRun;
 
 std::string WriteTemp(const std::string &name, const std::string &bytes) {
-  const auto path = std::filesystem::temp_directory_path() / ("orvika_cli_" + std::to_string(getpid()) + "_" + name);
+  const auto path = std::filesystem::temp_directory_path() / ("orvika_cli_" + name);
   std::ofstream(path, std::ios::binary) << bytes;
   return path.string();
 }

@@ -1,4 +1,3 @@
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +24,7 @@ using orvika::testing::TExitCase;
 using orvika::testing::TRun;
 
 std::string TempPath(const std::string &name) {
-  return (std::filesystem::temp_directory_path() / ("orvika_occam_" + std::to_string(getpid()) + "_" + name)).string();
+  return (std::filesystem::temp_directory_path() / ("orvika_occam_" + name)).string();
 }
 
 std::string WriteTemp(const std::string &name, const std::string &bytes) {

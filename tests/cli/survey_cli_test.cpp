@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include "tests/cli/runcli.h"
 
-#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -85,7 +84,7 @@ fs::path MakeSurvey(const std::string &name) {
   std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
   std::replace(test.begin(), test.end(), '/', '_');
   const fs::path dir =
-      fs::temp_directory_path() / ("orvika_survey_" + std::to_string(getpid()) + "_" + name + "_" + test);
+      fs::temp_directory_path() / ("orvika_survey_" + name + "_" + test);
   fs::remove_all(dir);
   fs::create_directories(dir);
   WriteFile(dir / "s1.mtx", Sounding(Smooth, Small));
@@ -367,7 +366,7 @@ class InvertPoints : public ::testing::TestWithParam<TInvertCase> {};
 
 TEST_P(InvertPoints, CodeAndReport) {
   const fs::path path =
-      fs::temp_directory_path() / ("orvika_points_" + std::to_string(getpid()) + "_" + GetParam().Name + ".mtx");
+      fs::temp_directory_path() / (std::string("orvika_points_") + GetParam().Name + ".mtx");
   WriteFile(path, GetParam().Sounding);
   std::vector<std::string> args{"invert", path.string(), "--steps", "2"};
   args.insert(args.end(), GetParam().Options.begin(), GetParam().Options.end());
@@ -416,7 +415,7 @@ TEST(StationRun, CoreGivesTheRemedyAndTheCliNamesTheOption) {
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Name);
     const fs::path path =
-        fs::temp_directory_path() / ("orvika_remedy_" + std::to_string(getpid()) + "_" + c.Name + ".mtx");
+        fs::temp_directory_path() / (std::string("orvika_remedy_") + c.Name + ".mtx");
     WriteFile(path, c.Sounding);
     orvika::TStationSettings settings;
     settings.Exclude = c.Exclude;
