@@ -167,9 +167,7 @@ TPlotContent InterfacePanel(const TEnsembleResult *result, const std::optional<T
     content.X = ZeroBasedAxis(0.0, xCaption);
     return content;
   }
-  std::vector<double> share;
-  for (std::int64_t count : result->InterfaceHistogram)
-    share.push_back(static_cast<double>(count) / static_cast<double>(result->Samples));
+  const std::vector<double> share = InterfaceProbability(*result);
   content.X = ZeroBasedAxis(*std::max_element(share.begin(), share.end()), xCaption);
   AddHistogram(content, QStringLiteral("interfaces"), edges, share, true);
   return content;

@@ -57,13 +57,6 @@ std::string ChainsJson(const TEnsembleResult &r) {
 
 }  // namespace
 
-std::vector<double> InterfaceProbability(const TEnsembleResult &result) {
-  std::vector<double> p;
-  for (const std::int64_t count : result.InterfaceHistogram)
-    p.push_back(result.Samples > 0 ? static_cast<double>(count) / static_cast<double>(result.Samples) : NAN);
-  return p;
-}
-
 std::string EnsembleJson(const TEnsembleResult &r, const TEnsembleRun &run) {
   std::string text = "{\n  \"source\": " + JsonString(run.Source) + ",\n";
   text += SettingsJson(r, run);

@@ -25,7 +25,4 @@ std::string EnsembleJson(const TEnsembleResult &result, const TEnsembleRun &run)
 // cell; empty fields where a statistic has no value.
 std::string EnsembleCsv(const TEnsembleResult &result);
 
-// The probability of an interface in each depth cell.
-std::vector<double> InterfaceProbability(const TEnsembleResult &result);
-
 }  // namespace orvika

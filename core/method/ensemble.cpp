@@ -373,4 +373,11 @@ TEnsembleResult RunEnsemble(const TMtData &data, const TEnsembleOptions &options
   return result;
 }
 
+std::vector<double> InterfaceProbability(const TEnsembleResult &result) {
+  std::vector<double> p;
+  for (const std::int64_t count : result.InterfaceHistogram)
+    p.push_back(result.Samples > 0 ? static_cast<double>(count) / static_cast<double>(result.Samples) : NAN);
+  return p;
+}
+
 }  // namespace orvika

@@ -144,4 +144,8 @@ using TEnsembleProgress = std::function<void(std::int64_t done, std::int64_t tot
 TEnsembleResult RunEnsemble(const TMtData &data, const TEnsembleOptions &options,
                             const std::atomic<bool> *cancel = nullptr, const TEnsembleProgress &progress = {});
 
+// The probability of an interface in each depth cell: interfaces counted
+// there over the models kept (NaN for every cell when none was kept).
+std::vector<double> InterfaceProbability(const TEnsembleResult &result);
+
 }  // namespace orvika
