@@ -18,6 +18,10 @@ struct TFastForwardScratch {
   DArray LowerWave;          // sqrt(x/2) of the layer below, per period
   DArray Re;                 // normalised impedance, per period
   DArray Im;
+  // One layer's intermediate values per period, between the passes of the
+  // recursion: the wave part, its ratio to the layer below's, the capped
+  // phase 2 s h, exp(-t) and exp(-t) - 1, sin t, cos t and cos t - 1.
+  DArray Wave, Ratio, Phase, DecayValue, DecayMinusOne, Sine, Cosine, CosineMinusOne;
 };
 
 // Same arguments, indexing and contract as MTForward1D (appRho resized to
