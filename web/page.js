@@ -43,12 +43,12 @@
     return parseFloat(getComputedStyle(document.documentElement).fontSize) * 0.95;
   }
 
-  function mount(id, spec) {
+  function mount(id, chart) {
     const box = $(id);
-    spec.width = Math.max(100, box.clientWidth);
-    spec.height = Math.max(80, box.clientHeight);
-    spec.font = fontPx();
-    box.replaceChildren(Charts.plot(spec));
+    chart.width = Math.max(100, box.clientWidth);
+    chart.height = Math.max(80, box.clientHeight);
+    chart.font = fontPx();
+    box.replaceChildren(Charts.plot(chart));
   }
 
   function observedPoints(valueOf, errorOf, relative) {

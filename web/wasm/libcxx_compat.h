@@ -38,8 +38,8 @@ inline to_chars_result Copy(char *first, char *last, const char *text, int lengt
 
 inline to_chars_result Printf(char *first, char *last, long double value, char form, int precision) {
   char text[5200];
-  const char spec[] = {'%', '.', '*', 'L', form, '\0'};
-  return Copy(first, last, text, snprintf(text, sizeof text, spec, precision, value));
+  const char format[] = {'%', '.', '*', 'L', form, '\0'};
+  return Copy(first, last, text, snprintf(text, sizeof text, format, precision, value));
 }
 
 inline const char *FormOf(chars_format fmt) {
