@@ -49,6 +49,14 @@ constexpr TOptionEntry Thin{"--thin", "T", "keep every T-th model after the burn
 constexpr std::array StartOptions{Steps, InitialRho, RhoMin, RhoMax, Limits, StepLength};
 constexpr std::array PointOptions{Exclude, Include, MaxError, AutoExclude};
 constexpr std::array SourceOptions{Mode, ErrorFloor};
+// What a fitted model writes beside its tables (invert, occam).
+constexpr std::array FitOutputs{
+    ModelOut,
+    TOptionEntry{"--response-out", "FILE", "write the data with the model's response (rho_a and phase) as CSV"},
+    TOptionEntry{"--json", "", "print one JSON document instead of the text tables (phases included)"},
+    Bound,
+    Plot,
+    Scale};
 
 // One command's option list, made of its own entries and shared groups.
 template <typename... TParts>
@@ -170,12 +178,7 @@ const std::vector<TCommandEntry> &Table() {
               PointOptions,
               ExactEngine,
               SourceOptions,
-              ModelOut,
-              TOptionEntry{"--response-out", "FILE", "write the data with the calculated response (rho_a and phase) as CSV"},
-              TOptionEntry{"--json", "", "print one JSON document instead of the text tables (phases included)"},
-              Bound,
-              Plot,
-              Scale),
+              FitOutputs),
        RunInvert},
       {"occam",
        R"(  orvika-cli occam FILE [--layers N] [--target RMS] [--use rho|phase|both]
@@ -214,12 +217,7 @@ const std::vector<TCommandEntry> &Table() {
               Roughness,
               PointOptions,
               SourceOptions,
-              ModelOut,
-              TOptionEntry{"--response-out", "FILE", "write the fitted data with the response (rho_a and phase) as CSV"},
-              TOptionEntry{"--json", "", "print one JSON document instead of the text tables"},
-              Bound,
-              Plot,
-              Scale),
+              FitOutputs),
        RunOccam},
       {"plot",
        R"(  orvika-cli plot FILE | --example --out PICTURE [--models teaching,nb,...] [--steps N]

@@ -13,12 +13,7 @@
 
 namespace {
 
-using orvika::testing::CaseName;
-using orvika::testing::ExpectRefusal;
-using orvika::testing::Lines;
-using orvika::testing::RunCli;
-using orvika::testing::TExitCase;
-using orvika::testing::TRun;
+using namespace orvika::testing;
 
 // A synthetic station of a three-layer earth written by forward --edi,
 // with phases; noise of F in Z when given.

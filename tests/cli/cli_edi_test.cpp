@@ -15,10 +15,7 @@
 
 namespace {
 
-using orvika::testing::CaseName;
-using orvika::testing::RunCli;
-using orvika::testing::TExitCase;
-using orvika::testing::TRun;
+using namespace orvika::testing;
 
 std::filesystem::path TempPath(const std::string &name) {
   return std::filesystem::temp_directory_path() / ("orvika_cli_edi_" + name);

@@ -11,12 +11,7 @@
 
 namespace {
 
-using orvika::testing::CaseName;
-using orvika::testing::ExpectRefusal;
-using orvika::testing::Lines;
-using orvika::testing::RunCli;
-using orvika::testing::TExitCase;
-using orvika::testing::TRun;
+using namespace orvika::testing;
 
 std::string WriteTemp(const std::string &name, const std::string &bytes) {
   const auto path = std::filesystem::temp_directory_path() / ("orvika_cli_" + name);

@@ -23,12 +23,7 @@
 
 namespace {
 
-using orvika::testing::CaseName;
-using orvika::testing::ExpectRefusal;
-using orvika::testing::Lines;
-using orvika::testing::RunCli;
-using orvika::testing::TExitCase;
-using orvika::testing::TRun;
+using namespace orvika::testing;
 
 // A two-layer earth (100 ohm.m over 10 ohm.m at 1 km) at 16 periods, as a
 // sounding file with phase columns; the last point has no phase.

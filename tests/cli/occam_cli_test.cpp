@@ -16,12 +16,7 @@
 
 namespace {
 
-using orvika::testing::CaseName;
-using orvika::testing::ExpectRefusal;
-using orvika::testing::Lines;
-using orvika::testing::RunCli;
-using orvika::testing::TExitCase;
-using orvika::testing::TRun;
+using namespace orvika::testing;
 
 std::string TempPath(const std::string &name) {
   return (std::filesystem::temp_directory_path() / ("orvika_occam_" + name)).string();

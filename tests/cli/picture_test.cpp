@@ -12,8 +12,7 @@
 
 namespace {
 
-using orvika::testing::App;
-using orvika::testing::CountPixels;
+using namespace orvika::testing;
 
 struct TPictureCase {
   const char *Name;

@@ -19,8 +19,7 @@
 
 namespace {
 
-using orvika::testing::App;
-using orvika::testing::CountPixels;
+using namespace orvika::testing;
 
 int RunPlot(std::vector<std::string> args, std::string &error) {
   std::ostringstream out, err;

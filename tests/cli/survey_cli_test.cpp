@@ -21,11 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using orvika::testing::CaseName;
-using orvika::testing::Lines;
-using orvika::testing::RunCli;
-using orvika::testing::TExitCase;
-using orvika::testing::TRun;
+using namespace orvika::testing;
 
 std::string ReadAll(const fs::path &path) {
   std::ifstream in(path, std::ios::binary);
