@@ -136,16 +136,17 @@ TInterpretedModel SmoothModel(const TMethodResults &results) {
 
 TPlotContent SearchPanel(const TOccamResult &smooth, std::size_t iteration) {
   // No legend: it would hide the points where the search ends, at the
-  // lower right; the title says what the red point is.
+  // lower right; the title says what the red point and the grey line are
+  // (the side of the frame is too short for it).
   TPlotContent content;
   content.X.Caption = QStringLiteral("roughness");
-  content.Y.Caption = QStringLiteral("RMS (grey: the target)");
+  content.Y.Caption = QStringLiteral("RMS");
   if (iteration >= smooth.Iterations.size()) {
     content.Title = QStringLiteral("Multiplier search");
     return content;
   }
   const TOccamIteration &it = smooth.Iterations[iteration];
-  content.Title = QStringLiteral("Multiplier search, iteration %1 of %2: chosen mu = %3 (red)")
+  content.Title = QStringLiteral("Multiplier search, iteration %1 of %2: chosen mu = %3 (red), target grey")
                    .arg(iteration + 1)
                    .arg(smooth.Iterations.size())
                    .arg(Figure(it.Multiplier));

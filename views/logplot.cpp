@@ -60,21 +60,24 @@ void DrawGridAndTicks(QPainter &p, const TMap &map, double linearStep) {
   }
 }
 
+// A title or caption longer than its room ends in an ellipsis instead of
+// being cut at both ends.
 void DrawCaptions(QPainter &p, const QRectF &area, const TMap &map) {
   const QFontMetricsF fm(p.font());
   QFont bold = p.font();
   bold.setBold(true);
   p.save();
   p.setFont(bold);
-  p.drawText(QRectF(area.left(), area.top(), area.width(), fm.height() + 2), Qt::AlignCenter, map.Content.Title);
+  p.drawText(QRectF(area.left(), area.top(), area.width(), fm.height() + 2), Qt::AlignCenter,
+             QFontMetricsF(bold).elidedText(map.Content.Title, Qt::ElideRight, area.width()));
   p.restore();
   p.drawText(QRectF(map.Frame.left(), area.bottom() - fm.height() - 1, map.Frame.width(), fm.height()),
-             Qt::AlignCenter, map.Content.X.Caption);
+             Qt::AlignCenter, fm.elidedText(map.Content.X.Caption, Qt::ElideRight, map.Frame.width()));
   p.save();
   p.translate(area.left() + 1, map.Frame.center().y());
   p.rotate(-90);
   p.drawText(QRectF(-map.Frame.height() / 2, 0, map.Frame.height(), fm.height()), Qt::AlignCenter,
-             map.Content.Y.Caption);
+             fm.elidedText(map.Content.Y.Caption, Qt::ElideRight, map.Frame.height()));
   p.restore();
 }
 
