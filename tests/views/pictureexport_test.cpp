@@ -9,6 +9,7 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSvgGenerator>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QValueAxis>
@@ -18,6 +19,7 @@
 
 #include "plotpanel/plotpanel.h"
 #include "tests/cli/qtapp.h"
+#include "views/logplot.h"
 #include "views/pictureexport.h"
 
 namespace orvika::views {
@@ -197,6 +199,48 @@ TEST(PlotPanelPicture, SvgKeepsLinesInsideThePlot) {
       if (c.red() > 150 && c.green() < 100 && c.blue() < 100) ++outside;
     }
   EXPECT_EQ(outside, 0);
+}
+
+// The texts a plot draws into an area of the given size, read back from
+// its SVG.
+QStringList PlotTexts(const TPlotContent &content, QSize size) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QSvgGenerator svg;
+  svg.setOutputDevice(&buffer);
+  svg.setSize(size);
+  QPainter painter(&svg);
+  DrawPlot(painter, QRectF(QPointF(0, 0), QSizeF(size)), content);
+  painter.end();
+  QStringList texts;
+  QXmlStreamReader xml(buffer.data());
+  while (!xml.atEnd())
+    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
+      texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+  return texts;
+}
+
+// A title or caption longer than its side of the plot ends in an ellipsis;
+// one that fits is drawn whole.
+TEST(PlotCaptions, TooLongForTheirRoomEndInAnEllipsis) {
+  App();
+  const QString longCaption = QStringLiteral("RMS of the apparent resistivity and the phase together");
+  const QString longTitle = QStringLiteral("A title far too long for a plot only two hundred pixels wide");
+  TPlotContent content;
+  content.Title = longTitle;
+  content.X.Caption = QStringLiteral("roughness");
+  content.Y.Caption = longCaption;
+  const QStringList small = PlotTexts(content, QSize(200, 140));
+  EXPECT_TRUE(small.contains(QStringLiteral("roughness"))) << small.join('|').toStdString();
+  EXPECT_FALSE(small.contains(longCaption)) << small.join('|').toStdString();
+  EXPECT_FALSE(small.contains(longTitle)) << small.join('|').toStdString();
+  int elided = 0;
+  for (const QString &t : small)
+    if (t.endsWith(QChar(0x2026))) ++elided;
+  EXPECT_EQ(elided, 2) << small.join('|').toStdString();
+  const QStringList large = PlotTexts(content, QSize(1200, 900));
+  EXPECT_TRUE(large.contains(longCaption)) << large.join('|').toStdString();
+  EXPECT_TRUE(large.contains(longTitle)) << large.join('|').toStdString();
 }
 
 TEST(ChartPicture, IsAVectorDrawing) {
