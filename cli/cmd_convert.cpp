@@ -4,7 +4,7 @@
 #include <cmath>
 #include <ostream>
 #include "cli/options.h"
-#include "core/formats/edisounding.h"
+#include "core/formats/tfimport.h"
 #include "core/formats/ediwriter.h"
 #include "core/formats/filebytes.h"
 #include "core/formats/reader.h"
@@ -13,9 +13,9 @@
 
 namespace orvika::cli {
 
-std::string ReadEdiOptions(const TOptions &o, TEdiOptions &options) {
+std::string ReadTfOptions(const TOptions &o, TTfOptions &options) {
   if (auto it = o.Values.find("--mode"); it != o.Values.end()) {
-    const auto mode = ParseEdiMode(it->second);
+    const auto mode = ParseTfMode(it->second);
     if (!mode) return "--mode: give xy, yx or det";
     options.Mode = *mode;
   }
@@ -28,7 +28,7 @@ std::string ReadEdiOptions(const TOptions &o, TEdiOptions &options) {
   return error;
 }
 
-bool HasEdiOptions(const TOptions &o) { return o.Values.count("--mode") || o.Values.count("--error-floor"); }
+bool HasTfOptions(const TOptions &o) { return o.Values.count("--mode") || o.Values.count("--error-floor"); }
 
 namespace {
 
@@ -36,13 +36,13 @@ constexpr const char *NotATransferFunction = " is not a transfer-function file (
 
 // convert FILE --to edi OUT.edi: the whole transfer function as an EDI
 // file, the report of its import in the chosen mode on stderr.
-int ConvertToEdi(const std::string &path, const std::string &target, const TEdiOptions &options, std::ostream &err) {
+int ConvertToEdi(const std::string &path, const std::string &target, const TTfOptions &options, std::ostream &err) {
   const TFileBytes file = ReadFileBytes(path);
   if (!file.Ok) return Fail(err, {ExitCannotOpen, "cannot open " + path + ": " + file.Reason});
   const std::string stem = FileStem(path);
   if (IdentifyReader(file.Bytes, path).Read == nullptr) return Fail(err, {ExitUnreadable, path + NotATransferFunction});
   const TTransferFunction tf = ReadTransferFunction(file.Bytes, stem, path);
-  PrintLines(err, EdiReportLines(ImportTransferFunction(file.Bytes, stem, options, path)));
+  PrintLines(err, TfReportLines(ImportTransferFunction(file.Bytes, stem, options, path)));
   if (!tf.Refusal.empty()) return Fail(err, {ExitUnreadable, "Unable to read file: " + tf.Refusal});
   const std::string info = "Converted by orvika-cli from the " + tf.Format + " file " + FileStem(path);
   if (std::string failure = views::SaveFileAtomically(target, WriteEdi(tf, info)); !failure.empty())
@@ -61,18 +61,18 @@ int RunConvert(const std::vector<std::string> &args, std::ostream &out, std::ost
   if (to != o->Values.end() && o->Positional.size() != 2)
     return UsageError(err, "convert FILE --to edi needs the OUT.edi to write");
   if (to == o->Values.end() && o->Positional.size() != 1) return UsageError(err, "convert needs one EDI FILE");
-  TEdiOptions options;
-  if (error = ReadEdiOptions(*o, options); !error.empty()) return UsageError(err, error);
+  TTfOptions options;
+  if (error = ReadTfOptions(*o, options); !error.empty()) return UsageError(err, error);
 
   const std::string &path = o->Positional[0];
   if (to != o->Values.end()) return ConvertToEdi(path, o->Positional[1], options, err);
   const TSoundingSource source = ReadSoundingSource(path, options);
   if (source.Read.Status == TReadStatus::CannotOpen)
     return Fail(err, {ExitCannotOpen, "cannot open " + path + ": " + source.Read.Reason});
-  if (source.Kind != TSoundingKind::Edi) return Fail(err, {ExitUnreadable, path + NotATransferFunction});
-  PrintLines(err, EdiReportLines(source.Edi));
-  if (!source.Edi.Ok) return Fail(err, {ExitUnreadable, "Unable to read file: " + source.Edi.Reason});
-  PrintLines(out, EdiSoundingLines(source.Edi, FileSeparator));
+  if (source.Kind != TSoundingKind::TransferFunction) return Fail(err, {ExitUnreadable, path + NotATransferFunction});
+  PrintLines(err, TfReportLines(source.Import));
+  if (!source.Import.Ok) return Fail(err, {ExitUnreadable, "Unable to read file: " + source.Import.Reason});
+  PrintLines(out, TfSoundingLines(source.Import, FileSeparator));
   return ExitOk;
 }
 

@@ -52,7 +52,7 @@ int RunDplus(const std::vector<std::string> &args, std::ostream &out, std::ostre
   std::string source = "example";
   if (o->Values.count("--example")) {
     if (!o->Positional.empty()) return UsageError(err, "give either a FILE or --example, not both");
-    if (HasEdiOptions(*o)) return UsageError(err, EdiOptionsOnlyText);
+    if (HasTfOptions(*o)) return UsageError(err, TfOptionsOnlyText);
     LoadExampleAndStart(ws);
     TStationRun run;
     ApplyStationChoices(ws, settings, run);

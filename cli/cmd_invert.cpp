@@ -37,7 +37,7 @@ int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSo
   work.End = [&progress] { progress.End(); };
   if (o.Values.count("--example")) {
     if (!o.Positional.empty()) return UsageError(err, "give either a FILE or --example, not both");
-    if (HasEdiOptions(o)) return UsageError(err, EdiOptionsOnlyText);
+    if (HasTfOptions(o)) return UsageError(err, TfOptionsOnlyText);
     LoadExampleAndStart(ws);
     if (!settings.InitialRho) settings.InitialRho = DefaultInitialRho;
     run = InvertLoadedStation(ws, settings, nullptr, &work);

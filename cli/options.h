@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 #include "cli/cli.h"
-#include "core/formats/edisounding.h"
+#include "core/formats/tfimport.h"
 #include "core/batch/stationinversion.h"
 #include "core/method/domain.h"
 #include "core/method/inversion.h"
@@ -112,10 +112,10 @@ int RunConvert(const std::vector<std::string> &args, std::ostream &out, std::ost
 
 // --mode xy|yx|det and --error-floor F into the EDI import options; empty
 // when usable, else the reason.
-std::string ReadEdiOptions(const TOptions &o, TEdiOptions &options);
-inline constexpr const char *EdiOptionsOnlyText = "--mode and --error-floor apply to EDI files only";
+std::string ReadTfOptions(const TOptions &o, TTfOptions &options);
+inline constexpr const char *TfOptionsOnlyText = "--mode and --error-floor apply to EDI files only";
 // True when either EDI option was given.
-bool HasEdiOptions(const TOptions &o);
+bool HasTfOptions(const TOptions &o);
 int RunEnsemble(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
                 const TPictureWriter &writer);
 int RunSurvey(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);

@@ -5,7 +5,7 @@
 #include "core/formats/listings.h"
 #include "core/method/domain.h"
 #include "core/method/settingtexts.h"
-#include "core/formats/edisounding.h"
+#include "core/formats/tfimport.h"
 #include "core/base/numtext.h"
 #include "core/method/viewrules.h"
 
@@ -105,7 +105,7 @@ std::optional<std::string> ReadStationSettings(const TOptions &o, bool allowAuto
     s.ErrorLimit = *v;
   }
   if (!error.empty()) return error;
-  if (error = ReadEdiOptions(o, s.Edi); !error.empty()) return error;
+  if (error = ReadTfOptions(o, s.Tf); !error.empty()) return error;
   s.ExcludeBreakers = o.Values.count("--auto-exclude") > 0;
   if (auto e = ReadEngine(o, s.Engine)) return e;
   if (auto e = ReadPoints(o, "--exclude", s.Exclude)) return e;
@@ -118,10 +118,10 @@ std::optional<std::string> ReadStationSettings(const TOptions &o, bool allowAuto
 
 std::optional<std::string> ReadStationFile(const std::string &path, const TOptions &o, const TStationSettings &s,
                                            std::ostream &err, TSoundingSource &source) {
-  source = ReadSoundingSource(path, s.Edi);
-  if (source.Kind == TSoundingKind::SoundingFile && source.Read.Status == TReadStatus::Ok && HasEdiOptions(o))
-    return EdiOptionsOnlyText;
-  if (source.Kind == TSoundingKind::Edi) PrintLines(err, EdiReportLines(source.Edi));
+  source = ReadSoundingSource(path, s.Tf);
+  if (source.Kind == TSoundingKind::SoundingFile && source.Read.Status == TReadStatus::Ok && HasTfOptions(o))
+    return TfOptionsOnlyText;
+  if (source.Kind == TSoundingKind::TransferFunction) PrintLines(err, TfReportLines(source.Import));
   return std::nullopt;
 }
 

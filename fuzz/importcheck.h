@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/formats/edisounding.h"
+#include "core/formats/tfimport.h"
 
 namespace fuzzcheck {
 
@@ -13,31 +13,31 @@ inline void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-inline void CheckImport(const orvika::TEdiImport &import, const orvika::TEdiOptions &options) {
+inline void CheckImport(const orvika::TTfImport &import, const orvika::TTfOptions &options) {
   if (!import.Ok) {
     Check(!import.Reason.empty());
     return;
   }
   Check(!import.Points.empty());
   double previous = 0.0;
-  for (const orvika::TEdiPoint &p : import.Points) {
+  for (const orvika::TTfPoint &p : import.Points) {
     Check(std::isfinite(p.Period) && p.Period > previous);
     Check(std::isfinite(p.RhoApp) && p.RhoApp > 0.0);
     Check(std::isfinite(p.Error) && p.Error >= options.ErrorFloor);
     Check(std::isfinite(p.Phase) && std::isfinite(p.PhaseError));
     previous = p.Period;
   }
-  const orvika::TReadResult r = orvika::EdiReadResult(import);
+  const orvika::TReadResult r = orvika::TfReadResult(import);
   Check(r.Status == orvika::TReadStatus::Ok && r.Data.Count == static_cast<std::int32_t>(import.Points.size()));
-  Check(orvika::EdiSoundingLines(import).size() == import.Points.size() + 1);
-  Check(!orvika::EdiReportLines(import).empty());
+  Check(orvika::TfSoundingLines(import).size() == import.Points.size() + 1);
+  Check(!orvika::TfReportLines(import).empty());
 }
 
 // Imports the bytes in every mode with the reader given.
 template <typename Import>
 void CheckEveryMode(Import import) {
-  for (orvika::TEdiMode mode : {orvika::TEdiMode::Xy, orvika::TEdiMode::Yx, orvika::TEdiMode::Det}) {
-    orvika::TEdiOptions options;
+  for (orvika::TTfMode mode : {orvika::TTfMode::Xy, orvika::TTfMode::Yx, orvika::TTfMode::Det}) {
+    orvika::TTfOptions options;
     options.Mode = mode;
     CheckImport(import(options), options);
   }

@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-  fuzzcheck::CheckEveryMode([&](const orvika::TEdiOptions &o) { return orvika::ImportJFile(bytes, "fuzz", o); });
+  fuzzcheck::CheckEveryMode([&](const orvika::TTfOptions &o) { return orvika::ImportJFile(bytes, "fuzz", o); });
   const orvika::TReaderDriver &driver = orvika::IdentifyReader(bytes, "fuzz");
   const orvika::TReaderResult opened = driver.Open(bytes, "fuzz", {});
   if (opened.TransferFunction) fuzzcheck::CheckImport(opened.Import, {});

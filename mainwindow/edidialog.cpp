@@ -19,7 +19,7 @@ namespace orvika::window {
 
 namespace {
 
-constexpr std::array<TEdiMode, 3> Modes{TEdiMode::Xy, TEdiMode::Yx, TEdiMode::Det};
+constexpr std::array<TTfMode, 3> Modes{TTfMode::Xy, TTfMode::Yx, TTfMode::Det};
 // The error limit box: what a relative error can sensibly be.
 constexpr double LimitMin = 0.01;
 constexpr double LimitMax = 10.0;
@@ -46,8 +46,8 @@ std::optional<TWindowDataLimits> IntakeDataLimits(const TSoundingData &data, con
   return WindowLimitsFromData(ws);
 }
 
-bool EdiReadsInAnotherMode(std::string_view bytes, std::string_view stem, const TEdiOptions &tried) {
-  for (TEdiMode mode : Modes)
+bool EdiReadsInAnotherMode(std::string_view bytes, std::string_view stem, const TTfOptions &tried) {
+  for (TTfMode mode : Modes)
     if (mode != tried.Mode && ImportTransferFunction(bytes, stem, {mode, tried.ErrorFloor}).Ok) return true;
   return false;
 }
@@ -57,11 +57,11 @@ bool EdiReadsInAnotherMode(std::string_view bytes, std::string_view stem, const 
 using namespace orvika::window;
 
 TEdiDialog::TEdiDialog(std::string bytes, std::string stem, const orvika::TIntakeChoices &choice,
-                       orvika::TEdiImport import, bool limitsFromData, QWidget *parent)
+                       orvika::TTfImport import, bool limitsFromData, QWidget *parent)
     : QDialog(parent),
       FBytes(std::move(bytes)),
       FStem(std::move(stem)),
-      FErrorFloor(choice.Edi.ErrorFloor),
+      FErrorFloor(choice.Tf.ErrorFloor),
       FImport(std::move(import)) {
   setObjectName(QStringLiteral("EdiDialog"));
   setWindowTitle(QStringLiteral("Import EDI file"));
@@ -73,7 +73,7 @@ TEdiDialog::TEdiDialog(std::string bytes, std::string stem, const orvika::TIntak
   ModeBox->addItem(QStringLiteral("yx"));
   ModeBox->addItem(QStringLiteral("det (determinant, independent of rotation)"));
   for (int i = 0; i < static_cast<int>(Modes.size()); ++i)
-    if (Modes[static_cast<std::size_t>(i)] == choice.Edi.Mode) ModeBox->setCurrentIndex(i);
+    if (Modes[static_cast<std::size_t>(i)] == choice.Tf.Mode) ModeBox->setCurrentIndex(i);
 
   ReportText = new QPlainTextEdit(this);
   ReportText->setObjectName(QStringLiteral("EdiReport"));
@@ -128,8 +128,8 @@ TEdiDialog::TEdiDialog(std::string bytes, std::string stem, const orvika::TIntak
 
 orvika::TIntakeChoices TEdiDialog::Choice() const {
   orvika::TIntakeChoices choice;
-  choice.Edi.Mode = Modes[static_cast<std::size_t>(ModeBox->currentIndex())];
-  choice.Edi.ErrorFloor = FErrorFloor;
+  choice.Tf.Mode = Modes[static_cast<std::size_t>(ModeBox->currentIndex())];
+  choice.Tf.ErrorFloor = FErrorFloor;
   choice.ExcludeBreakers = ExcludeBox->isChecked();
   choice.ErrorLimit = LimitBox->value();
   return choice;
@@ -138,14 +138,14 @@ orvika::TIntakeChoices TEdiDialog::Choice() const {
 bool TEdiDialog::LimitsFromData() const { return LimitsBox->isChecked(); }
 
 void TEdiDialog::Reimport() {
-  FImport = orvika::ImportTransferFunction(FBytes, FStem, Choice().Edi);
+  FImport = orvika::ImportTransferFunction(FBytes, FStem, Choice().Tf);
   ShowImport();
 }
 
 void TEdiDialog::ShowImport() {
-  FRead = orvika::EdiSoundingAsFile(FImport);
+  FRead = orvika::TfSoundingAsFile(FImport);
   QStringList lines;
-  for (const std::string &line : orvika::EdiReportLines(FImport)) lines << QString::fromStdString(line);
+  for (const std::string &line : orvika::TfReportLines(FImport)) lines << QString::fromStdString(line);
   ReportText->setPlainText(lines.join(u'\n'));
   Buttons->button(QDialogButtonBox::Ok)->setEnabled(FImport.Ok);
   UpdateExclusions();

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <string>
 #include <optional>
-#include "core/formats/edisounding.h"
+#include "core/formats/tfimport.h"
 #include "core/formats/intake.h"
 #include "core/method/datalimits.h"
 #include "core/formats/soundingfile.h"
@@ -25,7 +25,7 @@ namespace orvika::window {
 TIntakeChoices FirstEdiChoice();
 
 // True when the bytes import in some mode other than `tried`.
-bool EdiReadsInAnotherMode(std::string_view bytes, std::string_view stem, const TEdiOptions &tried);
+bool EdiReadsInAnotherMode(std::string_view bytes, std::string_view stem, const TTfOptions &tried);
 
 // The limits the intake of data with these choices would set from the data
 // (WindowLimitsFromData of the points it leaves in); nothing when none is
@@ -42,11 +42,11 @@ class TEdiDialog : public QDialog {
   // limitsFromData: the first state of the box that sets the limits from the
   // data on import.
   TEdiDialog(std::string bytes, std::string stem, const orvika::TIntakeChoices &choice,
-             orvika::TEdiImport import, bool limitsFromData = true, QWidget *parent = nullptr);
+             orvika::TTfImport import, bool limitsFromData = true, QWidget *parent = nullptr);
 
-  const orvika::TEdiImport &Import() const { return FImport; }
+  const orvika::TTfImport &Import() const { return FImport; }
   // The sounding of the import in the chosen mode, as the intake takes it
-  // (EdiSoundingAsFile).
+  // (TfSoundingAsFile).
   const orvika::TReadResult &Read() const { return FRead; }
   orvika::TIntakeChoices Choice() const;
   // Whether the import sets the limit sliders from the points it leaves in.
@@ -60,7 +60,7 @@ class TEdiDialog : public QDialog {
   std::string FBytes;
   std::string FStem;
   double FErrorFloor;
-  orvika::TEdiImport FImport;
+  orvika::TTfImport FImport;
   orvika::TReadResult FRead;
 
   QComboBox *ModeBox = nullptr;

@@ -19,14 +19,14 @@ TForm1::TSoundingLoad TForm1::ReadSoundingForWindow(const std::string &path) {
     return load;
   }
   const std::string stem = orvika::FileStem(path);
-  orvika::TSoundingSource source = orvika::ParseSoundingSource(file.Bytes, stem, FEdiChoice.Edi, path);
+  orvika::TSoundingSource source = orvika::ParseSoundingSource(file.Bytes, stem, FEdiChoice.Tf, path);
   load.Read = orvika::IntakeRead(source);
-  if (source.Kind != orvika::TSoundingKind::Edi) return load;
+  if (source.Kind != orvika::TSoundingKind::TransferFunction) return load;
 
   // A file refused in the remembered mode may still read in another: the
   // dialog lets the user choose it. Refused in every mode, it is refused.
-  if (!source.Edi.Ok && !orvika::window::EdiReadsInAnotherMode(file.Bytes, stem, FEdiChoice.Edi)) return load;
-  TEdiDialog dialog(file.Bytes, stem, FEdiChoice, std::move(source.Edi), FEdiLimitsFromData, this);
+  if (!source.Import.Ok && !orvika::window::EdiReadsInAnotherMode(file.Bytes, stem, FEdiChoice.Tf)) return load;
+  TEdiDialog dialog(file.Bytes, stem, FEdiChoice, std::move(source.Import), FEdiLimitsFromData, this);
   if (!FEdiDialogRunner || !FEdiDialogRunner(dialog) || !dialog.Import().Ok) {
     load.Cancelled = true;
     return load;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/batch/stationinversion.h"
-#include "core/formats/edisounding.h"
+#include "core/formats/tfimport.h"
 #include "core/formats/soundingfile.h"
 #include "core/formats/soundingsource.h"
 #include "core/method/domain.h"
@@ -46,7 +46,7 @@ TDataUse DataUseOf(const std::string &name);
 TForwardEngine EngineOf(const std::string &name);
 
 // The EDI options of the keywords mode and error_floor, checked.
-TEdiOptions EdiOptionsOf(const std::string &mode, double errorFloor);
+TTfOptions TfOptionsOf(const std::string &mode, double errorFloor);
 
 // Every value inside the range, else ValueError with the domain's message.
 void CheckAll(const std::vector<double> &values, const TDomainRange &range);

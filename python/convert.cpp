@@ -60,9 +60,9 @@ TForwardEngine EngineOf(const std::string &name) {
   throw py::value_error("engine: give exact or fast");
 }
 
-TEdiOptions EdiOptionsOf(const std::string &mode, double errorFloor) {
-  TEdiOptions o;
-  const auto m = ParseEdiMode(mode);
+TTfOptions TfOptionsOf(const std::string &mode, double errorFloor) {
+  TTfOptions o;
+  const auto m = ParseTfMode(mode);
   if (!m) throw py::value_error("mode: give xy, yx or det");
   o.Mode = *m;
   if (!(errorFloor >= 0.0 && errorFloor <= 1.0))

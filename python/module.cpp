@@ -51,7 +51,7 @@ py::dict DataDict(const TSoundingData &d) {
 }
 
 py::dict Read(const std::string &path, const std::string &mode, double errorFloor) {
-  const TEdiOptions options = EdiOptionsOf(mode, errorFloor);
+  const TTfOptions options = TfOptionsOf(mode, errorFloor);
   TSoundingSource source;
   {
     py::gil_scoped_release release;
@@ -59,8 +59,8 @@ py::dict Read(const std::string &path, const std::string &mode, double errorFloo
   }
   // An EDI file gives the numbers of the sounding file it converts to, the
   // ones orvika-cli inverts.
-  const bool edi = source.Kind == TSoundingKind::Edi;
-  const TReadResult read = edi ? EdiSoundingAsFile(source.Edi) : source.Read;
+  const bool edi = source.Kind == TSoundingKind::TransferFunction;
+  const TReadResult read = edi ? TfSoundingAsFile(source.Import) : source.Read;
   if (read.Status == TReadStatus::CannotOpen) {
     PyErr_SetString(PyExc_OSError, ("cannot open " + path + ": " + read.Reason).c_str());
     throw py::error_already_set();
@@ -68,11 +68,11 @@ py::dict Read(const std::string &path, const std::string &mode, double errorFloo
   if (read.Status != TReadStatus::Ok) throw py::value_error("Unable to read file: " + read.Reason);
   py::dict out = DataDict(read.Data);
   out["kind"] = edi ? "transfer_function" : "sounding";
-  out["station"] = edi ? py::cast(source.Edi.Station) : py::none();
-  out["latitude"] = edi && source.Edi.Latitude ? py::cast(*source.Edi.Latitude) : py::none();
-  out["longitude"] = edi && source.Edi.Longitude ? py::cast(*source.Edi.Longitude) : py::none();
-  out["elevation"] = edi && source.Edi.Elevation ? py::cast(*source.Edi.Elevation) : py::none();
-  out["report"] = edi ? EdiReportLines(source.Edi) : std::vector<std::string>{};
+  out["station"] = edi ? py::cast(source.Import.Station) : py::none();
+  out["latitude"] = edi && source.Import.Latitude ? py::cast(*source.Import.Latitude) : py::none();
+  out["longitude"] = edi && source.Import.Longitude ? py::cast(*source.Import.Longitude) : py::none();
+  out["elevation"] = edi && source.Import.Elevation ? py::cast(*source.Import.Elevation) : py::none();
+  out["report"] = edi ? TfReportLines(source.Import) : std::vector<std::string>{};
   return out;
 }
 
@@ -154,7 +154,7 @@ TStationSettings StationSettings(const py::dict &k) {
   s.ExcludeBreakers = k["auto_exclude"].cast<bool>();
   s.Exclude = exclude;
   s.Include = include;
-  s.Edi = EdiOptionsOf(k["mode"].cast<std::string>(), k["error_floor"].cast<double>());
+  s.Tf = TfOptionsOf(k["mode"].cast<std::string>(), k["error_floor"].cast<double>());
   return s;
 }
 
@@ -185,7 +185,7 @@ std::string Invert(const TArray &period, const TArray &rho, const TArray &error,
   // The arrays install as a sounding file's; the limits follow the kind of
   // file they were read from, as orvika-cli's do.
   const bool transferFunction = settings["kind"].cast<std::string>() == "transfer_function";
-  s.Limits = LimitsSourceFor(s.Limits, transferFunction ? TSoundingKind::Edi : TSoundingKind::SoundingFile);
+  s.Limits = LimitsSourceFor(s.Limits, transferFunction ? TSoundingKind::TransferFunction : TSoundingKind::SoundingFile);
   TSoundingSource src = ArraySource(period, rho, error, phase, phaseError);
   TWorkspace ws;
   TStationRun run;
@@ -324,6 +324,6 @@ PYBIND11_MODULE(_orvika, m) {
                                         py::arg("seed") = ensemble.Seed, py::arg("max_layers") = ensemble.MaxLayers,
                                         py::arg("thin") = ensemble.Thin);
   m.attr("default_error_limit") = orvika::IncludeErrorLimit;
-  m.attr("default_error_floor") = orvika::DefaultEdiErrorFloor;
+  m.attr("default_error_floor") = orvika::DefaultTfErrorFloor;
   m.attr("default_rho_floor") = orvika::DefaultRhoFloor;
 }

@@ -30,7 +30,7 @@ TOccamStationRun OccamStationSource(TSoundingSource source, const std::string &p
 
 TOccamStationRun OccamStationFile(const std::string &path, const TStationSettings &intake,
                                   const TOccamSettings &settings, TWorkspace &ws) {
-  return OccamStationSource(ReadSoundingSource(path, intake.Edi), path, intake, settings, ws);
+  return OccamStationSource(ReadSoundingSource(path, intake.Tf), path, intake, settings, ws);
 }
 
 TStationResult OccamStationResultOf(const TStationInput &in, const TOccamStationRun &run) {

@@ -137,7 +137,7 @@ const char *LimitsSourceName(TLimitsSource source) {
 }
 
 TLimitsSource LimitsSourceFor(TLimitsSource chosen, TSoundingKind kind) {
-  return chosen == TLimitsSource::Default && kind == TSoundingKind::Edi ? TLimitsSource::Data : chosen;
+  return chosen == TLimitsSource::Default && kind == TSoundingKind::TransferFunction ? TLimitsSource::Data : chosen;
 }
 
 TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const std::atomic<bool> *cancel,
@@ -183,7 +183,7 @@ TStationRun LoadStationSource(TSoundingSource source, const std::string &path, c
 
 TStationRun InvertStationFile(const std::string &path, const TStationSettings &s, TWorkspace &ws,
                               const std::atomic<bool> *cancel) {
-  return InvertStationSource(ReadSoundingSource(path, s.Edi), path, s, ws, cancel);
+  return InvertStationSource(ReadSoundingSource(path, s.Tf), path, s, ws, cancel);
 }
 
 std::string StationFailureMessage(const TStationRun &run, const TStationWords &words) {
@@ -203,8 +203,8 @@ std::string StationFailureMessage(const TStationRun &run, const TStationWords &w
 
 TStationResult StationRowOf(const TStationInput &in, const TStationRun &run) {
   TStationResult r = RefusedStation(in, run.Message);
-  const TEdiImport &edi = run.Source.Edi;
-  if (run.Source.Kind == TSoundingKind::Edi && edi.Latitude && edi.Longitude)
+  const TTfImport &edi = run.Source.Import;
+  if (run.Source.Kind == TSoundingKind::TransferFunction && edi.Latitude && edi.Longitude)
     r.Position = TCoordinates{*edi.Latitude, *edi.Longitude};
   r.ExcludedByError = run.ExcludedByError;
   r.ExcludedAutomatically = static_cast<std::int32_t>(run.AutoExcluded.size());

@@ -33,7 +33,7 @@ std::optional<TStationResult> EnsembleStation(const TStationInput &in, const TSt
                                               const TSurveyMethod &method, const TStationWords &words,
                                               const std::atomic<bool> &cancel) {
   TWorkspace ws;
-  const TEnsembleStationRun run = EnsembleStationSource(ReadSoundingSource(in.Path, intake.Edi), in.Path, intake,
+  const TEnsembleStationRun run = EnsembleStationSource(ReadSoundingSource(in.Path, intake.Tf), in.Path, intake,
                                                         method.EnsembleOptions, ws, &cancel);
   if (run.Intake.Cancelled) return std::nullopt;
   TStationResult result = EnsembleStationResultOf(in, run);

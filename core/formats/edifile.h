@@ -1,6 +1,6 @@
 // The SEG EDI reader: the sections that carry magnetotelluric data, read
 // tolerantly into a plain record. Turning the record into a sounding is in
-// core/edisounding.h.
+// core/formats/edisounding.h.
 #pragma once
 #include <map>
 #include <optional>

@@ -154,14 +154,14 @@ TZRow SpectraRow(const TEdiFile &file, const TEdiSpectra &s, const TSpectraChann
 
 }  // namespace
 
-std::optional<std::string> ImpedanceRows(const TEdiFile &file, TEdiMode mode, std::vector<TZRow> &rows) {
+std::optional<std::string> ImpedanceRows(const TEdiFile &file, TTfMode mode, std::vector<TZRow> &rows) {
   std::vector<double> freq;
   if (auto problem = Frequencies(file, freq)) return problem;
   for (TZComponent c : ComponentsOf(mode)) {
     const std::string base = ZBlockBase(c);
     for (const std::string &name : {base + "R", base + "I"}) {
       if (!file.Blocks.count(name))
-        return "The file has no >" + name + " block (needed for the " + std::string(EdiModeName(mode)) + " mode)";
+        return "The file has no >" + name + " block (needed for the " + std::string(TfModeName(mode)) + " mode)";
       if (auto problem = CheckBlock(file, name, freq.size())) return problem;
     }
     if (auto problem = CheckBlock(file, base + ".VAR", freq.size())) return problem;
@@ -201,12 +201,12 @@ std::optional<std::string> SpectraRows(const TEdiFile &file, std::vector<TZRow> 
   return std::nullopt;
 }
 
-std::optional<std::string> RhoRows(const TEdiFile &file, TEdiMode mode, std::vector<TRhoRow> &rows) {
-  if (mode == TEdiMode::Det)
+std::optional<std::string> RhoRows(const TEdiFile &file, TTfMode mode, std::vector<TRhoRow> &rows) {
+  if (mode == TTfMode::Det)
     return std::string("The file holds apparent resistivities only, which have no determinant: choose xy or yx");
   std::vector<double> freq;
   if (auto problem = Frequencies(file, freq)) return problem;
-  const std::string pair = mode == TEdiMode::Xy ? "XY" : "YX";
+  const std::string pair = mode == TTfMode::Xy ? "XY" : "YX";
   const std::string rho = "RHO" + pair, phs = "PHS" + pair;
   if (!file.Blocks.count(rho)) return "The file has no >" + rho + " block (needed for the " + pair + " mode)";
   for (const std::string &name : {rho, rho + ".ERR", phs, phs + ".ERR"})
@@ -268,9 +268,9 @@ TTransferFunction EdiTransferFunction(const TEdiFile &file) {
     tf.RotationAngle = FirstRotation(file);
   }
   if (file.Blocks.count("RHOXY"))
-    if (auto problem = RhoRows(file, TEdiMode::Xy, tf.RhoXy)) return fail(*problem);
+    if (auto problem = RhoRows(file, TTfMode::Xy, tf.RhoXy)) return fail(*problem);
   if (file.Blocks.count("RHOYX"))
-    if (auto problem = RhoRows(file, TEdiMode::Yx, tf.RhoYx)) return fail(*problem);
+    if (auto problem = RhoRows(file, TTfMode::Yx, tf.RhoYx)) return fail(*problem);
   if (tf.Z.empty() && tf.RhoXy.empty() && tf.RhoYx.empty())
     return fail("The file holds no impedances, apparent resistivities or spectra");
   return tf;

@@ -13,13 +13,13 @@
 namespace orvika {
 
 // The Z components the mode needs, with their variances.
-std::optional<std::string> ImpedanceRows(const TEdiFile &file, TEdiMode mode, std::vector<TZRow> &rows);
+std::optional<std::string> ImpedanceRows(const TEdiFile &file, TTfMode mode, std::vector<TZRow> &rows);
 
 // The impedances of the >SPECTRA blocks; reference names the channels used.
 std::optional<std::string> SpectraRows(const TEdiFile &file, std::vector<TZRow> &rows, std::string &reference);
 
 // The apparent resistivities and phases of the mode (xy or yx).
-std::optional<std::string> RhoRows(const TEdiFile &file, TEdiMode mode, std::vector<TRhoRow> &rows);
+std::optional<std::string> RhoRows(const TEdiFile &file, TTfMode mode, std::vector<TRhoRow> &rows);
 
 // The first rotation angle of the >ZROT block that is not zero.
 std::optional<double> FirstRotation(const TEdiFile &file);

@@ -15,30 +15,15 @@ namespace {
 // resistivities, where it gives those of the same pair.
 void CheckAgainstRho(const TEdiFile &file, std::vector<TZRow> &rows, std::vector<std::string> &warnings) {
   std::vector<TRhoRow> xy, yx;
-  if (RhoRows(file, TEdiMode::Xy, xy)) xy.clear();
-  if (RhoRows(file, TEdiMode::Yx, yx)) yx.clear();
+  if (RhoRows(file, TTfMode::Xy, xy)) xy.clear();
+  if (RhoRows(file, TTfMode::Yx, yx)) yx.clear();
   CheckImpedanceUnits(rows, xy, yx, warnings);
 }
 
 }  // namespace
 
-std::string_view EdiModeName(TEdiMode mode) {
-  switch (mode) {
-    case TEdiMode::Xy: return "xy";
-    case TEdiMode::Yx: return "yx";
-    case TEdiMode::Det: return "det";
-  }
-  return "det";
-}
-
-std::optional<TEdiMode> ParseEdiMode(std::string_view text) {
-  for (TEdiMode m : {TEdiMode::Xy, TEdiMode::Yx, TEdiMode::Det})
-    if (text == EdiModeName(m)) return m;
-  return std::nullopt;
-}
-
-TEdiImport ConvertEdi(const TEdiFile &file, const TEdiOptions &options) {
-  TEdiImport import;
+TTfImport ConvertEdi(const TEdiFile &file, const TTfOptions &options) {
+  TTfImport import;
   import.Station = file.Station;
   import.Latitude = file.Latitude;
   import.Longitude = file.Longitude;
@@ -78,76 +63,14 @@ TEdiImport ConvertEdi(const TEdiFile &file, const TEdiOptions &options) {
   return import;
 }
 
-TEdiImport ImportEdi(std::string_view bytes, std::string_view stem, const TEdiOptions &options) {
+TTfImport ImportEdi(std::string_view bytes, std::string_view stem, const TTfOptions &options) {
   return ConvertEdi(ParseEdi(bytes, stem), options);
 }
 
-TEdiImport ReadEdiFile(const std::string &path, const TEdiOptions &options) {
+TTfImport ReadEdiFile(const std::string &path, const TTfOptions &options) {
   TFileBytes file = ReadFileBytes(path);
-  if (!file.Ok) return Refused(TEdiImport{}, std::move(file.Reason));
+  if (!file.Ok) return Refused(TTfImport{}, std::move(file.Reason));
   return ImportEdi(file.Bytes, FileStem(path), options);
-}
-
-TReadResult EdiReadResult(const TEdiImport &import) {
-  TReadResult result;
-  if (!import.Ok) {
-    result.Status = TReadStatus::Unreadable;
-    result.Reason = import.Reason;
-    return result;
-  }
-  result.Status = TReadStatus::Ok;
-  TSoundingData &d = result.Data;
-  d.Count = static_cast<std::int32_t>(import.Points.size());
-  d.Period.assign(1, 0.0);
-  d.RhoApp.assign(1, 0.0);
-  d.Error.assign(1, 0.0);
-  d.Phase.assign(1, 0.0);
-  d.PhaseError.assign(1, 0.0);
-  for (const TEdiPoint &p : import.Points) {
-    d.Period.push_back(p.Period);
-    d.RhoApp.push_back(p.RhoApp);
-    d.Error.push_back(p.Error);
-    d.Phase.push_back(p.Phase);
-    d.PhaseError.push_back(p.PhaseError);
-  }
-  return result;
-}
-
-std::vector<std::string> EdiSoundingLines(const TEdiImport &import, char decimalSeparator) {
-  std::vector<std::string> lines;
-  if (!import.Ok) return lines;
-  lines.push_back(std::to_string(import.Points.size()));
-  for (const TEdiPoint &p : import.Points) {
-    std::string line = FormatFloat("%8.4e", p.Period, decimalSeparator);
-    line.append(" ").append(FormatFloat("%8.4e", p.RhoApp, decimalSeparator));
-    line.append(" ").append(FormatFloat("%8.2e", p.Error, decimalSeparator));
-    // A point without a phase has no phase columns.
-    if (std::isfinite(p.Phase) && std::isfinite(p.PhaseError)) {
-      line.append(" ").append(FormatFloat("%8.4e", p.Phase, decimalSeparator));
-      line.append(" ").append(FormatFloat("%8.2e", p.PhaseError, decimalSeparator));
-    }
-    lines.push_back(std::move(line));
-  }
-  return lines;
-}
-
-std::vector<std::string> EdiReportLines(const TEdiImport &import) {
-  std::vector<std::string> lines;
-  lines.push_back("Station: " + import.Station);
-  if (!import.Format.empty()) lines.push_back("Format: " + import.Format);
-  if (!import.Ok) {
-    lines.push_back("Refused: " + import.Reason);
-  } else {
-    lines.push_back("Periods: " + std::to_string(import.Points.size()) + " of " +
-                    std::to_string(import.Report.FrequencyCount) + ", " + ReportNumber(import.Points.front().Period) +
-                    " to " + ReportNumber(import.Points.back().Period) + " s");
-  }
-  if (import.Report.RotationAngle)
-    lines.push_back("Rotation: " + FormatFloat("%.2f", *import.Report.RotationAngle) + " degrees");
-  for (const std::string &d : import.Report.Dropped) lines.push_back("Dropped: " + d);
-  for (const std::string &w : import.Report.Warnings) lines.push_back("Warning: " + w);
-  for (const std::string &n : import.Report.Notes) lines.push_back("Note: " + n);
-  return lines;
 }
 
 }  // namespace orvika

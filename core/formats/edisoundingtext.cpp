@@ -4,10 +4,10 @@
 
 namespace orvika {
 
-TReadResult EdiSoundingAsFile(const TEdiImport &import) {
-  if (!import.Ok) return EdiReadResult(import);
+TReadResult TfSoundingAsFile(const TTfImport &import) {
+  if (!import.Ok) return TfReadResult(import);
   std::string text;
-  for (const std::string &line : EdiSoundingLines(import, '.')) text += line + '\n';
+  for (const std::string &line : TfSoundingLines(import, '.')) text += line + '\n';
   return ParseSounding(text);
 }
 

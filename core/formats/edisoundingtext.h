@@ -3,13 +3,13 @@
 // file, in the window or orvika-cli, gives what converting it and opening
 // the result gives, phases included.
 #pragma once
-#include "core/formats/edisounding.h"
+#include "core/formats/tfimport.h"
 #include "core/formats/soundingfile.h"
 
 namespace orvika {
 
-// Ok with the data of EdiSoundingLines(import) read back, or Unreadable
+// Ok with the data of TfSoundingLines(import) read back, or Unreadable
 // with the import's reason.
-TReadResult EdiSoundingAsFile(const TEdiImport &import);
+TReadResult TfSoundingAsFile(const TTfImport &import);
 
 }  // namespace orvika

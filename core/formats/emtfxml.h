@@ -7,7 +7,7 @@
 #pragma once
 #include <string_view>
 
-#include "core/formats/edisounding.h"
+#include "core/formats/tfimport.h"
 #include "core/formats/tfconvert.h"
 
 namespace orvika {
@@ -28,6 +28,6 @@ TTransferFunction ReadEmtfXml(std::string_view bytes, std::string_view stem);
 // station). Files that are not quite well formed (a bare '&' in free text,
 // no XML declaration, NaN values, negative or missing variances) are read
 // where the data are unambiguous, and the report says what was mended.
-TEdiImport ImportEmtfXml(std::string_view bytes, std::string_view stem, const TEdiOptions &options);
+TTfImport ImportEmtfXml(std::string_view bytes, std::string_view stem, const TTfOptions &options);
 
 }  // namespace orvika

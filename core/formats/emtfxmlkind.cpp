@@ -25,7 +25,7 @@ int IdentifyEmtfXml(std::string_view bytes) {
   return NotMine;
 }
 
-TEdiImport ImportEmtfXml(std::string_view bytes, std::string_view stem, const TEdiOptions &options) {
+TTfImport ImportEmtfXml(std::string_view bytes, std::string_view stem, const TTfOptions &options) {
   return ConvertTransferFunction(ReadEmtfXml(bytes, stem), options);
 }
 

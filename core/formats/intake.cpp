@@ -71,7 +71,7 @@ IArray FlagsByError(const TSoundingData &data, const TIntakeChoices &c, TIntake 
 }  // namespace
 
 TReadResult IntakeRead(const TSoundingSource &source) {
-  return source.Kind == TSoundingKind::Edi ? EdiSoundingAsFile(source.Edi) : source.Read;
+  return source.Kind == TSoundingKind::TransferFunction ? TfSoundingAsFile(source.Import) : source.Read;
 }
 
 TIntake CountIntake(const TSoundingData &data, const TIntakeChoices &c) {

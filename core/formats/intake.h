@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <vector>
-#include "core/formats/edisounding.h"
+#include "core/formats/tfimport.h"
 #include "core/formats/soundingfile.h"
 #include "core/formats/soundingsource.h"
 #include "core/method/workspace.h"
@@ -15,7 +15,7 @@
 namespace orvika {
 
 struct TIntakeChoices {
-  TEdiOptions Edi;                        // how an EDI file becomes a sounding (read before the intake)
+  TTfOptions Tf;                          // how a transfer-function file becomes a sounding (read before the intake)
   double ErrorLimit = IncludeErrorLimit;  // points start included when error < limit
   bool ExcludeBreakers = false;           // then leave out the included points that break the depth order
   std::vector<std::int32_t> Exclude;      // 1-based point numbers; these win over both rules above
@@ -47,7 +47,7 @@ struct TIntake {
 };
 
 // The sounding a source gives the intake: a sounding file's as read, an
-// EDI file's as its converted sounding file holds it (EdiSoundingAsFile:
+// EDI file's as its converted sounding file holds it (TfSoundingAsFile:
 // inverting the EDI file gives what converting and opening it gives).
 TReadResult IntakeRead(const TSoundingSource &source);
 

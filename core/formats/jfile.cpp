@@ -243,7 +243,7 @@ TTransferFunction ReadJFile(std::string_view bytes, std::string_view stem) {
   return TransferFunctionOf(ParseJFile(bytes, stem));
 }
 
-TEdiImport ImportJFile(std::string_view bytes, std::string_view stem, const TEdiOptions &options) {
+TTfImport ImportJFile(std::string_view bytes, std::string_view stem, const TTfOptions &options) {
   return ConvertTransferFunction(ReadJFile(bytes, stem), options);
 }
 

@@ -7,7 +7,7 @@
 #pragma once
 #include <string_view>
 
-#include "core/formats/edisounding.h"
+#include "core/formats/tfimport.h"
 #include "core/formats/tfconvert.h"
 
 namespace orvika {
@@ -20,6 +20,6 @@ int IdentifyJFile(std::string_view bytes);
 TTransferFunction ReadJFile(std::string_view bytes, std::string_view stem);
 
 // Reads and converts the bytes of a J-file (stem names an unnamed station).
-TEdiImport ImportJFile(std::string_view bytes, std::string_view stem, const TEdiOptions &options);
+TTfImport ImportJFile(std::string_view bytes, std::string_view stem, const TTfOptions &options);
 
 }  // namespace orvika

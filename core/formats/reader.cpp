@@ -4,6 +4,7 @@
 
 #include "core/formats/edifile.h"
 #include "core/formats/edirows.h"
+#include "core/formats/edisounding.h"
 #include "core/formats/emtfxml.h"
 #include "core/formats/jfile.h"
 #include "core/formats/zfile.h"
@@ -14,7 +15,7 @@ namespace {
 
 int IdentifyEdi(std::string_view bytes) { return LooksLikeEdi(bytes) ? Certain : NotMine; }
 
-TReaderResult OpenEdi(std::string_view bytes, std::string_view stem, const TEdiOptions &options) {
+TReaderResult OpenEdi(std::string_view bytes, std::string_view stem, const TTfOptions &options) {
   return TransferFunctionResult(ImportEdi(bytes, stem, options));
 }
 
@@ -24,14 +25,14 @@ TTransferFunction ReadEdi(std::string_view bytes, std::string_view stem) {
 
 int IdentifySoundingFile(std::string_view) { return Fallback; }
 
-TReaderResult OpenSoundingFile(std::string_view bytes, std::string_view, const TEdiOptions &) {
+TReaderResult OpenSoundingFile(std::string_view bytes, std::string_view, const TTfOptions &) {
   TReaderResult result;
   result.Read = ParseSounding(bytes);
   return result;
 }
 
-template <TEdiImport (*Import)(std::string_view, std::string_view, const TEdiOptions &)>
-TReaderResult OpenWith(std::string_view bytes, std::string_view stem, const TEdiOptions &options) {
+template <TTfImport (*Import)(std::string_view, std::string_view, const TTfOptions &)>
+TReaderResult OpenWith(std::string_view bytes, std::string_view stem, const TTfOptions &options) {
   return TransferFunctionResult(Import(bytes, stem, options));
 }
 
@@ -85,7 +86,7 @@ std::vector<std::string> TransferFunctionExtensions() {
   return out;
 }
 
-TEdiImport ImportTransferFunction(std::string_view bytes, std::string_view stem, const TEdiOptions &options,
+TTfImport ImportTransferFunction(std::string_view bytes, std::string_view stem, const TTfOptions &options,
                                   std::string_view fileName) {
   TReaderResult opened = IdentifyReader(bytes, fileName).Open(bytes, stem, options);
   if (!opened.TransferFunction) return ImportEdi(bytes, stem, options);
@@ -105,10 +106,10 @@ TTransferFunction ReadTransferFunction(std::string_view bytes, std::string_view 
   return tf;
 }
 
-TReaderResult TransferFunctionResult(TEdiImport import) {
+TReaderResult TransferFunctionResult(TTfImport import) {
   TReaderResult result;
   result.TransferFunction = true;
-  result.Read = EdiReadResult(import);
+  result.Read = TfReadResult(import);
   result.Import = std::move(import);
   return result;
 }

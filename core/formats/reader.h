@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/formats/edisounding.h"
+#include "core/formats/tfimport.h"
 #include "core/formats/soundingfile.h"
 #include "core/formats/tfconvert.h"
 
@@ -27,7 +27,7 @@ enum TConfidence : int {
 struct TReaderResult {
   bool TransferFunction = false;  // Import holds the import and its report
   TReadResult Read;
-  TEdiImport Import;
+  TTfImport Import;
 };
 
 struct TReaderDriver {
@@ -35,7 +35,7 @@ struct TReaderDriver {
   std::vector<std::string_view> Extensions;    // lower case, without the dot
   int (*Identify)(std::string_view bytes);     // a TConfidence by content
   // stem names a station the file leaves unnamed.
-  TReaderResult (*Open)(std::string_view bytes, std::string_view stem, const TEdiOptions &options);
+  TReaderResult (*Open)(std::string_view bytes, std::string_view stem, const TTfOptions &options);
   // The transfer function as the file gives it; empty for the sounding file.
   TTransferFunction (*Read)(std::string_view bytes, std::string_view stem);
 };
@@ -54,7 +54,7 @@ std::vector<std::string> TransferFunctionExtensions();
 // Reads and converts the bytes of a transfer-function file of any format
 // (the driver chosen as IdentifyReader does); bytes no transfer-function
 // driver claims are read as EDI, which refuses them with its reason.
-TEdiImport ImportTransferFunction(std::string_view bytes, std::string_view stem, const TEdiOptions &options,
+TTfImport ImportTransferFunction(std::string_view bytes, std::string_view stem, const TTfOptions &options,
                                   std::string_view fileName = {});
 
 // The transfer function of a file of any transfer-function format, its
@@ -63,6 +63,6 @@ TEdiImport ImportTransferFunction(std::string_view bytes, std::string_view stem,
 TTransferFunction ReadTransferFunction(std::string_view bytes, std::string_view stem, std::string_view fileName = {});
 
 // The import of a transfer-function driver as a reader result.
-TReaderResult TransferFunctionResult(TEdiImport import);
+TReaderResult TransferFunctionResult(TTfImport import);
 
 }  // namespace orvika

@@ -5,19 +5,19 @@
 
 namespace orvika {
 
-TSoundingSource ParseSoundingSource(std::string_view bytes, std::string_view stem, const TEdiOptions &options,
+TSoundingSource ParseSoundingSource(std::string_view bytes, std::string_view stem, const TTfOptions &options,
                                     std::string_view fileName) {
   const TReaderDriver &driver = IdentifyReader(bytes, fileName);
   TReaderResult opened = driver.Open(bytes, stem, options);
   TSoundingSource source;
-  source.Kind = opened.TransferFunction ? TSoundingKind::Edi : TSoundingKind::SoundingFile;
+  source.Kind = opened.TransferFunction ? TSoundingKind::TransferFunction : TSoundingKind::SoundingFile;
   source.Format = driver.Name;
   source.Read = std::move(opened.Read);
-  source.Edi = std::move(opened.Import);
+  source.Import = std::move(opened.Import);
   return source;
 }
 
-TSoundingSource ReadSoundingSource(const std::string &path, const TEdiOptions &options) {
+TSoundingSource ReadSoundingSource(const std::string &path, const TTfOptions &options) {
   TFileBytes file = ReadFileBytes(path);
   if (!file.Ok) {
     TSoundingSource source;

@@ -7,13 +7,13 @@
 #pragma once
 #include <string>
 #include <string_view>
-#include "core/formats/edisounding.h"
+#include "core/formats/tfimport.h"
 #include "core/formats/soundingfile.h"
 
 namespace orvika {
 
-// Edi: a transfer-function file of any format, with its import report.
-enum class TSoundingKind { SoundingFile, Edi };
+// TransferFunction: a transfer-function file of any format, with its import report.
+enum class TSoundingKind { SoundingFile, TransferFunction };
 
 struct TSoundingSource {
   TSoundingKind Kind = TSoundingKind::SoundingFile;
@@ -21,15 +21,15 @@ struct TSoundingSource {
   // As for a sounding file: Ok with the data to install, CannotOpen with the
   // system's message, or Unreadable with the reason (an import's refusal included).
   TReadResult Read;
-  TEdiImport Edi;  // the import with its report, for a transfer-function file
+  TTfImport Import;  // the import with its report, for a transfer-function file
 };
 
 // Tells the kind from the bytes and reads them; stem names a station whose
 // file leaves it unnamed. fileName (may be empty) only breaks ties.
-TSoundingSource ParseSoundingSource(std::string_view bytes, std::string_view stem, const TEdiOptions &options,
+TSoundingSource ParseSoundingSource(std::string_view bytes, std::string_view stem, const TTfOptions &options,
                                     std::string_view fileName = {});
 
 // Opens the file (the path used whole) and reads it as above.
-TSoundingSource ReadSoundingSource(const std::string &path, const TEdiOptions &options = {});
+TSoundingSource ReadSoundingSource(const std::string &path, const TTfOptions &options = {});
 
 }  // namespace orvika

@@ -17,7 +17,7 @@ constexpr double Degrees = 180.0 / std::numbers::pi;
 
 // A point the method cannot take in: its period or resistivity lies
 // outside the domain of validity (the error is clamped later).
-std::optional<std::string> OutsideSoundingDomain(const TEdiPoint &p) {
+std::optional<std::string> OutsideSoundingDomain(const TTfPoint &p) {
   if (auto outside = OutsideDomain(p.Period, PeriodRange)) return outside;
   return OutsideDomain(p.RhoApp, ApparentRhoRange);
 }
@@ -39,7 +39,7 @@ double FoldedPhase(double degrees) {
 // The phase error (degrees) that goes with a relative error of rho_a.
 double PhaseErrorOf(double relativeError) { return Degrees * std::asin(std::min(1.0, relativeError / 2.0)); }
 
-bool PointFromZ(const TZRow &row, TEdiMode mode, TEdiPoint &p, bool &missingError, std::string &why) {
+bool PointFromZ(const TZRow &row, TTfMode mode, TTfPoint &p, bool &missingError, std::string &why) {
   const double period = 1.0 / row.Frequency;
   for (TZComponent c : ComponentsOf(mode))
     if (!row.Z[c]) {
@@ -49,7 +49,7 @@ bool PointFromZ(const TZRow &row, TEdiMode mode, TEdiPoint &p, bool &missingErro
   double relVar = NAN;
   double modulus = 0.0;
   double phase = 0.0;
-  if (mode == TEdiMode::Det) {
+  if (mode == TTfMode::Det) {
     const Cx &xx = *row.Z[ZXx], &xy = *row.Z[ZXy], &yx = *row.Z[ZYx], &yy = *row.Z[ZYy];
     const Cx d = xx * yy - xy * yx;
     modulus = std::abs(d);
@@ -60,9 +60,9 @@ bool PointFromZ(const TZRow &row, TEdiMode mode, TEdiPoint &p, bool &missingErro
     phase = std::fabs(std::arg(d)) * Degrees / 2.0;
   } else {
     // yx is turned by 180 degrees so that both lie in the same quadrant.
-    const Cx z = mode == TEdiMode::Xy ? *row.Z[ZXy] : -*row.Z[ZYx];
+    const Cx z = mode == TTfMode::Xy ? *row.Z[ZXy] : -*row.Z[ZYx];
     modulus = std::norm(z);
-    relVar = 2.0 * std::sqrt(row.Var[mode == TEdiMode::Xy ? ZXy : ZYx]) / std::abs(z);
+    relVar = 2.0 * std::sqrt(row.Var[mode == TTfMode::Xy ? ZXy : ZYx]) / std::abs(z);
     phase = std::fabs(std::arg(z)) * Degrees;
   }
   if (!(modulus > 0.0) || !std::isfinite(modulus)) {
@@ -92,10 +92,10 @@ std::string DropReason(const TTfCandidate &c, const std::set<double> &kept,
   return {};
 }
 
-void AddWarnings(TEdiImport &import, double floor) {
+void AddWarnings(TTfImport &import, double floor) {
   std::int32_t outside = 0;
-  for (const TEdiPoint &p : import.Points)
-    if (p.RhoApp < EdiPlausibleRhoMin || p.RhoApp > EdiPlausibleRhoMax) ++outside;
+  for (const TTfPoint &p : import.Points)
+    if (p.RhoApp < TfPlausibleRhoMin || p.RhoApp > TfPlausibleRhoMax) ++outside;
   if (outside > 0)
     import.Report.Warnings.push_back(std::to_string(outside) +
                                      " apparent resistivities lie outside 0.01..1e6 ohm.m: is the file in "
@@ -138,31 +138,31 @@ std::optional<std::size_t> TFrequencyIndex::Find(double frequency) const {
   return it->second;
 }
 
-TEdiImport Refused(TEdiImport import, std::string reason) {
+TTfImport Refused(TTfImport import, std::string reason) {
   import.Ok = false;
   import.Reason = std::move(reason);
   import.Points.clear();
   return import;
 }
 
-double UsableErrorFloor(const TEdiOptions &options) {
-  return std::isfinite(options.ErrorFloor) && options.ErrorFloor >= 0.0 ? options.ErrorFloor : DefaultEdiErrorFloor;
+double UsableErrorFloor(const TTfOptions &options) {
+  return std::isfinite(options.ErrorFloor) && options.ErrorFloor >= 0.0 ? options.ErrorFloor : DefaultTfErrorFloor;
 }
 
-std::vector<TZComponent> ComponentsOf(TEdiMode mode) {
+std::vector<TZComponent> ComponentsOf(TTfMode mode) {
   switch (mode) {
-    case TEdiMode::Xy: return {ZXy};
-    case TEdiMode::Yx: return {ZYx};
-    case TEdiMode::Det: return {ZXx, ZXy, ZYx, ZYy};
+    case TTfMode::Xy: return {ZXy};
+    case TTfMode::Yx: return {ZYx};
+    case TTfMode::Det: return {ZXx, ZXy, ZYx, ZYy};
   }
   return {};
 }
 
-std::vector<TTfCandidate> CandidatesFromZ(const std::vector<TZRow> &rows, TEdiMode mode) {
+std::vector<TTfCandidate> CandidatesFromZ(const std::vector<TZRow> &rows, TTfMode mode) {
   std::vector<TTfCandidate> candidates;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     TTfCandidate c{i, rows[i].Frequency, std::nullopt, false, rows[i].Problem};
-    TEdiPoint p;
+    TTfPoint p;
     if (c.Why.empty() && UsableFrequency(rows[i].Frequency) && PointFromZ(rows[i], mode, p, c.MissingError, c.Why))
       c.Point = p;
     candidates.push_back(std::move(c));
@@ -170,8 +170,8 @@ std::vector<TTfCandidate> CandidatesFromZ(const std::vector<TZRow> &rows, TEdiMo
   return candidates;
 }
 
-std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TEdiMode mode) {
-  const std::string pair = mode == TEdiMode::Xy ? "xy" : "yx";
+std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TTfMode mode) {
+  const std::string pair = mode == TTfMode::Xy ? "xy" : "yx";
   std::vector<TTfCandidate> candidates;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const TRhoRow &r = rows[i];
@@ -179,7 +179,7 @@ std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TE
     if (!r.Rho || !(*r.Rho > 0.0)) {
       c.Why = "no " + pair + " apparent resistivity";
     } else if (UsableFrequency(r.Frequency)) {
-      TEdiPoint p;
+      TTfPoint p;
       p.Period = 1.0 / r.Frequency;
       p.RhoApp = *r.Rho;
       c.MissingError = !(r.RhoErr && *r.RhoErr > 0.0);
@@ -194,7 +194,7 @@ std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TE
   return candidates;
 }
 
-TEdiImport FinishImport(TEdiImport import, std::vector<TTfCandidate> candidates, TEdiMode mode, double floor,
+TTfImport FinishImport(TTfImport import, std::vector<TTfCandidate> candidates, TTfMode mode, double floor,
                         const std::function<bool(double)> &isNoData) {
   import.Report.FrequencyCount = static_cast<std::int32_t>(std::min<std::size_t>(candidates.size(), INT32_MAX));
   std::set<double> kept;
@@ -204,7 +204,7 @@ TEdiImport FinishImport(TEdiImport import, std::vector<TTfCandidate> candidates,
       continue;
     }
     kept.insert(c.Frequency);
-    TEdiPoint p = *c.Point;
+    TTfPoint p = *c.Point;
     if (c.MissingError || !std::isfinite(p.Error)) {
       ++import.Report.MissingErrorCount;
       p.Error = 0.0;
@@ -216,12 +216,12 @@ TEdiImport FinishImport(TEdiImport import, std::vector<TTfCandidate> candidates,
     import.Points.push_back(p);
   }
   if (import.Points.empty()) {
-    std::string reason = "No frequency gives a usable " + std::string(EdiModeName(mode)) + " value";
+    std::string reason = "No frequency gives a usable " + std::string(TfModeName(mode)) + " value";
     if (!import.Report.Dropped.empty()) reason += " (" + import.Report.Dropped.front() + ")";
     return Refused(std::move(import), reason);
   }
   std::stable_sort(import.Points.begin(), import.Points.end(),
-                   [](const TEdiPoint &a, const TEdiPoint &b) { return a.Period < b.Period; });
+                   [](const TTfPoint &a, const TTfPoint &b) { return a.Period < b.Period; });
   AddWarnings(import, floor);
   import.Ok = true;
   return import;
@@ -258,8 +258,8 @@ void CheckImpedanceUnits(std::vector<TZRow> &z, const std::vector<TRhoRow> &xy, 
     }
 }
 
-TEdiImport ConvertTransferFunction(TTransferFunction tf, const TEdiOptions &options) {
-  TEdiImport import;
+TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &options) {
+  TTfImport import;
   import.Format = tf.Format;
   import.Station = tf.Station;
   import.Latitude = tf.Latitude;
@@ -267,7 +267,7 @@ TEdiImport ConvertTransferFunction(TTransferFunction tf, const TEdiOptions &opti
   import.Elevation = tf.Elevation;
   import.Report.Notes = tf.Notes;
   if (!tf.Refusal.empty()) return Refused(std::move(import), tf.Refusal);
-  const TEdiMode mode = options.Mode;
+  const TTfMode mode = options.Mode;
   const bool hasZ = !tf.Z.empty();
   const bool hasRho = !tf.RhoXy.empty() || !tf.RhoYx.empty();
   std::vector<TTfCandidate> candidates;
@@ -275,7 +275,7 @@ TEdiImport ConvertTransferFunction(TTransferFunction tf, const TEdiOptions &opti
     for (TZComponent c : ComponentsOf(mode))
       if (!tf.HasComponent[c])
         return Refused(std::move(import), "The file has no Z" + std::string(ZComponentName[c]) +
-                                              " impedance (needed for the " + std::string(EdiModeName(mode)) +
+                                              " impedance (needed for the " + std::string(TfModeName(mode)) +
                                               " mode)");
     if (hasRho) {
       CheckImpedanceUnits(tf.Z, tf.RhoXy, tf.RhoYx, tf.Mended);
@@ -284,14 +284,14 @@ TEdiImport ConvertTransferFunction(TTransferFunction tf, const TEdiOptions &opti
     candidates = CandidatesFromZ(tf.Z, mode);
     import.Report.RotationAngle = tf.RotationAngle;
   } else if (hasRho) {
-    if (mode == TEdiMode::Det)
+    if (mode == TTfMode::Det)
       return Refused(std::move(import),
                      "The file holds apparent resistivities only, which have no determinant: choose xy or yx");
-    const std::vector<TRhoRow> &rows = mode == TEdiMode::Xy ? tf.RhoXy : tf.RhoYx;
+    const std::vector<TRhoRow> &rows = mode == TTfMode::Xy ? tf.RhoXy : tf.RhoYx;
     if (rows.empty())
-      return Refused(std::move(import), "The file has no R" + std::string(mode == TEdiMode::Xy ? "XY" : "YX") +
+      return Refused(std::move(import), "The file has no R" + std::string(mode == TTfMode::Xy ? "XY" : "YX") +
                                             " apparent resistivities (needed for the " +
-                                            std::string(EdiModeName(mode)) + " mode)");
+                                            std::string(TfModeName(mode)) + " mode)");
     candidates = CandidatesFromRho(rows, mode);
   } else {
     return Refused(std::move(import), "The file holds no impedances or apparent resistivities");

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/formats/edisounding.h"
+#include "core/formats/tfimport.h"
 
 namespace orvika {
 
@@ -61,28 +61,28 @@ class TFrequencyIndex {
 struct TTfCandidate {
   std::size_t Index = 0;
   double Frequency = 0.0;
-  std::optional<TEdiPoint> Point;
+  std::optional<TTfPoint> Point;
   bool MissingError = false;
   std::string Why;
 };
 
 // The components a mode needs: xy, yx, or all four for det.
-std::vector<TZComponent> ComponentsOf(TEdiMode mode);
+std::vector<TZComponent> ComponentsOf(TTfMode mode);
 
-std::vector<TTfCandidate> CandidatesFromZ(const std::vector<TZRow> &rows, TEdiMode mode);
+std::vector<TTfCandidate> CandidatesFromZ(const std::vector<TZRow> &rows, TTfMode mode);
 // mode is xy or yx (apparent resistivities have no determinant).
-std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TEdiMode mode);
+std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TTfMode mode);
 
 // Drops what the method cannot take (with the reason), floors and clamps
 // the errors, sorts by period and adds the warnings; refuses when no point
 // is left. isNoData tells a frequency that is the file's no-data value.
-TEdiImport FinishImport(TEdiImport import, std::vector<TTfCandidate> candidates, TEdiMode mode, double errorFloor,
+TTfImport FinishImport(TTfImport import, std::vector<TTfCandidate> candidates, TTfMode mode, double errorFloor,
                         const std::function<bool(double)> &isNoData);
 
 // The floor to use: the option when it is a finite non-negative number.
-double UsableErrorFloor(const TEdiOptions &options);
+double UsableErrorFloor(const TTfOptions &options);
 
-TEdiImport Refused(TEdiImport import, std::string reason);
+TTfImport Refused(TTfImport import, std::string reason);
 
 // Where a file holds impedances and apparent resistivities both: compares
 // them (rows matched by frequency) and, when the impedances are off by the
@@ -119,7 +119,7 @@ void TakeSite(TTransferFunction &tf, const THeader &header) {
 // The sounding of a transfer function in the chosen mode: impedances when
 // the file has them (checked against its apparent resistivities), else
 // the apparent resistivities.
-TEdiImport ConvertTransferFunction(TTransferFunction tf, const TEdiOptions &options);
+TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &options);
 
 // Numbers as the reports write them.
 std::string ReportNumber(double v);

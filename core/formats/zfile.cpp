@@ -300,7 +300,7 @@ int IdentifyZFile(std::string_view bytes) {
   return NotMine;
 }
 
-TEdiImport ImportZFile(std::string_view bytes, std::string_view stem, const TEdiOptions &options) {
+TTfImport ImportZFile(std::string_view bytes, std::string_view stem, const TTfOptions &options) {
   return ConvertTransferFunction(ReadZFile(bytes, stem), options);
 }
 

@@ -7,7 +7,7 @@
 #pragma once
 #include <string_view>
 
-#include "core/formats/edisounding.h"
+#include "core/formats/tfimport.h"
 #include "core/formats/tfconvert.h"
 
 namespace orvika {
@@ -24,6 +24,6 @@ TTransferFunction ReadZFile(std::string_view bytes, std::string_view stem);
 // channels' orientations (from magnetic north, plus the header's
 // declination) to x = geographic north, y = east, its variances from the
 // residual and inverse signal covariances.
-TEdiImport ImportZFile(std::string_view bytes, std::string_view stem, const TEdiOptions &options);
+TTfImport ImportZFile(std::string_view bytes, std::string_view stem, const TTfOptions &options);
 
 }  // namespace orvika

@@ -59,13 +59,13 @@ TEST(CliEdi, ConvertOutputReadsBackAsASounding) {
 
 TEST(CliEdi, ForwardEdiReadsBackAsTheForwardCurve) {
   const std::string edi = SyntheticEdi("roundtrip.edi");
-  const orvika::TEdiImport import = orvika::ReadEdiFile(edi, {orvika::TEdiMode::Det, 0.05});
+  const orvika::TTfImport import = orvika::ReadEdiFile(edi, {orvika::TTfMode::Det, 0.05});
   ASSERT_TRUE(import.Ok) << import.Reason;
   const orvika::TSyntheticSounding s =
       orvika::ComputeSyntheticSounding({0, 100, 10, 1000}, {0, 500, 2000, 0}, 3, 5);
   ASSERT_EQ(import.Points.size(), static_cast<std::size_t>(s.Count));
   for (std::int32_t i = 1; i <= s.Count; ++i) {
-    const orvika::TEdiPoint &p = import.Points[static_cast<std::size_t>(i - 1)];
+    const orvika::TTfPoint &p = import.Points[static_cast<std::size_t>(i - 1)];
     EXPECT_NEAR(p.Period / s.Period[i], 1.0, 1e-6) << i;
     EXPECT_NEAR(p.RhoApp / s.AppRho[i], 1.0, 1e-6) << i;
     EXPECT_NEAR(p.Phase, s.Phase[i], 1e-5) << i;

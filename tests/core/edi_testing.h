@@ -17,8 +17,8 @@ inline std::string ReadBytes(const std::string &path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline TEdiImport Import(const std::string &name, TEdiMode mode, double floor = DefaultEdiErrorFloor) {
-  TEdiOptions options;
+inline TTfImport Import(const std::string &name, TTfMode mode, double floor = DefaultTfErrorFloor) {
+  TTfOptions options;
   options.Mode = mode;
   options.ErrorFloor = floor;
   return ReadEdiFile(Fixture(name), options);

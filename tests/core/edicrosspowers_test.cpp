@@ -49,11 +49,11 @@ std::string SpectraFile(const TEdiStationResponse &s) {
 TEST(EdiSpectra, ReduceToTheSameResistivityAsTheImpedances) {
   const TEdiStationResponse s =
       ModelResponse({0.003, 0.03, 0.3, 3.0, 30.0, 300.0}, 3, {0.0, 50.0, 500.0, 5.0}, {0.0, 300.0, 1000.0, 0.0});
-  for (TEdiMode mode : {TEdiMode::Xy, TEdiMode::Yx, TEdiMode::Det}) {
-    TEdiOptions options;
+  for (TTfMode mode : {TTfMode::Xy, TTfMode::Yx, TTfMode::Det}) {
+    TTfOptions options;
     options.Mode = mode;
-    const TEdiImport z = ImportEdi(WriteEdi(s), "z", options);
-    const TEdiImport spectra = ImportEdi(SpectraFile(s), "s", options);
+    const TTfImport z = ImportEdi(WriteEdi(s), "z", options);
+    const TTfImport spectra = ImportEdi(SpectraFile(s), "s", options);
     ASSERT_TRUE(z.Ok && spectra.Ok) << z.Reason << spectra.Reason;
     ASSERT_EQ(z.Points.size(), spectra.Points.size());
     for (std::size_t i = 0; i < z.Points.size(); ++i) {
@@ -69,8 +69,8 @@ TEST(EdiSpectra, RemoteChannelsLabelledWithLocalTypesAreTheReference) {
   std::string text = SpectraFile(s);
   text.replace(text.find("CHTYPE=RHX"), 10, "CHTYPE=HX");
   text.replace(text.find("CHTYPE=RHY"), 10, "CHTYPE=HY");
-  const TEdiImport relabelled = ImportEdi(text, "s", {});
-  const TEdiImport original = ImportEdi(SpectraFile(s), "s", {});
+  const TTfImport relabelled = ImportEdi(text, "s", {});
+  const TTfImport original = ImportEdi(SpectraFile(s), "s", {});
   ASSERT_TRUE(relabelled.Ok) << relabelled.Reason;
   EXPECT_TRUE(Contains(relabelled.Report.Notes, "reference channels 6 and 7 (HX, HY)"));
   EXPECT_TRUE(Contains(original.Report.Notes, "reference channels 6 and 7 (RHX, RHY)"));
@@ -91,8 +91,8 @@ TEST(EdiSpectra, ChannelDefinitionsMayContinueOverLinesInAnyOrder) {
   text.insert(first, electricLines);
   for (std::size_t at = text.find(" CHTYPE="); at != std::string::npos; at = text.find(" CHTYPE=", at + 10))
     text.replace(at, 1, "\n\t");
-  const TEdiImport moved = ImportEdi(text, "s", {});
-  const TEdiImport plain = ImportEdi(original, "s", {});
+  const TTfImport moved = ImportEdi(text, "s", {});
+  const TTfImport plain = ImportEdi(original, "s", {});
   ASSERT_TRUE(moved.Ok) << moved.Reason;
   ASSERT_EQ(moved.Points.size(), plain.Points.size());
   for (std::size_t i = 0; i < plain.Points.size(); ++i) EXPECT_EQ(moved.Points[i].RhoApp, plain.Points[i].RhoApp);
@@ -102,7 +102,7 @@ TEST(EdiSpectra, AnIncompleteRemoteReferenceIsRefused) {
   const TEdiStationResponse s = ModelResponse({0.1, 1.0}, 1, {0.0, 100.0}, {0.0, 0.0});
   std::string text = SpectraFile(s);
   text.replace(text.find("CHTYPE=RHY"), 10, "CHTYPE=RHZ");
-  const TEdiImport r = ImportEdi(text, "s", {});
+  const TTfImport r = ImportEdi(text, "s", {});
   EXPECT_FALSE(r.Ok);
   EXPECT_NE(r.Reason.find("remote reference is incomplete"), std::string::npos) << r.Reason;
 }

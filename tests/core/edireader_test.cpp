@@ -19,7 +19,7 @@ using namespace testing_edi;
 // 10, 1, 0.1 and 0.01 Hz, in one lexical form or another.
 struct TUniformCase {
   const char *File;
-  TEdiMode Mode;
+  TTfMode Mode;
   std::size_t Points;
 };
 
@@ -27,13 +27,13 @@ class UniformStation : public testing::TestWithParam<TUniformCase> {};
 
 TEST_P(UniformStation, GivesTheStationsResistivityAndPhaseSortedByPeriod) {
   const TUniformCase c = GetParam();
-  const TEdiImport r = Import(c.File, c.Mode);
+  const TTfImport r = Import(c.File, c.Mode);
   ASSERT_TRUE(r.Ok) << r.Reason;
   ASSERT_EQ(r.Points.size(), c.Points);
   for (std::size_t i = 0; i < r.Points.size(); ++i) {
     EXPECT_NEAR(r.Points[i].RhoApp, 100.0, 1e-4) << i;
     EXPECT_NEAR(r.Points[i].Phase, 45.0, 1e-4) << i;
-    EXPECT_GE(r.Points[i].Error, DefaultEdiErrorFloor);
+    EXPECT_GE(r.Points[i].Error, DefaultTfErrorFloor);
     if (i > 0) {
       EXPECT_GT(r.Points[i].Period, r.Points[i - 1].Period);
     }
@@ -43,27 +43,27 @@ TEST_P(UniformStation, GivesTheStationsResistivityAndPhaseSortedByPeriod) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, UniformStation,
-    testing::Values(TUniformCase{"basic.edi", TEdiMode::Det, 4}, TUniformCase{"basic.edi", TEdiMode::Xy, 4},
-                    TUniformCase{"basic.edi", TEdiMode::Yx, 4},
-                    TUniformCase{"crlf_lowercase_indented.edi", TEdiMode::Det, 4},
-                    TUniformCase{"lone_cr.edi", TEdiMode::Det, 4},
-                    TUniformCase{"counts_and_numbers.edi", TEdiMode::Det, 4},
-                    TUniformCase{"info_free_text.edi", TEdiMode::Det, 4},
-                    TUniformCase{"unknown_blocks.edi", TEdiMode::Det, 4},
-                    TUniformCase{"comment_lines.edi", TEdiMode::Det, 4},
-                    TUniformCase{"comment_lines.edi", TEdiMode::Xy, 4},
-                    TUniformCase{"second_section.edi", TEdiMode::Det, 4},
-                    TUniformCase{"mixed_z_and_rho.edi", TEdiMode::Xy, 4},
-                    TUniformCase{"empty_dataid_lon.edi", TEdiMode::Yx, 4},
-                    TUniformCase{"crosspowers_remote.edi", TEdiMode::Det, 4},
-                    TUniformCase{"crosspowers_remote.edi", TEdiMode::Xy, 4},
-                    TUniformCase{"nodata.edi", TEdiMode::Yx, 4}, TUniformCase{"nodata.edi", TEdiMode::Xy, 3},
-                    TUniformCase{"bad_frequencies.edi", TEdiMode::Det, 3}));
+    testing::Values(TUniformCase{"basic.edi", TTfMode::Det, 4}, TUniformCase{"basic.edi", TTfMode::Xy, 4},
+                    TUniformCase{"basic.edi", TTfMode::Yx, 4},
+                    TUniformCase{"crlf_lowercase_indented.edi", TTfMode::Det, 4},
+                    TUniformCase{"lone_cr.edi", TTfMode::Det, 4},
+                    TUniformCase{"counts_and_numbers.edi", TTfMode::Det, 4},
+                    TUniformCase{"info_free_text.edi", TTfMode::Det, 4},
+                    TUniformCase{"unknown_blocks.edi", TTfMode::Det, 4},
+                    TUniformCase{"comment_lines.edi", TTfMode::Det, 4},
+                    TUniformCase{"comment_lines.edi", TTfMode::Xy, 4},
+                    TUniformCase{"second_section.edi", TTfMode::Det, 4},
+                    TUniformCase{"mixed_z_and_rho.edi", TTfMode::Xy, 4},
+                    TUniformCase{"empty_dataid_lon.edi", TTfMode::Yx, 4},
+                    TUniformCase{"crosspowers_remote.edi", TTfMode::Det, 4},
+                    TUniformCase{"crosspowers_remote.edi", TTfMode::Xy, 4},
+                    TUniformCase{"nodata.edi", TTfMode::Yx, 4}, TUniformCase{"nodata.edi", TTfMode::Xy, 3},
+                    TUniformCase{"bad_frequencies.edi", TTfMode::Det, 3}));
 
 // Files that cannot give a sounding, each with the words its reason must hold.
 struct TRefusedCase {
   const char *File;
-  TEdiMode Mode;
+  TTfMode Mode;
   const char *Reason;
 };
 
@@ -71,35 +71,35 @@ class RefusedFile : public testing::TestWithParam<TRefusedCase> {};
 
 TEST_P(RefusedFile, SaysWhy) {
   const TRefusedCase c = GetParam();
-  const TEdiImport r = Import(c.File, c.Mode);
+  const TTfImport r = Import(c.File, c.Mode);
   EXPECT_FALSE(r.Ok);
   EXPECT_TRUE(r.Points.empty());
   EXPECT_NE(r.Reason.find(c.Reason), std::string::npos) << r.Reason;
-  EXPECT_EQ(EdiReadResult(r).Status, TReadStatus::Unreadable);
-  EXPECT_TRUE(EdiSoundingLines(r).empty());
+  EXPECT_EQ(TfReadResult(r).Status, TReadStatus::Unreadable);
+  EXPECT_TRUE(TfSoundingLines(r).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pitfalls, RefusedFile,
-    testing::Values(TRefusedCase{"short_block.edi", TEdiMode::Xy, ">ZXYI holds 3 values for 4 frequencies"},
-                    TRefusedCase{"count_mismatch.edi", TEdiMode::Det, ">ZYXR holds 4 values, its count says 5"},
-                    TRefusedCase{"rho_phase_only.edi", TEdiMode::Det, "no determinant"},
-                    TRefusedCase{"crosspowers_channel_typo.edi", TEdiMode::Det, "1007.01"},
-                    TRefusedCase{"not_numbers.edi", TEdiMode::Xy, ">ZXYR: \"1.0D+01\" is not a number"},
-                    TRefusedCase{"missing.edi", TEdiMode::Det, "No such file"}));
+    testing::Values(TRefusedCase{"short_block.edi", TTfMode::Xy, ">ZXYI holds 3 values for 4 frequencies"},
+                    TRefusedCase{"count_mismatch.edi", TTfMode::Det, ">ZYXR holds 4 values, its count says 5"},
+                    TRefusedCase{"rho_phase_only.edi", TTfMode::Det, "no determinant"},
+                    TRefusedCase{"crosspowers_channel_typo.edi", TTfMode::Det, "1007.01"},
+                    TRefusedCase{"not_numbers.edi", TTfMode::Xy, ">ZXYR: \"1.0D+01\" is not a number"},
+                    TRefusedCase{"missing.edi", TTfMode::Det, "No such file"}));
 
 TEST(EdiReader, ReadsHeadMetadataWhereItParses) {
-  const TEdiImport basic = Import("basic.edi", TEdiMode::Det);
+  const TTfImport basic = Import("basic.edi", TTfMode::Det);
   EXPECT_EQ(basic.Station, "SITE 7");
   ASSERT_TRUE(basic.Latitude && basic.Longitude && basic.Elevation);
   EXPECT_NEAR(*basic.Latitude, -(12.0 + 30.0 / 60 + 36.0 / 3600), 1e-12);
   EXPECT_DOUBLE_EQ(*basic.Longitude, 130.25);
   EXPECT_DOUBLE_EQ(*basic.Elevation, 105.5);
 
-  EXPECT_EQ(Import("crlf_lowercase_indented.edi", TEdiMode::Det).Station, "Site = 7 north");
+  EXPECT_EQ(Import("crlf_lowercase_indented.edi", TTfMode::Det).Station, "Site = 7 north");
 
   // Empty DATAID: the file's stem; LON for LONG; a latitude that does not parse is left out.
-  const TEdiImport other = Import("empty_dataid_lon.edi", TEdiMode::Det);
+  const TTfImport other = Import("empty_dataid_lon.edi", TTfMode::Det);
   EXPECT_EQ(other.Station, "empty_dataid_lon");
   EXPECT_FALSE(other.Latitude);
   ASSERT_TRUE(other.Longitude);
@@ -119,7 +119,7 @@ TEST(EdiReader, KnowsAnEdiFileByItsFirstText) {
 TEST(EdiReader, NoDataDropsTheRowOrMakesAMissingError) {
   // Zxy of the second row is 1.000000e+032 (the file's EMPTY); the Zxy
   // variances of the last two rows are 0.1000000E+33 and 0.0.
-  const TEdiImport xy = Import("nodata.edi", TEdiMode::Xy, 0.01);
+  const TTfImport xy = Import("nodata.edi", TTfMode::Xy, 0.01);
   ASSERT_TRUE(xy.Ok) << xy.Reason;
   ASSERT_EQ(xy.Report.Dropped.size(), 1u);
   EXPECT_NE(xy.Report.Dropped[0].find("Frequency 2 "), std::string::npos) << xy.Report.Dropped[0];
@@ -134,9 +134,9 @@ TEST(EdiReader, NoDataDropsTheRowOrMakesAMissingError) {
 
 TEST(EdiReader, ErrorsAreRelativeAndAtLeastTheFloor) {
   // Every variance is 2 (0.02 a)^2 with |Z| = a sqrt(2): sqrt(var)/|Z| = 0.02.
-  const TEdiImport xy = Import("basic.edi", TEdiMode::Xy, 0.0);
-  const TEdiImport det = Import("basic.edi", TEdiMode::Det, 0.0);
-  const TEdiImport floored = Import("basic.edi", TEdiMode::Xy, 0.07);
+  const TTfImport xy = Import("basic.edi", TTfMode::Xy, 0.0);
+  const TTfImport det = Import("basic.edi", TTfMode::Det, 0.0);
+  const TTfImport floored = Import("basic.edi", TTfMode::Xy, 0.07);
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_NEAR(xy.Points[i].Error, 0.04, 1e-6);
     EXPECT_NEAR(det.Points[i].Error, 0.02 * std::sqrt(2.0), 1e-6);
@@ -147,7 +147,7 @@ TEST(EdiReader, ErrorsAreRelativeAndAtLeastTheFloor) {
 
 TEST(EdiReader, FrequenciesInIncreasingOrderAreSortedWithTheirValues) {
   // 0.01, 0.1, 1 and 10 Hz carry 10, 30, 100 and 300 ohm.m.
-  const TEdiImport r = Import("ascending_order_inc.edi", TEdiMode::Det);
+  const TTfImport r = Import("ascending_order_inc.edi", TTfMode::Det);
   ASSERT_TRUE(r.Ok) << r.Reason;
   const double expected[] = {300.0, 100.0, 30.0, 10.0};
   const double periods[] = {0.1, 1.0, 10.0, 100.0};
@@ -158,7 +158,7 @@ TEST(EdiReader, FrequenciesInIncreasingOrderAreSortedWithTheirValues) {
 }
 
 TEST(EdiReader, BadAndRepeatedFrequenciesDropTheirRowsWithReasons) {
-  const TEdiImport r = Import("bad_frequencies.edi", TEdiMode::Det);
+  const TTfImport r = Import("bad_frequencies.edi", TTfMode::Det);
   ASSERT_TRUE(r.Ok) << r.Reason;
   ASSERT_EQ(r.Report.Dropped.size(), 3u);
   EXPECT_NE(r.Report.Dropped[0].find("Frequency 2 "), std::string::npos);
@@ -170,26 +170,26 @@ TEST(EdiReader, BadAndRepeatedFrequenciesDropTheirRowsWithReasons) {
 }
 
 TEST(EdiReader, ApparentResistivityFilesGiveErrOverRho) {
-  const TEdiImport xy = Import("rho_phase_only.edi", TEdiMode::Xy);
+  const TTfImport xy = Import("rho_phase_only.edi", TTfMode::Xy);
   ASSERT_TRUE(xy.Ok) << xy.Reason;
   EXPECT_DOUBLE_EQ(xy.Points[0].RhoApp, 100.0);
   EXPECT_DOUBLE_EQ(xy.Points[0].Error, 0.1);
   EXPECT_DOUBLE_EQ(xy.Points[0].PhaseError, 1.0);
   // 1 on 50 ohm.m is 2 %, below the floor; the yx phase -135 comes out as 45.
-  const TEdiImport yx = Import("rho_phase_only.edi", TEdiMode::Yx);
+  const TTfImport yx = Import("rho_phase_only.edi", TTfMode::Yx);
   ASSERT_TRUE(yx.Ok) << yx.Reason;
   EXPECT_DOUBLE_EQ(yx.Points[0].RhoApp, 50.0);
-  EXPECT_DOUBLE_EQ(yx.Points[0].Error, DefaultEdiErrorFloor);
+  EXPECT_DOUBLE_EQ(yx.Points[0].Error, DefaultTfErrorFloor);
   EXPECT_DOUBLE_EQ(yx.Points[0].Phase, 45.0);
 }
 
 TEST(EdiReader, ReportSaysWhatWasReadAround) {
-  EXPECT_TRUE(Contains(Import("mixed_z_and_rho.edi", TEdiMode::Xy).Report.Notes, "the impedances are used"));
-  EXPECT_TRUE(Contains(Import("second_section.edi", TEdiMode::Det).Report.Notes, "second data section"));
-  EXPECT_TRUE(Contains(Import("crosspowers_remote.edi", TEdiMode::Det).Report.Notes, "from the spectra"));
-  const TEdiImport basic = Import("basic.edi", TEdiMode::Det);
+  EXPECT_TRUE(Contains(Import("mixed_z_and_rho.edi", TTfMode::Xy).Report.Notes, "the impedances are used"));
+  EXPECT_TRUE(Contains(Import("second_section.edi", TTfMode::Det).Report.Notes, "second data section"));
+  EXPECT_TRUE(Contains(Import("crosspowers_remote.edi", TTfMode::Det).Report.Notes, "from the spectra"));
+  const TTfImport basic = Import("basic.edi", TTfMode::Det);
   EXPECT_FALSE(basic.Report.RotationAngle);
-  const std::vector<std::string> lines = EdiReportLines(basic);
+  const std::vector<std::string> lines = TfReportLines(basic);
   EXPECT_EQ(lines[0], "Station: SITE 7");
   EXPECT_TRUE(Contains(lines, "Periods: 4 of 4"));
 }
@@ -200,9 +200,9 @@ TEST(EdiReader, RotationAndImplausibleResistivitiesAreReported) {
   // Impedances in ohm instead of field units come out about 1.6e6 times too small.
   const std::size_t at = text.find(">ZXYR");
   text.insert(at, ">ZXYR // 4\n 1e-3 1e-3 1e-3 1e-3\n>ZXYI // 4\n 1e-3 1e-3 1e-3 1e-3\n");
-  TEdiOptions options;
-  options.Mode = TEdiMode::Xy;
-  const TEdiImport r = ImportEdi(text, "x", options);
+  TTfOptions options;
+  options.Mode = TTfMode::Xy;
+  const TTfImport r = ImportEdi(text, "x", options);
   ASSERT_TRUE(r.Ok) << r.Reason;
   ASSERT_TRUE(r.Report.RotationAngle);
   EXPECT_DOUBLE_EQ(*r.Report.RotationAngle, 30.0);
@@ -215,9 +215,9 @@ TEST(EdiReader, NanWrittenForAMissingVarianceIsAMissingError) {
   const std::size_t block = text.find(">ZXY.VAR");
   const std::size_t value = text.find("\n", block) + 3;
   text.replace(value, text.find(' ', value) - value, "NaN");
-  TEdiOptions options;
-  options.Mode = TEdiMode::Xy;
-  const TEdiImport r = ImportEdi(text, "x", options);
+  TTfOptions options;
+  options.Mode = TTfMode::Xy;
+  const TTfImport r = ImportEdi(text, "x", options);
   ASSERT_TRUE(r.Ok) << r.Reason;
   EXPECT_EQ(r.Report.MissingErrorCount, 1);
 }
@@ -225,7 +225,7 @@ TEST(EdiReader, NanWrittenForAMissingVarianceIsAMissingError) {
 TEST(EdiReader, CountsAreNeverUsedToAllocate) {
   const std::string text =
       ">HEAD\n>=MTSECT\nNFREQ=999999999999\n>FREQ //2000000000\n 1 2\n>ZXYR //9999999999999999999\n 1 1\n";
-  const TEdiImport r = ImportEdi(text, "x", {});
+  const TTfImport r = ImportEdi(text, "x", {});
   EXPECT_FALSE(r.Ok);
   EXPECT_NE(r.Reason.find("NFREQ says"), std::string::npos) << r.Reason;
 }

@@ -18,15 +18,15 @@ namespace {
 using namespace testing_edi;
 
 TEST(EdiSounding, InstallsAndPrintsLikeASoundingFile) {
-  const TEdiImport r = Import("ascending_order_inc.edi", TEdiMode::Det);
-  const TReadResult read = EdiReadResult(r);
+  const TTfImport r = Import("ascending_order_inc.edi", TTfMode::Det);
+  const TReadResult read = TfReadResult(r);
   ASSERT_EQ(read.Status, TReadStatus::Ok);
   ASSERT_EQ(read.Data.Count, 4);
   TWorkspace ws;
   InstallSounding(ws, read.Data);
   EXPECT_EQ(ws.SoundingCount, 4);
 
-  const std::vector<std::string> lines = EdiSoundingLines(r);
+  const std::vector<std::string> lines = TfSoundingLines(r);
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], "4");
   EXPECT_EQ(lines[1].substr(0, 21), "1.000E-001 3.000E+002");
@@ -50,10 +50,10 @@ TEST(EdiSounding, ARowWithoutPhaseHasNoneAfterTheTextRoundTrip) {
   const std::size_t at = bytes.find(phases);
   ASSERT_NE(at, std::string::npos);
   bytes.replace(at, phases.size(), "  4.500000E+01 1.0E32");  // 1 Hz: period 1 s, the second point
-  const TEdiImport r = ImportEdi(bytes, "site", {TEdiMode::Xy, DefaultEdiErrorFloor});
+  const TTfImport r = ImportEdi(bytes, "site", {TTfMode::Xy, DefaultTfErrorFloor});
   ASSERT_TRUE(r.Ok) << r.Reason;
   EXPECT_TRUE(std::isnan(r.Points[1].Phase));
-  const std::vector<std::string> lines = EdiSoundingLines(r);
+  const std::vector<std::string> lines = TfSoundingLines(r);
   const auto columns = [](const std::string &line) {
     std::istringstream in(line);
     return std::distance(std::istream_iterator<std::string>(in), std::istream_iterator<std::string>());
@@ -62,7 +62,7 @@ TEST(EdiSounding, ARowWithoutPhaseHasNoneAfterTheTextRoundTrip) {
   EXPECT_EQ(columns(lines[2]), 3);
 
   TWorkspace ws;
-  InstallSounding(ws, EdiSoundingAsFile(r).Data);
+  InstallSounding(ws, TfSoundingAsFile(r).Data);
   ASSERT_EQ(ws.SoundingCount, 4);
   for (std::int32_t i = 1; i <= 4; ++i) {
     if (i == 2) {
@@ -76,8 +76,8 @@ TEST(EdiSounding, ARowWithoutPhaseHasNoneAfterTheTextRoundTrip) {
 }
 
 TEST(EdiSounding, ModeNamesRoundTrip) {
-  for (TEdiMode m : {TEdiMode::Xy, TEdiMode::Yx, TEdiMode::Det}) EXPECT_EQ(ParseEdiMode(EdiModeName(m)), m);
-  EXPECT_FALSE(ParseEdiMode("XY"));
+  for (TTfMode m : {TTfMode::Xy, TTfMode::Yx, TTfMode::Det}) EXPECT_EQ(ParseTfMode(TfModeName(m)), m);
+  EXPECT_FALSE(ParseTfMode("XY"));
 }
 
 }  // namespace

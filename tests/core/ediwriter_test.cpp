@@ -42,10 +42,10 @@ TEST(EdiWriter, WrittenFileReadsBackToTheModelsResistivityAndPhase) {
   for (int i = 0; i <= 24; ++i) periods.push_back(std::pow(10.0, -3.0 + i * 0.25));
   const std::string text = WriteEdi(ModelResponse(periods, 3, rho, thick));
   ASSERT_TRUE(LooksLikeEdi(text));
-  for (TEdiMode mode : {TEdiMode::Xy, TEdiMode::Yx, TEdiMode::Det}) {
-    TEdiOptions options;
+  for (TTfMode mode : {TTfMode::Xy, TTfMode::Yx, TTfMode::Det}) {
+    TTfOptions options;
     options.Mode = mode;
-    const TEdiImport r = ImportEdi(text, "synth", options);
+    const TTfImport r = ImportEdi(text, "synth", options);
     ASSERT_TRUE(r.Ok) << r.Reason;
     ASSERT_EQ(r.Points.size(), periods.size());
     EXPECT_EQ(r.Report.MissingErrorCount, 25);
@@ -63,11 +63,11 @@ TEST(EdiWriter, PhaseDoesNotDependOnTheTimeSignConvention) {
   TEdiStationResponse s = ModelResponse({0.01, 1.0, 100.0}, 2, {0.0, 1000.0, 1.0}, {0.0, 2000.0, 0.0});
   TEdiStationResponse conj = s;
   for (auto &z : conj.Zxy) z = std::conj(z);
-  for (TEdiMode mode : {TEdiMode::Xy, TEdiMode::Yx, TEdiMode::Det}) {
-    TEdiOptions options;
+  for (TTfMode mode : {TTfMode::Xy, TTfMode::Yx, TTfMode::Det}) {
+    TTfOptions options;
     options.Mode = mode;
-    const TEdiImport a = ImportEdi(WriteEdi(s), "a", options);
-    const TEdiImport b = ImportEdi(WriteEdi(conj), "b", options);
+    const TTfImport a = ImportEdi(WriteEdi(s), "a", options);
+    const TTfImport b = ImportEdi(WriteEdi(conj), "b", options);
     for (std::size_t i = 0; i < 3; ++i) {
       EXPECT_GT(a.Points[i].Phase, 0.0);
       EXPECT_LT(a.Points[i].Phase, 90.0);
@@ -84,14 +84,14 @@ TEST(EdiWriter, NoiseIsReproducibleBySeedAndSetsTheVariances) {
   EXPECT_EQ(first, WriteEdi(s));
   s.Seed = 43;
   EXPECT_NE(first, WriteEdi(s));
-  TEdiOptions options;
-  options.Mode = TEdiMode::Xy;
+  TTfOptions options;
+  options.Mode = TTfMode::Xy;
   options.ErrorFloor = 0.0;
-  const TEdiImport r = ImportEdi(first, "noisy", options);
+  const TTfImport r = ImportEdi(first, "noisy", options);
   ASSERT_TRUE(r.Ok) << r.Reason;
   EXPECT_EQ(r.Report.MissingErrorCount, 0);
   bool moved = false;
-  for (const TEdiPoint &p : r.Points) {
+  for (const TTfPoint &p : r.Points) {
     // The variance comes from the noiseless |Z|, the error from the noisy one.
     EXPECT_NEAR(p.Error, 0.1, 0.05);
     moved = moved || std::fabs(p.RhoApp - 100.0) > 1e-6;

@@ -143,9 +143,9 @@ TEST(Intake, AnEdiFileGivesWhatItsConvertedFileHoldsWithThePhases) {
   const TFileBytes file = ReadFileBytes(ORVIKA_TEST_DATA_DIR "/edi/basic.edi");
   ASSERT_TRUE(file.Ok) << file.Reason;
   const TSoundingSource source = ParseSoundingSource(file.Bytes, "basic", {});
-  ASSERT_TRUE(source.Edi.Ok) << source.Edi.Reason;
+  ASSERT_TRUE(source.Import.Ok) << source.Import.Reason;
   std::string text;
-  for (const std::string &line : EdiSoundingLines(source.Edi)) text += line + '\n';
+  for (const std::string &line : TfSoundingLines(source.Import)) text += line + '\n';
   const TReadResult converted = ParseSounding(text);
   const TReadResult read = IntakeRead(source);
   ASSERT_EQ(read.Status, TReadStatus::Ok);
@@ -155,7 +155,7 @@ TEST(Intake, AnEdiFileGivesWhatItsConvertedFileHoldsWithThePhases) {
   EXPECT_EQ(read.Data.Error, converted.Data.Error);
   ASSERT_EQ(read.Data.Phase.size(), static_cast<std::size_t>(read.Data.Count) + 1);
   for (std::int32_t i = 1; i <= read.Data.Count; ++i) {
-    const TEdiPoint &p = source.Edi.Points[static_cast<std::size_t>(i - 1)];
+    const TTfPoint &p = source.Import.Points[static_cast<std::size_t>(i - 1)];
     EXPECT_NEAR(read.Data.Phase[i], p.Phase, 5e-4 * std::abs(p.Phase)) << i;  // four digits
     EXPECT_NEAR(read.Data.PhaseError[i], p.PhaseError, 5e-2 * std::abs(p.PhaseError)) << i;  // two
     EXPECT_NE(read.Data.PhaseError[i], p.PhaseError) << i;  // as the file holds it, not as the import

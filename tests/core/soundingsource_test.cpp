@@ -20,9 +20,9 @@ TEST(SoundingSource, AnEdiFileIsReadAsEdiWhateverItsName) {
   std::ifstream in(DataFile("basic.edi"), std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const auto source = ParseSoundingSource("  \r\n" + bytes, "renamed", {});
-  EXPECT_EQ(source.Kind, TSoundingKind::Edi);
+  EXPECT_EQ(source.Kind, TSoundingKind::TransferFunction);
   ASSERT_EQ(source.Read.Status, TReadStatus::Ok) << source.Read.Reason;
-  EXPECT_EQ(static_cast<std::size_t>(source.Read.Data.Count), source.Edi.Points.size());
+  EXPECT_EQ(static_cast<std::size_t>(source.Read.Data.Count), source.Import.Points.size());
   EXPECT_GE(source.Read.Data.Count, 1);
 }
 
@@ -36,10 +36,10 @@ TEST(SoundingSource, ASoundingFileIsReadAsOne) {
 
 TEST(SoundingSource, ARefusedEdiFileIsUnreadableWithTheReason) {
   const auto source = ReadSoundingSource(DataFile("short_block.edi"));
-  EXPECT_EQ(source.Kind, TSoundingKind::Edi);
+  EXPECT_EQ(source.Kind, TSoundingKind::TransferFunction);
   EXPECT_EQ(source.Read.Status, TReadStatus::Unreadable);
   EXPECT_FALSE(source.Read.Reason.empty());
-  EXPECT_EQ(source.Read.Reason, source.Edi.Reason);
+  EXPECT_EQ(source.Read.Reason, source.Import.Reason);
 }
 
 TEST(SoundingSource, AMissingFileCannotBeOpenedWithTheSystemsReason) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/formats/edisounding.h"
 #include "core/formats/ediwriter.h"
 #include "core/formats/emtfxml.h"
 #include "core/formats/jfile.h"
@@ -31,9 +32,9 @@ bool Contains(const std::vector<std::string> &lines, const std::string &part) {
   return false;
 }
 
-using TImporter = TEdiImport (*)(std::string_view, std::string_view, const TEdiOptions &);
+using TImporter = TTfImport (*)(std::string_view, std::string_view, const TTfOptions &);
 
-TEdiImport Open(TImporter importer, const std::string &file, TEdiMode mode, double floor = DefaultEdiErrorFloor) {
+TTfImport Open(TImporter importer, const std::string &file, TTfMode mode, double floor = DefaultTfErrorFloor) {
   return importer(Bytes(file), "stem", {mode, floor});
 }
 
@@ -41,7 +42,7 @@ TEdiImport Open(TImporter importer, const std::string &file, TEdiMode mode, doub
 struct TGoodCase {
   const char *File;
   TImporter Importer;
-  TEdiMode Mode;
+  TTfMode Mode;
   double Rho;          // every point's rho_a
   double RelTol;       // Z-files carry four digits
   std::size_t Points;
@@ -54,7 +55,7 @@ class GoodFile : public testing::TestWithParam<TGoodCase> {};
 
 TEST_P(GoodFile, GivesTheModelsResistivityPhaseAndErrors) {
   const TGoodCase c = GetParam();
-  const TEdiImport r = Open(c.Importer, c.File, c.Mode, c.Floor);
+  const TTfImport r = Open(c.Importer, c.File, c.Mode, c.Floor);
   ASSERT_TRUE(r.Ok) << r.Reason;
   ASSERT_EQ(r.Points.size(), c.Points);
   for (std::size_t i = 0; i < r.Points.size(); ++i) {
@@ -78,42 +79,42 @@ TEST_P(GoodFile, GivesTheModelsResistivityPhaseAndErrors) {
 INSTANTIATE_TEST_SUITE_P(
     Readers, GoodFile,
     testing::Values(
-        TGoodCase{"jfile/uniform_z.j", ImportJFile, TEdiMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""},
-        TGoodCase{"jfile/uniform_z.j", ImportJFile, TEdiMode::Yx, 100, 1e-5, 4, 0.05, 0.1, ""},
-        TGoodCase{"jfile/uniform_z.j", ImportJFile, TEdiMode::Det, 100, 1e-5, 4, 0.0, 0.0707107, ""},
-        TGoodCase{"jfile/uniform_rho.j", ImportJFile, TEdiMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""},
-        TGoodCase{"jfile/uniform_rho.j", ImportJFile, TEdiMode::Yx, 100, 1e-5, 4, 0.05, 0.1, ""},
-        TGoodCase{"jfile/si_true.j", ImportJFile, TEdiMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""},
-        TGoodCase{"jfile/si_mislabelled.j", ImportJFile, TEdiMode::Det, 100, 1e-5, 4, 0.05, 0.0707107,
+        TGoodCase{"jfile/uniform_z.j", ImportJFile, TTfMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""},
+        TGoodCase{"jfile/uniform_z.j", ImportJFile, TTfMode::Yx, 100, 1e-5, 4, 0.05, 0.1, ""},
+        TGoodCase{"jfile/uniform_z.j", ImportJFile, TTfMode::Det, 100, 1e-5, 4, 0.0, 0.0707107, ""},
+        TGoodCase{"jfile/uniform_rho.j", ImportJFile, TTfMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""},
+        TGoodCase{"jfile/uniform_rho.j", ImportJFile, TTfMode::Yx, 100, 1e-5, 4, 0.05, 0.1, ""},
+        TGoodCase{"jfile/si_true.j", ImportJFile, TTfMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""},
+        TGoodCase{"jfile/si_mislabelled.j", ImportJFile, TTfMode::Det, 100, 1e-5, 4, 0.05, 0.0707107,
                   "not in the S.I. units they are labelled with"},
-        TGoodCase{"jfile/xy_only.j", ImportJFile, TEdiMode::Xy, 100, 1e-5, 4, 0.05, 0.2, ""},
-        TGoodCase{"jfile/missing_negative.j", ImportJFile, TEdiMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""},
+        TGoodCase{"jfile/xy_only.j", ImportJFile, TTfMode::Xy, 100, 1e-5, 4, 0.05, 0.2, ""},
+        TGoodCase{"jfile/missing_negative.j", ImportJFile, TTfMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""},
         // var Z = residual (0.01) x inverse signal (0.5): 2 sqrt(0.005) / sqrt(5) at 100 s.
-        TGoodCase{"zfile/uniform.zmm", ImportZFile, TEdiMode::Xy, 100, 2e-3, 4, 0.0, 0.0632456, ""},
+        TGoodCase{"zfile/uniform.zmm", ImportZFile, TTfMode::Xy, 100, 2e-3, 4, 0.0, 0.0632456, ""},
         // det: sqrt(2 x 2 x 0.005) |Z| / |Z|^2.
-        TGoodCase{"zfile/uniform.zmm", ImportZFile, TEdiMode::Det, 100, 2e-3, 4, 0.0, 0.0447214, ""},
-        TGoodCase{"zfile/rotated.zrr", ImportZFile, TEdiMode::Xy, 100, 2e-3, 4, 0.0, 0.0632456, ""},
-        TGoodCase{"zfile/rotated.zrr", ImportZFile, TEdiMode::Yx, 400, 2e-3, 4, 0.0, 0.0316228, ""},
-        TGoodCase{"zfile/declination.zmm", ImportZFile, TEdiMode::Yx, 400, 2e-3, 4, 0.0, 0.0316228, ""},
+        TGoodCase{"zfile/uniform.zmm", ImportZFile, TTfMode::Det, 100, 2e-3, 4, 0.0, 0.0447214, ""},
+        TGoodCase{"zfile/rotated.zrr", ImportZFile, TTfMode::Xy, 100, 2e-3, 4, 0.0, 0.0632456, ""},
+        TGoodCase{"zfile/rotated.zrr", ImportZFile, TTfMode::Yx, 400, 2e-3, 4, 0.0, 0.0316228, ""},
+        TGoodCase{"zfile/declination.zmm", ImportZFile, TTfMode::Yx, 400, 2e-3, 4, 0.0, 0.0316228, ""},
         // Ex at 10, Ey at 80 degrees: the residual of x grows by (sin^2 80 + sin^2 10) / sin^2 70.
-        TGoodCase{"zfile/skewed_no_hz.zrr", ImportZFile, TEdiMode::Xy, 100, 2e-3, 4, 0.05, 0.0673045, ""},
-        TGoodCase{"zfile/skewed_no_hz.zrr", ImportZFile, TEdiMode::Yx, 400, 2e-3, 4, 0.05, 0.05, ""},
-        TGoodCase{"emtfxml/uniform.xml", ImportEmtfXml, TEdiMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""},
-        TGoodCase{"emtfxml/uniform.xml", ImportEmtfXml, TEdiMode::Det, 100, 1e-5, 4, 0.05, 0.0707107, ""},
-        TGoodCase{"emtfxml/ohm_units.xml", ImportEmtfXml, TEdiMode::Yx, 100, 1e-5, 4, 0.05, 0.1, ""},
-        TGoodCase{"emtfxml/mislabelled_ohm.xml", ImportEmtfXml, TEdiMode::Xy, 100, 1e-5, 4, 0.05, 0.1,
+        TGoodCase{"zfile/skewed_no_hz.zrr", ImportZFile, TTfMode::Xy, 100, 2e-3, 4, 0.05, 0.0673045, ""},
+        TGoodCase{"zfile/skewed_no_hz.zrr", ImportZFile, TTfMode::Yx, 400, 2e-3, 4, 0.05, 0.05, ""},
+        TGoodCase{"emtfxml/uniform.xml", ImportEmtfXml, TTfMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""},
+        TGoodCase{"emtfxml/uniform.xml", ImportEmtfXml, TTfMode::Det, 100, 1e-5, 4, 0.05, 0.0707107, ""},
+        TGoodCase{"emtfxml/ohm_units.xml", ImportEmtfXml, TTfMode::Yx, 100, 1e-5, 4, 0.05, 0.1, ""},
+        TGoodCase{"emtfxml/mislabelled_ohm.xml", ImportEmtfXml, TTfMode::Xy, 100, 1e-5, 4, 0.05, 0.1,
                   "not in the S.I. units they are labelled with"},
         // var Zxy = 0.01 x 0.2, var Zyx = 0.04 x 0.5 (residual x inverse signal).
-        TGoodCase{"emtfxml/covariances.xml", ImportEmtfXml, TEdiMode::Xy, 100, 1e-5, 4, 0.0, 0.04, ""},
-        TGoodCase{"emtfxml/covariances.xml", ImportEmtfXml, TEdiMode::Yx, 100, 1e-5, 4, 0.0, 0.126491, ""},
-        TGoodCase{"emtfxml/entities.xml", ImportEmtfXml, TEdiMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""}));
+        TGoodCase{"emtfxml/covariances.xml", ImportEmtfXml, TTfMode::Xy, 100, 1e-5, 4, 0.0, 0.04, ""},
+        TGoodCase{"emtfxml/covariances.xml", ImportEmtfXml, TTfMode::Yx, 100, 1e-5, 4, 0.0, 0.126491, ""},
+        TGoodCase{"emtfxml/entities.xml", ImportEmtfXml, TTfMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""}));
 
 // A file that is refused: the reason names what is wrong and, for a
 // malformed file, the line.
 struct TRefusedCase {
   const char *File;
   TImporter Importer;
-  TEdiMode Mode;
+  TTfMode Mode;
   const char *Reason;
 };
 
@@ -121,7 +122,7 @@ class RefusedFile : public testing::TestWithParam<TRefusedCase> {};
 
 TEST_P(RefusedFile, SaysWhy) {
   const TRefusedCase c = GetParam();
-  const TEdiImport r = Open(c.Importer, c.File, c.Mode);
+  const TTfImport r = Open(c.Importer, c.File, c.Mode);
   EXPECT_FALSE(r.Ok);
   EXPECT_TRUE(r.Points.empty());
   EXPECT_NE(r.Reason.find(c.Reason), std::string::npos) << c.File << ": " << r.Reason;
@@ -130,23 +131,23 @@ TEST_P(RefusedFile, SaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Readers, RefusedFile,
     testing::Values(
-        TRefusedCase{"jfile/uniform_rho.j", ImportJFile, TEdiMode::Det, "no determinant"},
-        TRefusedCase{"jfile/xy_only.j", ImportJFile, TEdiMode::Det, "no ZXX impedance (needed for the det mode)"},
-        TRefusedCase{"jfile/count_mismatch.j", ImportJFile, TEdiMode::Xy, "Line 9: block ZXY says 5 rows but 4 follow"},
-        TRefusedCase{"jfile/not_number.j", ImportJFile, TEdiMode::Xy, "Line 10: \"x2.0\" is not a number"},
-        TRefusedCase{"jfile/tipper_only.j", ImportJFile, TEdiMode::Xy, "tipper only"},
-        TRefusedCase{"zfile/tipper.zss", ImportZFile, TEdiMode::Det, "no impedance"},
-        TRefusedCase{"zfile/count_mismatch.zmm", ImportZFile, TEdiMode::Xy,
+        TRefusedCase{"jfile/uniform_rho.j", ImportJFile, TTfMode::Det, "no determinant"},
+        TRefusedCase{"jfile/xy_only.j", ImportJFile, TTfMode::Det, "no ZXX impedance (needed for the det mode)"},
+        TRefusedCase{"jfile/count_mismatch.j", ImportJFile, TTfMode::Xy, "Line 9: block ZXY says 5 rows but 4 follow"},
+        TRefusedCase{"jfile/not_number.j", ImportJFile, TTfMode::Xy, "Line 10: \"x2.0\" is not a number"},
+        TRefusedCase{"jfile/tipper_only.j", ImportJFile, TTfMode::Xy, "tipper only"},
+        TRefusedCase{"zfile/tipper.zss", ImportZFile, TTfMode::Det, "no impedance"},
+        TRefusedCase{"zfile/count_mismatch.zmm", ImportZFile, TTfMode::Xy,
                      "Line 6: the header says 5 frequencies but 4 periods follow"},
-        TRefusedCase{"zfile/parallel.zmm", ImportZFile, TEdiMode::Xy, "Line 7: two channels of a pair point the same way"},
-        TRefusedCase{"zfile/truncated.zmm", ImportZFile, TEdiMode::Xy,
+        TRefusedCase{"zfile/parallel.zmm", ImportZFile, TTfMode::Xy, "Line 7: two channels of a pair point the same way"},
+        TRefusedCase{"zfile/truncated.zmm", ImportZFile, TTfMode::Xy,
                      "Line 14: the period has no INVERSE COHERENT SIGNAL POWER MATRIX section"},
-        TRefusedCase{"emtfxml/tipper_only.xml", ImportEmtfXml, TEdiMode::Xy, "no impedance (a tipper only)"},
-        TRefusedCase{"emtfxml/broken.xml", ImportEmtfXml, TEdiMode::Xy, "Line 27: the XML does not read"},
-        TRefusedCase{"emtfxml/not_emtf.xml", ImportEmtfXml, TEdiMode::Xy, "not an EMTF transfer function"}));
+        TRefusedCase{"emtfxml/tipper_only.xml", ImportEmtfXml, TTfMode::Xy, "no impedance (a tipper only)"},
+        TRefusedCase{"emtfxml/broken.xml", ImportEmtfXml, TTfMode::Xy, "Line 27: the XML does not read"},
+        TRefusedCase{"emtfxml/not_emtf.xml", ImportEmtfXml, TTfMode::Xy, "not an EMTF transfer function"}));
 
 TEST(JFile, ReadsHeaderStationAndSaysWhatWasDropped) {
-  const TEdiImport r = Open(ImportJFile, "jfile/missing_negative.j", TEdiMode::Xy);
+  const TTfImport r = Open(ImportJFile, "jfile/missing_negative.j", TTfMode::Xy);
   ASSERT_TRUE(r.Ok) << r.Reason;
   EXPECT_EQ(r.Format, "J-file");
   EXPECT_EQ(r.Station, "ST01");
@@ -162,22 +163,22 @@ TEST(JFile, ReadsHeaderStationAndSaysWhatWasDropped) {
 }
 
 TEST(ZFile, TurnsTheChannelsToNorthAndReadsTheHeader) {
-  const TEdiImport r = Open(ImportZFile, "zfile/rotated.zrr", TEdiMode::Xy);
+  const TTfImport r = Open(ImportZFile, "zfile/rotated.zrr", TTfMode::Xy);
   ASSERT_TRUE(r.Ok) << r.Reason;
   EXPECT_EQ(r.Station, "ZST1");
   EXPECT_DOUBLE_EQ(*r.Latitude, 34.727);
   EXPECT_NEAR(*r.Longitude, -115.735, 1e-9);  // written as 244.265 east
   EXPECT_TRUE(Contains(r.Report.Notes, "turned from the channel orientations (Hx 30.00, Hy 120.00"));
-  EXPECT_TRUE(Contains(Open(ImportZFile, "zfile/declination.zmm", TEdiMode::Xy).Report.Notes,
+  EXPECT_TRUE(Contains(Open(ImportZFile, "zfile/declination.zmm", TTfMode::Xy).Report.Notes,
                        "(Hx -25.00, Hy 65.00, Ex -25.00, Ey 65.00 degrees from geographic north, declination -25.00"));
   // The 1-D part of a 2-D tensor: the determinant lies between the two modes.
-  const TEdiImport det = Open(ImportZFile, "zfile/rotated.zrr", TEdiMode::Det);
+  const TTfImport det = Open(ImportZFile, "zfile/rotated.zrr", TTfMode::Det);
   ASSERT_TRUE(det.Ok) << det.Reason;
   EXPECT_NEAR(det.Points[0].RhoApp, 200.0, 0.5);
 }
 
 TEST(EmtfXml, MendsWhatIsUnambiguousAndSaysSo) {
-  const TEdiImport xy = Open(ImportEmtfXml, "emtfxml/mended.xml", TEdiMode::Xy);
+  const TTfImport xy = Open(ImportEmtfXml, "emtfxml/mended.xml", TTfMode::Xy);
   ASSERT_TRUE(xy.Ok) << xy.Reason;
   EXPECT_EQ(xy.Station, "XST1");
   EXPECT_DOUBLE_EQ(*xy.Latitude, -21.5);
@@ -187,7 +188,7 @@ TEST(EmtfXml, MendsWhatIsUnambiguousAndSaysSo) {
   for (const char *mended : {"2 bare '&'", "no XML declaration", "1 impedance values are NaN",
                              "2 variances are missing, negative or NaN", "Data count says 7 periods, the file holds 4"})
     EXPECT_TRUE(Contains(xy.Report.Warnings, mended)) << mended;
-  const TEdiImport yx = Open(ImportEmtfXml, "emtfxml/mended.xml", TEdiMode::Yx);
+  const TTfImport yx = Open(ImportEmtfXml, "emtfxml/mended.xml", TTfMode::Yx);
   ASSERT_TRUE(yx.Ok) << yx.Reason;
   EXPECT_EQ(yx.Points.size(), 3u);
   ASSERT_EQ(yx.Report.Dropped.size(), 1u);
@@ -207,7 +208,7 @@ TEST_P(Identify, ByContentWhateverTheName) {
   const TIdentifyCase c = GetParam();
   const TSoundingSource s = ParseSoundingSource(Bytes(c.File), "stem", {}, c.GivenName);
   EXPECT_EQ(s.Format, c.Format);
-  EXPECT_EQ(s.Kind == TSoundingKind::Edi, std::string(c.Format) != "sounding file");
+  EXPECT_EQ(s.Kind == TSoundingKind::TransferFunction, std::string(c.Format) != "sounding file");
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, Identify,
@@ -230,16 +231,16 @@ TEST_P(AsEdi, ReadsBackAsTheSameSounding) {
   const TTransferFunction tf = ReadTransferFunction(bytes, "stem", GetParam());
   ASSERT_TRUE(tf.Refusal.empty()) << tf.Refusal;
   const std::string edi = WriteEdi(tf, "converted");
-  for (TEdiMode mode : {TEdiMode::Xy, TEdiMode::Yx, TEdiMode::Det}) {
-    const TEdiImport direct = ImportTransferFunction(bytes, "stem", {mode, 0.0}, GetParam());
-    const TEdiImport back = ImportEdi(edi, "other", {mode, 0.0});
-    ASSERT_EQ(back.Ok, direct.Ok) << EdiModeName(mode) << ": " << back.Reason << " / " << direct.Reason;
+  for (TTfMode mode : {TTfMode::Xy, TTfMode::Yx, TTfMode::Det}) {
+    const TTfImport direct = ImportTransferFunction(bytes, "stem", {mode, 0.0}, GetParam());
+    const TTfImport back = ImportEdi(edi, "other", {mode, 0.0});
+    ASSERT_EQ(back.Ok, direct.Ok) << TfModeName(mode) << ": " << back.Reason << " / " << direct.Reason;
     EXPECT_EQ(back.Station, direct.Station);
     if (!direct.Ok) continue;
-    EXPECT_EQ(back.Report.Dropped.size(), direct.Report.Dropped.size()) << EdiModeName(mode);
-    ASSERT_EQ(back.Points.size(), direct.Points.size()) << EdiModeName(mode);
+    EXPECT_EQ(back.Report.Dropped.size(), direct.Report.Dropped.size()) << TfModeName(mode);
+    ASSERT_EQ(back.Points.size(), direct.Points.size()) << TfModeName(mode);
     for (std::size_t i = 0; i < back.Points.size(); ++i) {
-      const TEdiPoint &a = back.Points[i], &b = direct.Points[i];
+      const TTfPoint &a = back.Points[i], &b = direct.Points[i];
       EXPECT_NEAR(a.Period, b.Period, 1e-9 * b.Period);
       EXPECT_NEAR(a.RhoApp, b.RhoApp, 1e-9 * b.RhoApp);
       EXPECT_NEAR(a.Error, b.Error, 1e-9 * b.Error + 1e-12);
@@ -269,8 +270,8 @@ TEST(Readers, ExtensionsOfTheTransferFunctionFormats) {
 }
 
 TEST(Readers, TheReportNamesTheFormat) {
-  const TEdiImport r = Open(ImportZFile, "zfile/uniform.zmm", TEdiMode::Det);
-  EXPECT_TRUE(Contains(EdiReportLines(r), "Format: EMTF Z-file"));
+  const TTfImport r = Open(ImportZFile, "zfile/uniform.zmm", TTfMode::Det);
+  EXPECT_TRUE(Contains(TfReportLines(r), "Format: EMTF Z-file"));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include "core/formats/edisounding.h"
 #include "core/formats/edisoundingtext.h"
 #include "core/formats/reader.h"
 #include "core/method/viewrules.h"
@@ -161,9 +162,9 @@ class WindowEdiTest : public QObject {
 
     // Exactly the sounding its converted file gives, phases with it,
     // installed as a sounding file is.
-    const orvika::TEdiMode modes[] = {orvika::TEdiMode::Xy, orvika::TEdiMode::Yx, orvika::TEdiMode::Det};
-    const orvika::TReadResult converted = orvika::EdiSoundingAsFile(
-        orvika::ImportEdi(bytes.toStdString(), "station", {modes[mode], orvika::DefaultEdiErrorFloor}));
+    const orvika::TTfMode modes[] = {orvika::TTfMode::Xy, orvika::TTfMode::Yx, orvika::TTfMode::Det};
+    const orvika::TReadResult converted = orvika::TfSoundingAsFile(
+        orvika::ImportEdi(bytes.toStdString(), "station", {modes[mode], orvika::DefaultTfErrorFloor}));
     QVERIFY(converted.Status == orvika::TReadStatus::Ok);
     orvika::TWorkspace expected;
     orvika::InstallSounding(expected, converted.Data);
@@ -211,8 +212,8 @@ class WindowEdiTest : public QObject {
     Choose(Write(QStringLiteral("station.dat"), bytes));
     QCOMPARE(dialogRuns, 1);
     QVERIFY2(report.contains(format), qPrintable(report));
-    const orvika::TReadResult converted = orvika::EdiSoundingAsFile(
-        orvika::ImportTransferFunction(bytes.toStdString(), "station", {orvika::TEdiMode::Xy, 0.05}));
+    const orvika::TReadResult converted = orvika::TfSoundingAsFile(
+        orvika::ImportTransferFunction(bytes.toStdString(), "station", {orvika::TTfMode::Xy, 0.05}));
     QVERIFY(converted.Status == orvika::TReadStatus::Ok);
     orvika::TWorkspace expected;
     orvika::InstallSounding(expected, converted.Data);
@@ -298,7 +299,7 @@ class WindowEdiTest : public QObject {
     Choose(Write(QStringLiteral("typo.edi"), bytes));
     QCOMPARE(dialogRuns, 0);
     QVERIFY(Get<QFrame>("Panel8")->isVisible());
-    const orvika::TEdiImport refused = orvika::ImportEdi(bytes.toStdString(), "typo", {});
+    const orvika::TTfImport refused = orvika::ImportEdi(bytes.toStdString(), "typo", {});
     QVERIFY(!refused.Ok);
     QCOMPARE(Get<QLabel>("Panel8Reason")->text().remove(QChar(0x200B)), QString::fromStdString(refused.Reason));
     QVERIFY(form->Workspace() == before);

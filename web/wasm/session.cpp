@@ -165,7 +165,7 @@ std::string TWebSession::LoadExample() {
 
 std::string TWebSession::LoadFile(const std::string &name, const std::string &bytes) {
   if (bytes.size() > MaxFileBytes) return Refusal(UnableToRead(FileTooLarge));
-  const TSoundingSource source = ParseSoundingSource(bytes, FileStem(name), TEdiOptions{}, name);
+  const TSoundingSource source = ParseSoundingSource(bytes, FileStem(name), TTfOptions{}, name);
   const TReadResult read = IntakeRead(source);
   if (read.Status != TReadStatus::Ok)
     return Refusal(UnableToRead(read.Reason));
@@ -177,10 +177,10 @@ std::string TWebSession::LoadFile(const std::string &name, const std::string &by
   Source = name;
   Rms.clear();
   std::string warnings = "[";
-  if (source.Kind == TSoundingKind::Edi)
-    for (const std::string &w : source.Edi.Report.Warnings) warnings += (warnings.size() > 1 ? ", " : "") + JsonString(w);
+  if (source.Kind == TSoundingKind::TransferFunction)
+    for (const std::string &w : source.Import.Report.Warnings) warnings += (warnings.size() > 1 ? ", " : "") + JsonString(w);
   warnings += "]";
-  const std::string station = source.Kind == TSoundingKind::Edi ? source.Edi.Station : FileStem(name);
+  const std::string station = source.Kind == TSoundingKind::TransferFunction ? source.Import.Station : FileStem(name);
   // Field data take their limits from the data, as the window's import
   // dialog and orvika-cli invert give them by default; a sounding file
   // keeps the limits typed.

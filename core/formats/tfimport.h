@@ -1,0 +1,76 @@
+// The import of a transfer-function file of any format (EDI, J-file, Z-file,
+// EMTF XML): the mode, the errors, the import report, and the sounding as
+// the rest of the program takes it.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/formats/soundingfile.h"
+#include "core/method/defaults.h"
+
+namespace orvika {
+
+enum class TTfMode { Xy, Yx, Det };
+
+inline constexpr double DefaultTfErrorFloor = DefaultErrorFloor;
+// Apparent resistivities outside this range (ohm.m) get a warning: a file
+// in ohms instead of field units shows up this way.
+inline constexpr double TfPlausibleRhoMin = 1e-2;
+inline constexpr double TfPlausibleRhoMax = 1e6;
+
+struct TTfOptions {
+  TTfMode Mode = TTfMode::Det;
+  double ErrorFloor = DefaultTfErrorFloor;  // every relative error is at least this
+};
+
+struct TTfPoint {
+  double Period = 0.0;      // s
+  double RhoApp = 0.0;      // ohm.m
+  double Error = 0.0;       // relative error of RhoApp
+  double Phase = 0.0;       // degrees, 0..90; NaN where the file gives none
+  double PhaseError = 0.0;  // degrees; NaN with the phase
+};
+
+struct TTfReport {
+  std::int32_t FrequencyCount = 0;     // rows in the file
+  std::int32_t MissingErrorCount = 0;  // points that got the floor for want of an error
+  std::optional<double> RotationAngle; // degrees, when the file's rotation is not zero
+  std::vector<std::string> Dropped;    // one line per dropped row, with the reason
+  std::vector<std::string> Warnings;
+  std::vector<std::string> Notes;      // what was read around, and what was taken
+};
+
+// The import of any transfer-function file (EDI, J-file, Z-file, EMTF XML).
+struct TTfImport {
+  bool Ok = false;
+  std::string Format;  // the reader's name where it is not EDI
+  std::string Reason;  // when refused: one line
+  std::string Station;
+  std::optional<double> Latitude;
+  std::optional<double> Longitude;
+  std::optional<double> Elevation;
+  std::vector<TTfPoint> Points;  // by period ascending
+  TTfReport Report;
+};
+
+std::string_view TfModeName(TTfMode mode);  // "xy", "yx", "det"
+std::optional<TTfMode> ParseTfMode(std::string_view text);
+
+// The import as a sounding file's read result: Ok with the points and
+// their phases, or Unreadable with the reason. Install it with InstallSounding.
+TReadResult TfReadResult(const TTfImport &import);
+
+// The sounding file's text: the count, then per point period, rho_a and
+// error in the sounding file's formats, and, where a point has a phase,
+// phase and phase error as a fourth and fifth column (which the sounding
+// reader keeps).
+std::vector<std::string> TfSoundingLines(const TTfImport &import, char decimalSeparator = '.');
+
+// The import report as lines for a user: station, periods, rotation,
+// dropped rows, warnings, notes.
+std::vector<std::string> TfReportLines(const TTfImport &import);
+
+}  // namespace orvika
