@@ -9,6 +9,7 @@
 #include "core/method/bostick.h"
 #include "core/method/bound.h"
 #include "core/method/response.h"
+#include "core/method/viewrules.h"
 #include "core/method/workspace.h"
 #include "views/lclcolors.h"
 
@@ -266,11 +267,13 @@ TPlotContent RhoPanel(const TSoundingPoints &points, const std::vector<TInterpre
 
 TPlotContent PhasePanel(const TSoundingPoints &points, const std::vector<TInterpretedModel> &models) {
   TPlotContent content;
-  content.Title = QStringLiteral("Phase");
+  const TPhaseAxis axis = PhaseAxisFor(points.Phase);
+  content.Title = axis.Outside == 0 ? QStringLiteral("Phase")
+                                    : QStringLiteral("Phase (%1 outside 0..90 degrees)").arg(axis.Outside);
   content.Series.push_back(Observed(points, points.Phase, points.PhaseError, false));
   AddResponses(content, models, true);
   content.X = DecadeAxis({&points.Period}, PeriodCaption);
-  content.Y = {0.0, 90.0, false, false, QStringLiteral("phase (degrees)")};
+  content.Y = {axis.Min, axis.Max, false, false, QStringLiteral("phase (degrees)")};
   return content;
 }
 

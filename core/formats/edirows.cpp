@@ -166,11 +166,21 @@ std::optional<std::string> ImpedanceRows(const TEdiFile &file, TTfMode mode, std
     }
     if (auto problem = CheckBlock(file, base + ".VAR", freq.size())) return problem;
   }
+  // The other components too, where the file has them whole: the sign
+  // convention is the file's, decided from Zxy and Zyx whatever the mode.
+  std::vector<TZComponent> read;
+  for (int k = 0; k < ZComponentCount; ++k) {
+    const TZComponent c = static_cast<TZComponent>(k);
+    const std::string base = ZBlockBase(c);
+    if (file.Blocks.count(base + "R") && file.Blocks.count(base + "I") && !CheckBlock(file, base + "R", freq.size()) &&
+        !CheckBlock(file, base + "I", freq.size()) && !CheckBlock(file, base + ".VAR", freq.size()))
+      read.push_back(c);
+  }
   rows.resize(freq.size());
   for (std::size_t i = 0; i < freq.size(); ++i) {
     TZRow &row = rows[i];
     row.Frequency = freq[i];
-    for (TZComponent c : ComponentsOf(mode)) {
+    for (TZComponent c : read) {
       const std::string base = ZBlockBase(c);
       const double re = (*BlockOf(file, base + "R"))[i];
       const double im = (*BlockOf(file, base + "I"))[i];

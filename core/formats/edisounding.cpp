@@ -47,11 +47,11 @@ TTfImport ConvertEdi(const TEdiFile &file, const TTfOptions &options) {
       import.Report.Notes.push_back("The file holds impedances and apparent resistivities: the impedances are used");
     }
     if (!hasZ) import.Report.Notes.push_back("Impedances estimated from the spectra, reference " + reference);
-    candidates = CandidatesFromZ(rows, options.Mode);
+    candidates = CandidatesFromZ(std::move(rows), options.Mode, import.Report.Notes);
   } else if (hasRho) {
     std::vector<TRhoRow> rows;
     if (auto problem = RhoRows(file, options.Mode, rows)) return Refused(std::move(import), *problem);
-    candidates = CandidatesFromRho(rows, options.Mode);
+    candidates = CandidatesFromRho(rows, options.Mode, import.Report.Notes);
   } else {
     return Refused(std::move(import), "The file holds no impedances, apparent resistivities or spectra");
   }

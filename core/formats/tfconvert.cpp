@@ -26,14 +26,77 @@ std::string FrequencyText(std::size_t i, double f) {
   return "Frequency " + std::to_string(i + 1) + " (" + ReportNumber(f) + " Hz)";
 }
 
-// A phase in degrees folded into 0..90 whatever the time-sign convention
-// and whichever quadrant the writer put the yx phase in.
-double FoldedPhase(double degrees) {
+// The phase (degrees) reduced to -180..180.
+double HalfTurn(double degrees) {
   double p = std::fmod(degrees, 360.0);
   if (p > 180.0) p -= 360.0;
   if (p <= -180.0) p += 360.0;
-  p = std::fabs(p);
-  return p > 90.0 ? 180.0 - p : p;
+  return p;
+}
+
+// What brings a file's impedances (or phases) into this program's
+// convention, decided once for the whole file (docs/DEVELOPING.md, "The
+// file's sign convention"): under e^{+i omega t} a layered earth puts Zxy
+// and -Zyx in the first quadrant. The other time convention conjugates
+// them (fourth quadrant); a reversed channel negates one row of the tensor
+// (third quadrant); both give the second. Each element votes with its
+// quadrant at every row; the majority decides, so a row that stays outside
+// the first quadrant afterwards is the earth's (a 3-D effect), not the file's.
+struct TQuadrantVotes {
+  std::size_t Counted = 0, Conjugated = 0, Negated = 0;
+  void Add(double re, double im) {
+    if (!(std::isfinite(re) && std::isfinite(im)) || (re == 0.0 && im == 0.0)) return;
+    ++Counted;
+    if (re * im < 0.0) ++Conjugated;  // second or fourth quadrant
+    if (re < 0.0) ++Negated;          // second or third
+  }
+  void AddAngle(double degrees) {
+    if (std::isfinite(degrees)) Add(std::cos(degrees / Degrees), std::sin(degrees / Degrees));
+  }
+};
+
+bool Majority(std::size_t votes, std::size_t counted) { return 2 * votes > counted; }
+
+struct TZConvention {
+  bool Conjugate = false, NegateXy = false, NegateYx = false;
+};
+
+TZConvention ZConventionOf(const std::vector<TZRow> &rows) {
+  TQuadrantVotes xy, yx;
+  for (const TZRow &row : rows) {
+    if (!row.Problem.empty()) continue;
+    if (row.Z[ZXy]) xy.Add(row.Z[ZXy]->real(), row.Z[ZXy]->imag());
+    if (row.Z[ZYx]) yx.Add(-row.Z[ZYx]->real(), -row.Z[ZYx]->imag());
+  }
+  TZConvention c;
+  c.Conjugate = Majority(xy.Conjugated + yx.Conjugated, xy.Counted + yx.Counted);
+  c.NegateXy = Majority(xy.Negated, xy.Counted);
+  c.NegateYx = Majority(yx.Negated, yx.Counted);
+  return c;
+}
+
+// Negating the Ex row (Zxx, Zxy) or the Ey row (Zyx, Zyy) keeps the tensor
+// a tensor: det changes sign with one, not at all with both, as it does
+// when the field itself is reversed.
+void ApplyZConvention(std::vector<TZRow> &rows, const TZConvention &c) {
+  const double sign[ZComponentCount] = {c.NegateXy ? -1.0 : 1.0, c.NegateXy ? -1.0 : 1.0, c.NegateYx ? -1.0 : 1.0,
+                                        c.NegateYx ? -1.0 : 1.0};
+  for (TZRow &row : rows) {
+    for (int k = 0; k < ZComponentCount; ++k)
+      if (row.Z[k]) *row.Z[k] = sign[k] * (c.Conjugate ? std::conj(*row.Z[k]) : *row.Z[k]);
+  }
+}
+
+void AddConventionNotes(const TZConvention &c, std::vector<std::string> &notes) {
+  if (c.Conjugate)
+    notes.push_back("Impedances conjugated: most Zxy and -Zyx lie below the real axis, so the file uses the "
+                    "e^{-i omega t} time convention");
+  if (c.NegateXy)
+    notes.push_back("Zxy negated (with Zxx, the Ex row): most Zxy lie left of the imaginary axis, so the file's Ex "
+                    "or Hy polarity is reversed");
+  if (c.NegateYx)
+    notes.push_back("Zyx negated (with Zyy, the Ey row): most -Zyx lie left of the imaginary axis, so the file's Ey "
+                    "or Hx polarity is reversed");
 }
 
 // The phase error (degrees) that goes with a relative error of rho_a.
@@ -57,13 +120,15 @@ bool PointFromZ(const TZRow &row, TTfMode mode, TTfPoint &p, bool &missingError,
     const double varD = std::norm(yy) * row.Var[ZXx] + std::norm(xx) * row.Var[ZYy] +
                         std::norm(yx) * row.Var[ZXy] + std::norm(xy) * row.Var[ZYx];
     relVar = std::sqrt(varD) / modulus;
-    phase = std::fabs(std::arg(d)) * Degrees / 2.0;
+    // The principal root: 0..90 for a layered earth, negative where det
+    // lies below the real axis (kept: the earth's, not the file's).
+    phase = std::arg(d) * Degrees / 2.0;
   } else {
     // yx is turned by 180 degrees so that both lie in the same quadrant.
     const Cx z = mode == TTfMode::Xy ? *row.Z[ZXy] : -*row.Z[ZYx];
     modulus = std::norm(z);
     relVar = 2.0 * std::sqrt(row.Var[mode == TTfMode::Xy ? ZXy : ZYx]) / std::abs(z);
-    phase = std::fabs(std::arg(z)) * Degrees;
+    phase = std::arg(z) * Degrees;
   }
   if (!(modulus > 0.0) || !std::isfinite(modulus)) {
     why = "the impedance is zero or not finite";
@@ -100,6 +165,18 @@ void AddWarnings(TTfImport &import, double floor) {
     import.Report.Warnings.push_back(std::to_string(outside) +
                                      " apparent resistivities lie outside 0.01..1e6 ohm.m: is the file in "
                                      "ohm instead of field units (mV/km/nT)?");
+  std::vector<double> periods;
+  for (const TTfPoint &p : import.Points)
+    if (PhaseOutsideQuadrant(p.Phase)) periods.push_back(p.Period);
+  if (!periods.empty()) {
+    std::string list;
+    for (std::size_t i = 0; i < periods.size() && i < 8; ++i) list += (i ? ", " : "") + ReportNumber(periods[i]);
+    if (periods.size() > 8) list += ", ...";
+    import.Report.Warnings.push_back(std::to_string(periods.size()) +
+                                     " phases lie outside 0..90 degrees after the file's sign convention, which no "
+                                     "layered earth gives (a 3-D effect): kept as they are, at periods " +
+                                     list + " s");
+  }
   if (import.Report.MissingErrorCount > 0)
     import.Report.Warnings.push_back(std::to_string(import.Report.MissingErrorCount) +
                                      " points have no error and get the error floor " + ReportNumber(floor));
@@ -158,7 +235,10 @@ std::vector<TZComponent> ComponentsOf(TTfMode mode) {
   return {};
 }
 
-std::vector<TTfCandidate> CandidatesFromZ(const std::vector<TZRow> &rows, TTfMode mode) {
+std::vector<TTfCandidate> CandidatesFromZ(std::vector<TZRow> rows, TTfMode mode, std::vector<std::string> &notes) {
+  const TZConvention convention = ZConventionOf(rows);
+  ApplyZConvention(rows, convention);
+  AddConventionNotes(convention, notes);
   std::vector<TTfCandidate> candidates;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     TTfCandidate c{i, rows[i].Frequency, std::nullopt, false, rows[i].Problem};
@@ -170,8 +250,27 @@ std::vector<TTfCandidate> CandidatesFromZ(const std::vector<TZRow> &rows, TTfMod
   return candidates;
 }
 
-std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TTfMode mode) {
+std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TTfMode mode,
+                                            std::vector<std::string> &notes) {
   const std::string pair = mode == TTfMode::Xy ? "xy" : "yx";
+  // The impedances' rule on the phases as given: the majority quadrant
+  // decides for the whole file. A writer may give the yx phase of Zyx
+  // (third quadrant) or of -Zyx (first), so its half turn says nothing.
+  TQuadrantVotes votes;
+  for (const TRhoRow &r : rows)
+    if (r.Phase) votes.AddAngle(*r.Phase);
+  const bool conjugate = Majority(votes.Conjugated, votes.Counted);
+  const bool turn = Majority(votes.Negated, votes.Counted);
+  if (conjugate)
+    notes.push_back("Phases conjugated: most " + pair +
+                    " phases lie below the real axis, so the file uses the e^{-i omega t} time convention");
+  if (turn && mode == TTfMode::Xy)
+    notes.push_back("xy phases turned by 180 degrees: most lie left of the imaginary axis, so the file's Ex or Hy "
+                    "polarity is reversed");
+  const auto inConvention = [&](double degrees) {
+    double p = conjugate ? -degrees : degrees;
+    return HalfTurn(turn ? p + 180.0 : p);
+  };
   std::vector<TTfCandidate> candidates;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const TRhoRow &r = rows[i];
@@ -185,7 +284,7 @@ std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TT
       c.MissingError = !(r.RhoErr && *r.RhoErr > 0.0);
       p.Error = c.MissingError ? 0.0 : *r.RhoErr / *r.Rho;
       // A row without a phase has none (NaN): a made-up one would count as data.
-      p.Phase = r.Phase ? FoldedPhase(*r.Phase) : NAN;
+      p.Phase = r.Phase ? inConvention(*r.Phase) : NAN;
       p.PhaseError = r.Phase && r.PhaseErr && *r.PhaseErr > 0.0 ? *r.PhaseErr : NAN;
       c.Point = p;
     }
@@ -281,7 +380,7 @@ TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &option
       CheckImpedanceUnits(tf.Z, tf.RhoXy, tf.RhoYx, tf.Mended);
       import.Report.Notes.push_back("The file holds impedances and apparent resistivities: the impedances are used");
     }
-    candidates = CandidatesFromZ(tf.Z, mode);
+    candidates = CandidatesFromZ(std::move(tf.Z), mode, import.Report.Notes);
     import.Report.RotationAngle = tf.RotationAngle;
   } else if (hasRho) {
     if (mode == TTfMode::Det)
@@ -292,7 +391,7 @@ TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &option
       return Refused(std::move(import), "The file has no R" + std::string(mode == TTfMode::Xy ? "XY" : "YX") +
                                             " apparent resistivities (needed for the " +
                                             std::string(TfModeName(mode)) + " mode)");
-    candidates = CandidatesFromRho(rows, mode);
+    candidates = CandidatesFromRho(rows, mode, import.Report.Notes);
   } else {
     return Refused(std::move(import), "The file holds no impedances or apparent resistivities");
   }

@@ -69,9 +69,13 @@ struct TTfCandidate {
 // The components a mode needs: xy, yx, or all four for det.
 std::vector<TZComponent> ComponentsOf(TTfMode mode);
 
-std::vector<TTfCandidate> CandidatesFromZ(const std::vector<TZRow> &rows, TTfMode mode);
+// Both bring the file into this program's sign convention first, decided
+// once for the file from the majority quadrant, and say what they did in
+// notes; a phase still outside 0..90 is kept (the earth's, not the file's).
+std::vector<TTfCandidate> CandidatesFromZ(std::vector<TZRow> rows, TTfMode mode, std::vector<std::string> &notes);
 // mode is xy or yx (apparent resistivities have no determinant).
-std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TTfMode mode);
+std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TTfMode mode,
+                                            std::vector<std::string> &notes);
 
 // Drops what the method cannot take (with the reason), floors and clamps
 // the errors, sorts by period and adds the warnings; refuses when no point

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace orvika {
 namespace {
 
@@ -82,6 +85,24 @@ TEST(ModelPlotControls, RangeShowingLeavesAFifthBelowTheDeepestInterface) {
       {0.0, 1.0}, {0.5, 1.0}, {0.9, 2.0}, {1.6, 2.0}, {1.7, 3.0}, {4.1, 5.0}, {4.2, 9.0}, {8.0, 9.0}, {20.0, 9.0},
   };
   for (const auto &[lastKm, rangeKm] : cases) EXPECT_EQ(DepthRangeShowing(lastKm), rangeKm) << lastKm;
+}
+
+// A phase outside 0..90 (kept on import as the earth's) widens the axis by
+// 45-degree steps and is counted; the layered earth's range stays as it is.
+TEST(PhaseAxis, WidensToEveryPhaseOutsideTheQuadrant) {
+  struct TCase {
+    std::vector<double> Phases;
+    double Min, Max;
+    std::size_t Outside;
+  };
+  for (const TCase &c : {TCase{{10.0, 45.0, 89.9, NAN}, 0.0, 90.0, 0}, TCase{{0.0, 90.0}, 0.0, 90.0, 0},
+                         TCase{{30.0, 114.6}, 0.0, 135.0, 1}, TCase{{-10.0, 50.0, 170.0}, -45.0, 180.0, 2},
+                         TCase{{-135.0}, -135.0, 90.0, 1}}) {
+    const TPhaseAxis axis = PhaseAxisFor(c.Phases);
+    EXPECT_EQ(axis.Min, c.Min);
+    EXPECT_EQ(axis.Max, c.Max);
+    EXPECT_EQ(axis.Outside, c.Outside);
+  }
 }
 
 }  // namespace
