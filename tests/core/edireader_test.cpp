@@ -6,7 +6,7 @@
 
 #include "core/formats/edifile.h"
 #include "core/formats/edisounding.h"
-#include "core/formats/edisoundingtext.h"
+#include "core/formats/tfimport.h"
 #include "core/formats/soundingfile.h"
 #include "tests/core/edi_testing.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/formats/edifile.h"
 #include "core/formats/edisounding.h"
-#include "core/formats/edisoundingtext.h"
+#include "core/formats/tfimport.h"
 #include "core/formats/soundingfile.h"
 #include "core/method/workspace.h"
 #include "tests/core/edi_testing.h"
@@ -29,15 +29,16 @@ TEST(EdiSounding, InstallsAndPrintsLikeASoundingFile) {
   const std::vector<std::string> lines = TfSoundingLines(r);
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], "4");
-  EXPECT_EQ(lines[1].substr(0, 21), "1.000E-001 3.000E+002");
+  EXPECT_EQ(lines[1].substr(0, 4), "0.1 ");
   std::string text;
   for (const std::string &l : lines) text += l + "\n";
   const TReadResult again = ParseSounding(text);
   ASSERT_EQ(again.Status, TReadStatus::Ok) << again.Reason;
   for (std::int32_t i = 1; i <= 4; ++i) {
-    EXPECT_NEAR(again.Data.RhoApp[i] / read.Data.RhoApp[i], 1.0, 1e-4);
-    EXPECT_NEAR(again.Data.Phase[i] / read.Data.Phase[i], 1.0, 1e-4);
-    EXPECT_NEAR(again.Data.PhaseError[i] / read.Data.PhaseError[i], 1.0, 5e-2);  // two digits
+    EXPECT_EQ(again.Data.RhoApp[i], read.Data.RhoApp[i]);
+    EXPECT_EQ(again.Data.Error[i], read.Data.Error[i]);
+    EXPECT_EQ(again.Data.Phase[i], read.Data.Phase[i]);
+    EXPECT_EQ(again.Data.PhaseError[i], read.Data.PhaseError[i]);
   }
 }
 
@@ -62,7 +63,7 @@ TEST(EdiSounding, ARowWithoutPhaseHasNoneAfterTheTextRoundTrip) {
   EXPECT_EQ(columns(lines[2]), 3);
 
   TWorkspace ws;
-  InstallSounding(ws, TfSoundingAsFile(r).Data);
+  InstallSounding(ws, TfReadResult(r).Data);
   ASSERT_EQ(ws.SoundingCount, 4);
   for (std::int32_t i = 1; i <= 4; ++i) {
     if (i == 2) {
