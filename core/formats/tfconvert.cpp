@@ -84,6 +84,13 @@ void ApplyZConvention(std::vector<TZRow> &rows, const TZConvention &c) {
   for (TZRow &row : rows) {
     for (int k = 0; k < ZComponentCount; ++k)
       if (row.Z[k]) *row.Z[k] = sign[k] * (c.Conjugate ? std::conj(*row.Z[k]) : *row.Z[k]);
+    // E[dZ_a conj(dZ_b)] takes both signs, and is conjugated with the values.
+    if (row.Cov)
+      for (int a = 0; a < ZComponentCount; ++a)
+        for (int b = 0; b < ZComponentCount; ++b) {
+          Cx &v = (*row.Cov)[a][b];
+          v = sign[a] * sign[b] * (c.Conjugate ? std::conj(v) : v);
+        }
   }
 }
 
@@ -102,6 +109,23 @@ void AddConventionNotes(const TZConvention &c, std::vector<std::string> &notes) 
 // The phase error (degrees) that goes with a relative error of rho_a.
 double PhaseErrorOf(double relativeError) { return Degrees * std::asin(std::min(1.0, relativeError / 2.0)); }
 
+// E|d det|^2 to first order (docs/DEVELOPING.md, "Errors of det"):
+// d det = g . dZ with g = (Zyy, -Zyx, -Zxy, Zxx) for (Zxx, Zxy, Zyx, Zyy),
+// so E|d det|^2 = sum_ab g_a conj(g_b) Cov_ab, the four variances alone
+// (sum |g_a|^2 Var_a) where the file gives no covariance.
+double DetVariance(const TZRow &row) {
+  const Cx g[ZComponentCount] = {*row.Z[ZYy], -*row.Z[ZYx], -*row.Z[ZXy], *row.Z[ZXx]};
+  if (row.Cov) {
+    double sum = 0.0;
+    for (int a = 0; a < ZComponentCount; ++a)
+      for (int b = 0; b < ZComponentCount; ++b) sum += (g[a] * std::conj(g[b]) * (*row.Cov)[a][b]).real();
+    if (std::isfinite(sum) && sum > 0.0) return sum;
+  }
+  double sum = 0.0;
+  for (int a = 0; a < ZComponentCount; ++a) sum += std::norm(g[a]) * row.Var[a];
+  return sum;
+}
+
 bool PointFromZ(const TZRow &row, TTfMode mode, TTfPoint &p, bool &missingError, std::string &why) {
   const double period = 1.0 / row.Frequency;
   for (TZComponent c : ComponentsOf(mode))
@@ -116,9 +140,7 @@ bool PointFromZ(const TZRow &row, TTfMode mode, TTfPoint &p, bool &missingError,
     const Cx &xx = *row.Z[ZXx], &xy = *row.Z[ZXy], &yx = *row.Z[ZYx], &yy = *row.Z[ZYy];
     const Cx d = xx * yy - xy * yx;
     modulus = std::abs(d);
-    // First-order propagation of the four independent variances.
-    const double varD = std::norm(yy) * row.Var[ZXx] + std::norm(xx) * row.Var[ZYy] +
-                        std::norm(yx) * row.Var[ZXy] + std::norm(xy) * row.Var[ZYx];
+    const double varD = DetVariance(row);
     relVar = std::sqrt(varD) / modulus;
     // The principal root: 0..90 for a layered earth, negative where det
     // lies below the real axis (kept: the earth's, not the file's).
@@ -354,6 +376,8 @@ void CheckImpedanceUnits(std::vector<TZRow> &z, const std::vector<TRhoRow> &xy, 
     for (int c = 0; c < ZComponentCount; ++c) {
       if (row.Z[c]) *row.Z[c] *= scale;
       row.Var[c] *= scale * scale;
+      if (row.Cov)
+        for (Cx &v : (*row.Cov)[c]) v *= scale * scale;
     }
 }
 
