@@ -1,3 +1,4 @@
+// Conventions: docs/methods/forward-engines.md
 // One sounding inverted from the command line, start to finish: read (a
 // sounding file or an EDI file), take it in with the intake's choices
 // (core/formats/intake.h), start and step. `orvika-cli invert` and every station of

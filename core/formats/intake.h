@@ -1,3 +1,4 @@
+// Conventions: docs/methods/forward-engines.md
 // The one way a sounding enters the workspace, whoever read it and whoever
 // asked: the window (a sounding file, or an EDI file through its dialog),
 // orvika-cli invert and every station of a survey. The choices are the
