@@ -7,6 +7,7 @@
 #include "core/method/bound.h"
 #include "core/method/response.h"
 #include "core/method/texts.h"
+#include "core/method/viewrules.h"
 
 namespace orvika::views {
 
@@ -70,7 +71,7 @@ TInterpretedModel BestFitModel(const TMethodResults &results) {
     m.Depth.push_back(fit.Model.ConductorDepth);
     m.Conductance.push_back(INFINITY);
   }
-  m.ResponsePeriod = ResponsePeriods(results.Data.Period);
+  m.ResponsePeriod = DrawnPeriods(results.Data.Period);
   for (double period : m.ResponsePeriod) {
     const double omega = ForwardAngularFrequency(period);
     double rho = NAN, phase = NAN;
@@ -121,7 +122,7 @@ TInterpretedModel SmoothModel(const TMethodResults &results) {
   }
   m.Depth = r.Mesh.TopDepth;
   m.Rho = r.Resistivity;
-  m.ResponsePeriod = ResponsePeriods(results.Data.Period);
+  m.ResponsePeriod = DrawnPeriods(results.Data.Period);
   TResponse curve;
   ForwardResponse(TForwardEngine::Fast, m.ResponsePeriod, r.Resistivity, r.Mesh.Thickness, curve);
   m.ResponseRho = std::move(curve.RhoApp);
