@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/base/forwardconstants.h"
 #include "core/method/bound.h"
 #include "core/method/response.h"
 #include "core/method/texts.h"
@@ -72,13 +71,9 @@ TInterpretedModel BestFitModel(const TMethodResults &results) {
     m.Conductance.push_back(INFINITY);
   }
   m.ResponsePeriod = DrawnPeriods(results.Data.Period);
-  for (double period : m.ResponsePeriod) {
-    const double omega = ForwardAngularFrequency(period);
-    double rho = NAN, phase = NAN;
-    ApparentFromAdmittance(Admittance(fit.Spectrum, omega), omega, rho, phase);
-    m.ResponseRho.push_back(rho);
-    m.ResponsePhase.push_back(phase);
-  }
+  TResponse curve = SpectrumResponse(fit.Spectrum, m.ResponsePeriod);
+  m.ResponseRho = std::move(curve.RhoApp);
+  m.ResponsePhase = std::move(curve.Phase);
   m.Fit = fit.Misfit;
   m.OwnFigure = QStringLiteral("least RMS of any layered earth: %1 thin sheets%2")
                     .arg(fit.Model.Sheets.size())
