@@ -50,6 +50,9 @@ const TOptionEntry Thin{"--thin", "T", "keep every T-th model after the burn-in 
 const std::array StartOptions{Steps, InitialRho, RhoMin, RhoMax, Limits, StepLength};
 const std::array PointOptions{Exclude, Include, MaxError, AutoExclude};
 const std::array SourceOptions{Mode, ErrorFloor};
+// The intake of a sounding alone, for the commands without a teaching start
+// (ensemble, dplus).
+const std::array IntakeOptions{MaxError, AutoExclude, Exclude, Include, Mode, ErrorFloor};
 // The smooth model's settings (occam, survey --method occam).
 const std::array SmoothOptions{Layers, Target, Use, RhoFloor, PhaseFloor, MaxIterations, Roughness};
 // What a fitted model writes beside its tables (invert, occam).
@@ -285,24 +288,19 @@ const std::vector<TCommandEntry> &Table() {
 )",
        "ensemble FILE [options]",
        "The model ensemble of a sounding by reversible-jump Monte Carlo: percentiles against depth.",
-       {Iterations,
-        Chains,
-        {"--jobs", "J", "threads, 1 to {most-ensemble-jobs} (default: the number of cores)"},
-        {"--seed", "S", "the chains' seed, a whole number (default {seed})"},
-        MaxLayers,
-        BurnIn,
-        Thin,
-        MaxError,
-        AutoExclude,
-        Exclude,
-        Include,
-        Mode,
-        ErrorFloor,
-        {"--json", "", "print one JSON document instead of the CSV table"},
-        {"--out", "FILE.csv", "write the table of percentiles against depth as CSV"},
-        {"--plot", "FILE", "draw the band, the median and the histograms: FILE.png, .svg or .pdf"},
-        Scale,
-        Quiet},
+       Joined(Iterations,
+              Chains,
+              TOptionEntry{"--jobs", "J", "threads, 1 to {most-ensemble-jobs} (default: the number of cores)"},
+              TOptionEntry{"--seed", "S", "the chains' seed, a whole number (default {seed})"},
+              MaxLayers,
+              BurnIn,
+              Thin,
+              IntakeOptions,
+              TOptionEntry{"--json", "", "print one JSON document instead of the CSV table"},
+              TOptionEntry{"--out", "FILE.csv", "write the table of percentiles against depth as CSV"},
+              TOptionEntry{"--plot", "FILE", "draw the band, the median and the histograms: FILE.png, .svg or .pdf"},
+              Scale,
+              Quiet),
        RunEnsemble},
       {"survey",
        R"(  orvika-cli survey INPUT... [--method teaching|occam|ensemble] [--steps N] [--step-length S]
@@ -394,14 +392,9 @@ const std::vector<TCommandEntry> &Table() {
 )",
        "dplus FILE | --example [options]",
        "The best possible fit of any layered earth to the included points, and its sheets. Needs phases.",
-       {{"--example", "", "the built-in example sounding (it has no phases: refused)"},
-        MaxError,
-        AutoExclude,
-        Exclude,
-        Include,
-        Mode,
-        ErrorFloor,
-        {"--json", "", "print chi2, best_rms, n_data, sheets and response as JSON"}},
+       Joined(TOptionEntry{"--example", "", "the built-in example sounding (it has no phases: refused)"},
+              IntakeOptions,
+              TOptionEntry{"--json", "", "print chi2, best_rms, n_data, sheets and response as JSON"}),
        [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
          return RunDplus(args, out, err);
        }},
