@@ -49,6 +49,9 @@ constexpr TOptionEntry Thin{"--thin", "T", "keep every T-th model after the burn
 constexpr std::array StartOptions{Steps, InitialRho, RhoMin, RhoMax, Limits, StepLength};
 constexpr std::array PointOptions{Exclude, Include, MaxError, AutoExclude};
 constexpr std::array SourceOptions{Mode, ErrorFloor};
+// The least errors of the one misfit (occam, dplus, survey --method occam):
+// the same floors wherever a model is compared with the best possible fit.
+constexpr std::array FloorOptions{RhoFloor, PhaseFloor};
 // The smooth model's settings (occam, survey --method occam).
 constexpr std::array SmoothOptions{Layers, Target, Use, RhoFloor, PhaseFloor, MaxIterations, Roughness};
 // What a fitted model writes beside its tables (invert, occam).
@@ -371,26 +374,29 @@ const std::vector<TCommandEntry> &Table() {
       {"dplus",
        R"(  orvika-cli dplus FILE | --example [--max-error E] [--auto-exclude]
                  [--exclude i,j,...] [--include i,j,...] [--mode xy|yx|det]
-                 [--error-floor F] [--json]
+                 [--error-floor F] [--rho-floor F] [--phase-floor DEG] [--json]
       The best possible fit of any layered earth to the included points (the
       intake options as for invert): chi^2, the best possible RMS (rho_a as
-      log10 with sigma max(error, 0.05)/ln 10, phase with sigma max(error, 1.43
-      degrees)), the number of data, and the thin conducting sheets that reach
-      it (depth in m, conductance in S). It needs phases (an EDI file). Above
-      1.5 no layered earth fits the data within their errors: they may not be
-      1-D, or their errors may be too small.
+      log10 with sigma max(error, F)/ln 10, phase with sigma max(error, DEG);
+      --rho-floor F (default 0.05) and --phase-floor DEG (default the matching
+      phase error, about 1.43 degrees) as occam takes them), the number of data,
+      and the thin conducting sheets that reach it (depth in m, conductance in
+      S). It needs phases (an EDI file). Above 1.5 no layered earth fits the
+      data within their errors: they may not be 1-D, or their errors may be too
+      small.
       --json prints chi2, best_rms, n_data, sheets and response as JSON.
 )",
        "dplus FILE | --example [options]",
        "The best possible fit of any layered earth to the included points, and its sheets. Needs phases.",
-       {{"--example", "", "the built-in example sounding (it has no phases: refused)"},
-        MaxError,
-        AutoExclude,
-        Exclude,
-        Include,
-        Mode,
-        ErrorFloor,
-        {"--json", "", "print chi2, best_rms, n_data, sheets and response as JSON"}},
+       Joined(TOptionEntry{"--example", "", "the built-in example sounding (it has no phases: refused)"},
+              MaxError,
+              AutoExclude,
+              Exclude,
+              Include,
+              Mode,
+              ErrorFloor,
+              FloorOptions,
+              TOptionEntry{"--json", "", "print chi2, best_rms, n_data, sheets and response as JSON"}),
        [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
          return RunDplus(args, out, err);
        }},
