@@ -40,6 +40,7 @@ constexpr double CurveMargin = 0.25;
 const TStationWords PageWords = {
     "excluded points", "included points",
     "click those points to exclude them, then press Start/Restart",
+    "click excluded points to take them in, then press Start/Restart",
     "click excluded points to take them in, then press Start/Restart"};
 
 // A refused file's message, as the window's notice and orvika-cli give it.
