@@ -237,6 +237,7 @@ TEST_P(AsEdi, ReadsBackAsTheSameSounding) {
     ASSERT_EQ(back.Ok, direct.Ok) << TfModeName(mode) << ": " << back.Reason << " / " << direct.Reason;
     EXPECT_EQ(back.Station, direct.Station);
     if (!direct.Ok) continue;
+    EXPECT_EQ(back.Report.RotationAngle, direct.Report.RotationAngle) << TfModeName(mode);
     EXPECT_EQ(back.Report.Dropped.size(), direct.Report.Dropped.size()) << TfModeName(mode);
     ASSERT_EQ(back.Points.size(), direct.Points.size()) << TfModeName(mode);
     for (std::size_t i = 0; i < back.Points.size(); ++i) {
@@ -258,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Readers, AsEdi,
                                          "jfile/missing_negative.j", "zfile/rotated.zrr", "zfile/skewed_no_hz.zrr",
                                          "emtfxml/mended.xml", "emtfxml/covariances.xml", "edi/basic.edi",
                                          "edi/mixed_z_and_rho.edi", "edi/crosspowers_remote.edi",
-                                         "edi/rho_phase_only.edi"));
+                                         "edi/rho_phase_only.edi", "edi/rho_phase_rotated.edi"));
 
 TEST(Readers, ATipperOnlyFileHasNoTransferFunctionToWrite) {
   EXPECT_NE(ReadTransferFunction(Bytes("zfile/tipper.zss"), "t").Refusal.find("no impedance"), std::string::npos);
