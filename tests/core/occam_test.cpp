@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "core/base/random.h"
+#include "core/method/dplus.h"
 #include "core/method/sensitivity.h"
 #include "core/method/smoothsystem.h"
 #include "tests/core/syntheticsounding.h"
@@ -409,6 +410,29 @@ TEST(Occam, TheLeastMisfitSearchReachesAKnownLeastMisfit) {
   EXPECT_LT(r.Iterations.size(), 200u) << "stopped by the rule, not by the iteration count";
   s.Target = r.SuggestedTarget;
   EXPECT_EQ(RunOccam(data, s).Outcome, TOccamOutcome::TargetMet);
+}
+
+// Phases turned by a few degrees belong to no layered earth: the least
+// misfit any layered earth reaches is the best possible fit of D+ (Parker
+// 1980), computed without the smooth model. No model on the mesh fits
+// better, and the least-misfit search ends within 0.4 % of it (the search
+// stopped after one small fall ended 0.5 to 0.6 % above it on the first two).
+TEST(Occam, TheLeastMisfitSearchEndsNearTheBestPossibleFit) {
+  for (double turn : {2.0, 3.0, 8.0}) {
+    SCOPED_TRACE(turn);
+    TMtData data = Synthetic(ConductorBetween, FortyPeriods(), 0.05, 4);
+    for (double &phase : data.Phase) phase += turn;
+    const TDplusResult best = BestPossibleFit(data);
+    ASSERT_TRUE(best.Ok) << best.Message;
+    TOccamSettings s;
+    s.Target = 1e-3;
+    s.MaxIterations = 200;
+    const TOccamResult r = RunOccam(data, s);
+    ASSERT_EQ(r.Outcome, TOccamOutcome::TargetNotMet);
+    EXPECT_GE(r.LeastRms, best.Misfit.Rms * (1.0 - 1e-9));
+    EXPECT_LT(r.LeastRms, best.Misfit.Rms * 1.004);
+    EXPECT_LT(r.Iterations.size(), 200u) << "stopped by the rule, not by the iteration count";
+  }
 }
 
 // Noise-free data of a layered earth: the least misfit is near 0, and the
