@@ -49,6 +49,8 @@ constexpr TOptionEntry Thin{"--thin", "T", "keep every T-th model after the burn
 constexpr std::array StartOptions{Steps, InitialRho, RhoMin, RhoMax, Limits, StepLength};
 constexpr std::array PointOptions{Exclude, Include, MaxError, AutoExclude};
 constexpr std::array SourceOptions{Mode, ErrorFloor};
+// The intake of a method that takes no teaching start (ensemble, dplus), as their --help lists it.
+constexpr std::array IntakeOptions{MaxError, AutoExclude, Exclude, Include, Mode, ErrorFloor};
 // The least errors of the one misfit (occam, dplus, survey --method occam):
 // the same floors wherever a model is compared with the best possible fit.
 constexpr std::array FloorOptions{RhoFloor, PhaseFloor};
@@ -277,24 +279,19 @@ const std::vector<TCommandEntry> &Table() {
 )",
        "ensemble FILE [options]",
        "The model ensemble of a sounding by reversible-jump Monte Carlo: percentiles against depth.",
-       {Iterations,
-        Chains,
-        {"--jobs", "J", "threads, 1 to 1024 (default: the number of cores)"},
-        {"--seed", "S", "the chains' seed, a whole number (default 1)"},
-        MaxLayers,
-        BurnIn,
-        Thin,
-        MaxError,
-        AutoExclude,
-        Exclude,
-        Include,
-        Mode,
-        ErrorFloor,
-        {"--json", "", "print one JSON document instead of the CSV table"},
-        {"--out", "FILE.csv", "write the table of percentiles against depth as CSV"},
-        {"--plot", "FILE", "draw the band, the median and the histograms: FILE.png, .svg or .pdf"},
-        Scale,
-        Quiet},
+       Joined(Iterations,
+              Chains,
+              TOptionEntry{"--jobs", "J", "threads, 1 to 1024 (default: the number of cores)"},
+              TOptionEntry{"--seed", "S", "the chains' seed, a whole number (default 1)"},
+              MaxLayers,
+              BurnIn,
+              Thin,
+              IntakeOptions,
+              TOptionEntry{"--json", "", "print one JSON document instead of the CSV table"},
+              TOptionEntry{"--out", "FILE.csv", "write the table of percentiles against depth as CSV"},
+              TOptionEntry{"--plot", "FILE", "draw the band, the median and the histograms: FILE.png, .svg or .pdf"},
+              Scale,
+              Quiet),
        RunEnsemble},
       {"survey",
        R"(  orvika-cli survey INPUT... [--method teaching|occam|ensemble] [--steps N] [--step-length S]
@@ -389,12 +386,7 @@ const std::vector<TCommandEntry> &Table() {
        "dplus FILE | --example [options]",
        "The best possible fit of any layered earth to the included points, and its sheets. Needs phases.",
        Joined(TOptionEntry{"--example", "", "the built-in example sounding (it has no phases: refused)"},
-              MaxError,
-              AutoExclude,
-              Exclude,
-              Include,
-              Mode,
-              ErrorFloor,
+              IntakeOptions,
               FloorOptions,
               TOptionEntry{"--json", "", "print chi2, best_rms, n_data, sheets and response as JSON"}),
        [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
