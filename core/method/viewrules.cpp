@@ -16,6 +16,24 @@ constexpr double RangeHeadroom = 1.2;
 
 }  // namespace
 
+std::vector<double> DrawnPeriods(const std::vector<double> &periods) {
+  double lo = INFINITY, hi = -INFINITY;
+  for (const double t : periods)
+    if (std::isfinite(t) && t > 0.0) {
+      lo = std::min(lo, t);
+      hi = std::max(hi, t);
+    }
+  if (!(lo <= hi)) return {};
+  const double span = std::log10(hi) - std::log10(lo);
+  const auto steps = static_cast<std::size_t>(std::ceil(span * DrawnPeriodsPerDecade));
+  std::vector<double> out{lo};
+  for (std::size_t k = 1; k <= steps; ++k)
+    out.push_back(std::pow(10.0, std::log10(lo) + span * static_cast<double>(k) / static_cast<double>(steps)));
+  // The last period is the last point's own, not its rounded power.
+  if (steps > 0) out.back() = hi;
+  return out;
+}
+
 double StepLengthFromSlider(int position) {
   return static_cast<double>(static_cast<long double>(position) / StepLengthDivisor);
 }
