@@ -228,9 +228,11 @@ TTfImport FinishImport(TTfImport import, std::vector<TTfCandidate> candidates, T
 }
 
 void CheckImpedanceUnits(std::vector<TZRow> &z, const std::vector<TRhoRow> &xy, const std::vector<TRhoRow> &yx,
-                         std::vector<std::string> &warnings) {
-  std::optional<double> ratio = MedianRatio(z, xy, ZXy);
-  if (!ratio) ratio = MedianRatio(z, yx, ZYx);
+                         std::vector<std::string> &warnings, TTfMode mode) {
+  // The data a yx sounding is made of say most about its own units.
+  const bool yxFirst = mode == TTfMode::Yx;
+  std::optional<double> ratio = yxFirst ? MedianRatio(z, yx, ZYx) : MedianRatio(z, xy, ZXy);
+  if (!ratio) ratio = yxFirst ? MedianRatio(z, xy, ZXy) : MedianRatio(z, yx, ZYx);
   if (!ratio) return;
   constexpr double Swap = FieldUnitsPerOhm * FieldUnitsPerOhm;
   const double off = std::log10(*ratio);
@@ -260,7 +262,8 @@ void CheckImpedanceUnits(std::vector<TZRow> &z, const std::vector<TRhoRow> &xy, 
 
 TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &options) {
   TTfImport import;
-  import.Format = tf.Format;
+  // EDI is the format a report does not name (tfimport.h).
+  if (tf.Format != "EDI") import.Format = tf.Format;
   import.Station = tf.Station;
   import.Latitude = tf.Latitude;
   import.Longitude = tf.Longitude;
@@ -268,17 +271,20 @@ TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &option
   import.Report.Notes = tf.Notes;
   if (!tf.Refusal.empty()) return Refused(std::move(import), tf.Refusal);
   const TTfMode mode = options.Mode;
+  const std::string needed = " (needed for the " + std::string(TfModeName(mode)) + " mode)";
   const bool hasZ = !tf.Z.empty();
-  const bool hasRho = !tf.RhoXy.empty() || !tf.RhoYx.empty();
+  const bool hasRho =
+      !tf.RhoXy.empty() || !tf.RhoYx.empty() || !tf.RhoProblem[0].empty() || !tf.RhoProblem[1].empty();
   std::vector<TTfCandidate> candidates;
   if (hasZ) {
     for (TZComponent c : ComponentsOf(mode))
       if (!tf.HasComponent[c])
-        return Refused(std::move(import), "The file has no Z" + std::string(ZComponentName[c]) +
-                                              " impedance (needed for the " + std::string(TfModeName(mode)) +
-                                              " mode)");
+        return Refused(std::move(import), (tf.ZProblem[c].empty()
+                                               ? "The file has no Z" + std::string(ZComponentName[c]) + " impedance"
+                                               : tf.ZProblem[c]) +
+                                              needed);
     if (hasRho) {
-      CheckImpedanceUnits(tf.Z, tf.RhoXy, tf.RhoYx, tf.Mended);
+      CheckImpedanceUnits(tf.Z, tf.RhoXy, tf.RhoYx, tf.Mended, mode);
       import.Report.Notes.push_back("The file holds impedances and apparent resistivities: the impedances are used");
     }
     candidates = CandidatesFromZ(tf.Z, mode);
@@ -287,17 +293,22 @@ TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &option
     if (mode == TTfMode::Det)
       return Refused(std::move(import),
                      "The file holds apparent resistivities only, which have no determinant: choose xy or yx");
-    const std::vector<TRhoRow> &rows = mode == TTfMode::Xy ? tf.RhoXy : tf.RhoYx;
+    const int pair = mode == TTfMode::Xy ? 0 : 1;
+    const std::vector<TRhoRow> &rows = pair == 0 ? tf.RhoXy : tf.RhoYx;
     if (rows.empty())
-      return Refused(std::move(import), "The file has no R" + std::string(mode == TTfMode::Xy ? "XY" : "YX") +
-                                            " apparent resistivities (needed for the " +
-                                            std::string(TfModeName(mode)) + " mode)");
+      return Refused(std::move(import), (tf.RhoProblem[pair].empty()
+                                             ? "The file has no " + std::string(TfModeName(mode)) +
+                                                   " apparent resistivities"
+                                             : tf.RhoProblem[pair]) +
+                                            needed);
     candidates = CandidatesFromRho(rows, mode);
   } else {
     return Refused(std::move(import), "The file holds no impedances or apparent resistivities");
   }
-  import = FinishImport(std::move(import), std::move(candidates), mode, UsableErrorFloor(options),
-                        [](double) { return false; });
+  const auto isNoData = [&tf](double f) {
+    return std::fabs(f) >= tf.NoDataMagnitude || (tf.NoDataValue && f == *tf.NoDataValue);
+  };
+  import = FinishImport(std::move(import), std::move(candidates), mode, UsableErrorFloor(options), isNoData);
   import.Report.Warnings.insert(import.Report.Warnings.begin(), tf.Mended.begin(), tf.Mended.end());
   return import;
 }

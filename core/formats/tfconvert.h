@@ -6,6 +6,7 @@
 #pragma once
 #include <complex>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -89,18 +90,31 @@ TTfImport Refused(TTfImport import, std::string reason);
 // them (rows matched by frequency) and, when the impedances are off by the
 // square of FieldUnitsPerOhm, the units were taken the wrong way round: the
 // impedances are rescaled and a warning says so. A disagreement of any
-// other size is a warning only.
+// other size is a warning only. The pair the mode uses is compared first
+// (xy for det), the other where that pair gives no ratio.
 void CheckImpedanceUnits(std::vector<TZRow> &z, const std::vector<TRhoRow> &xy, const std::vector<TRhoRow> &yx,
-                         std::vector<std::string> &warnings);
+                         std::vector<std::string> &warnings, TTfMode mode = TTfMode::Det);
 
-// A transfer function as a reader other than EDI's gives it.
+// A transfer function as every reader gives it: the one thing a format's
+// reader fills and ConvertTransferFunction turns into a sounding.
 struct TTransferFunction {
-  std::string Format;  // "J-file", "EMTF Z-file", ...
+  std::string Format;  // "EDI", "J-file", "EMTF Z-file", ...
   std::string Station;
   std::optional<double> Latitude, Longitude, Elevation;
   std::vector<TZRow> Z;                      // empty without impedances
   bool HasComponent[ZComponentCount] = {};  // the file gives this component at all
   std::vector<TRhoRow> RhoXy, RhoYx;         // apparent resistivity blocks, where given
+  // Why a component, or a pair's apparent resistivities, that the file
+  // gives cannot be taken, in the file's own terms ("Block >ZXYI holds 3
+  // values for 4 frequencies"): the refusal only when the mode needs it, so
+  // a broken block the mode does not use costs nothing. Empty where the
+  // file simply lacks it. A pair with a reason counts as given.
+  std::string ZProblem[ZComponentCount];
+  std::string RhoProblem[2];  // xy, yx
+  // A frequency that is the file's no-data value, or at least this large,
+  // is no frequency (the row is dropped as such, not as out of range).
+  std::optional<double> NoDataValue;
+  double NoDataMagnitude = std::numeric_limits<double>::infinity();
   std::optional<double> RotationAngle;
   std::vector<std::string> Notes;     // what was read around
   std::vector<std::string> Mended;    // what was repaired, as warnings
@@ -117,9 +131,9 @@ void TakeSite(TTransferFunction &tf, const THeader &header) {
   tf.Elevation = header.Elevation;
 }
 
-// The sounding of a transfer function in the chosen mode: impedances when
-// the file has them (checked against its apparent resistivities), else
-// the apparent resistivities.
+// The sounding of a transfer function in the chosen mode, for every
+// format: impedances when the file has them (checked against its apparent
+// resistivities), else the apparent resistivities.
 TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &options);
 
 // Numbers as the reports write them.
