@@ -41,8 +41,6 @@ class TJsonWriter {
   }
 };
 
-inline double At(const DArray &a, std::size_t i) { return i < a.size() ? a[i] : NAN; }
-
 // "non_finite": every replacement the writer made, with its place.
 inline std::string NonFiniteNotes(const TJsonWriter &w) {
   std::string notes = "[";

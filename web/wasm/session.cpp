@@ -105,8 +105,8 @@ std::string TablesJson(const TWorkspace &ws, const std::vector<double> &rms) {
     for (const std::string_view cell : Words(table[k])) cells += (cells.size() > 1 ? ", " : "") + JsonString(cell);
     cells += "]";
     rows += std::string(k ? ", " : "") +
-            Object({Field("text", cells), Field("value", Array({At(ws.ModelRho, layer), At(ws.Depth, layer),
-                                                                 At(ws.Thickness, layer)}))});
+            Object({Field("text", cells), Field("value", Array({AtOrNaN(ws.ModelRho, layer), AtOrNaN(ws.Depth, layer),
+                                                                 AtOrNaN(ws.Thickness, layer)}))});
   }
   rows += "]";
   return Object({Field("rms", lines), Field("model", rows)});
