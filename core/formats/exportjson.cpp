@@ -53,9 +53,14 @@ void TopNumber(TJsonWriter &w, const char *name, double v) {
   w.Number(name, v);
 }
 
-// The closing "non_finite" list, written last so that it lists every
-// replacement made before it, and the document's end.
-void FinishJson(TJsonWriter &w) {
+// The caller's members, then the closing "non_finite" list, written last so
+// that it lists every replacement made before it, and the document's end.
+void FinishJson(TJsonWriter &w, const std::vector<TJsonMember> &extras = {}) {
+  for (const TJsonMember &extra : extras) {
+    w.Key(extra.Name.c_str());
+    w.Text += extra.Json;
+    w.Text += ",\n  ";
+  }
   const std::string notes = NonFiniteNotes(w);
   w.Key("non_finite");
   w.Text += notes;
@@ -271,7 +276,7 @@ std::string InversionJson(const TWorkspace &ws, const TInversionRun &run) {
   JsonLayers(w, ws);
   JsonResponse(w, ws);
   if (run.Bound) JsonBound(w, *run.Bound);
-  FinishJson(w);
+  FinishJson(w, run.Extras);
   return w.Text;
 }
 

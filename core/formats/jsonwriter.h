@@ -2,6 +2,7 @@
 // every non-finite number written as null and remembered with its place.
 #pragma once
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,38 @@ class TJsonWriter {
     Text += std::isnan(v) ? "null" : ExactNumber(v);
   }
 };
+
+// Compact members and values, for a caller's own small documents and the
+// members it adds to one of the documents (TInversionRun::Extras). A
+// non-finite number is null without a note: the caller's value, not a
+// replacement the document must own up to.
+inline std::string JsonMember(const char *name, const std::string &json) { return JsonString(name) + ": " + json; }
+inline std::string JsonNumberOrNull(double v) { return std::isfinite(v) ? ExactNumber(v) : "null"; }
+inline std::string JsonTextMember(const char *name, const std::string &text) {
+  return JsonMember(name, JsonString(text));
+}
+inline std::string JsonFlagMember(const char *name, bool on) { return JsonMember(name, on ? "true" : "false"); }
+inline std::string JsonNumberMember(const char *name, double v) { return JsonMember(name, JsonNumberOrNull(v)); }
+
+// {members...} on one line.
+inline std::string JsonObject(std::initializer_list<std::string> members) {
+  std::string s = "{";
+  for (const std::string &m : members) {
+    if (s.size() > 1) s += ", ";
+    s += m;
+  }
+  return s + "}";
+}
+
+// [values...] on one line, a non-finite value as null.
+inline std::string JsonArray(const std::vector<double> &values) {
+  std::string s = "[";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) s += ", ";
+    s += JsonNumberOrNull(values[i]);
+  }
+  return s + "]";
+}
 
 // "non_finite": every replacement the writer made, with its place.
 inline std::string NonFiniteNotes(const TJsonWriter &w) {
