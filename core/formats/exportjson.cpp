@@ -53,20 +53,6 @@ void TopNumber(TJsonWriter &w, const char *name, double v) {
   w.Number(name, v);
 }
 
-// The caller's members, then the closing "non_finite" list, written last so
-// that it lists every replacement made before it, and the document's end.
-void FinishJson(TJsonWriter &w, const std::vector<TJsonMember> &extras = {}) {
-  for (const TJsonMember &extra : extras) {
-    w.Key(extra.Name.c_str());
-    w.Text += extra.Json;
-    w.Text += ",\n  ";
-  }
-  const std::string notes = NonFiniteNotes(w);
-  w.Key("non_finite");
-  w.Text += notes;
-  w.Text += "\n}\n";
-}
-
 }  // namespace
 
 std::string JsonString(std::string_view text) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 #include "core/formats/export.h"
@@ -65,14 +66,20 @@ inline std::string JsonObject(std::initializer_list<std::string> members) {
 }
 
 // [values...] on one line, a non-finite value as null.
-inline std::string JsonArray(const std::vector<double> &values) {
+template <typename T>
+std::string JsonArray(const std::vector<T> &values) {
   std::string s = "[";
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (i) s += ", ";
-    s += JsonNumberOrNull(values[i]);
+    if constexpr (std::is_floating_point_v<T>)
+      s += JsonNumberOrNull(values[i]);
+    else
+      s += std::to_string(values[i]);
   }
   return s + "]";
 }
+// The same for a braced list of numbers.
+inline std::string JsonArray(const std::vector<double> &values) { return JsonArray<double>(values); }
 
 // "non_finite": every replacement the writer made, with its place.
 inline std::string NonFiniteNotes(const TJsonWriter &w) {
@@ -85,6 +92,21 @@ inline std::string NonFiniteNotes(const TJsonWriter &w) {
   }
   notes += ']';
   return notes;
+}
+
+// The caller's members, then the closing "non_finite" list, written last so
+// that it lists every replacement made before it, and the document's end:
+// how every document of these ends.
+inline void FinishJson(TJsonWriter &w, const std::vector<TJsonMember> &extras = {}) {
+  for (const TJsonMember &extra : extras) {
+    w.Key(extra.Name.c_str());
+    w.Text += extra.Json;
+    w.Text += ",\n  ";
+  }
+  const std::string notes = NonFiniteNotes(w);
+  w.Key("non_finite");
+  w.Text += notes;
+  w.Text += "\n}\n";
 }
 
 // The "data" member: every point of the sounding with its number, period,
