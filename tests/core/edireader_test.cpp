@@ -158,6 +158,22 @@ TEST(EdiReader, FrequenciesInIncreasingOrderAreSortedWithTheirValues) {
   }
 }
 
+// A frequency written as the file's no-data value, or beyond the no-data
+// magnitude, is no frequency: dropped as such, not as an implausible one.
+TEST(EdiReader, ANoDataFrequencyIsDroppedAsNoFrequency) {
+  const std::string basic = ReadBytes(Fixture("basic.edi"));
+  for (const auto &[from, to] : {std::pair{"1.000000E-02", "1.000000E+32"}, std::pair{"EMPTY=1.0E32", "EMPTY=1.0E-02"}}) {
+    std::string text = basic;
+    text.replace(text.find(from, from[0] == 'E' ? 0 : text.find(">FREQ")), std::string(from).size(), to);
+    const TTfImport r = ImportEdi(text, "s", TTfOptions{TTfMode::Det, DefaultTfErrorFloor});
+    ASSERT_TRUE(r.Ok) << r.Reason;
+    EXPECT_EQ(r.Points.size(), 3u) << to;
+    ASSERT_EQ(r.Report.Dropped.size(), 1u) << to;
+    EXPECT_NE(r.Report.Dropped[0].find("Frequency 4 "), std::string::npos) << r.Report.Dropped[0];
+    EXPECT_NE(r.Report.Dropped[0].find("not a positive frequency"), std::string::npos) << r.Report.Dropped[0];
+  }
+}
+
 TEST(EdiReader, BadAndRepeatedFrequenciesDropTheirRowsWithReasons) {
   const TTfImport r = Import("bad_frequencies.edi", TTfMode::Det);
   ASSERT_TRUE(r.Ok) << r.Reason;
