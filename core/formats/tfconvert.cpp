@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <numbers>
 #include <set>
 
@@ -14,6 +15,16 @@ namespace orvika {
 namespace {
 
 constexpr double Degrees = 180.0 / std::numbers::pi;
+
+// A row on its way to a point: the file's row index, and either the point
+// or why there is none.
+struct TTfCandidate {
+  std::size_t Index = 0;
+  double Frequency = 0.0;
+  std::optional<TTfPoint> Point;
+  bool MissingError = false;
+  std::string Why;
+};
 
 // A point the method cannot take in: its period or resistivity lies
 // outside the domain of validity (the error is clamped later).
@@ -145,9 +156,6 @@ TTfImport Refused(TTfImport import, std::string reason) {
   return import;
 }
 
-double UsableErrorFloor(const TTfOptions &options) {
-  return std::isfinite(options.ErrorFloor) && options.ErrorFloor >= 0.0 ? options.ErrorFloor : DefaultTfErrorFloor;
-}
 
 std::vector<TZComponent> ComponentsOf(TTfMode mode) {
   switch (mode) {
@@ -158,74 +166,8 @@ std::vector<TZComponent> ComponentsOf(TTfMode mode) {
   return {};
 }
 
-std::vector<TTfCandidate> CandidatesFromZ(const std::vector<TZRow> &rows, TTfMode mode) {
-  std::vector<TTfCandidate> candidates;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    TTfCandidate c{i, rows[i].Frequency, std::nullopt, false, rows[i].Problem};
-    TTfPoint p;
-    if (c.Why.empty() && UsableFrequency(rows[i].Frequency) && PointFromZ(rows[i], mode, p, c.MissingError, c.Why))
-      c.Point = p;
-    candidates.push_back(std::move(c));
-  }
-  return candidates;
-}
 
-std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TTfMode mode) {
-  const std::string pair = mode == TTfMode::Xy ? "xy" : "yx";
-  std::vector<TTfCandidate> candidates;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const TRhoRow &r = rows[i];
-    TTfCandidate c{i, r.Frequency, std::nullopt, false, {}};
-    if (!r.Rho || !(*r.Rho > 0.0)) {
-      c.Why = "no " + pair + " apparent resistivity";
-    } else if (UsableFrequency(r.Frequency)) {
-      TTfPoint p;
-      p.Period = 1.0 / r.Frequency;
-      p.RhoApp = *r.Rho;
-      c.MissingError = !(r.RhoErr && *r.RhoErr > 0.0);
-      p.Error = c.MissingError ? 0.0 : *r.RhoErr / *r.Rho;
-      // A row without a phase has none (NaN): a made-up one would count as data.
-      p.Phase = r.Phase ? FoldedPhase(*r.Phase) : NAN;
-      p.PhaseError = r.Phase && r.PhaseErr && *r.PhaseErr > 0.0 ? *r.PhaseErr : NAN;
-      c.Point = p;
-    }
-    candidates.push_back(std::move(c));
-  }
-  return candidates;
-}
 
-TTfImport FinishImport(TTfImport import, std::vector<TTfCandidate> candidates, TTfMode mode, double floor,
-                        const std::function<bool(double)> &isNoData) {
-  import.Report.FrequencyCount = static_cast<std::int32_t>(std::min<std::size_t>(candidates.size(), INT32_MAX));
-  std::set<double> kept;
-  for (TTfCandidate &c : candidates) {
-    if (std::string why = DropReason(c, kept, isNoData); !why.empty()) {
-      import.Report.Dropped.push_back(FrequencyText(c.Index, c.Frequency) + ": " + why);
-      continue;
-    }
-    kept.insert(c.Frequency);
-    TTfPoint p = *c.Point;
-    if (c.MissingError || !std::isfinite(p.Error)) {
-      ++import.Report.MissingErrorCount;
-      p.Error = 0.0;
-    }
-    p.Error = std::min(std::max(p.Error, floor), ErrorRange.High);
-    if (std::isfinite(p.Phase) && !std::isfinite(p.PhaseError)) p.PhaseError = PhaseErrorOf(p.Error);
-    // Half a turn already admits every angle; wider says nothing more.
-    p.PhaseError = std::min(p.PhaseError, PhaseErrorRange.High);
-    import.Points.push_back(p);
-  }
-  if (import.Points.empty()) {
-    std::string reason = "No frequency gives a usable " + std::string(TfModeName(mode)) + " value";
-    if (!import.Report.Dropped.empty()) reason += " (" + import.Report.Dropped.front() + ")";
-    return Refused(std::move(import), reason);
-  }
-  std::stable_sort(import.Points.begin(), import.Points.end(),
-                   [](const TTfPoint &a, const TTfPoint &b) { return a.Period < b.Period; });
-  AddWarnings(import, floor);
-  import.Ok = true;
-  return import;
-}
 
 void CheckImpedanceUnits(std::vector<TZRow> &z, const std::vector<TRhoRow> &xy, const std::vector<TRhoRow> &yx,
                          std::vector<std::string> &warnings, TTfMode mode) {
@@ -259,6 +201,88 @@ void CheckImpedanceUnits(std::vector<TZRow> &z, const std::vector<TRhoRow> &xy, 
       row.Var[c] *= scale * scale;
     }
 }
+
+namespace {
+
+// The floor to use: the option when it is a finite non-negative number.
+double UsableErrorFloor(const TTfOptions &options) {
+  return std::isfinite(options.ErrorFloor) && options.ErrorFloor >= 0.0 ? options.ErrorFloor : DefaultTfErrorFloor;
+}
+
+std::vector<TTfCandidate> CandidatesFromZ(const std::vector<TZRow> &rows, TTfMode mode) {
+  std::vector<TTfCandidate> candidates;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    TTfCandidate c{i, rows[i].Frequency, std::nullopt, false, rows[i].Problem};
+    TTfPoint p;
+    if (c.Why.empty() && UsableFrequency(rows[i].Frequency) && PointFromZ(rows[i], mode, p, c.MissingError, c.Why))
+      c.Point = p;
+    candidates.push_back(std::move(c));
+  }
+  return candidates;
+}
+
+// mode is xy or yx (apparent resistivities have no determinant).
+std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TTfMode mode) {
+  const std::string pair = mode == TTfMode::Xy ? "xy" : "yx";
+  std::vector<TTfCandidate> candidates;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const TRhoRow &r = rows[i];
+    TTfCandidate c{i, r.Frequency, std::nullopt, false, {}};
+    if (!r.Rho || !(*r.Rho > 0.0)) {
+      c.Why = "no " + pair + " apparent resistivity";
+    } else if (UsableFrequency(r.Frequency)) {
+      TTfPoint p;
+      p.Period = 1.0 / r.Frequency;
+      p.RhoApp = *r.Rho;
+      c.MissingError = !(r.RhoErr && *r.RhoErr > 0.0);
+      p.Error = c.MissingError ? 0.0 : *r.RhoErr / *r.Rho;
+      // A row without a phase has none (NaN): a made-up one would count as data.
+      p.Phase = r.Phase ? FoldedPhase(*r.Phase) : NAN;
+      p.PhaseError = r.Phase && r.PhaseErr && *r.PhaseErr > 0.0 ? *r.PhaseErr : NAN;
+      c.Point = p;
+    }
+    candidates.push_back(std::move(c));
+  }
+  return candidates;
+}
+
+// Drops what the method cannot take (with the reason), floors and clamps
+// the errors, sorts by period and adds the warnings; refuses when no point
+// is left. isNoData tells a frequency that is the file's no-data value.
+TTfImport FinishImport(TTfImport import, std::vector<TTfCandidate> candidates, TTfMode mode, double floor,
+                        const std::function<bool(double)> &isNoData) {
+  import.Report.FrequencyCount = static_cast<std::int32_t>(std::min<std::size_t>(candidates.size(), INT32_MAX));
+  std::set<double> kept;
+  for (TTfCandidate &c : candidates) {
+    if (std::string why = DropReason(c, kept, isNoData); !why.empty()) {
+      import.Report.Dropped.push_back(FrequencyText(c.Index, c.Frequency) + ": " + why);
+      continue;
+    }
+    kept.insert(c.Frequency);
+    TTfPoint p = *c.Point;
+    if (c.MissingError || !std::isfinite(p.Error)) {
+      ++import.Report.MissingErrorCount;
+      p.Error = 0.0;
+    }
+    p.Error = std::min(std::max(p.Error, floor), ErrorRange.High);
+    if (std::isfinite(p.Phase) && !std::isfinite(p.PhaseError)) p.PhaseError = PhaseErrorOf(p.Error);
+    // Half a turn already admits every angle; wider says nothing more.
+    p.PhaseError = std::min(p.PhaseError, PhaseErrorRange.High);
+    import.Points.push_back(p);
+  }
+  if (import.Points.empty()) {
+    std::string reason = "No frequency gives a usable " + std::string(TfModeName(mode)) + " value";
+    if (!import.Report.Dropped.empty()) reason += " (" + import.Report.Dropped.front() + ")";
+    return Refused(std::move(import), reason);
+  }
+  std::stable_sort(import.Points.begin(), import.Points.end(),
+                   [](const TTfPoint &a, const TTfPoint &b) { return a.Period < b.Period; });
+  AddWarnings(import, floor);
+  import.Ok = true;
+  return import;
+}
+
+}  // namespace
 
 TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &options) {
   TTfImport import;

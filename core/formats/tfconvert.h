@@ -5,7 +5,6 @@
 // and the warnings are the same whatever the file's format.
 #pragma once
 #include <complex>
-#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -58,31 +57,8 @@ class TFrequencyIndex {
   std::map<double, std::size_t> rows_;
 };
 
-// A row on its way to a point: the file's row index, and either the point
-// or why there is none.
-struct TTfCandidate {
-  std::size_t Index = 0;
-  double Frequency = 0.0;
-  std::optional<TTfPoint> Point;
-  bool MissingError = false;
-  std::string Why;
-};
-
 // The components a mode needs: xy, yx, or all four for det.
 std::vector<TZComponent> ComponentsOf(TTfMode mode);
-
-std::vector<TTfCandidate> CandidatesFromZ(const std::vector<TZRow> &rows, TTfMode mode);
-// mode is xy or yx (apparent resistivities have no determinant).
-std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TTfMode mode);
-
-// Drops what the method cannot take (with the reason), floors and clamps
-// the errors, sorts by period and adds the warnings; refuses when no point
-// is left. isNoData tells a frequency that is the file's no-data value.
-TTfImport FinishImport(TTfImport import, std::vector<TTfCandidate> candidates, TTfMode mode, double errorFloor,
-                        const std::function<bool(double)> &isNoData);
-
-// The floor to use: the option when it is a finite non-negative number.
-double UsableErrorFloor(const TTfOptions &options);
 
 TTfImport Refused(TTfImport import, std::string reason);
 
