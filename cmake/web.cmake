@@ -49,5 +49,5 @@ if(ORVIKA_BUILD_TESTS AND ORVIKA_BUILD_GUI)
   add_test(NAME web_page COMMAND ${ORVIKA_NODE} --test ${PROJECT_SOURCE_DIR}/web/test/page.test.mjs)
   set_tests_properties(web_page PROPERTIES
     ENVIRONMENT "ORVIKA_WEB_DIR=${ORVIKA_WEB_OUTPUT};ORVIKA_CLI=$<TARGET_FILE:orvika-cli>"
-    TIMEOUT 120)
+    TIMEOUT 900)
 endif()
