@@ -1,5 +1,6 @@
+// Conventions: docs/methods/forward-engines.md
 // One sounding inverted from the command line, start to finish: read (a
-// sounding file or an EDI file), take it in with the intake's choices
+// sounding file or a transfer-function file), take it in with the intake's choices
 // (core/formats/intake.h), start and step. `orvika-cli invert` and every station of
 // `orvika-cli survey` run through here, so a station of a survey gives
 // exactly the numbers of its own invert run.
@@ -60,7 +61,9 @@ enum class TStationFailure {
 enum class TStationRemedy {
   None,
   LeaveOutDepthOrderBreakers,  // leave out the points the message lists
-  RaiseErrorLimit              // let points with larger errors start included
+  RaiseErrorLimit,             // let points with larger errors start included
+  TakeIn,                      // take back points left out by hand or by the depth order
+  RaiseErrorLimitOrTakeIn      // either of the two
 };
 
 // The list of point numbers a BadPointNumber failure comes from.
@@ -131,7 +134,8 @@ TStationResult StationRowOf(const TStationInput &in, const TStationRun &run);
 
 // A survey's row for a station whose run ended (not cancelled): refused with
 // the run's message, or done with the model and misfits ws holds; with the
-// points left out and, for an EDI file that gives both, the position.
+// points left out and, for a transfer-function file that gives both, the
+// position.
 TStationResult StationResultOf(const TStationInput &in, const TStationRun &run, const TWorkspace &ws);
 
 // How a front end names, in a refusal, the point lists and what helps.
@@ -140,6 +144,7 @@ struct TStationWords {
   const char *Include;         // the list of points taken in
   const char *LeaveOutHint;    // for LeaveOutDepthOrderBreakers
   const char *RaiseLimitHint;  // for RaiseErrorLimit
+  const char *TakeInHint;      // for TakeIn
 };
 
 // A failed run's message for the user: a bad point number after the name
