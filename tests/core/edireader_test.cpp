@@ -12,12 +12,20 @@
 #include "core/formats/edisoundingtext.h"
 #include "core/formats/reader.h"
 #include "core/formats/soundingfile.h"
+#include "tests/casename.h"
 #include "tests/core/edi_testing.h"
 
 namespace orvika {
 namespace {
 
 using namespace testing_edi;
+using testing_names::CaseNameOf;
+
+// A case named for its file and mode.
+template <class TCase>
+std::string FileAndMode(const testing::TestParamInfo<TCase> &i) {
+  return CaseNameOf({i.param.File, TfModeName(i.param.Mode)});
+}
 
 // Every fixture of the uniform 100 ohm.m station (phase 45 degrees) at
 // 10, 1, 0.1 and 0.01 Hz, in one lexical form or another.
@@ -62,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TUniformCase{"crosspowers_remote.edi", TTfMode::Det, 4},
                     TUniformCase{"crosspowers_remote.edi", TTfMode::Xy, 4},
                     TUniformCase{"nodata.edi", TTfMode::Yx, 4}, TUniformCase{"nodata.edi", TTfMode::Xy, 3},
-                    TUniformCase{"bad_frequencies.edi", TTfMode::Det, 3}));
+                    TUniformCase{"bad_frequencies.edi", TTfMode::Det, 3}),
+    FileAndMode<TUniformCase>);
 
 // Files that cannot give a sounding, each with the words its reason must hold.
 struct TRefusedCase {
@@ -90,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TRefusedCase{"rho_phase_only.edi", TTfMode::Det, "no determinant"},
                     TRefusedCase{"crosspowers_channel_typo.edi", TTfMode::Det, "1007.01"},
                     TRefusedCase{"not_numbers.edi", TTfMode::Xy, ">ZXYR: \"1.0D+01\" is not a number"},
-                    TRefusedCase{"missing.edi", TTfMode::Det, "No such file"}));
+                    TRefusedCase{"missing.edi", TTfMode::Det, "No such file"}),
+    FileAndMode<TRefusedCase>);
 
 TEST(EdiReader, ReadsHeadMetadataWhereItParses) {
   const TTfImport basic = Import("basic.edi", TTfMode::Det);
