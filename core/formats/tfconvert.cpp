@@ -63,7 +63,9 @@ bool PointFromZ(const TZRow &row, TTfMode mode, TTfPoint &p, bool &missingError,
     const Cx z = mode == TTfMode::Xy ? *row.Z[ZXy] : -*row.Z[ZYx];
     modulus = std::norm(z);
     relVar = 2.0 * std::sqrt(row.Var[mode == TTfMode::Xy ? ZXy : ZYx]) / std::abs(z);
-    phase = std::fabs(std::arg(z)) * Degrees;
+    // Folded as the files' own phases are (CandidatesFromRho), so the same
+    // impedance gives the same phase whichever blocks a writer chose.
+    phase = FoldedPhase(std::arg(z) * Degrees);
   }
   if (!(modulus > 0.0) || !std::isfinite(modulus)) {
     why = "the impedance is zero or not finite";
