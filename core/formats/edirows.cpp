@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace orvika {
 
@@ -260,6 +261,10 @@ TTransferFunction EdiTransferFunction(const TEdiFile &file) {
         if (var != nullptr) tf.Z[i].Var[c] = UsableVariance(file, (*var)[i]);
       }
     }
+    // Real or imaginary parts alone are no impedance: without one whole
+    // component the file holds none (and an EDI file written from it none).
+    if (std::none_of(std::begin(tf.HasComponent), std::end(tf.HasComponent), [](bool has) { return has; }))
+      tf.Z.clear();
     tf.RotationAngle = FirstRotation(file);
   } else if (file.HasSpectraSection && !file.Spectra.empty()) {
     std::string reference;

@@ -260,6 +260,27 @@ INSTANTIATE_TEST_SUITE_P(Readers, AsEdi,
                                          "edi/mixed_z_and_rho.edi", "edi/crosspowers_remote.edi",
                                          "edi/rho_phase_only.edi"));
 
+// Real parts of an impedance without their imaginary parts are no
+// impedance: the transfer function is the file's apparent resistivities,
+// and its EDI file reads back as the sounding it converts to.
+TEST(Readers, PartsOfAnImpedanceAloneAreNoImpedance) {
+  const std::string bytes = ">HEAD\n>=MTSECT\n>FREQ // 2\n  10 0.1\n>ZXXR // 2\n  0.1 5\n>ZXYR // 2\n  30 3\n"
+                            ">RHOXY // 2\n  26 27\n>PHSXY // 2\n  40 50\n>END\n";
+  const TTransferFunction tf = ReadTransferFunction(bytes, "stem");
+  ASSERT_TRUE(tf.Refusal.empty()) << tf.Refusal;
+  EXPECT_TRUE(tf.Z.empty());
+  const TTfImport converted = ConvertTransferFunction(tf, {TTfMode::Xy, 0.0});
+  const TTfImport back = ImportEdi(WriteEdi(tf, "converted"), "stem", {TTfMode::Xy, 0.0});
+  ASSERT_TRUE(converted.Ok) << converted.Reason;
+  ASSERT_TRUE(back.Ok) << back.Reason;
+  ASSERT_EQ(back.Points.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_DOUBLE_EQ(back.Points[i].RhoApp, converted.Points[i].RhoApp);
+    EXPECT_DOUBLE_EQ(back.Points[i].Phase, converted.Points[i].Phase);
+  }
+  EXPECT_DOUBLE_EQ(back.Points[0].RhoApp, 26.0);  // 10 Hz: the shorter period
+}
+
 TEST(Readers, ATipperOnlyFileHasNoTransferFunctionToWrite) {
   EXPECT_NE(ReadTransferFunction(Bytes("zfile/tipper.zss"), "t").Refusal.find("no impedance"), std::string::npos);
   EXPECT_FALSE(ReadTransferFunction(Bytes("monkey/good_three.txt"), "t").Refusal.empty());
