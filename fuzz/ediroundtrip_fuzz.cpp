@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/formats/edifile.h"
 #include "core/formats/ediwriter.h"
 #include "core/formats/reader.h"
 #include "fuzz/importcheck.h"
@@ -30,9 +31,9 @@ bool Near(double a, double b, double absolute) {
 }
 
 // Latitude and longitude are written to a tenth of an arc second, the
-// elevation to seven digits.
+// elevation to seven digits; EDI holds no value of its no-data magnitude.
 bool NearOptional(const std::optional<double> &a, const std::optional<double> &b, double absolute) {
-  if (!a || !std::isfinite(*a)) return true;
+  if (!a || !(std::fabs(*a) < orvika::EdiNoDataMagnitude)) return true;
   return b && Near(*a, *b, absolute);
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/base/numtext.h"
 #include "core/base/random.h"
+#include "core/formats/edifile.h"
 #include "core/method/mtforward.h"
 
 namespace orvika {
@@ -174,7 +175,9 @@ std::string WriteEdi(const TTransferFunction &tf, const std::string &info) {
   out += ">HEAD\n  DATAID=\"" + name + "\"\n  ACQBY=\"orvika\"\n  FILEBY=\"orvika\"\n";
   if (tf.Latitude) out += "  LAT=" + Dms(*tf.Latitude) + "\n";
   if (tf.Longitude) out += "  LONG=" + Dms(*tf.Longitude) + "\n";
-  if (tf.Elevation) out += "  ELEV=" + FormatNumber(*tf.Elevation) + "\n";
+  // An elevation of the no-data magnitude would read back as none.
+  if (tf.Elevation && std::fabs(*tf.Elevation) < EdiNoDataMagnitude)
+    out += "  ELEV=" + FormatNumber(*tf.Elevation) + "\n";
   out += "  STDVERS=\"SEG 1.0\"\n  EMPTY=1.0E32\n\n";
   std::string infoLine = info;
   std::replace(infoLine.begin(), infoLine.end(), '>', ' ');

@@ -102,6 +102,7 @@ TTransferFunction ReadTransferFunction(std::string_view bytes, std::string_view 
     return tf;
   }
   TTransferFunction tf = driver.Read(bytes, stem);
+  DropImpossiblePosition(tf);
   if (tf.Refusal.empty() && !tf.Z.empty()) CheckImpedanceUnits(tf.Z, tf.RhoXy, tf.RhoYx, tf.Mended);
   return tf;
 }

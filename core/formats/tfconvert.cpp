@@ -260,7 +260,16 @@ void CheckImpedanceUnits(std::vector<TZRow> &z, const std::vector<TRhoRow> &xy, 
     }
 }
 
+void DropImpossiblePosition(TTransferFunction &tf) {
+  const auto keep = [](std::optional<double> &degrees, double limit) {
+    if (degrees && !(std::fabs(*degrees) <= limit)) degrees.reset();
+  };
+  keep(tf.Latitude, LatitudeLimit);
+  keep(tf.Longitude, LongitudeLimit);
+}
+
 TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &options) {
+  DropImpossiblePosition(tf);
   TTfImport import;
   import.Format = tf.Format;
   import.Station = tf.Station;

@@ -106,6 +106,14 @@ struct TTransferFunction {
   std::string Refusal;                // non-empty: the file cannot be used, and why
 };
 
+// Degrees beyond which a latitude or a longitude (of either sign) is no
+// place on Earth: a reader reads no position there.
+inline constexpr double LatitudeLimit = 90.0;
+inline constexpr double LongitudeLimit = 360.0;
+
+// Drops a latitude or longitude beyond its limit (or not finite).
+void DropImpossiblePosition(TTransferFunction &tf);
+
 // Takes the station and its position from a file's header (any header with
 // Station, Latitude, Longitude and Elevation).
 template <class THeader>

@@ -281,6 +281,24 @@ TEST(Readers, PartsOfAnImpedanceAloneAreNoImpedance) {
   EXPECT_DOUBLE_EQ(back.Points[0].RhoApp, 26.0);  // 10 Hz: the shorter period
 }
 
+// A latitude beyond 90 degrees or a longitude beyond 360 is no place: the
+// import and the transfer function (and the EDI written from it) have none,
+// whatever the format; one within the limits is kept.
+TEST(Readers, APositionNoPlaceHasIsNone) {
+  std::string bytes = Bytes("jfile/uniform_rho.j");
+  const std::string latitude = ">LATITUDE  = -33.5";
+  ASSERT_NE(bytes.find(latitude), std::string::npos);
+  ASSERT_EQ(ImportTransferFunction(bytes, "j", {TTfMode::Xy, 0.0}).Latitude, -33.5);
+  bytes.replace(bytes.find(latitude), latitude.size(), ">LATITUDE  = -95");
+  const TTfImport import = ImportTransferFunction(bytes, "j", {TTfMode::Xy, 0.0});
+  ASSERT_TRUE(import.Ok) << import.Reason;
+  EXPECT_FALSE(import.Latitude);
+  EXPECT_EQ(import.Longitude, 151.25);
+  const TTransferFunction tf = ReadTransferFunction(bytes, "j");
+  EXPECT_FALSE(tf.Latitude);
+  EXPECT_EQ(WriteEdi(tf, "converted").find("\n  LAT="), std::string::npos);
+}
+
 TEST(Readers, ATipperOnlyFileHasNoTransferFunctionToWrite) {
   EXPECT_NE(ReadTransferFunction(Bytes("zfile/tipper.zss"), "t").Refusal.find("no impedance"), std::string::npos);
   EXPECT_FALSE(ReadTransferFunction(Bytes("monkey/good_three.txt"), "t").Refusal.empty());
