@@ -186,9 +186,12 @@ std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TT
       p.RhoApp = *r.Rho;
       c.MissingError = !(r.RhoErr && *r.RhoErr > 0.0);
       p.Error = c.MissingError ? 0.0 : *r.RhoErr / *r.Rho;
-      // A row without a phase has none (NaN): a made-up one would count as data.
-      p.Phase = r.Phase ? FoldedPhase(*r.Phase) : NAN;
-      p.PhaseError = r.Phase && r.PhaseErr && *r.PhaseErr > 0.0 ? *r.PhaseErr : NAN;
+      // A row without a phase has none (NaN): a made-up one would count as
+      // data. Nor has a row whose phase is beyond a turn either way, as no
+      // writer's angle is: folding it would make up one.
+      const bool hasPhase = r.Phase && std::fabs(*r.Phase) <= 360.0;
+      p.Phase = hasPhase ? FoldedPhase(*r.Phase) : NAN;
+      p.PhaseError = hasPhase && r.PhaseErr && *r.PhaseErr > 0.0 ? *r.PhaseErr : NAN;
       c.Point = p;
     }
     candidates.push_back(std::move(c));

@@ -127,5 +127,22 @@ TEST(EdiSounding, ImpedancePhasesAreFoldedIntoTheFirstQuadrant) {
   }
 }
 
+// A file's phase is folded into 0..90 from any writer's angle within a turn
+// either way (225 and -135 are 45); beyond a turn it is no angle, and the
+// point has no phase rather than a made-up one.
+TEST(EdiSounding, APhaseBeyondATurnIsNone) {
+  const std::string edi = ">HEAD\n>=MTSECT\n>FREQ // 4\n  1 2 3 4\n>RHOXY // 4\n  10 10 10 10\n"
+                          ">PHSXY // 4\n  225 -135 360.5 3.3E20\n>END\n";
+  const TTfImport r = ImportEdi(edi, "site", {TTfMode::Xy, DefaultTfErrorFloor});
+  ASSERT_TRUE(r.Ok) << r.Reason;
+  ASSERT_EQ(r.Points.size(), 4u);
+  // By period ascending: 4, 3, 2 and 1 Hz.
+  EXPECT_TRUE(std::isnan(r.Points[0].Phase));
+  EXPECT_TRUE(std::isnan(r.Points[0].PhaseError));
+  EXPECT_TRUE(std::isnan(r.Points[1].Phase));
+  EXPECT_NEAR(r.Points[2].Phase, 45.0, 1e-12);
+  EXPECT_NEAR(r.Points[3].Phase, 45.0, 1e-12);
+}
+
 }  // namespace
 }  // namespace orvika
