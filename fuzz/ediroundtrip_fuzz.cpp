@@ -2,13 +2,15 @@
 // as EDI (the path of orvika-cli convert --to edi) and read back. The
 // writer promises that the EDI file gives the same sounding as the transfer
 // function converts to: in every mode the same refusal or the same points,
-// within the writer's precision (12 significant digits), and the station
-// and its position within theirs.
+// within the writer's precision (12 significant digits; the error of a
+// variance EDI cannot hold aside), and the station and its position within theirs.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -56,6 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 NearOptional(tf.Elevation, back.Elevation, 1e-6),
             "the station's position comes back");
 
+  std::set<double> clamped;  // the periods of rows with such a variance
+  for (const orvika::TZRow &row : tf.Z)
+    if (std::any_of(std::begin(row.Var), std::end(row.Var), [](double v) { return v >= orvika::EdiNoDataMagnitude; }))
+      clamped.insert(1.0 / row.Frequency);
+
   for (orvika::TTfMode mode : {orvika::TTfMode::Xy, orvika::TTfMode::Yx, orvika::TTfMode::Det}) {
     orvika::TTfOptions options;
     options.Mode = mode;
@@ -68,7 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (std::size_t i = 0; i < in.Points.size(); ++i) {
       const orvika::TTfPoint &a = in.Points[i], &b = out.Points[i];
       Require(Near(a.Period, b.Period, 0.0) && Near(a.RhoApp, b.RhoApp, 0.0), "periods and resistivities come back");
-      Require(Near(a.Error, b.Error, 1e-12), "errors come back");
+      // A variance EDI cannot hold is written just below its no-data
+      // magnitude: its point's error is another, still large one.
+      Require(Near(a.Error, b.Error, 1e-12) || clamped.count(a.Period), "errors come back");
       Require(Near(a.Phase, b.Phase, 1e-8) && Near(a.PhaseError, b.PhaseError, 1e-8), "phases come back");
     }
   }

@@ -28,6 +28,11 @@ void Block(std::string &out, const std::string &tag, const std::vector<double> &
 
 
 constexpr double NoData = 1.0e32;
+// A variance EDI cannot hold (its no-data magnitude and beyond) is written
+// as the largest it holds: it stays an error far beyond any measurement's,
+// where the no-data value would read back as no error at all (the floor).
+constexpr double LargestVariance = 9.99999999999e29;
+static_assert(LargestVariance < EdiNoDataMagnitude);
 
 double Written(std::optional<double> v) { return v && std::isfinite(*v) ? *v : NoData; }
 
@@ -95,7 +100,7 @@ void WriteImpedanceBlocks(std::string &out, const TTransferFunction &tf, const C
     if (anyVariance)
       Block(out, base + ".VAR ROT=ZROT", column([&](const TFrequencyRow &r) -> std::optional<double> {
               if (!r.Z || !(r.Z->Var[c] > 0.0)) return std::nullopt;
-              return r.Z->Var[c];
+              return std::min(r.Z->Var[c], LargestVariance);
             }));
   }
 }

@@ -299,6 +299,25 @@ TEST(Readers, APositionNoPlaceHasIsNone) {
   EXPECT_EQ(WriteEdi(tf, "converted").find("\n  LAT="), std::string::npos);
 }
 
+// A variance EDI cannot hold (its no-data magnitude, 1e30, and more) is
+// written just below it: the point keeps its large error, where the no-data
+// value would have read back as no error and given it the floor.
+TEST(Readers, AVarianceEdiCannotHoldStaysLargeWhenWritten) {
+  std::string bytes = Bytes("jfile/uniform_z.j");
+  const std::string row = "1.000000E-01  5.000000E+01  5.000000E+01  3.535534E+00";
+  ASSERT_NE(bytes.find(row), std::string::npos);
+  bytes.replace(bytes.find(row), row.size(), "1.000000E-01  5.000000E+01  5.000000E+01  2.000000E+15");
+  const TTransferFunction tf = ReadTransferFunction(bytes, "j");
+  ASSERT_TRUE(tf.Refusal.empty()) << tf.Refusal;
+  const TTfImport converted = ConvertTransferFunction(tf, {TTfMode::Xy, 0.05});
+  const TTfImport back = ImportEdi(WriteEdi(tf, "converted"), "j", {TTfMode::Xy, 0.05});
+  ASSERT_TRUE(converted.Ok && back.Ok);
+  ASSERT_DOUBLE_EQ(converted.Points[0].Period, 0.1);
+  EXPECT_GT(converted.Points[0].Error, 1e6);
+  EXPECT_GT(back.Points[0].Error, 1e6);
+  EXPECT_NEAR(back.Points[1].Error, converted.Points[1].Error, 1e-9);
+}
+
 TEST(Readers, ATipperOnlyFileHasNoTransferFunctionToWrite) {
   EXPECT_NE(ReadTransferFunction(Bytes("zfile/tipper.zss"), "t").Refusal.find("no impedance"), std::string::npos);
   EXPECT_FALSE(ReadTransferFunction(Bytes("monkey/good_three.txt"), "t").Refusal.empty());
