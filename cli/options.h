@@ -68,6 +68,8 @@ int UsageError(std::ostream &err, const std::string &message);
 
 void PrintLines(std::ostream &out, const std::vector<std::string> &lines);
 
+inline constexpr int DefaultPictureScale = 1;
+inline constexpr int MaxPictureScale = 4;
 // --scale N (1 to 4, default 1), only with --plot: the picture's pixels per
 // window pixel, as a high-density screen shows it. Empty when usable, else the reason.
 std::string ReadPictureScale(const TOptions &o, int &scale, const std::string &pictureOption = "--plot");
@@ -81,7 +83,7 @@ int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ost
                const TPictureWriter &writer);
 int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
               const TPictureWriter &writer);
-// FILE (a sounding or EDI file) or --example, inverted as invert does with
+// FILE (a sounding or transfer-function file) or --example, inverted as invert does with
 // the station options given; an exit code, reported on err, when refused.
 // command names the command in a usage message.
 struct TInvertedSounding {

@@ -1,3 +1,4 @@
+// Conventions: docs/methods/interpretation-window.md
 // What the interpretation window shows: the sounding's points, every model
 // of it side by side, and the table of their misfits. A method joins the
 // window as one TInterpretedModel; the panels and the table follow.
@@ -66,10 +67,6 @@ QColor TeachingModelColour();
 QColor NiblettBostickColour();
 QColor ObservedPointColour();
 QColor WarningColour();  // the text of a model's warning
-
-// The periods a response is drawn at: 20 per decade over the points'
-// range, ends included.
-std::vector<double> ResponsePeriods(const std::vector<double> &periods);
 
 // "Teaching model": the teaching window's current model with its response;
 // none until a start has made a model that can be stepped. OwnFigure holds

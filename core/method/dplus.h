@@ -1,7 +1,8 @@
+// Conventions: docs/methods/dplus.md
 // The best fit any layered earth can reach: the least misfit of every 1-D
 // model to a sounding, and the model of conducting sheets that reaches it.
 // The derivation, the conventions and the choices below are written down in
-// docs/DEVELOPING.md ("The best possible fit").
+// docs/methods/dplus.md.
 //
 // The admittance c = Z / (i omega mu0) of any 1-D conductivity, with the
 // time factor e^{+i omega t} of core/method/response.h, is
@@ -47,5 +48,10 @@ TDplusResult BestPossibleFit(const TMtData &data, const TErrorFloors &floors = {
 
 // rho_a (ohm.m) and phase (degrees) of an admittance c (m) at omega (rad/s).
 void ApparentFromAdmittance(std::complex<double> c, double omega, double &rhoApp, double &phaseDegrees);
+
+// The response of a spectrum's admittance at these periods (s): the best
+// fit's response at its data's periods (TDplusResult::Response) and its
+// curve at any others.
+TResponse SpectrumResponse(const TSpectrum &spectrum, const std::vector<double> &periods);
 
 }  // namespace orvika
