@@ -1,6 +1,8 @@
 #include "core/formats/tfimport.h"
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "core/base/numtext.h"
 #include "core/formats/tfconvert.h"

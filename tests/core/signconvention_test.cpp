@@ -198,22 +198,27 @@ TEST(SignConvention, APhaseOutsideTheQuadrantIsKeptAndFlagged) {
 // The rows of apparent resistivity and phase follow the impedances' rule:
 // a file-wide turn or conjugation from the majority quadrant, the rest kept.
 TEST(SignConvention, PhaseRowsFollowTheSameRule) {
-  const auto rows = [](double a, double b) {
-    std::vector<TRhoRow> r;
-    for (int i = 0; i < 5; ++i) r.push_back({std::pow(10.0, -i), 100.0, 5.0, i == 2 ? b : a, 1.0});
-    return r;
-  };
   struct TCase {
-    double Usual, Odd, WantUsual, WantOdd;
+    double Usual, Odd;
+    const char *Note;
   };
   // Writers' xy phase 40 (or -40, 220, -140), one row at 100 (or its image).
-  for (const TCase &c : {TCase{40.0, 100.0, 40.0, 100.0}, TCase{-40.0, -100.0, 40.0, 100.0},
-                         TCase{220.0, 280.0, 40.0, 100.0}, TCase{-140.0, -80.0, 40.0, 100.0}}) {
-    std::vector<std::string> notes;
-    const std::vector<TTfCandidate> got = CandidatesFromRho(rows(c.Usual, c.Odd), TTfMode::Xy, notes);
-    ASSERT_EQ(got.size(), 5u);
-    for (std::size_t i = 0; i < got.size(); ++i)
-      EXPECT_NEAR(got[i].Point->Phase, i == 2 ? c.WantOdd : c.WantUsual, 1e-9) << c.Usual << " " << i;
+  for (const TCase &c : {TCase{40.0, 100.0, ""}, TCase{-40.0, -100.0, "Phases conjugated"},
+                         TCase{220.0, 280.0, "xy phases turned by 180 degrees"},
+                         TCase{-140.0, -80.0, "xy phases turned by 180 degrees"}}) {
+    TTransferFunction tf;
+    tf.Format = "test";
+    for (int i = 0; i < 5; ++i) tf.RhoXy.push_back({std::pow(10.0, -i), 100.0, 5.0, i == 2 ? c.Odd : c.Usual, 1.0});
+    const TTfImport r = ConvertTransferFunction(tf, {TTfMode::Xy, 0.0});
+    ASSERT_TRUE(r.Ok) << r.Reason;
+    ASSERT_EQ(r.Points.size(), 5u);
+    for (std::size_t i = 0; i < r.Points.size(); ++i)
+      EXPECT_NEAR(r.Points[i].Phase, i == 2 ? 100.0 : 40.0, 1e-9) << c.Usual << " " << i;
+    const std::vector<std::string> lines = TfReportLines(r);
+    EXPECT_TRUE(Contains(lines, "1 phases lie outside 0..90 degrees"));
+    if (*c.Note) {
+      EXPECT_TRUE(Contains(lines, c.Note)) << c.Note;
+    }
   }
 }
 
