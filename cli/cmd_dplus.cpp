@@ -68,7 +68,7 @@ int RunDplus(const std::vector<std::string> &args, std::ostream &out, std::ostre
 
   const TMtData data = IncludedMtData(ws);
   const TDplusResult fit = BestPossibleFit(data);
-  if (!fit.Ok) return Fail(err, {ExitCannotStart, fit.Message});
+  if (fit.Refusal) return Fail(err, {ExitCannotStart, fit.Refusal.Reason});
   if (o->Values.count("--json"))
     out << DplusJson(source, data, fit);
   else

@@ -39,8 +39,8 @@ TPictureCommandOptions SplitPictureCommand(const std::vector<std::string> &args)
 
 void PrintBound(std::ostream &out, const TModelBound &b) {
   out << '\n';
-  if (!b.Ok) {
-    out << "best possible RMS: " << b.Message << '\n';
+  if (b.Refusal) {
+    out << "best possible RMS: " << b.Refusal.Reason << '\n';
     return;
   }
   out << "best possible RMS (rho_a and phase) " << FormatFloat("%.4f", b.BestRms) << '\n';

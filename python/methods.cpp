@@ -64,10 +64,10 @@ std::string Dplus(const TArray &period, const TArray &rho, const TArray &error, 
     } else {
       const TMtData data = IncludedMtData(ws);
       const TDplusResult fit = BestPossibleFit(data);
-      if (fit.Ok)
+      if (!fit.Refusal)
         json = DplusJson(source, data, fit);
       else
-        refusal = fit.Message;
+        refusal = fit.Refusal.Reason;
     }
   }
   if (refusal) throw py::value_error(*refusal);

@@ -243,7 +243,7 @@ py::dict StationDict(const TStationResult &r, const TSurveyColumns &columns) {
     d["rho_p95_ohm_m"] = ToNumpy(r.HighOhmM);
   }
   if (columns.Bound) {
-    const bool has = r.Status == TStationStatus::Done && r.Bound && r.Bound->Ok;
+    const bool has = r.Status == TStationStatus::Done && r.Bound && !r.Bound->Refusal;
     d["best_rms"] = has ? py::cast(r.Bound->BestRms) : py::none();
     d["model_rms"] = has ? py::cast(r.Bound->ModelRms) : py::none();
     d["rms_over_best"] = has ? py::cast(r.Bound->Ratio) : py::none();

@@ -58,8 +58,8 @@ TInterpretedModel BestFitModel(const TMethodResults &results) {
   m.Colour = BestFitModelColour();
   m.Shape = TModelShape::Sheets;
   m.Bound = true;
-  if (!fit.Ok) {
-    m.OwnFigure = QString::fromStdString(fit.Message);
+  if (fit.Refusal) {
+    m.OwnFigure = QString::fromStdString(fit.Refusal.Reason);
     return m;
   }
   for (const TSheet &sheet : fit.Model.Sheets) {

@@ -80,7 +80,7 @@ std::string SurveyCsvRows(const TStationResult &s, const TSurveyColumns &columns
                                            s.Limits ? CsvField(s.Limits->From) : std::string()};
   std::vector<std::string> boundFields;
   if (bound) {
-    const bool has = s.Status == TStationStatus::Done && s.Bound && s.Bound->Ok;
+    const bool has = s.Status == TStationStatus::Done && s.Bound && !s.Bound->Refusal;
     boundFields = {has ? CsvNumber(s.Bound->BestRms) : std::string(), has ? CsvNumber(s.Bound->ModelRms) : std::string(),
                    has ? CsvNumber(s.Bound->Ratio) : std::string()};
   }

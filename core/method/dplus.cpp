@@ -213,7 +213,7 @@ TDplusResult BestPossibleFit(const TMtData &data, const TErrorFloors &floors, TD
   TDplusResult result;
   const std::vector<TDatum> weighed = WeighData(data, use, floors);
   if (const char *why = Refusal(data, weighed)) {
-    result.Message = why;
+    result.Refusal = Refuse(why);
     return result;
   }
   const TProblem p = MakeProblem(data, weighed, options);
@@ -224,7 +224,7 @@ TDplusResult BestPossibleFit(const TMtData &data, const TErrorFloors &floors, TD
   // Every admittance of the first fit is non-zero for data of a layered
   // earth; data far outside one (phases nowhere in 0..90) may give none.
   if (!std::isfinite(chi2)) {
-    result.Message = "No layered earth's response comes near these data: check their phases";
+    result.Refusal = Refuse("No layered earth's response comes near these data: check their phases");
     return result;
   }
 
@@ -241,7 +241,6 @@ TDplusResult BestPossibleFit(const TMtData &data, const TErrorFloors &floors, TD
   for (std::size_t i = 0; i < p.Omega.size(); ++i)
     ApparentFromAdmittance(c[i], p.Omega[i], result.Response.RhoApp[i], result.Response.Phase[i]);
   result.Misfit = Misfit(p.Data, result.Response.RhoApp, result.Response.Phase);
-  result.Ok = true;
   return result;
 }
 

@@ -94,7 +94,7 @@ std::string Refusal(const std::string &message) { return Object({Flag("ok", fals
 // A model's RMS beside the best possible one (orvika-cli invert --bound's
 // figures): {"ok", "message", "best_rms", "model_rms", "ratio", "note"}.
 std::string BoundJson(const TModelBound &b) {
-  if (!b.Ok) return Object({Flag("ok", false), Text("message", b.Message)});
+  if (b.Refusal) return Object({Flag("ok", false), Text("message", b.Refusal.Reason)});
   return Object({Flag("ok", true), Text("message", ""), Number("best_rms", b.BestRms), Number("model_rms", b.ModelRms),
                  Number("ratio", b.Ratio),
                  Text("note", b.BestRms > texts::NotOneDimensionalRms ? texts::NotOneDimensionalText : "")});
