@@ -32,9 +32,9 @@ TEnsembleStationRun EnsembleStationSource(TSoundingSource source, const std::str
   run.Data = IncludedMtData(ws);
   run.Options = options;
   run.Result = RunEnsemble(run.Data, options, cancel, progress);
-  if (!run.Result.Ok) {
+  if (run.Result.Refusal) {
     run.Intake.Failure = TStationFailure::CannotStart;
-    run.Intake.Message = "The ensemble cannot be sampled: " + run.Result.Reason;
+    run.Intake.Message = "The ensemble cannot be sampled: " + run.Result.Refusal.Reason;
   }
   run.Intake.Cancelled = run.Result.Cancelled;
   return run;

@@ -33,11 +33,12 @@
 #include <string>
 #include <vector>
 
+#include "core/base/refusal.h"
 #include "core/method/mtdata.h"
 
 namespace orvika {
 
-// The ranges of a run's counts (EnsembleOptionsProblem checks them).
+// The ranges of a run's counts (EnsembleOptionsRefusal checks them).
 inline constexpr std::int64_t MaxEnsembleIterations = 1'000'000'000;
 inline constexpr int MaxEnsembleChains = 256;
 inline constexpr int MaxEnsembleJobs = 1024;
@@ -97,8 +98,7 @@ struct TChainStats {
 };
 
 struct TEnsembleResult {
-  bool Ok = false;
-  std::string Reason;     // when not Ok
+  TRefusal Refusal;
   bool Cancelled = false;  // stopped early: the statistics hold the models kept so far
   TEnsemblePrior Prior;
   std::size_t DataCount = 0;
@@ -131,8 +131,8 @@ inline constexpr std::int64_t MaxEnsembleStoredValues = 25'000'000;
 std::int64_t EnsembleLeastThin(const TEnsembleOptions &options);
 
 // Why the options cannot run (a count or step out of range, a thinning
-// that keeps nothing, more to store than MaxEnsembleStoredValues), or "".
-std::string EnsembleOptionsProblem(const TEnsembleOptions &options);
+// that keeps nothing, more to store than MaxEnsembleStoredValues), if they cannot.
+TRefusal EnsembleOptionsRefusal(const TEnsembleOptions &options);
 
 // Called from the worker threads with the iterations done over all chains
 // (monotone, not every iteration); must be thread-safe.
