@@ -116,7 +116,7 @@ TInterpretedModel SmoothModel(const TMethodResults &results) {
   m.Colour = SmoothModelColour();
   const bool fitted = r.Outcome == TOccamOutcome::TargetMet || r.Outcome == TOccamOutcome::TargetNotMet;
   if (!fitted) {
-    m.OwnFigure = QString::fromStdString(r.Message);
+    m.OwnFigure = QString::fromStdString(r.Refusal.Reason);
     return m;
   }
   m.Depth = r.Mesh.TopDepth;

@@ -123,7 +123,7 @@ Eigen::VectorXd StartModel(const TMtData &data, std::size_t layers) {
 TOccamResult Refused(TOccamOutcome outcome, std::string message) {
   TOccamResult r;
   r.Outcome = outcome;
-  r.Message = std::move(message);
+  r.Refusal = Refuse(std::move(message));
   return r;
 }
 

@@ -369,7 +369,7 @@ TEST(Occam, RefusesDataAndSettingsItCannotUse) {
     c.Spoil(d, s);
     const TOccamResult r = RunOccam(d, s);
     EXPECT_EQ(r.Outcome, c.Outcome) << c.Name;
-    EXPECT_FALSE(r.Message.empty()) << c.Name;
+    EXPECT_FALSE(r.Refusal.Reason.empty()) << c.Name;
     EXPECT_TRUE(r.Resistivity.empty()) << c.Name;
   }
 }

@@ -255,7 +255,7 @@ std::string TWebSession::State() const {
 
 std::string TWebSession::Smooth() const {
   const TOccamResult r = RunOccam(IncludedMtData(Ws), TOccamSettings{});
-  if (r.Resistivity.empty()) return Refusal(r.Message);
+  if (r.Resistivity.empty()) return Refusal(r.Refusal.Reason);
   std::vector<double> tops(r.Mesh.TopDepth.begin(), r.Mesh.TopDepth.end());
   const std::vector<double> periods = CurvePeriods(Ws);
   TResponse curve;
