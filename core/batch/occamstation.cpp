@@ -17,12 +17,12 @@ TOccamStationRun OccamStationSource(TSoundingSource source, const std::string &p
     case TOccamOutcome::TargetNotMet: break;
     case TOccamOutcome::BadSettings:
       run.Intake.Failure = TStationFailure::BadSettings;
-      run.Intake.Message = run.Result.Refusal.Reason;
+      run.Intake.Refusal = run.Result.Refusal;
       break;
     case TOccamOutcome::NoData:
     case TOccamOutcome::BadData:
       run.Intake.Failure = TStationFailure::CannotStart;
-      run.Intake.Message = "The smooth model cannot be fitted: " + run.Result.Refusal.Reason;
+      run.Intake.Refusal = Refuse("The smooth model cannot be fitted: " + run.Result.Refusal.Reason);
       break;
   }
   return run;

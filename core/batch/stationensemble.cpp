@@ -34,7 +34,7 @@ TEnsembleStationRun EnsembleStationSource(TSoundingSource source, const std::str
   run.Result = RunEnsemble(run.Data, options, cancel, progress);
   if (run.Result.Refusal) {
     run.Intake.Failure = TStationFailure::CannotStart;
-    run.Intake.Message = "The ensemble cannot be sampled: " + run.Result.Refusal.Reason;
+    run.Intake.Refusal = Refuse("The ensemble cannot be sampled: " + run.Result.Refusal.Reason);
   }
   run.Intake.Cancelled = run.Result.Cancelled;
   return run;

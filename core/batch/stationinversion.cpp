@@ -65,7 +65,7 @@ bool TakeIntake(const TIntake &intake, const TStationSettings &s, TStationRun &r
   if (intake.Failure != TIntakeFailure::None) {
     run.Failure = TStationFailure::BadPointNumber;
     run.BadList = intake.Failure == TIntakeFailure::BadExclude ? TPointList::Exclude : TPointList::Include;
-    run.Message = BadPointText(intake);
+    run.Refusal = Refuse(BadPointText(intake));
     return false;
   }
   run.ExcludedByError = intake.ExcludedByError;
@@ -98,12 +98,12 @@ void StartAndStep(TWorkspace &ws, const TStationSettings &s, TLimitsSource limit
   end();
   if (run.Start.Outcome == TStartOutcome::NonPositiveSettings) {
     run.Failure = TStationFailure::BadSettings;
-    run.Message = std::string(texts::StartOutcomeText(run.Start.Outcome)) + " (after rounding to whole ohm.m)";
+    run.Refusal = Refuse(std::string(texts::StartOutcomeText(run.Start.Outcome)) + " (after rounding to whole ohm.m)");
     return;
   }
   if (run.Start.Outcome != TStartOutcome::Ready) {
     run.Failure = TStationFailure::CannotStart;
-    run.Message = CannotStartText(ws, s, run.Start);
+    run.Refusal = Refuse(CannotStartText(ws, s, run.Start));
     run.Remedy = CannotStartRemedy(run.Start.Outcome);
     return;
   }
@@ -117,7 +117,7 @@ void StartAndStep(TWorkspace &ws, const TStationSettings &s, TLimitsSource limit
     end();
     if (outcome == TStepOutcome::NotFinite) {
       run.Failure = TStationFailure::NotFinite;
-      run.Message = texts::StepOutcomeText(outcome);
+      run.Refusal = Refuse(texts::StepOutcomeText(outcome));
       return;
     }
     if (outcome != TStepOutcome::Done) break;
@@ -153,8 +153,8 @@ bool InstallStationSource(TSoundingSource &source, const std::string &path, cons
   if (read.Status != TReadStatus::Ok) {
     const bool open = read.Status == TReadStatus::CannotOpen;
     run.Failure = open ? TStationFailure::CannotOpen : TStationFailure::Unreadable;
-    run.Message = open ? "cannot open " + path + ": " + read.Reason
-                       : std::string(texts::UnableToReadFile) + ": " + read.Reason;
+    run.Refusal = Refuse(open ? "cannot open " + path + ": " + read.Reason
+                              : std::string(texts::UnableToReadFile) + ": " + read.Reason);
     return false;
   }
   return TakeIntake(InstallIntake(ws, read.Data, s), s, run);
@@ -188,12 +188,12 @@ TStationRun InvertStationFile(const std::string &path, const TStationSettings &s
 
 std::string StationFailureMessage(const TStationRun &run, const TStationWords &words) {
   if (run.Failure == TStationFailure::BadPointNumber)
-    return std::string(run.BadList == TPointList::Exclude ? words.Exclude : words.Include) + ": " + run.Message;
+    return std::string(run.BadList == TPointList::Exclude ? words.Exclude : words.Include) + ": " + run.Refusal.Reason;
   const char *hint = nullptr;
   if (run.Remedy == TStationRemedy::LeaveOutDepthOrderBreakers) hint = words.LeaveOutHint;
   if (run.Remedy == TStationRemedy::RaiseErrorLimit) hint = words.RaiseLimitHint;
-  if (!hint) return run.Message;
-  std::string text = run.Message;
+  if (!hint) return run.Refusal.Reason;
+  std::string text = run.Refusal.Reason;
   if (!text.empty() && text.back() == ')')
     text.insert(text.size() - 1, std::string("; ") + hint);
   else
@@ -202,7 +202,7 @@ std::string StationFailureMessage(const TStationRun &run, const TStationWords &w
 }
 
 TStationResult StationRowOf(const TStationInput &in, const TStationRun &run) {
-  TStationResult r = RefusedStation(in, run.Message);
+  TStationResult r = RefusedStation(in, run.Refusal.Reason);
   const TTfImport &edi = run.Source.Import;
   if (run.Source.Kind == TSoundingKind::TransferFunction && edi.Latitude && edi.Longitude)
     r.Position = TCoordinates{*edi.Latitude, *edi.Longitude};
