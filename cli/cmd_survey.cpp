@@ -114,7 +114,7 @@ std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, 
   TShard shard;
   if (const auto it = o.Values.find("--shard"); it != o.Values.end()) {
     const TShardParse p = ParseShard(it->second);
-    if (!p.Shard) return "--shard: " + p.Error;
+    if (!p.Shard) return "--shard: " + p.Refusal.Reason;
     shard = *p.Shard;
   }
   if (const auto it = o.Values.find("--section"); it != o.Values.end()) {

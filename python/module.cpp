@@ -227,7 +227,7 @@ py::dict StationDict(const TStationResult &r, const TSurveyColumns &columns) {
   d["first_rms"] = rms ? py::cast(r.FirstRms) : py::none();
   d["final_rms"] = rms ? py::cast(r.FinalRms) : py::none();
   d["status"] = r.Status == TStationStatus::Done ? "done" : "refused";
-  d["reason"] = r.Reason;
+  d["reason"] = r.Refusal.Reason;
   std::vector<double> top, res;
   for (const auto &layer : r.Layers) {
     top.push_back(layer.TopM);
@@ -274,7 +274,7 @@ py::list Survey(const std::vector<std::string> &paths, const std::string &shard,
   TShard part;
   if (!shard.empty()) {
     const TShardParse p = ParseShard(shard);
-    if (!p.Shard) throw py::value_error("shard: " + p.Error);
+    if (!p.Shard) throw py::value_error("shard: " + p.Refusal.Reason);
     part = *p.Shard;
   }
   std::vector<TStationResult> results;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "core/base/refusal.h"
 #include "core/method/bound.h"
 
 namespace orvika {
@@ -18,7 +19,7 @@ namespace orvika {
 struct TStationInput {
   std::string Name;     // the file name without its extension
   std::string Path;     // the path as given, or folder + file name
-  std::string Refusal;  // not empty: refused before any reading (missing path, unlistable folder)
+  TRefusal Refusal;     // refused before any reading (missing path, unlistable folder)
 };
 
 struct TCoordinates {
@@ -54,7 +55,7 @@ struct TStationResult {
   double FirstRms = 0.0;
   double FinalRms = 0.0;
   TStationStatus Status = TStationStatus::Refused;
-  std::string Reason;                    // why it was refused; empty when done
+  TRefusal Refusal;                      // with Refused: why
   std::vector<TLayerResult> Layers;      // empty when refused
   std::optional<TModelBound> Bound;      // with --bound: the model beside the best possible fit
   std::optional<TStationLimits> Limits;  // none when the station was refused before its start

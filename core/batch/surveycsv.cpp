@@ -72,7 +72,7 @@ std::string SurveyCsvRows(const TStationResult &s, const TSurveyColumns &columns
       hasRms ? CsvNumber(s.FirstRms) : std::string(),
       hasRms ? CsvNumber(s.FinalRms) : std::string(),
       std::string(StatusText(s.Status)),
-      CsvField(s.Reason)};
+      CsvField(s.Refusal.Reason)};
   // The limits follow the layer columns older readers know; the bound's
   // columns, when asked for, close each row.
   const std::vector<std::string> limits = {s.Limits ? CsvNumber(s.Limits->RhoMin) : std::string(),

@@ -44,7 +44,7 @@ TEST(ExpandSurveyInputs, FolderGivesItsSoundingFilesSortedAndSkipsSubfolders) {
   const auto stations = ExpandSurveyInputs({t.Path.string()});
   EXPECT_EQ(Names(stations), (std::vector<std::string>{"A", "b", "c", "d"}));
   for (const auto &s : stations) {
-    EXPECT_TRUE(s.Refusal.empty()) << s.Name;
+    EXPECT_FALSE(s.Refusal) << s.Name;
     EXPECT_EQ(fs::path(s.Path).parent_path(), t.Path) << s.Name;
   }
 
@@ -58,7 +58,7 @@ TEST(ExpandSurveyInputs, FolderGivesItsSoundingFilesSortedAndSkipsSubfolders) {
     ASSERT_TRUE(r);
     status[r->Name] = r->Status;
     if (r->Status == TStationStatus::Refused) {
-      EXPECT_FALSE(r->Reason.empty()) << r->Name;
+      EXPECT_FALSE(r->Refusal.Reason.empty()) << r->Name;
     }
   }
   EXPECT_EQ(status["b"], TStationStatus::Done);
@@ -76,9 +76,9 @@ TEST(ExpandSurveyInputs, FilesAndFoldersKeepTheirGivenOrderAndMissingPathsAreRef
 
   const auto stations = ExpandSurveyInputs({named, (t.Path / "line").string(), missing});
   ASSERT_EQ(Names(stations), (std::vector<std::string>{"z", "s1", "s2", "nowhere"}));
-  EXPECT_TRUE(stations[0].Refusal.empty());
+  EXPECT_FALSE(stations[0].Refusal);
   EXPECT_EQ(stations[3].Path, missing);
-  EXPECT_FALSE(stations[3].Refusal.empty());
+  EXPECT_TRUE(stations[3].Refusal);
 
   // A refused input reaches the table without the station function.
   std::atomic<int> calls{0};
@@ -89,7 +89,7 @@ TEST(ExpandSurveyInputs, FilesAndFoldersKeepTheirGivenOrderAndMissingPathsAreRef
   const std::atomic<bool> never{false};
   const auto run = RunSurvey(stations, counting, 1, never);
   EXPECT_EQ(calls.load(), 3);
-  EXPECT_EQ(run.Results[3]->Reason, stations[3].Refusal);
+  EXPECT_EQ(run.Results[3]->Refusal.Reason, stations[3].Refusal.Reason);
 }
 
 TEST(IsSurveyFileName, ExtensionsInAnyCase) {
@@ -112,7 +112,7 @@ TEST(ParseShard, AcceptsOnlyIOverNWithIWithinN) {
     const TShardParse p = ParseShard(c.text);
     if (c.index == 0) {
       EXPECT_FALSE(p.Shard) << c.text;
-      EXPECT_FALSE(p.Error.empty()) << c.text;
+      EXPECT_FALSE(p.Refusal.Reason.empty()) << c.text;
     } else {
       ASSERT_TRUE(p.Shard) << c.text;
       EXPECT_EQ(p.Shard->Index, c.index);
@@ -205,7 +205,7 @@ TEST(SurveyCsv, HeaderRowsAndQuoting) {
   TStationResult refused;
   refused.Name = "odd, \"name\"";
   refused.File = "a,b.mtx";
-  refused.Reason = "line 3: \"x\" is not a number\nsecond line";
+  refused.Refusal = Refuse("line 3: \"x\" is not a number\nsecond line");
   EXPECT_EQ(SurveyCsvRows(refused),
             "\"odd, \"\"name\"\"\",\"a,b.mtx\",,,0,0,0,0,,,refused,"
             "\"line 3: \"\"x\"\" is not a number\nsecond line\",,,,,,\n");
@@ -219,7 +219,7 @@ TEST(SurveyCsv, HeaderRowsAndQuoting) {
   const auto rows = ParseCsv(SurveyCsv({refused, done}));
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[1][0], refused.Name);
-  EXPECT_EQ(rows[1][11], refused.Reason);
+  EXPECT_EQ(rows[1][11], refused.Refusal.Reason);
   EXPECT_EQ(rows[3][13], "1234.5");
 }
 
