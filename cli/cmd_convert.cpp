@@ -38,7 +38,7 @@ constexpr const char *NotATransferFunction = " is not a transfer-function file (
 // file, the report of its import in the chosen mode on stderr.
 int ConvertToEdi(const std::string &path, const std::string &target, const TTfOptions &options, std::ostream &err) {
   const TFileBytes file = ReadFileBytes(path);
-  if (!file.Ok) return Fail(err, {ExitCannotOpen, "cannot open " + path + ": " + file.Reason});
+  if (file.Refusal) return Fail(err, {ExitCannotOpen, "cannot open " + path + ": " + file.Refusal.Reason});
   const std::string stem = FileStem(path);
   if (IdentifyReader(file.Bytes, path).Read == nullptr) return Fail(err, {ExitUnreadable, path + NotATransferFunction});
   const TTransferFunction tf = ReadTransferFunction(file.Bytes, stem, path);

@@ -13,9 +13,9 @@ TForm1::TSoundingLoad TForm1::ReadSoundingForWindow(const std::string &path) {
   // The bytes are read once: the dialog imports them again when the mode
   // changes, so a file changed meanwhile cannot mix two versions.
   const orvika::TFileBytes file = orvika::ReadRegularFileBytes(path);
-  if (!file.Ok) {
+  if (file.Refusal) {
     load.Read.Status = orvika::TReadStatus::CannotOpen;
-    load.Read.Reason = file.Reason;
+    load.Read.Reason = file.Refusal.Reason;
     return load;
   }
   const std::string stem = orvika::FileStem(path);

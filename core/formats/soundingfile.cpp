@@ -201,10 +201,10 @@ TReadResult ParseSounding(std::string_view bytes) {
 
 TReadResult ReadSoundingFile(const std::string &path) {
   TFileBytes file = ReadFileBytes(path);
-  if (!file.Ok) {
+  if (file.Refusal) {
     TReadResult result;
     result.Status = TReadStatus::CannotOpen;
-    result.Reason = std::move(file.Reason);
+    result.Reason = std::move(file.Refusal.Reason);
     return result;
   }
   return ParseSounding(file.Bytes);

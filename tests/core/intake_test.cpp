@@ -141,7 +141,7 @@ TEST(Intake, CarriesThePhasesThrough) {
 
 TEST(Intake, AnEdiFileGivesWhatItsConvertedFileHoldsWithThePhases) {
   const TFileBytes file = ReadFileBytes(ORVIKA_TEST_DATA_DIR "/edi/basic.edi");
-  ASSERT_TRUE(file.Ok) << file.Reason;
+  ASSERT_FALSE(file.Refusal) << file.Refusal.Reason;
   const TSoundingSource source = ParseSoundingSource(file.Bytes, "basic", {});
   ASSERT_TRUE(source.Import.Ok) << source.Import.Reason;
   std::string text;

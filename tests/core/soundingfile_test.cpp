@@ -262,12 +262,12 @@ TEST_F(SoundingFileTest, AFileThatNeverEndsIsRefusedAtTheCeiling) {
   const std::string text = "1\n0.1 10 0.05\n";
   const std::string path = Write("one.mtx", text);
   const TFileBytes whole = ReadFileBytes(path, text.size());
-  EXPECT_TRUE(whole.Ok);
+  EXPECT_FALSE(whole.Refusal);
   EXPECT_EQ(whole.Bytes, text);
   const TFileBytes cut = ReadFileBytes(path, text.size() - 1);
-  EXPECT_FALSE(cut.Ok);
+  EXPECT_TRUE(cut.Refusal);
   EXPECT_EQ(cut.Bytes, "");
-  EXPECT_EQ(cut.Reason, FileTooLarge);
+  EXPECT_EQ(cut.Refusal.Reason, FileTooLarge);
 }
 
 TEST_F(SoundingFileTest, LongPathIsUsedWhole) {
