@@ -68,7 +68,7 @@ int RunConvert(const std::vector<std::string> &args, std::ostream &out, std::ost
   if (to != o->Values.end()) return ConvertToEdi(path, o->Positional[1], options, err);
   const TSoundingSource source = ReadSoundingSource(path, options);
   if (source.Read.Status == TReadStatus::CannotOpen)
-    return Fail(err, {ExitCannotOpen, "cannot open " + path + ": " + source.Read.Reason});
+    return Fail(err, {ExitCannotOpen, "cannot open " + path + ": " + source.Read.Refusal.Reason});
   if (source.Kind != TSoundingKind::TransferFunction) return Fail(err, {ExitUnreadable, path + NotATransferFunction});
   PrintLines(err, TfReportLines(source.Import));
   if (!source.Import.Ok) return Fail(err, {ExitUnreadable, "Unable to read file: " + source.Import.Reason});

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char *>(data), size);
   const orvika::TReadResult r = orvika::ParseSounding(bytes);
   if (r.Status != orvika::TReadStatus::Ok) {
-    Require(!r.Reason.empty(), "a refused file has a reason");
+    Require(!r.Refusal.Reason.empty(), "a refused file has a reason");
     return 0;
   }
   const orvika::TSoundingData &d = r.Data;

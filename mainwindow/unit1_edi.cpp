@@ -15,7 +15,7 @@ TForm1::TSoundingLoad TForm1::ReadSoundingForWindow(const std::string &path) {
   const orvika::TFileBytes file = orvika::ReadRegularFileBytes(path);
   if (file.Refusal) {
     load.Read.Status = orvika::TReadStatus::CannotOpen;
-    load.Read.Reason = file.Refusal.Reason;
+    load.Read.Refusal = file.Refusal;
     return load;
   }
   const std::string stem = orvika::FileStem(path);

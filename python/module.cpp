@@ -62,10 +62,10 @@ py::dict Read(const std::string &path, const std::string &mode, double errorFloo
   const bool edi = source.Kind == TSoundingKind::TransferFunction;
   const TReadResult read = edi ? TfSoundingAsFile(source.Import) : source.Read;
   if (read.Status == TReadStatus::CannotOpen) {
-    PyErr_SetString(PyExc_OSError, ("cannot open " + path + ": " + read.Reason).c_str());
+    PyErr_SetString(PyExc_OSError, ("cannot open " + path + ": " + read.Refusal.Reason).c_str());
     throw py::error_already_set();
   }
-  if (read.Status != TReadStatus::Ok) throw py::value_error("Unable to read file: " + read.Reason);
+  if (read.Status != TReadStatus::Ok) throw py::value_error("Unable to read file: " + read.Refusal.Reason);
   py::dict out = DataDict(read.Data);
   out["kind"] = edi ? "transfer_function" : "sounding";
   out["station"] = edi ? py::cast(source.Import.Station) : py::none();

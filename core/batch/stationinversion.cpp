@@ -153,8 +153,8 @@ bool InstallStationSource(TSoundingSource &source, const std::string &path, cons
   if (read.Status != TReadStatus::Ok) {
     const bool open = read.Status == TReadStatus::CannotOpen;
     run.Failure = open ? TStationFailure::CannotOpen : TStationFailure::Unreadable;
-    run.Refusal = Refuse(open ? "cannot open " + path + ": " + read.Reason
-                              : std::string(texts::UnableToReadFile) + ": " + read.Reason);
+    run.Refusal = Refuse(open ? "cannot open " + path + ": " + read.Refusal.Reason
+                              : std::string(texts::UnableToReadFile) + ": " + read.Refusal.Reason);
     return false;
   }
   return TakeIntake(InstallIntake(ws, read.Data, s), s, run);

@@ -101,7 +101,7 @@ std::string Shown(std::string_view token) {
 TReadResult Refused(std::string reason) {
   TReadResult result;
   result.Status = TReadStatus::Unreadable;
-  result.Reason = std::move(reason);
+  result.Refusal = Refuse(std::move(reason));
   return result;
 }
 
@@ -204,7 +204,7 @@ TReadResult ReadSoundingFile(const std::string &path) {
   if (file.Refusal) {
     TReadResult result;
     result.Status = TReadStatus::CannotOpen;
-    result.Reason = std::move(file.Refusal.Reason);
+    result.Refusal = std::move(file.Refusal);
     return result;
   }
   return ParseSounding(file.Bytes);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include "core/base/arrays.h"
+#include "core/base/refusal.h"
 #include "core/method/defaults.h"
 #include "core/method/mtdata.h"
 #include "core/method/slopes.h"
@@ -29,12 +30,14 @@ struct TSoundingData {
   DArray PhaseError;
 };
 
+// Which refusal: a front end tells a file it cannot open from one it
+// cannot use (orvika-cli's exit statuses 2 and 3).
 enum class TReadStatus { Ok, CannotOpen, Unreadable };
 
 struct TReadResult {
   TReadStatus Status = TReadStatus::Unreadable;
   TSoundingData Data;   // only with Ok
-  std::string Reason;   // one short line: why it was refused (system message for CannotOpen)
+  TRefusal Refusal;     // one short line: why it was refused (system message for CannotOpen)
 };
 
 // Parses the bytes of a sounding file, then checks what the later steps

@@ -22,7 +22,7 @@ TSoundingSource ReadSoundingSource(const std::string &path, const TTfOptions &op
   if (file.Refusal) {
     TSoundingSource source;
     source.Read.Status = TReadStatus::CannotOpen;
-    source.Read.Reason = std::move(file.Refusal.Reason);
+    source.Read.Refusal = std::move(file.Refusal);
     return source;
   }
   return ParseSoundingSource(file.Bytes, FileStem(path), options, path);

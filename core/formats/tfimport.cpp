@@ -26,7 +26,7 @@ TReadResult TfReadResult(const TTfImport &import) {
   TReadResult result;
   if (!import.Ok) {
     result.Status = TReadStatus::Unreadable;
-    result.Reason = import.Reason;
+    result.Refusal = Refuse(import.Reason);
     return result;
   }
   result.Status = TReadStatus::Ok;

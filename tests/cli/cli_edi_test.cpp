@@ -53,7 +53,7 @@ TEST(CliEdi, ConvertOutputReadsBackAsASounding) {
   ASSERT_EQ(r.Code, 0) << r.Err;
   EXPECT_NE(r.Err.find("Station: " + std::filesystem::path(edi).stem().string()), std::string::npos) << r.Err;
   const orvika::TReadResult read = orvika::ParseSounding(r.Out);
-  ASSERT_EQ(read.Status, orvika::TReadStatus::Ok) << read.Reason;
+  ASSERT_EQ(read.Status, orvika::TReadStatus::Ok) << read.Refusal.Reason;
   EXPECT_EQ(read.Data.Count, 41);
 }
 

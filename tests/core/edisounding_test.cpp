@@ -33,7 +33,7 @@ TEST(EdiSounding, InstallsAndPrintsLikeASoundingFile) {
   std::string text;
   for (const std::string &l : lines) text += l + "\n";
   const TReadResult again = ParseSounding(text);
-  ASSERT_EQ(again.Status, TReadStatus::Ok) << again.Reason;
+  ASSERT_EQ(again.Status, TReadStatus::Ok) << again.Refusal.Reason;
   for (std::int32_t i = 1; i <= 4; ++i) {
     EXPECT_NEAR(again.Data.RhoApp[i] / read.Data.RhoApp[i], 1.0, 1e-4);
     EXPECT_NEAR(again.Data.Phase[i] / read.Data.Phase[i], 1.0, 1e-4);

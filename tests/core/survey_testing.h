@@ -48,7 +48,7 @@ inline std::vector<std::string> Names(const std::vector<TStationInput> &stations
 // the real one does, and its numbers come from the station's name.
 inline std::optional<TStationResult> ReadingStation(const TStationInput &in, const std::atomic<bool> &) {
   const TReadResult read = ReadSoundingFile(in.Path);
-  if (read.Status != TReadStatus::Ok) return RefusedStation(in, read.Reason);
+  if (read.Status != TReadStatus::Ok) return RefusedStation(in, read.Refusal.Reason);
   TStationResult r;
   r.Name = in.Name;
   r.File = in.Path;

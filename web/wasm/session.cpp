@@ -168,7 +168,7 @@ std::string TWebSession::LoadFile(const std::string &name, const std::string &by
   const TSoundingSource source = ParseSoundingSource(bytes, FileStem(name), TTfOptions{}, name);
   const TReadResult read = IntakeRead(source);
   if (read.Status != TReadStatus::Ok)
-    return Refusal(UnableToRead(read.Reason));
+    return Refusal(UnableToRead(read.Refusal.Reason));
   TWorkspace ws;
   ws.Engine = PageEngine;
   const TIntake intake = InstallIntake(ws, read.Data, TIntakeChoices{});
