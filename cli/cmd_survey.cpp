@@ -144,8 +144,8 @@ class TSurveyTable {
   }
   void Add(TStationResult &&r) {
     Write(SurveyCsvRows(r, Columns));
-    (r.Status == TStationStatus::Done ? Done : Refused) += 1;
-    if (KeepModels && r.Status == TStationStatus::Done) Kept.push_back(std::move(r));
+    (!r.Refusal ? Done : Refused) += 1;
+    if (KeepModels && !r.Refusal) Kept.push_back(std::move(r));
   }
   std::size_t Done = 0, Refused = 0;
   std::vector<TStationResult> Kept;  // only for the section: names, RMS and models

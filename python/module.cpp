@@ -223,10 +223,10 @@ py::dict StationDict(const TStationResult &r, const TSurveyColumns &columns) {
   d["excluded_by_error"] = r.ExcludedByError;
   d["excluded_automatically"] = r.ExcludedAutomatically;
   d["steps"] = r.Steps;
-  const bool rms = r.Status == TStationStatus::Done && r.Steps > 0;
+  const bool rms = !r.Refusal && r.Steps > 0;
   d["first_rms"] = rms ? py::cast(r.FirstRms) : py::none();
   d["final_rms"] = rms ? py::cast(r.FinalRms) : py::none();
-  d["status"] = r.Status == TStationStatus::Done ? "done" : "refused";
+  d["status"] = std::string(StatusText(r));
   d["reason"] = r.Refusal.Reason;
   std::vector<double> top, res;
   for (const auto &layer : r.Layers) {
@@ -243,7 +243,7 @@ py::dict StationDict(const TStationResult &r, const TSurveyColumns &columns) {
     d["rho_p95_ohm_m"] = ToNumpy(r.HighOhmM);
   }
   if (columns.Bound) {
-    const bool has = r.Status == TStationStatus::Done && r.Bound && !r.Bound->Refusal;
+    const bool has = !r.Refusal && r.Bound && !r.Bound->Refusal;
     d["best_rms"] = has ? py::cast(r.Bound->BestRms) : py::none();
     d["model_rms"] = has ? py::cast(r.Bound->ModelRms) : py::none();
     d["rms_over_best"] = has ? py::cast(r.Bound->Ratio) : py::none();

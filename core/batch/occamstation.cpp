@@ -37,7 +37,6 @@ TStationResult OccamStationResultOf(const TStationInput &in, const TOccamStation
   TStationResult r = StationRowOf(in, run.Intake);
   if (run.Intake.Failure != TStationFailure::None) return r;
   const TOccamResult &fit = run.Result;
-  r.Status = TStationStatus::Done;
   r.PointsUsed = static_cast<std::int32_t>(run.Data.Size());
   r.Steps = static_cast<std::int32_t>(fit.Iterations.size());
   r.FirstRms = fit.Start.Rms;

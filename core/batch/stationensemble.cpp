@@ -44,7 +44,6 @@ TStationResult EnsembleStationResultOf(const TStationInput &in, const TEnsembleS
   TStationResult row = StationRowOf(in, run.Intake);
   if (run.Intake.Failure != TStationFailure::None) return row;
   const TEnsembleResult &e = run.Result;
-  row.Status = TStationStatus::Done;
   row.PointsUsed = static_cast<std::int32_t>(run.Data.Size());
   row.Steps = static_cast<std::int32_t>(run.Options.Iterations);  // at most MaxEnsembleIterations
   const std::size_t cells = e.DepthM.size();

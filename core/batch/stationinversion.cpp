@@ -216,7 +216,6 @@ TStationResult StationResultOf(const TStationInput &in, const TStationRun &run, 
   if (run.SettingsApplied)
     r.Limits = TStationLimits{run.Applied.RhoMin, run.Applied.RhoMax, LimitsSourceName(run.LimitsFrom)};
   if (run.Failure != TStationFailure::None) return r;
-  r.Status = TStationStatus::Done;
   r.PointsUsed = ws.SubsetCount;
   r.Steps = static_cast<std::int32_t>(run.Rms.size());
   r.FirstRms = ws.FirstRms;

@@ -6,7 +6,6 @@ TStationResult RefusedStation(const TStationInput &station, std::string reason) 
   TStationResult r;
   r.Name = station.Name;
   r.File = station.Path;
-  r.Status = TStationStatus::Refused;
   r.Refusal = Refuse(std::move(reason));
   return r;
 }

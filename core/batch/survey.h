@@ -27,8 +27,6 @@ struct TCoordinates {
   double Longitude = 0.0;  // degrees, east positive
 };
 
-enum class TStationStatus { Done, Refused };
-
 // One layer of a station's final model; the last layer is the half-space.
 struct TLayerResult {
   double TopM = 0.0;    // depth of the layer's top, m
@@ -54,8 +52,7 @@ struct TStationResult {
   std::int32_t Steps = 0;
   double FirstRms = 0.0;
   double FinalRms = 0.0;
-  TStationStatus Status = TStationStatus::Refused;
-  TRefusal Refusal;                      // with Refused: why
+  TRefusal Refusal;                      // a refused station: why; else it is done
   std::vector<TLayerResult> Layers;      // empty when refused
   std::optional<TModelBound> Bound;      // with --bound: the model beside the best possible fit
   std::optional<TStationLimits> Limits;  // none when the station was refused before its start

@@ -14,7 +14,7 @@ std::optional<TStationResult> TeachingStation(const TStationInput &in, const TSt
   if (run.Cancelled) return std::nullopt;
   TStationResult result = StationResultOf(in, run, ws);
   if (run.Failure != TStationFailure::None) result.Refusal = Refuse(StationFailureMessage(run, words));
-  if (method.Bound && result.Status == TStationStatus::Done) result.Bound = WorkspaceBound(ws);
+  if (method.Bound && !result.Refusal) result.Bound = WorkspaceBound(ws);
   return result;
 }
 
@@ -24,7 +24,7 @@ TStationResult OccamStation(const TStationInput &in, const TStationSettings &int
   const TOccamStationRun run = OccamStationFile(in.Path, intake, method.OccamSettings, ws);
   TStationResult result = OccamStationResultOf(in, run);
   if (run.Intake.Failure != TStationFailure::None) result.Refusal = Refuse(StationFailureMessage(run.Intake, words));
-  if (method.Bound && result.Status == TStationStatus::Done)
+  if (method.Bound && !result.Refusal)
     result.Bound = CompareResponseWithBound(run.Data, run.Result.Response);
   return result;
 }

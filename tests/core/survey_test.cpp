@@ -53,17 +53,17 @@ TEST(ExpandSurveyInputs, FolderGivesItsSoundingFilesSortedAndSkipsSubfolders) {
   const std::atomic<bool> never{false};
   const auto run = RunSurvey(stations, ReadingStation, 2, never);
   ASSERT_FALSE(run.Cancelled);
-  std::map<std::string, TStationStatus> status;
+  std::map<std::string, std::string_view> status;
   for (const auto &r : run.Results) {
     ASSERT_TRUE(r);
-    status[r->Name] = r->Status;
-    if (r->Status == TStationStatus::Refused) {
+    status[r->Name] = StatusText(*r);
+    if (r->Refusal) {
       EXPECT_FALSE(r->Refusal.Reason.empty()) << r->Name;
     }
   }
-  EXPECT_EQ(status["b"], TStationStatus::Done);
-  EXPECT_EQ(status["c"], TStationStatus::Refused);
-  EXPECT_EQ(status["d"], TStationStatus::Refused);
+  EXPECT_EQ(status["b"], "done");
+  EXPECT_EQ(status["c"], "refused");
+  EXPECT_EQ(status["d"], "refused");
 }
 
 TEST(ExpandSurveyInputs, FilesAndFoldersKeepTheirGivenOrderAndMissingPathsAreRefused) {
@@ -194,7 +194,6 @@ TEST(SurveyCsv, HeaderRowsAndQuoting) {
   done.Steps = 50;
   done.FirstRms = 0.1;
   done.FinalRms = 1.0 / 3.0;
-  done.Status = TStationStatus::Done;
   done.Layers = {{0.0, 100.0}, {1234.5, 3e-5}};
   done.Limits = TStationLimits{3.0, 316.0, "data"};
   // The limits close every row of the station, after the layer columns.

@@ -52,7 +52,6 @@ inline std::optional<TStationResult> ReadingStation(const TStationInput &in, con
   TStationResult r;
   r.Name = in.Name;
   r.File = in.Path;
-  r.Status = TStationStatus::Done;
   r.PointsUsed = read.Data.Count;
   r.Steps = 3;
   r.FirstRms = 0.5;
@@ -79,7 +78,6 @@ inline std::optional<TStationResult> SlowStation(const TStationInput &in, const 
   TStationResult r;
   r.Name = in.Name;
   r.File = in.Path;
-  r.Status = TStationStatus::Done;
   r.PointsUsed = static_cast<std::int32_t>(random() % 60);
   r.FinalRms = std::ldexp(static_cast<double>(random()), -20);
   r.Layers = {{0.0, static_cast<double>(random() % 1000) + 0.25}};

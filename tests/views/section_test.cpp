@@ -29,7 +29,6 @@ TStationResult Station(const std::string &name, double topRho, double lowerRho, 
   TStationResult r;
   r.Name = name;
   r.File = name + ".mtx";
-  r.Status = TStationStatus::Done;
   r.Position = TCoordinates{lat, lon};
   r.FinalRms = 0.0125;
   r.Steps = 20;
