@@ -109,7 +109,7 @@ py::tuple Forward(const TArray &rho, const TArray &thickness, const TArray &peri
 }
 
 void CheckResistivity(const char *name, double value) {
-  if (auto problem = OutsideDomain(value, ModelRhoRange)) throw py::value_error(std::string(name) + ": " + *problem);
+  if (auto refusal = OutsideDomain(value, ModelRhoRange)) throw py::value_error(std::string(name) + ": " + refusal.Reason);
 }
 
 // The settings orvika-cli invert accepts, with its messages in Python's

@@ -175,8 +175,8 @@ TReadResult ParseSounding(std::string_view bytes) {
       if (!value) return Refused(PointText(i) + ": " + Shown(*token) + " is not a number");
       // Non-positive periods and resistivities get their own message below.
       const bool checked = column == ErrorColumn || *value > 0.0;
-      if (std::optional<std::string> outside = checked ? OutsideDomain(*value, ColumnRange(column)) : std::nullopt)
-        return Refused("Line " + std::to_string(reader.TokenLine()) + ": " + std::move(*outside));
+      if (TRefusal outside = checked ? OutsideDomain(*value, ColumnRange(column)) : TRefusal{})
+        return Refused("Line " + std::to_string(reader.TokenLine()) + ": " + std::move(outside.Reason));
       columns[column]->push_back(*value);
     }
     const std::optional<std::pair<double, double>> phase = PhaseOnLine(reader);

@@ -17,7 +17,7 @@ constexpr double Degrees = 180.0 / std::numbers::pi;
 
 // A point the method cannot take in: its period or resistivity lies
 // outside the domain of validity (the error is clamped later).
-std::optional<std::string> OutsideSoundingDomain(const TTfPoint &p) {
+TRefusal OutsideSoundingDomain(const TTfPoint &p) {
   if (auto outside = OutsideDomain(p.Period, PeriodRange)) return outside;
   return OutsideDomain(p.RhoApp, ApparentRhoRange);
 }
@@ -88,7 +88,7 @@ std::string DropReason(const TTfCandidate &c, const std::set<double> &kept,
   if (!c.Point || !(std::isfinite(c.Point->RhoApp) && c.Point->RhoApp > 0.0 && c.Point->Period > 0.0 &&
                     std::isfinite(c.Point->Period)))
     return c.Why.empty() ? "no usable value" : c.Why;
-  if (std::optional<std::string> outside = OutsideSoundingDomain(*c.Point)) return std::move(*outside);
+  if (TRefusal outside = OutsideSoundingDomain(*c.Point)) return std::move(outside.Reason);
   return {};
 }
 

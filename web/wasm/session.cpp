@@ -140,7 +140,7 @@ std::string Forward(const std::vector<double> &periods, const std::vector<double
   for (const auto &[values, range] : {std::pair{&periods, &PeriodRange}, std::pair{&resistivities, &ModelRhoRange},
                                       std::pair{&thicknesses, &ThicknessRange}})
     for (double v : *values)
-      if (const std::optional<std::string> why = OutsideDomain(v, *range)) return Refusal(*why);
+      if (const TRefusal why = OutsideDomain(v, *range)) return Refusal(why.Reason);
   TResponse r;
   ForwardResponse(PageEngine, periods, resistivities, thicknesses, r);
   return Object({Flag("ok", true), Text("message", ""), Field("rho", Array(r.RhoApp)), Field("phase", Array(r.Phase))});
