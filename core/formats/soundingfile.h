@@ -36,7 +36,7 @@ enum class TReadStatus { Ok, CannotOpen, Unreadable };
 
 struct TReadResult {
   TReadStatus Status = TReadStatus::Unreadable;
-  TSoundingData Data;   // only with Ok
+  TSoundingData Data;   // only with TReadStatus::Ok
   TRefusal Refusal;     // one short line: why it was refused (system message for CannotOpen)
 };
 

@@ -139,7 +139,7 @@ TRefusal EnsembleOptionsRefusal(const TEnsembleOptions &options);
 using TEnsembleProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 
 // Runs the chains. A data set without data, or options out of range, gives
-// a result with Ok false and the reason. cancel (may be null) stops every
+// a result refused with the reason. cancel (may be null) stops every
 // chain at its next check; the result then says Cancelled.
 TEnsembleResult RunEnsemble(const TMtData &data, const TEnsembleOptions &options,
                             const std::atomic<bool> *cancel = nullptr, const TEnsembleProgress &progress = {});
