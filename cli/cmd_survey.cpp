@@ -124,7 +124,7 @@ std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, 
   if (const auto it = o.Values.find("--out"); it != o.Values.end()) plan.OutPath = it->second;
   if (o.Positional.empty()) return "survey needs at least one INPUT (a file or a folder)";
   const std::vector<TStationInput> all = ExpandSurveyInputs(o.Positional);
-  if (all.empty()) return "no .mtx or .edi files in the INPUT given";
+  if (all.empty()) return NoStationFilesText("the INPUT");
   plan.Stations = SelectShard(all, shard);
   plan.Progress = IsTerminal(err) && !o.Values.count("--quiet");
   plan.Method.Bound = o.Values.count("--bound") > 0;

@@ -2,7 +2,7 @@
 // help, each COMMAND --help, the options SplitOptions accepts and the
 // command dispatch are all made from it; a test checks the manual page and
 // the bash completion against it. Adding a command or an option is an entry
-// here (see "Where a new command goes" in docs/DEVELOPING.md).
+// here (see "A command of orvika-cli" in docs/DEVELOPING.md).
 #pragma once
 #include <iosfwd>
 #include <set>

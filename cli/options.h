@@ -81,7 +81,7 @@ int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ost
                const TPictureWriter &writer);
 int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
               const TPictureWriter &writer);
-// FILE (a sounding or EDI file) or --example, inverted as invert does with
+// FILE (a sounding or transfer-function file) or --example, inverted as invert does with
 // the station options given; an exit code, reported on err, when refused.
 // command names the command in a usage message.
 struct TInvertedSounding {

@@ -1,3 +1,4 @@
+// Conventions: docs/methods/interpretation-window.md
 // Runs the model ensemble of the interpretation window on a worker thread,
 // only when asked: a run can be stopped (through the chains' cancel flag)
 // or dropped (stopped, its result forgotten: the points it belongs to are

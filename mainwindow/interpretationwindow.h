@@ -1,3 +1,4 @@
+// Conventions: docs/methods/interpretation-window.md
 // The interpretation window: every model of the sounding side by side. The
 // apparent resistivity and the phase share the period axis on the left, the
 // models stand against depth on the right, their misfits in the table below.

@@ -1,3 +1,4 @@
+// Conventions: docs/methods/interpretation-window.md
 // Computes the window's slower models on a worker thread so the window
 // never waits: a request for new points supersedes an older one, whose
 // result is dropped when it comes; asking again for the points last asked

@@ -239,8 +239,8 @@ class TForm1 : public QWidget {
   // The curves, sliders and point cursor of a sounding just installed.
   void ShowInstalledSounding(const orvika::TInstallResult &installed);
 
-  // EDI import (unit1_edi.cpp): the file read once, and for an EDI file the
-  // dialog's answer; Cancelled when the user cancelled it.
+  // The import (unit1_edi.cpp): the file read once, and for a
+  // transfer-function file the dialog's answer; Cancelled when the user cancelled it.
   struct TSoundingLoad {
     orvika::TReadResult Read;
     bool Cancelled = false;

@@ -1,4 +1,4 @@
-// Loading a sounding or EDI file and the "Unable to read file" notice.
+// Loading a sounding or transfer-function file and the "Unable to read file" notice.
 #include <QFile>
 #include <QFontMetrics>
 #include <QFrame>

@@ -57,8 +57,8 @@ py::dict Read(const std::string &path, const std::string &mode, double errorFloo
     py::gil_scoped_release release;
     source = ReadSoundingSource(path, options);
   }
-  // An EDI file gives the numbers of the sounding file it converts to, the
-  // ones orvika-cli inverts.
+  // A transfer-function file gives the numbers of the sounding file it
+  // converts to, the ones orvika-cli inverts.
   const bool edi = source.Kind == TSoundingKind::TransferFunction;
   const TReadResult read = edi ? TfSoundingAsFile(source.Import) : source.Read;
   if (read.Status == TReadStatus::CannotOpen) {
@@ -279,16 +279,21 @@ py::list Survey(const std::vector<std::string> &paths, const std::string &shard,
   }
   std::vector<TStationResult> results;
   std::vector<TStationInput> stations;
+  bool none = false;
   {
     py::gil_scoped_release release;
-    stations = SelectShard(ExpandSurveyInputs(paths), part);
+    // As orvika-cli survey: nothing to invert is a refusal, an empty shard
+    // of a survey is not.
+    const std::vector<TStationInput> all = ExpandSurveyInputs(paths);
+    none = all.empty();
+    stations = SelectShard(all, part);
     const TStationFunction station = [&s, &m](const TStationInput &in, const std::atomic<bool> &cancel) {
       return SurveyStation(in, s, m, Words, cancel);
     };
     const std::atomic<bool> cancel{false};
     if (!stations.empty()) results = FinishedResults(RunSurvey(stations, station, jobs, cancel));
   }
-  if (stations.empty()) throw py::value_error("no .mtx or .edi files in the paths given");
+  if (none) throw py::value_error(NoStationFilesText("the paths"));
   py::list out;
   for (const auto &r : results) out.append(StationDict(r, {band, bound}));
   return out;

@@ -1,3 +1,4 @@
+// Conventions: docs/methods/interpretation-window.md
 // What the interpretation window shows: the sounding's points, every model
 // of it side by side, and the table of their misfits. A method joins the
 // window as one TInterpretedModel; the panels and the table follow.

@@ -1,3 +1,4 @@
+// Conventions: docs/methods/interpretation-window.md
 // The model ensemble as the interpretation window shows it: a row of the
 // models table, the P5-P95 band with the P50 line in the model panel, and
 // the histograms of interface depth and of the number of layers. The

@@ -1,3 +1,4 @@
+// Conventions: docs/methods/interpretation-window.md
 // The models the interpretation window computes away from the screen: the
 // smooth model (and what its multiplier search tried) and the best possible
 // fit of any layered earth (D+) as entries of the models table. Computing them is a pure function of the included points,

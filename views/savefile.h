@@ -1,5 +1,5 @@
 // Saving that never loses data, for Qt callers: the bytes go through the one
-// atomic writer (core/atomicfile.h). On any failure an existing target is left
+// atomic writer (core/formats/atomicfile.h). On any failure an existing target is left
 // as it was and the caller gets a message naming the path and the system's
 // reason. The window and orvika-cli both save through here.
 #pragma once

@@ -1,3 +1,4 @@
+// Conventions: docs/methods/smooth-model.md
 // One sounding's smooth model from the command line: the stations' intake
 // (read, install with the error limit, point choices), then the smooth
 // model of the included points, phases with them where the file has them.

@@ -1,3 +1,4 @@
+// Conventions: docs/methods/ensemble.md
 // One sounding's model ensemble from the command line: the stations' intake
 // (read, install with the error limit, point choices), then the chains on
 // the included points. `orvika-cli ensemble` and `survey --method ensemble`

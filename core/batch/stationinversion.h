@@ -1,5 +1,6 @@
+// Conventions: docs/methods/forward-engines.md
 // One sounding inverted from the command line, start to finish: read (a
-// sounding file or an EDI file), take it in with the intake's choices
+// sounding file or a transfer-function file), take it in with the intake's choices
 // (core/formats/intake.h), start and step. `orvika-cli invert` and every station of
 // `orvika-cli survey` run through here, so a station of a survey gives
 // exactly the numbers of its own invert run.
@@ -132,7 +133,8 @@ TStationResult StationRowOf(const TStationInput &in, const TStationRun &run);
 
 // A survey's row for a station whose run ended (not cancelled): refused with
 // the run's message, or done with the model and misfits ws holds; with the
-// points left out and, for an EDI file that gives both, the position.
+// points left out and, for a transfer-function file that gives both, the
+// position.
 TStationResult StationResultOf(const TStationInput &in, const TStationRun &run, const TWorkspace &ws);
 
 // How a front end names, in a refusal, the point lists and what helps.

@@ -65,15 +65,39 @@ std::optional<std::int32_t> PlainNumber(std::string_view s) {
 
 }  // namespace
 
+namespace {
+
+// The sounding file's extension, then every transfer-function format's.
+std::vector<std::string> SurveyFileExtensions() {
+  std::vector<std::string> out = {"mtx"};
+  for (const std::string &ext : TransferFunctionExtensions()) out.push_back(ext);
+  return out;
+}
+
+}  // namespace
+
 bool IsSurveyFileName(std::string_view fileName) {
   const std::string lower = Lower(fileName);
   auto endsWith = [&](std::string_view tail) {
     return lower.size() > tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
   };
-  if (endsWith(".mtx")) return true;
-  for (const std::string &ext : TransferFunctionExtensions())
+  for (const std::string &ext : SurveyFileExtensions())
     if (endsWith("." + ext)) return true;
   return false;
+}
+
+std::string NoStationFilesText(std::string_view inputs) {
+  std::string list;
+  for (const std::string &ext : SurveyFileExtensions()) {
+    list += list.empty() ? "." : ", .";
+    list += ext;
+  }
+  std::string text = "no station files (";
+  text += list;
+  text += ") in ";
+  text += inputs;
+  text += " given";
+  return text;
 }
 
 std::vector<TStationInput> ExpandSurveyInputs(const std::vector<std::string> &inputs) {

@@ -11,8 +11,9 @@
 namespace orvika {
 
 // Expands the INPUT paths in the order given. A file is one station,
-// whatever its name. A folder contributes its files ending in .mtx or .edi
-// (any letter case), sorted by file name; its subfolders are not entered.
+// whatever its name. A folder contributes its station files (those
+// IsSurveyFileName takes), sorted by file name; its subfolders are not
+// entered.
 // A path that does not exist or a folder that cannot be listed becomes a
 // refused station with the reason, so one bad path never stops a survey.
 std::vector<TStationInput> ExpandSurveyInputs(const std::vector<std::string> &inputs);
@@ -21,6 +22,11 @@ std::vector<TStationInput> ExpandSurveyInputs(const std::vector<std::string> &in
 // every transfer-function format (.edi, .j, .dat, .zmm, .zrr, .zss, .xml),
 // in any case.
 bool IsSurveyFileName(std::string_view fileName);
+
+// Why a survey has nothing to invert: its inputs (named as the front end
+// names them, "the INPUT") were folders without a station file. Lists the
+// extensions IsSurveyFileName takes, so the text follows the readers.
+std::string NoStationFilesText(std::string_view inputs);
 
 // One process's share of an array job: every Count-th station starting at
 // the Index-th, both 1-based.

@@ -1,3 +1,4 @@
+// Conventions: docs/methods/forward-engines.md
 // One station of a survey as every front end runs it (orvika-cli survey and
 // the Python module's survey): the teaching inversion through the station
 // pipeline, the smooth model or the model ensemble, and with the bound the

@@ -1,3 +1,4 @@
+// Conventions: docs/methods/readers.md
 // The EMTF XML reader (the EarthScope/USArray transfer-function archive's
 // format): the station (Site Id, Location), and per Period the impedance Z
 // with its variances (Z.VAR, or the residual and inverse signal

@@ -1,3 +1,4 @@
+// Conventions: docs/methods/ensemble.md
 // A model ensemble for scripts: one JSON document with the statistics, the
 // histograms, the chains' acceptance rates and misfit traces and the
 // settings that reproduce it; and a CSV table, one row per depth cell.

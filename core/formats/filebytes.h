@@ -1,3 +1,4 @@
+// Conventions: docs/methods/domain.md
 // Reading a whole input file into memory: the one place where a sounding
 // or EDI file is opened, so every reader reports a failure the same way.
 #pragma once

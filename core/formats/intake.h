@@ -1,7 +1,9 @@
+// Conventions: docs/methods/forward-engines.md
 // The one way a sounding enters the workspace, whoever read it and whoever
-// asked: the window (a sounding file, or an EDI file through its dialog),
-// orvika-cli invert and every station of a survey. The choices are the
-// same everywhere: the EDI mode and error floor the reader takes, the error
+// asked: the window (a sounding file, or a transfer-function file through
+// its import dialog), orvika-cli invert and every station of a survey. The
+// choices are the same everywhere: the mode and error floor a
+// transfer-function reader takes, the error
 // limit under which points start included, the explicit point choices, and
 // whether the points that break the depth order start excluded.
 #pragma once

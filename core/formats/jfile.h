@@ -1,3 +1,4 @@
+// Conventions: docs/methods/readers.md
 // The J-file reader (the format of the classic COPROD/BC87 data sets and
 // of BIRRP's output): '#' comments, '>' header lines (>LATITUDE,
 // >LONGITUDE, >ELEVATION, >AZIMUTH, >MISDAT: the missing-data value,

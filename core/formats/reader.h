@@ -1,3 +1,4 @@
+// Conventions: docs/methods/readers.md
 // The readers of sounding files, one driver per format, registered in one
 // place. A driver tells by content how sure it is that bytes are its
 // format (the file name's extension only tips a tie) and opens them; the

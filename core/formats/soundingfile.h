@@ -1,3 +1,4 @@
+// Conventions: docs/methods/phase.md
 // The sounding file: its reader, the checks a sounding must pass, and the
 // installation of a sounding into the workspace.
 #pragma once

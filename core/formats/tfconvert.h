@@ -1,3 +1,4 @@
+// Conventions: docs/methods/readers.md
 // From impedances or apparent resistivities to a sounding: the one
 // conversion every transfer-function reader (EDI, J-file, Z-file, EMTF XML)
 // goes through, so xy, yx and det, the phases, the errors, the dropped rows

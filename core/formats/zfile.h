@@ -1,3 +1,4 @@
+// Conventions: docs/methods/readers.md
 // The EMTF Z-file reader (.zmm robust remote reference, .zrr, .zss single
 // station): a header with the station, its coordinates, the channels with
 // their orientations, then per period the transfer functions of the

@@ -1,8 +1,8 @@
+// Conventions: docs/methods/niblett-bostick.md
 // The Niblett-Bostick transform: a quick image of resistivity against depth
 // read straight off a sounding, one point per datum.
 //
-// Conventions (derived in docs/DEVELOPING.md, "The Niblett-Bostick
-// transform"):
+// The conventions, derived in that note:
 // - Depth D = sqrt(rho_a T / (2 pi mu0)), the penetration depth of a
 //   half-space of resistivity rho_a at period T.
 // - Slope form: rho_NB = rho_a (1 + m) / (1 - m) with m = d log rho_a / d log T

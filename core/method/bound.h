@@ -1,3 +1,4 @@
+// Conventions: docs/methods/dplus.md
 // A model's misfit beside the best possible one: what `--bound` adds to the
 // outputs of every command that makes a model. Every model is measured in
 // the one misfit of mtdata.h (rho_a and phase), whatever its own method

@@ -1,3 +1,4 @@
+// Conventions: docs/methods/data-limits.md
 // Model limits taken from the data: the range the model resistivities may
 // take, chosen so that it holds the apparent resistivities with room on
 // both sides, and where the window's limit sliders can carry it.
@@ -10,7 +11,7 @@
 // window keeps limits as whole numbers, so the range rounded outwards
 // still holds the values with the full margin). On public soundings this
 // ends 50 steps lower than the apparent resistivities alone (the figures
-// are in docs/DEVELOPING.md).
+// are in docs/methods/data-limits.md).
 // Below 3 ohm.m the lower limit stays at 1 ohm.m, the smallest whole limit
 // (0 is no limit): the data from 1 ohm.m up are still inside the range,
 // with less room below; data under 1 ohm.m lie below any whole limit, and

@@ -1,10 +1,11 @@
+// Conventions: docs/methods/domain.md
 // The domain of validity: the values the method takes in. Inside it the
 // forward recursion of both engines, the depth rule 350*sqrt(rho*T), the
 // logarithms and the squares stay finite and normal with decades to spare;
 // it holds every real sounding (periods 1e-6..1e6 s, resistivities
 // 1e-4..1e8 ohm.m) with two decades of margin on each side. Every entry
 // (files, the window's controls, orvika-cli options) checks it; see
-// docs/DEVELOPING.md for the reasons behind each bound.
+// docs/methods/domain.md for the reasons behind each bound.
 #pragma once
 #include <optional>
 #include <string>

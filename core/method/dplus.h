@@ -1,7 +1,8 @@
+// Conventions: docs/methods/dplus.md
 // The best fit any layered earth can reach: the least misfit of every 1-D
 // model to a sounding, and the model of conducting sheets that reaches it.
 // The derivation, the conventions and the choices below are written down in
-// docs/DEVELOPING.md ("The best possible fit").
+// docs/methods/dplus.md.
 //
 // The admittance c = Z / (i omega mu0) of any 1-D conductivity, with the
 // time factor e^{+i omega t} of core/method/response.h, is

@@ -1,5 +1,6 @@
+// Conventions: docs/methods/dplus.md
 // The spectral form of a 1-D admittance and the model of thin conducting
-// sheets it belongs to (see docs/DEVELOPING.md, "The best possible fit").
+// sheets it belongs to (see docs/methods/dplus.md).
 #pragma once
 #include <complex>
 #include <vector>

@@ -1,3 +1,4 @@
+// Conventions: docs/methods/ensemble.md
 // A Bayesian model ensemble of a sounding by reversible-jump Markov chain
 // Monte Carlo (Green 1995): models of 1 to MaxLayers layers whose number of
 // layers is itself unknown, sampled in proportion to prior x likelihood.

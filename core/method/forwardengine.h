@@ -1,3 +1,4 @@
+// Conventions: docs/methods/forward-engines.md
 // The choice between the two forward engines and one call that runs either.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Conventions: docs/methods/forward-engines.md
 // The 1-D magnetotelluric forward response of a layered earth.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Conventions: docs/methods/forward-engines.md
 // The 1-D magnetotelluric forward response in double precision and closed
 // form, for bulk work: surveys of many stations, soundings of many periods.
 // Same physical quantity and constants as MTForward1D; agrees with it to

@@ -1,3 +1,4 @@
+// Conventions: docs/methods/dplus.md
 // Non-negative least squares: the x >= 0 that minimises |A x - b|, by the
 // active-set method of Lawson and Hanson (Solving Least Squares Problems,
 // 1974, chapter 23), with the unconstrained sub-problems solved by Eigen's

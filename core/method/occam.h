@@ -1,8 +1,9 @@
+// Conventions: docs/methods/smooth-model.md
 // The smooth model (Occam's inversion): the smoothest layered model, on a
 // fixed mesh, that fits the data to a target misfit, or the model of least
 // misfit when the target cannot be met. Each iteration linearises the
 // response about the current model (exact sensitivities), then searches the
-// Lagrange multiplier of the roughness; see docs/DEVELOPING.md.
+// Lagrange multiplier of the roughness; see docs/methods/smooth-model.md.
 #pragma once
 #include <cstdint>
 #include <string>

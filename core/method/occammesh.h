@@ -1,3 +1,4 @@
+// Conventions: docs/methods/smooth-model.md
 // The smooth model's fixed mesh: log-spaced interfaces from a little above
 // the shallowest depth the data reach to a few times below the deepest, the
 // last layer a half-space.

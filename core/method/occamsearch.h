@@ -1,3 +1,4 @@
+// Conventions: docs/methods/smooth-model.md
 // The search of the Lagrange multiplier of one smooth-model iteration, in
 // log10 of the multiplier: a coarse scan of the range, then golden-section
 // refinement around the least misfit, or bisection for the largest

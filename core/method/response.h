@@ -1,3 +1,4 @@
+// Conventions: docs/methods/phase.md
 // The response of a layered model at a set of periods: apparent resistivity
 // and impedance phase, in plain 0-based arrays, from either forward engine.
 // Everything that shows or fits a phase takes it from here.

@@ -1,3 +1,4 @@
+// Conventions: docs/methods/smooth-model.md
 // The response of a layered model together with its exact derivatives with
 // respect to the logarithm of each layer's resistivity, for the methods that
 // linearise (the smooth model). The recursion is the fast engine's, written

@@ -1,3 +1,4 @@
+// Conventions: docs/methods/smooth-model.md
 // One linearised step of the smooth model: the model m minimising
 //   |A m - b|^2 + mu |R m|^2
 // for any multiplier mu, where A is the weighted sensitivity matrix, b the

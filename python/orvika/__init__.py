@@ -2,8 +2,10 @@
 
 Units throughout: periods in s, resistivities in ohm.m, depths and
 thicknesses in m, phases in degrees, errors of apparent resistivity as
-relative errors (0.05 = 5 %). Every keyword is the orvika-cli option of the
-same name in Python spelling (--max-error is max_error) and has its default.
+relative errors (0.05 = 5 %). A call's keywords are the options of the
+orvika-cli command it runs, in Python spelling (--max-error is max_error),
+with that command's defaults; forward() alone differs, taking its periods
+as given and the fast engine by default (orvika-cli forward: exact).
 Bad input raises ValueError (OSError for a file that cannot be opened) with
 the program's own message; nothing is printed. The long calls release the
 GIL, so threads run them side by side.
@@ -84,12 +86,14 @@ class Sounding:
 
 
 def read(path, mode="det", error_floor=DEFAULT_ERROR_FLOOR):
-    """Reads a sounding file or an EDI file (told apart by content) into a Sounding.
+    """Reads a sounding file or a transfer-function file (EDI, J-file, EMTF Z-file
+    or EMTF XML; told apart by content) into a Sounding.
 
-    mode: the impedance of an EDI file, "xy", "yx" or "det" (the determinant).
-    error_floor: least relative error of an EDI point, 0 to 1.
-    An EDI file gives the numbers orvika-cli inverts for it (those of its
-    converted sounding file). Raises OSError when the file cannot be opened,
+    mode: the impedance of a transfer-function file, "xy", "yx" or "det" (the
+    determinant).
+    error_floor: least relative error of a transfer-function point, 0 to 1.
+    A transfer-function file gives the numbers orvika-cli inverts for it (those
+    of its converted sounding file). Raises OSError when the file cannot be opened,
     ValueError when it is refused.
     """
     path = _os.fspath(path)

@@ -132,9 +132,11 @@ def test_survey_keeps_input_order_and_refuses_per_station(files, tmp_path):
 
 
 def test_survey_refuses_paths_without_stations(tmp_path):
-    with pytest.raises(ValueError, match="no .mtx or .edi files"):
+    (tmp_path / "notes.txt").write_text("not a station")
+    refusal = r"no station files \(\.mtx, \.edi, \.j, \.dat, \.zmm, \.zrr, \.zss, \.xml\) in the paths given"
+    with pytest.raises(ValueError, match=refusal):
         orvika.survey([])
-    with pytest.raises(ValueError, match="no .mtx or .edi files"):
+    with pytest.raises(ValueError, match=refusal):
         orvika.survey(tmp_path)
 
 

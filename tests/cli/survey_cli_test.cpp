@@ -313,6 +313,21 @@ TEST(Survey, FolderTakesItsSoundingsOnly) {
   EXPECT_NE(rows[1][Reason].find("cannot open"), std::string::npos) << rows[1][Reason];
 }
 
+// A folder whose files no reader takes gives no station at all: the
+// refusal names every extension a folder is searched for.
+TEST(Survey, FolderWithoutStationFilesIsRefused) {
+  const fs::path dir = MakeSurvey("nostations") / "notes";
+  fs::create_directories(dir / "inner");
+  WriteFile(dir / "notes.txt", "field notes");
+  WriteFile(dir / "inner" / "s1.mtx", Sounding(Smooth, Small));
+  const TRun r = RunCli({"survey", dir.string()});
+  EXPECT_EQ(r.Code, 1);
+  EXPECT_NE(r.Err.find("no station files (.mtx, .edi, .j, .dat, .zmm, .zrr, .zss, .xml) in the INPUT given"),
+            std::string::npos)
+      << r.Err;
+  EXPECT_TRUE(r.Out.empty());
+}
+
 class SurveyExit : public ::testing::TestWithParam<TExitCase> {};
 
 TEST_P(SurveyExit, CodeAndMessage) {

@@ -98,6 +98,17 @@ TEST(IsSurveyFileName, ExtensionsInAnyCase) {
     EXPECT_FALSE(IsSurveyFileName(no)) << no;
 }
 
+// The refusal of a survey without stations lists what a folder is searched
+// for, and a folder takes every extension it names.
+TEST(NoStationFilesText, NamesTheExtensionsAFolderTakes) {
+  const std::string text = NoStationFilesText("the INPUT");
+  EXPECT_EQ(text, "no station files (.mtx, .edi, .j, .dat, .zmm, .zrr, .zss, .xml) in the INPUT given");
+  const std::size_t open = text.find('('), close = text.find(')');
+  std::string list = text.substr(open + 1, close - open - 1) + ", ";
+  for (std::size_t at = 0, comma; (comma = list.find(", ", at)) != std::string::npos; at = comma + 2)
+    EXPECT_TRUE(IsSurveyFileName("a" + list.substr(at, comma - at))) << list.substr(at, comma - at);
+}
+
 TEST(ParseShard, AcceptsOnlyIOverNWithIWithinN) {
   struct Case {
     const char *text;

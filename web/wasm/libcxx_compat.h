@@ -1,7 +1,7 @@
 // What the core takes from C++20's library and older libc++ (Debian's
 // emscripten 3.1.6 ships libc++ 13) lacks: std::bit_cast and the
 // floating-point std::to_chars / std::from_chars. The browser's build
-// includes this header in front of every source (web/CMakeLists.txt); with
+// includes this header in front of every source (the top CMakeLists.txt); with
 // a libc++ that has them it adds nothing.
 //
 // The texts are printf's, as the standard defines the forms with a

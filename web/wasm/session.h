@@ -53,12 +53,15 @@ class TWebSession {
   std::string TogglePoint(std::int32_t number);
 
   // The whole state as orvika-cli invert --json writes it, and the page's
-  // extras: "curve" (the model's response at 20 periods per decade),
-  // "ready" (a step may follow), "initial_rho" (the sounding's own).
+  // extras: "ready" (a step may follow), "initial_rho" (the sounding's own),
+  // "curve" (the model's response, {"period", "rho", "phase"}, at 20 periods
+  // per decade over the data and a quarter decade beyond), "tables" (the
+  // RMS list's and the model table's texts) and "bound" (the model beside
+  // the best possible fit).
   std::string State() const;
   // The smooth model of the included points (Occam's inversion, default
-  // settings): {"ok", "message", "note", "rms", "layers": [{top, rho}],
-  // "curve"}.
+  // settings): {"ok", "message", "note", "rms", "top_depth", "resistivity",
+  // "curve", "bound"}, or {"ok": false, "message"} when it is refused.
   std::string Smooth() const;
 
   std::string DataCsv() const;
