@@ -178,6 +178,15 @@ describe('the page in chromium', { concurrency: true }, () => {
     smooth.resistivity.forEach((r, k) => assert.ok(Math.abs(r - occam.model[k].resistivity) <= 1e-9 * occam.model[k].resistivity, `smooth layer ${k + 1}`));
     assert.ok(status.startsWith(`smooth model: ${smooth.message}`));
     assert.match(smooth.message, /^target met: RMS [0-9.]+ after \d+ iterations$/);
+    // Both curves are drawn at the window's periods: from the sounding's first
+    // period to its last, at least 20 per decade.
+    const periods = occam.data.map((p) => p.period);
+    const low = Math.min(...periods), high = Math.max(...periods);
+    const teaching = await page.evaluate(() => JSON.parse(window.orvika.session.state()).curve.period);
+    for (const curve of [teaching, smooth.curve.period]) {
+      assert.deepEqual([curve[0], curve[curve.length - 1]], [low, high]);
+      assert.ok(curve.length - 1 >= Math.log10(high / low) * 20, `${curve.length} periods`);
+    }
     assert.ok(occamOutcome.includes(`orvika-cli: ${smooth.message}\n`), occamOutcome);
     await page.close();
   });

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/base/arrays.h"
 #include "core/base/mathutil.h"
 #include "core/batch/stationinversion.h"
 #include "core/formats/export.h"
@@ -22,6 +23,7 @@
 #include "core/method/occam.h"
 #include "core/method/response.h"
 #include "core/method/texts.h"
+#include "core/method/viewrules.h"
 
 namespace orvika::web {
 
@@ -31,10 +33,6 @@ namespace {
 // within 1e-12 of the exact one, and a step of a 60-point sounding well
 // inside a frame.
 constexpr TForwardEngine PageEngine = TForwardEngine::Fast;
-// Periods per decade of the drawn response curves.
-constexpr double CurvePerDecade = 20.0;
-// How far beyond the data the curves reach, in decades.
-constexpr double CurveMargin = 0.25;
 
 // How the page names, in a refusal, what the student can do.
 const TStationWords PageWords = {
@@ -68,20 +66,11 @@ std::string Array(const std::vector<double> &values) {
   return s + "]";
 }
 
-// Log-spaced periods over the sounding's range and a margin.
+// The periods the page draws a curve at: the window's rule over every
+// point of the sounding, excluded ones too, since the page draws them all.
 std::vector<double> CurvePeriods(const TWorkspace &ws) {
-  if (ws.SoundingCount < 1) return {};
-  double lo = ws.SoundingLogPeriod[1], hi = lo;
-  for (std::int32_t i = 2; i <= ws.SoundingCount; ++i) {
-    lo = std::min(lo, ws.SoundingLogPeriod[i]);
-    hi = std::max(hi, ws.SoundingLogPeriod[i]);
-  }
-  lo -= CurveMargin;
-  hi += CurveMargin;
-  const auto n = static_cast<std::int32_t>(std::ceil((hi - lo) * CurvePerDecade)) + 1;
-  std::vector<double> periods(static_cast<std::size_t>(n));
-  for (std::int32_t k = 0; k < n; ++k) periods[static_cast<std::size_t>(k)] = std::pow(10.0, lo + k / CurvePerDecade);
-  return periods;
+  const std::int32_t n = HeldCount(ws.SoundingCount, ws.SoundingPeriod);
+  return DrawnPeriods(std::vector<double>(ws.SoundingPeriod.begin() + 1, ws.SoundingPeriod.begin() + 1 + n));
 }
 
 std::string CurveJson(const std::vector<double> &periods, const TResponse &r) {
