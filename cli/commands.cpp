@@ -53,6 +53,9 @@ const std::array SourceOptions{Mode, ErrorFloor};
 // The intake of a sounding alone, for the commands without a teaching start
 // (ensemble, dplus).
 const std::array IntakeOptions{MaxError, AutoExclude, Exclude, Include, Mode, ErrorFloor};
+// The least errors of the one misfit (occam, dplus, survey --method occam):
+// the same floors wherever a model is compared with the best possible fit.
+const std::array FloorOptions{RhoFloor, PhaseFloor};
 // The smooth model's settings (occam, survey --method occam).
 const std::array SmoothOptions{Layers, Target, Use, RhoFloor, PhaseFloor, MaxIterations, Roughness};
 // What a fitted model writes beside its tables (invert, occam).
@@ -380,20 +383,23 @@ const std::vector<TCommandEntry> &Table() {
       {"dplus",
        R"(  orvika-cli dplus FILE | --example [--max-error E] [--auto-exclude]
                  [--exclude i,j,...] [--include i,j,...] [--mode xy|yx|det]
-                 [--error-floor F] [--json]
+                 [--error-floor F] [--rho-floor F] [--phase-floor DEG] [--json]
       The best possible fit of any layered earth to the included points (the
       intake options as for invert): chi^2, the best possible RMS (rho_a as
-      log10 with sigma max(error, {rho-floor})/ln 10, phase with sigma max(error, {phase-floor}
-      degrees)), the number of data, and the thin conducting sheets that reach
-      it (depth in m, conductance in S). It needs phases (an EDI file). Above
-      {not-one-dimensional} no layered earth fits the data within their errors: they may not be
-      1-D, or their errors may be too small.
+      log10 with sigma max(error, F)/ln 10, phase with sigma max(error, DEG);
+      --rho-floor F (default {rho-floor}) and --phase-floor DEG (default the matching
+      phase error, about {phase-floor} degrees) as occam takes them), the number of data,
+      and the thin conducting sheets that reach it (depth in m, conductance in
+      S). It needs phases (an EDI file). Above {not-one-dimensional} no layered earth fits the
+      data within their errors: they may not be 1-D, or their errors may be too
+      small.
       --json prints chi2, best_rms, n_data, sheets and response as JSON.
 )",
        "dplus FILE | --example [options]",
        "The best possible fit of any layered earth to the included points, and its sheets. Needs phases.",
        Joined(TOptionEntry{"--example", "", "the built-in example sounding (it has no phases: refused)"},
               IntakeOptions,
+              FloorOptions,
               TOptionEntry{"--json", "", "print chi2, best_rms, n_data, sheets and response as JSON"}),
        [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
          return RunDplus(args, out, err);

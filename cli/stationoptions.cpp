@@ -130,7 +130,8 @@ int StationExitCode(TStationFailure failure) {
 }
 
 TStationWords StationWords() {
-  return {"--exclude", "--include", "--auto-exclude leaves them out", "--max-error raises the limit"};
+  return {"--exclude", "--include", "--auto-exclude leaves them out", "--max-error raises the limit",
+          "--include takes points back"};
 }
 
 std::string StationFailureText(const TStationRun &run) { return StationFailureMessage(run, StationWords()); }

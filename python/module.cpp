@@ -136,7 +136,8 @@ TStationSettings StationSettings(const py::dict &k) {
 namespace {
 
 // The point lists and remedies named by the keywords.
-constexpr TStationWords Words{"exclude", "include", "auto_exclude=True leaves them out", "max_error raises the limit"};
+constexpr TStationWords Words{"exclude", "include", "auto_exclude=True leaves them out", "max_error raises the limit",
+                              "include takes points back"};
 
 }  // namespace
 

@@ -25,7 +25,7 @@ TStationResult OccamStation(const TStationInput &in, const TStationSettings &int
   TStationResult result = OccamStationResultOf(in, run);
   if (run.Intake.Failure != TStationFailure::None) result.Refusal = Refuse(StationFailureMessage(run.Intake, words));
   if (method.Bound && !result.Refusal)
-    result.Bound = CompareResponseWithBound(run.Data, run.Result.Response);
+    result.Bound = CompareResponseWithBound(run.Data, run.Result.Response, method.OccamSettings.Floors);
   return result;
 }
 

@@ -120,7 +120,7 @@ std::optional<double> ParseAngle(std::string_view text, double limit) {
 // The numeric blocks this program uses; every other block is skipped.
 const std::set<std::string> &KnownBlocks() {
   static const std::set<std::string> names = [] {
-    std::set<std::string> n{"FREQ", "ZROT"};
+    std::set<std::string> n{"FREQ", "ZROT", "RHOROT"};
     for (const char *c : {"XX", "XY", "YX", "YY"}) {
       n.insert(std::string("Z") + c + "R");
       n.insert(std::string("Z") + c + "I");

@@ -221,12 +221,23 @@ std::optional<std::string> RhoRows(const TEdiFile &file, TTfMode mode, std::vect
   return std::nullopt;
 }
 
-std::optional<double> FirstRotation(const TEdiFile &file) {
-  const auto it = file.Blocks.find("ZROT");
+namespace {
+
+std::optional<double> FirstRotationOf(const TEdiFile &file, const char *block) {
+  const auto it = file.Blocks.find(block);
   if (it == file.Blocks.end()) return std::nullopt;
   for (double a : it->second)
     if (!IsEdiNoData(file, a) && a != 0.0) return a;
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<double> FirstRotation(const TEdiFile &file) { return FirstRotationOf(file, "ZROT"); }
+
+std::optional<double> RhoRotation(const TEdiFile &file) {
+  if (file.Blocks.count("RHOROT")) return FirstRotationOf(file, "RHOROT");
+  return FirstRotation(file);
 }
 
 TTransferFunction EdiTransferFunction(const TEdiFile &file) {
@@ -273,6 +284,7 @@ TTransferFunction EdiTransferFunction(const TEdiFile &file) {
     if (auto problem = RhoRows(file, TTfMode::Yx, tf.RhoYx)) return fail(*problem);
   if (tf.Z.empty() && tf.RhoXy.empty() && tf.RhoYx.empty())
     return fail("The file holds no impedances, apparent resistivities or spectra");
+  if (tf.Z.empty()) tf.RotationAngle = RhoRotation(file);
   return tf;
 }
 

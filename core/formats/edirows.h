@@ -23,6 +23,9 @@ std::optional<std::string> RhoRows(const TEdiFile &file, TTfMode mode, std::vect
 
 // The first rotation angle of the >ZROT block that is not zero.
 std::optional<double> FirstRotation(const TEdiFile &file);
+// The same for the apparent resistivities and phases: their own >RHOROT
+// block, else the >ZROT the file gives beside them.
+std::optional<double> RhoRotation(const TEdiFile &file);
 
 // Everything the data section gives (every Z component with its variances,
 // or the spectra's impedances; the apparent resistivities), for writing the

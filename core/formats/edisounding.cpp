@@ -59,7 +59,7 @@ TTfImport ConvertEdi(const TEdiFile &file, const TTfOptions &options) {
                         [&](double v) { return IsEdiNoData(file, v); });
   if (!import.Ok) return import;
   import.Report.Warnings.insert(import.Report.Warnings.begin(), mended.begin(), mended.end());
-  import.Report.RotationAngle = (hasZ || hasSpectra) ? FirstRotation(file) : std::nullopt;
+  import.Report.RotationAngle = (hasZ || hasSpectra) ? FirstRotation(file) : RhoRotation(file);
   return import;
 }
 

@@ -198,6 +198,9 @@ std::string WriteEdi(const TTransferFunction &tf, const std::string &info) {
     Block(out, "ZROT", std::vector<double>(rows.size(), tf.RotationAngle.value_or(0.0)));
     WriteImpedanceBlocks(out, tf, column);
   }
+  // Apparent resistivities alone keep their rotation in their own block.
+  if (tf.Z.empty() && tf.RotationAngle)
+    Block(out, "RHOROT", std::vector<double>(rows.size(), *tf.RotationAngle));
   WriteRhoBlocks(out, rows, column);
   out += ">END\n";
   return out;

@@ -282,7 +282,6 @@ TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &option
       import.Report.Notes.push_back("The file holds impedances and apparent resistivities: the impedances are used");
     }
     candidates = CandidatesFromZ(tf.Z, mode);
-    import.Report.RotationAngle = tf.RotationAngle;
   } else if (hasRho) {
     if (mode == TTfMode::Det)
       return Refused(std::move(import),
@@ -296,6 +295,8 @@ TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &option
   } else {
     return Refused(std::move(import), "The file holds no impedances or apparent resistivities");
   }
+  // Apparent resistivities are as rotated as impedances: the file's angle either way.
+  import.Report.RotationAngle = tf.RotationAngle;
   import = FinishImport(std::move(import), std::move(candidates), mode, UsableErrorFloor(options),
                         [](double) { return false; });
   import.Report.Warnings.insert(import.Report.Warnings.begin(), tf.Mended.begin(), tf.Mended.end());

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "core/formats/edifile.h"
+#include "core/formats/edirows.h"
+#include "core/formats/ediwriter.h"
+#include "core/formats/tfimport.h"
 #include "core/formats/edisounding.h"
 #include "core/formats/edisoundingtext.h"
 #include "core/formats/soundingfile.h"
@@ -208,6 +211,35 @@ TEST(EdiReader, RotationAndImplausibleResistivitiesAreReported) {
   EXPECT_DOUBLE_EQ(*r.Report.RotationAngle, 30.0);
   EXPECT_TRUE(Contains(r.Report.Warnings, "4 apparent resistivities lie outside"));
   EXPECT_TRUE(Contains(r.Report.Notes, "A second block >ZXYR is ignored"));
+}
+
+// Apparent resistivities and phases carry their rotation in >RHOROT (or, in
+// some files, in the >ZROT beside them): reported as for impedances, and
+// kept when the file is written out again.
+TEST(EdiReader, TheRotationOfApparentResistivitiesIsReported) {
+  for (TTfMode mode : {TTfMode::Xy, TTfMode::Yx}) {
+    const TTfImport r = Import("rho_phase_rotated.edi", mode);
+    ASSERT_TRUE(r.Ok) << r.Reason;
+    ASSERT_TRUE(r.Report.RotationAngle);
+    EXPECT_DOUBLE_EQ(*r.Report.RotationAngle, 30.0);
+    EXPECT_TRUE(Contains(TfReportLines(r), "Rotation: 30.00 degrees"));
+  }
+  EXPECT_FALSE(Import("rho_phase_only.edi", TTfMode::Xy).Report.RotationAngle);
+  std::string text = ReadBytes(Fixture("rho_phase_rotated.edi"));
+  text.replace(text.find(">RHOROT"), 7, ">ZROT");
+  TTfOptions options;
+  options.Mode = TTfMode::Xy;
+  const TTfImport z = ImportEdi(text, "x", options);
+  ASSERT_TRUE(z.Report.RotationAngle);
+  EXPECT_DOUBLE_EQ(*z.Report.RotationAngle, 30.0);
+
+  const TTransferFunction tf = EdiTransferFunction(ParseEdi(ReadBytes(Fixture("rho_phase_rotated.edi")), "x"));
+  ASSERT_TRUE(tf.RotationAngle);
+  EXPECT_DOUBLE_EQ(*tf.RotationAngle, 30.0);
+  const TTfImport again = ImportEdi(WriteEdi(tf, "x"), "x", options);
+  ASSERT_TRUE(again.Ok) << again.Reason;
+  ASSERT_TRUE(again.Report.RotationAngle);
+  EXPECT_DOUBLE_EQ(*again.Report.RotationAngle, 30.0);
 }
 
 TEST(EdiReader, NanWrittenForAMissingVarianceIsAMissingError) {

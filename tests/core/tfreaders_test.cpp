@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,6 +14,8 @@
 #include "core/formats/ediwriter.h"
 #include "core/formats/emtfxml.h"
 #include "core/formats/jfile.h"
+#include "core/base/numtext.h"
+#include "core/formats/tfimport.h"
 #include "core/formats/reader.h"
 #include "core/formats/soundingsource.h"
 #include "core/formats/zfile.h"
@@ -162,6 +165,46 @@ TEST(JFile, ReadsHeaderStationAndSaysWhatWasDropped) {
   EXPECT_TRUE(Contains(r.Report.Notes, "Negative periods are read as frequencies"));
 }
 
+// The station's name line holds the name, and may hold the azimuth after
+// it as a field of its own: the name is reported without it, the azimuth
+// as the rotation (>AZIMUTH, where given, is what the file states first).
+TEST(JFile, TheStationLineGivesTheNameAndTheAzimuthApart) {
+  const std::string file = Bytes("jfile/station_azimuth.j");
+  struct TCase {
+    const char *What;
+    std::string From, To;  // the name line replaced
+    const char *Station;
+    std::optional<double> Rotation;
+    const char *Note;
+  };
+  const TCase cases[] = {
+      {"name and azimuth", "", "", "KAP03", 30.0, ""},
+      {"AZ=", "KAP03   30.0", "KAP03 AZ= 30.0", "KAP03", 30.0, ""},
+      {"AZIMUTH =", "KAP03   30.0", "KAP03 AZIMUTH = -15", "KAP03", -15.0, ""},
+      {"a name of words", "KAP03   30.0", "SITE 7 NORTH", "SITE 7 NORTH", std::nullopt, ""},
+      {"no azimuth", "KAP03   30.0", "KAP03", "KAP03", std::nullopt, ""},
+      {"not an angle", "KAP03   30.0", "KAP03 4000", "KAP03 4000", std::nullopt, ""},
+      {">AZIMUTH first", "KAP03   30.0", ">AZIMUTH = 10\nKAP03   30.0", "KAP03", 10.0,
+       "The station line gives the azimuth 30.00 degrees, >AZIMUTH 10.00: >AZIMUTH is taken"},
+      {">STATION", "KAP03   30.0", ">STATION = KAP04 45", "KAP04", 45.0, ""},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.What);
+    std::string bytes = file;
+    if (!c.From.empty()) bytes.replace(bytes.find(c.From), c.From.size(), c.To);
+    const TTfImport r = ImportJFile(bytes, "stem", {TTfMode::Xy, 0.05});
+    ASSERT_TRUE(r.Ok) << r.Reason;
+    EXPECT_EQ(r.Station, c.Station);
+    EXPECT_EQ(r.Report.RotationAngle, c.Rotation);
+    if (c.Rotation) {
+      EXPECT_TRUE(Contains(TfReportLines(r), "Rotation: " + FormatFloat("%.2f", *c.Rotation) + " degrees"));
+    }
+    if (*c.Note) {
+      EXPECT_TRUE(Contains(r.Report.Notes, c.Note));
+    }
+  }
+}
+
 TEST(ZFile, TurnsTheChannelsToNorthAndReadsTheHeader) {
   const TTfImport r = Open(ImportZFile, "zfile/rotated.zrr", TTfMode::Xy);
   ASSERT_TRUE(r.Ok) << r.Reason;
@@ -237,6 +280,7 @@ TEST_P(AsEdi, ReadsBackAsTheSameSounding) {
     ASSERT_EQ(back.Ok, direct.Ok) << TfModeName(mode) << ": " << back.Reason << " / " << direct.Reason;
     EXPECT_EQ(back.Station, direct.Station);
     if (!direct.Ok) continue;
+    EXPECT_EQ(back.Report.RotationAngle, direct.Report.RotationAngle) << TfModeName(mode);
     EXPECT_EQ(back.Report.Dropped.size(), direct.Report.Dropped.size()) << TfModeName(mode);
     ASSERT_EQ(back.Points.size(), direct.Points.size()) << TfModeName(mode);
     for (std::size_t i = 0; i < back.Points.size(); ++i) {
@@ -258,7 +302,8 @@ INSTANTIATE_TEST_SUITE_P(Readers, AsEdi,
                                          "jfile/missing_negative.j", "zfile/rotated.zrr", "zfile/skewed_no_hz.zrr",
                                          "emtfxml/mended.xml", "emtfxml/covariances.xml", "edi/basic.edi",
                                          "edi/mixed_z_and_rho.edi", "edi/crosspowers_remote.edi",
-                                         "edi/rho_phase_only.edi"));
+                                         "edi/rho_phase_only.edi", "edi/rho_phase_rotated.edi",
+                                         "jfile/station_azimuth.j"));
 
 TEST(Readers, ATipperOnlyFileHasNoTransferFunctionToWrite) {
   EXPECT_NE(ReadTransferFunction(Bytes("zfile/tipper.zss"), "t").Refusal.find("no impedance"), std::string::npos);

@@ -38,6 +38,7 @@ constexpr TForwardEngine PageEngine = TForwardEngine::Fast;
 const TStationWords PageWords = {
     "excluded points", "included points",
     "click those points to exclude them, then press Start/Restart",
+    "click excluded points to take them in, then press Start/Restart",
     "click excluded points to take them in, then press Start/Restart"};
 
 // A refused file's message, as the window's notice and orvika-cli give it.
