@@ -196,14 +196,14 @@ int RunSurvey(const std::vector<std::string> &args, std::ostream &out, std::ostr
   std::unique_ptr<TAtomicFile> file;
   if (!plan.OutPath.empty()) {
     file = std::make_unique<TAtomicFile>(plan.OutPath);
-    if (!file->Error().empty()) return Fail(err, {ExitCannotOpen, "cannot write " + plan.OutPath + ": " + file->Error()});
+    if (file->Error()) return Fail(err, {ExitCannotOpen, "cannot write " + plan.OutPath + ": " + file->Error().Reason});
   }
   TSurveyTable table(out, file.get(), !plan.SectionPath.empty(),
                      {plan.Method.Kind == TSurveyMethodKind::Ensemble, plan.Method.Bound});
   const bool interrupted = InvertStations(plan, table, err);
   if (file) {
-    if (const std::string problem = file->Commit(); !problem.empty())
-      return Fail(err, {ExitCannotOpen, "cannot write " + plan.OutPath + ": " + problem});
+    if (const TRefusal refusal = file->Commit())
+      return Fail(err, {ExitCannotOpen, "cannot write " + plan.OutPath + ": " + refusal.Reason});
   }
   ReportSurvey(table, plan.Stations.size(), interrupted, err);
   if (!table.Kept.empty()) {

@@ -10,8 +10,7 @@
 namespace orvika::cli {
 
 int WriteOutputFile(const std::string &path, const std::string &bytes, std::ostream &err) {
-  const std::string problem = WriteFileAtomically(path, bytes);
-  if (!problem.empty()) return Fail(err, {ExitPicture, problem});
+  if (const TRefusal refusal = WriteFileAtomically(path, bytes)) return Fail(err, {ExitPicture, refusal.Reason});
   return ExitOk;
 }
 

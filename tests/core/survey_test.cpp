@@ -252,12 +252,12 @@ TEST(WriteFileAtomically, ReplacesWholeAndLeavesNothingBehindOnFailure) {
   TempFolder t;
   const std::string path = (t.Path / "out.csv").string();
   t.Write("out.csv", "an older, longer text\n");
-  ASSERT_EQ(WriteFileAtomically(path, "new\n"), "");
+  ASSERT_FALSE(WriteFileAtomically(path, "new\n"));
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new\n");
 
-  EXPECT_NE(WriteFileAtomically((t.Path / "no" / "out.csv").string(), "x"), "");
-  EXPECT_NE(WriteFileAtomically(t.Path.string(), "x"), "") << "a folder is not replaced by a file";
+  EXPECT_TRUE(WriteFileAtomically((t.Path / "no" / "out.csv").string(), "x"));
+  EXPECT_TRUE(WriteFileAtomically(t.Path.string(), "x")) << "a folder is not replaced by a file";
   auto files = [&] {
     std::size_t n = 0;
     for ([[maybe_unused]] const auto &e : fs::directory_iterator(t.Path)) ++n;
@@ -273,7 +273,7 @@ TEST(WriteFileAtomically, ReplacesWholeAndLeavesNothingBehindOnFailure) {
     streamed.Append("row\n");
     std::ifstream before(path, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(before), {}), "new\n");
-    ASSERT_EQ(streamed.Commit(), "");
+    ASSERT_FALSE(streamed.Commit());
   }
   std::ifstream after(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), SurveyCsvHeader() + "row\n");
