@@ -71,7 +71,7 @@ int RunConvert(const std::vector<std::string> &args, std::ostream &out, std::ost
     return Fail(err, {ExitCannotOpen, "cannot open " + path + ": " + source.Read.Refusal.Reason});
   if (source.Kind != TSoundingKind::TransferFunction) return Fail(err, {ExitUnreadable, path + NotATransferFunction});
   PrintLines(err, TfReportLines(source.Import));
-  if (!source.Import.Ok) return Fail(err, {ExitUnreadable, "Unable to read file: " + source.Import.Reason});
+  if (source.Import.Refusal) return Fail(err, {ExitUnreadable, "Unable to read file: " + source.Import.Refusal.Reason});
   PrintLines(out, TfSoundingLines(source.Import, FileSeparator));
   return ExitOk;
 }

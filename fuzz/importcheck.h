@@ -14,8 +14,8 @@ inline void Check(bool condition) {
 }
 
 inline void CheckImport(const orvika::TTfImport &import, const orvika::TTfOptions &options) {
-  if (!import.Ok) {
-    Check(!import.Reason.empty());
+  if (import.Refusal) {
+    Check(!import.Refusal.Reason.empty());
     return;
   }
   Check(!import.Points.empty());

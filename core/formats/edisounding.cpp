@@ -57,7 +57,7 @@ TTfImport ConvertEdi(const TEdiFile &file, const TTfOptions &options) {
   }
   import = FinishImport(std::move(import), std::move(candidates), options.Mode, UsableErrorFloor(options),
                         [&](double v) { return IsEdiNoData(file, v); });
-  if (!import.Ok) return import;
+  if (import.Refusal) return import;
   import.Report.Warnings.insert(import.Report.Warnings.begin(), mended.begin(), mended.end());
   import.Report.RotationAngle = (hasZ || hasSpectra) ? FirstRotation(file) : RhoRotation(file);
   return import;

@@ -5,7 +5,7 @@
 namespace orvika {
 
 TReadResult TfSoundingAsFile(const TTfImport &import) {
-  if (!import.Ok) return TfReadResult(import);
+  if (import.Refusal) return TfReadResult(import);
   std::string text;
   for (const std::string &line : TfSoundingLines(import, '.')) text += line + '\n';
   return ParseSounding(text);

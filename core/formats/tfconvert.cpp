@@ -139,8 +139,7 @@ std::optional<std::size_t> TFrequencyIndex::Find(double frequency) const {
 }
 
 TTfImport Refused(TTfImport import, std::string reason) {
-  import.Ok = false;
-  import.Reason = std::move(reason);
+  import.Refusal = Refuse(std::move(reason));
   import.Points.clear();
   return import;
 }
@@ -223,7 +222,6 @@ TTfImport FinishImport(TTfImport import, std::vector<TTfCandidate> candidates, T
   std::stable_sort(import.Points.begin(), import.Points.end(),
                    [](const TTfPoint &a, const TTfPoint &b) { return a.Period < b.Period; });
   AddWarnings(import, floor);
-  import.Ok = true;
   return import;
 }
 

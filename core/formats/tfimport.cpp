@@ -24,9 +24,9 @@ std::optional<TTfMode> ParseTfMode(std::string_view text) {
 
 TReadResult TfReadResult(const TTfImport &import) {
   TReadResult result;
-  if (!import.Ok) {
+  if (import.Refusal) {
     result.Status = TReadStatus::Unreadable;
-    result.Refusal = Refuse(import.Reason);
+    result.Refusal = import.Refusal;
     return result;
   }
   result.Status = TReadStatus::Ok;
@@ -49,7 +49,7 @@ TReadResult TfReadResult(const TTfImport &import) {
 
 std::vector<std::string> TfSoundingLines(const TTfImport &import, char decimalSeparator) {
   std::vector<std::string> lines;
-  if (!import.Ok) return lines;
+  if (import.Refusal) return lines;
   lines.push_back(std::to_string(import.Points.size()));
   for (const TTfPoint &p : import.Points) {
     std::string line = FormatFloat("%8.4e", p.Period, decimalSeparator);
@@ -69,8 +69,8 @@ std::vector<std::string> TfReportLines(const TTfImport &import) {
   std::vector<std::string> lines;
   lines.push_back("Station: " + import.Station);
   if (!import.Format.empty()) lines.push_back("Format: " + import.Format);
-  if (!import.Ok) {
-    lines.push_back("Refused: " + import.Reason);
+  if (import.Refusal) {
+    lines.push_back("Refused: " + import.Refusal.Reason);
   } else {
     lines.push_back("Periods: " + std::to_string(import.Points.size()) + " of " +
                     std::to_string(import.Report.FrequencyCount) + ", " + ReportNumber(import.Points.front().Period) +

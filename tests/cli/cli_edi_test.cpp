@@ -60,7 +60,7 @@ TEST(CliEdi, ConvertOutputReadsBackAsASounding) {
 TEST(CliEdi, ForwardEdiReadsBackAsTheForwardCurve) {
   const std::string edi = SyntheticEdi("roundtrip.edi");
   const orvika::TTfImport import = orvika::ReadEdiFile(edi, {orvika::TTfMode::Det, 0.05});
-  ASSERT_TRUE(import.Ok) << import.Reason;
+  ASSERT_FALSE(import.Refusal) << import.Refusal.Reason;
   const orvika::TSyntheticSounding s =
       orvika::ComputeSyntheticSounding({0, 100, 10, 1000}, {0, 500, 2000, 0}, 3, 5);
   ASSERT_EQ(import.Points.size(), static_cast<std::size_t>(s.Count));

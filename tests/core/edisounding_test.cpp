@@ -51,7 +51,7 @@ TEST(EdiSounding, ARowWithoutPhaseHasNoneAfterTheTextRoundTrip) {
   ASSERT_NE(at, std::string::npos);
   bytes.replace(at, phases.size(), "  4.500000E+01 1.0E32");  // 1 Hz: period 1 s, the second point
   const TTfImport r = ImportEdi(bytes, "site", {TTfMode::Xy, DefaultTfErrorFloor});
-  ASSERT_TRUE(r.Ok) << r.Reason;
+  ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
   EXPECT_TRUE(std::isnan(r.Points[1].Phase));
   const std::vector<std::string> lines = TfSoundingLines(r);
   const auto columns = [](const std::string &line) {

@@ -39,7 +39,7 @@ TEST(SoundingSource, ARefusedEdiFileIsUnreadableWithTheReason) {
   EXPECT_EQ(source.Kind, TSoundingKind::TransferFunction);
   EXPECT_EQ(source.Read.Status, TReadStatus::Unreadable);
   EXPECT_FALSE(source.Read.Refusal.Reason.empty());
-  EXPECT_EQ(source.Read.Refusal.Reason, source.Import.Reason);
+  EXPECT_EQ(source.Read.Refusal.Reason, source.Import.Refusal.Reason);
 }
 
 TEST(SoundingSource, AMissingFileCannotBeOpenedWithTheSystemsReason) {

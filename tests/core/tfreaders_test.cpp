@@ -59,7 +59,7 @@ class GoodFile : public testing::TestWithParam<TGoodCase> {};
 TEST_P(GoodFile, GivesTheModelsResistivityPhaseAndErrors) {
   const TGoodCase c = GetParam();
   const TTfImport r = Open(c.Importer, c.File, c.Mode, c.Floor);
-  ASSERT_TRUE(r.Ok) << r.Reason;
+  ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
   ASSERT_EQ(r.Points.size(), c.Points);
   for (std::size_t i = 0; i < r.Points.size(); ++i) {
     EXPECT_NEAR(r.Points[i].RhoApp, c.Rho, c.Rho * c.RelTol) << i;
@@ -126,9 +126,9 @@ class RefusedFile : public testing::TestWithParam<TRefusedCase> {};
 TEST_P(RefusedFile, SaysWhy) {
   const TRefusedCase c = GetParam();
   const TTfImport r = Open(c.Importer, c.File, c.Mode);
-  EXPECT_FALSE(r.Ok);
+  EXPECT_TRUE(r.Refusal);
   EXPECT_TRUE(r.Points.empty());
-  EXPECT_NE(r.Reason.find(c.Reason), std::string::npos) << c.File << ": " << r.Reason;
+  EXPECT_NE(r.Refusal.Reason.find(c.Reason), std::string::npos) << c.File << ": " << r.Refusal.Reason;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(JFile, ReadsHeaderStationAndSaysWhatWasDropped) {
   const TTfImport r = Open(ImportJFile, "jfile/missing_negative.j", TTfMode::Xy);
-  ASSERT_TRUE(r.Ok) << r.Reason;
+  ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
   EXPECT_EQ(r.Format, "J-file");
   EXPECT_EQ(r.Station, "ST01");
   EXPECT_DOUBLE_EQ(*r.Latitude, -33.5);
@@ -193,7 +193,7 @@ TEST(JFile, TheStationLineGivesTheNameAndTheAzimuthApart) {
     std::string bytes = file;
     if (!c.From.empty()) bytes.replace(bytes.find(c.From), c.From.size(), c.To);
     const TTfImport r = ImportJFile(bytes, "stem", {TTfMode::Xy, 0.05});
-    ASSERT_TRUE(r.Ok) << r.Reason;
+    ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
     EXPECT_EQ(r.Station, c.Station);
     EXPECT_EQ(r.Report.RotationAngle, c.Rotation);
     if (c.Rotation) {
@@ -207,7 +207,7 @@ TEST(JFile, TheStationLineGivesTheNameAndTheAzimuthApart) {
 
 TEST(ZFile, TurnsTheChannelsToNorthAndReadsTheHeader) {
   const TTfImport r = Open(ImportZFile, "zfile/rotated.zrr", TTfMode::Xy);
-  ASSERT_TRUE(r.Ok) << r.Reason;
+  ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
   EXPECT_EQ(r.Station, "ZST1");
   EXPECT_DOUBLE_EQ(*r.Latitude, 34.727);
   EXPECT_NEAR(*r.Longitude, -115.735, 1e-9);  // written as 244.265 east
@@ -216,13 +216,13 @@ TEST(ZFile, TurnsTheChannelsToNorthAndReadsTheHeader) {
                        "(Hx -25.00, Hy 65.00, Ex -25.00, Ey 65.00 degrees from geographic north, declination -25.00"));
   // The 1-D part of a 2-D tensor: the determinant lies between the two modes.
   const TTfImport det = Open(ImportZFile, "zfile/rotated.zrr", TTfMode::Det);
-  ASSERT_TRUE(det.Ok) << det.Reason;
+  ASSERT_FALSE(det.Refusal) << det.Refusal.Reason;
   EXPECT_NEAR(det.Points[0].RhoApp, 200.0, 0.5);
 }
 
 TEST(EmtfXml, MendsWhatIsUnambiguousAndSaysSo) {
   const TTfImport xy = Open(ImportEmtfXml, "emtfxml/mended.xml", TTfMode::Xy);
-  ASSERT_TRUE(xy.Ok) << xy.Reason;
+  ASSERT_FALSE(xy.Refusal) << xy.Refusal.Reason;
   EXPECT_EQ(xy.Station, "XST1");
   EXPECT_DOUBLE_EQ(*xy.Latitude, -21.5);
   EXPECT_DOUBLE_EQ(*xy.Elevation, 512.0);
@@ -232,7 +232,7 @@ TEST(EmtfXml, MendsWhatIsUnambiguousAndSaysSo) {
                              "2 variances are missing, negative or NaN", "Data count says 7 periods, the file holds 4"})
     EXPECT_TRUE(Contains(xy.Report.Warnings, mended)) << mended;
   const TTfImport yx = Open(ImportEmtfXml, "emtfxml/mended.xml", TTfMode::Yx);
-  ASSERT_TRUE(yx.Ok) << yx.Reason;
+  ASSERT_FALSE(yx.Refusal) << yx.Refusal.Reason;
   EXPECT_EQ(yx.Points.size(), 3u);
   ASSERT_EQ(yx.Report.Dropped.size(), 1u);
   EXPECT_NE(yx.Report.Dropped[0].find("no ZYX value"), std::string::npos);
@@ -277,9 +277,9 @@ TEST_P(AsEdi, ReadsBackAsTheSameSounding) {
   for (TTfMode mode : {TTfMode::Xy, TTfMode::Yx, TTfMode::Det}) {
     const TTfImport direct = ImportTransferFunction(bytes, "stem", {mode, 0.0}, GetParam());
     const TTfImport back = ImportEdi(edi, "other", {mode, 0.0});
-    ASSERT_EQ(back.Ok, direct.Ok) << TfModeName(mode) << ": " << back.Reason << " / " << direct.Reason;
+    ASSERT_EQ(!back.Refusal, !direct.Refusal) << TfModeName(mode) << ": " << back.Refusal.Reason << " / " << direct.Refusal.Reason;
     EXPECT_EQ(back.Station, direct.Station);
-    if (!direct.Ok) continue;
+    if (direct.Refusal) continue;
     EXPECT_EQ(back.Report.RotationAngle, direct.Report.RotationAngle) << TfModeName(mode);
     EXPECT_EQ(back.Report.Dropped.size(), direct.Report.Dropped.size()) << TfModeName(mode);
     ASSERT_EQ(back.Points.size(), direct.Points.size()) << TfModeName(mode);
