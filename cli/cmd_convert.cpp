@@ -43,7 +43,7 @@ int ConvertToEdi(const std::string &path, const std::string &target, const TTfOp
   if (IdentifyReader(file.Bytes, path).Read == nullptr) return Fail(err, {ExitUnreadable, path + NotATransferFunction});
   const TTransferFunction tf = ReadTransferFunction(file.Bytes, stem, path);
   PrintLines(err, TfReportLines(ImportTransferFunction(file.Bytes, stem, options, path)));
-  if (!tf.Refusal.empty()) return Fail(err, {ExitUnreadable, "Unable to read file: " + tf.Refusal});
+  if (tf.Refusal) return Fail(err, {ExitUnreadable, "Unable to read file: " + tf.Refusal.Reason});
   const std::string info = "Converted by orvika-cli from the " + tf.Format + " file " + FileStem(path);
   if (std::string failure = views::SaveFileAtomically(target, WriteEdi(tf, info)); !failure.empty())
     return Fail(err, {ExitPicture, failure});

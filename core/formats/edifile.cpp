@@ -389,7 +389,7 @@ TEdiFile ParseEdi(std::string_view bytes, std::string_view stem) {
   for (const TChunk &chunk : SplitChunks(bytes)) {
     if (chunk.Tag == "END") break;
     if (auto problem = ReadChunk(chunk, parse)) {
-      file.Refusal = *problem;
+      file.Refusal = Refuse(std::move(*problem));
       return file;
     }
     if (parse.Stop) break;

@@ -245,9 +245,9 @@ TTransferFunction EdiTransferFunction(const TEdiFile &file) {
   tf.NoDataValue = file.Empty;
   tf.NoDataMagnitude = EdiNoDataMagnitude;
   tf.Refusal = file.Refusal;
-  if (!tf.Refusal.empty()) return tf;
+  if (tf.Refusal) return tf;
   const auto fail = [&](std::string reason) {
-    tf.Refusal = std::move(reason);
+    tf.Refusal = Refuse(std::move(reason));
     return tf;
   };
   bool hasZ = false;

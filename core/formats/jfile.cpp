@@ -52,7 +52,7 @@ struct TJFile {
   std::optional<double> Missing;  // >MISDAT
   std::vector<TJBlock> Blocks;
   bool NegativePeriods = false;
-  std::string Refusal;
+  TRefusal Refusal;
 };
 
 // The indices of the lines that hold something (not blank, not a comment).
@@ -165,12 +165,12 @@ TJFile ParseJFile(std::string_view bytes, std::string_view stem) {
       continue;
     }
     if (!IsBlockHeading(lines[at])) {
-      file.Refusal = LineText(at) + "expected a block heading such as ZXY or RXY";
+      file.Refusal = Refuse(LineText(at) + "expected a block heading such as ZXY or RXY");
       return file;
     }
     TJBlock block;
     if (auto problem = ReadBlock(lines, content, k, file.Missing, block)) {
-      file.Refusal = *problem;
+      file.Refusal = Refuse(std::move(*problem));
       return file;
     }
     file.Blocks.push_back(std::move(block));
@@ -258,9 +258,9 @@ TTransferFunction TransferFunctionOf(const TJFile &file) {
     }
   }
   if (negative) tf.Notes.push_back("Negative periods are read as frequencies (Hz)");
-  if (tf.Refusal.empty() && tf.Z.empty() && tf.RhoXy.empty() && tf.RhoYx.empty())
-    tf.Refusal = tipper ? "The file holds a tipper only: no impedance or apparent resistivity"
-                        : "The file holds no impedance or apparent resistivity block";
+  if (!tf.Refusal && tf.Z.empty() && tf.RhoXy.empty() && tf.RhoYx.empty())
+    tf.Refusal = Refuse(tipper ? "The file holds a tipper only: no impedance or apparent resistivity"
+                        : "The file holds no impedance or apparent resistivity block");
   return tf;
 }
 

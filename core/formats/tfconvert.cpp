@@ -291,7 +291,7 @@ TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &option
   import.Longitude = tf.Longitude;
   import.Elevation = tf.Elevation;
   import.Report.Notes = tf.Notes;
-  if (!tf.Refusal.empty()) return Refused(std::move(import), tf.Refusal);
+  if (tf.Refusal) return Refused(std::move(import), tf.Refusal.Reason);
   const TTfMode mode = options.Mode;
   const std::string needed = " (needed for the " + std::string(TfModeName(mode)) + " mode)";
   const bool hasZ = !tf.Z.empty();

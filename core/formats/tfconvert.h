@@ -94,7 +94,7 @@ struct TTransferFunction {
   std::optional<double> RotationAngle;
   std::vector<std::string> Notes;     // what was read around
   std::vector<std::string> Mended;    // what was repaired, as warnings
-  std::string Refusal;                // non-empty: the file cannot be used, and why
+  TRefusal Refusal;                   // the file cannot be used, and why
 };
 
 // Takes the station and its position from a file's header (any header with

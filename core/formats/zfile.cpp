@@ -248,7 +248,7 @@ TTransferFunction ReadZFile(std::string_view bytes, std::string_view stem) {
   TZFileHeader h;
   std::size_t i = 0;
   if (auto problem = ReadHeader(lines, stem, i, h)) {
-    tf.Refusal = *problem;
+    tf.Refusal = Refuse(std::move(*problem));
     return tf;
   }
   tf.Station = h.Station;
@@ -257,31 +257,31 @@ TTransferFunction ReadZFile(std::string_view bytes, std::string_view stem) {
   const auto hx = ChannelIndex(h, "HX"), hy = ChannelIndex(h, "HY"), ex = ChannelIndex(h, "EX"),
              ey = ChannelIndex(h, "EY");
   if (!ex || !ey) {
-    tf.Refusal = "The file holds no impedance: it has no Ex and Ey channels (a tipper only)";
+    tf.Refusal = Refuse("The file holds no impedance: it has no Ex and Ey channels (a tipper only)");
     return tf;
   }
   if (hx != 0u || hy != 1u || *ex < 2 || *ey < 2) {
-    tf.Refusal = LineText(h.OrientationLine) + "the channels are not Hx and Hy followed by the predicted ones";
+    tf.Refusal = Refuse(LineText(h.OrientationLine) + "the channels are not Hx and Hy followed by the predicted ones");
     return tf;
   }
   TTurn turn;
   if (auto problem = TurnOf(h, *hx, *hy, *ex, *ey, turn, tf.Notes)) {
-    tf.Refusal = *problem;
+    tf.Refusal = Refuse(std::move(*problem));
     return tf;
   }
   while (i < lines.size()) {
     double period = 0.0;
     TPeriodBlock block;
     if (auto problem = ReadPeriod(lines, i, h.Channels, period, block)) {
-      tf.Refusal = *problem;
+      tf.Refusal = Refuse(std::move(*problem));
       return tf;
     }
     tf.Z.push_back(ImpedanceRow(period, block, *ex - 2, *ey - 2, turn));
     while (i < lines.size() && TrimBlanks(lines[i]).empty()) ++i;
   }
   if (tf.Z.size() != h.Frequencies) {
-    tf.Refusal = LineText(h.CountLine) + "the header says " + std::to_string(h.Frequencies) + " frequencies but " +
-                 std::to_string(tf.Z.size()) + " periods follow";
+    tf.Refusal = Refuse(LineText(h.CountLine) + "the header says " + std::to_string(h.Frequencies) + " frequencies but " +
+                 std::to_string(tf.Z.size()) + " periods follow");
     return tf;
   }
   for (bool &has : tf.HasComponent) has = true;

@@ -302,14 +302,14 @@ TEST(EdiReader, ABrokenBlockRefusesTheModesThatNeedItAndTheWrittenFile) {
     EXPECT_EQ(r.Refusal.Reason, "Block >ZYXR holds 4 values, its count says 5 (needed for the " +
                             std::string(TfModeName(mode)) + " mode)");
   }
-  EXPECT_EQ(ReadTransferFunction(ReadBytes(Fixture("count_mismatch.edi")), "s", "count_mismatch.edi").Refusal,
+  EXPECT_EQ(ReadTransferFunction(ReadBytes(Fixture("count_mismatch.edi")), "s", "count_mismatch.edi").Refusal.Reason,
             "Block >ZYXR holds 4 values, its count says 5");
   // Half a component (its imaginary parts gone) was once left out of the
   // written file without a word.
   std::string text = ReadBytes(Fixture("basic.edi"));
   const std::size_t zxxi = text.find(">ZXXI");
   text.erase(zxxi, text.find(">ZXX.VAR") - zxxi);
-  EXPECT_EQ(ReadTransferFunction(text, "s", "half.edi").Refusal, "The file has no >ZXXI block");
+  EXPECT_EQ(ReadTransferFunction(text, "s", "half.edi").Refusal.Reason, "The file has no >ZXXI block");
   EXPECT_FALSE(ImportEdi(text, "s", TTfOptions{TTfMode::Xy, DefaultTfErrorFloor}).Refusal);
 }
 

@@ -284,7 +284,7 @@ class AsEdi : public testing::TestWithParam<const char *> {};
 TEST_P(AsEdi, ReadsBackAsTheSameSounding) {
   const std::string bytes = Bytes(GetParam());
   const TTransferFunction tf = ReadTransferFunction(bytes, "stem", GetParam());
-  ASSERT_TRUE(tf.Refusal.empty()) << tf.Refusal;
+  ASSERT_FALSE(tf.Refusal) << tf.Refusal.Reason;
   const std::string edi = WriteEdi(tf, "converted");
   for (TTfMode mode : {TTfMode::Xy, TTfMode::Yx, TTfMode::Det}) {
     const TTfImport direct = ImportTransferFunction(bytes, "stem", {mode, 0.0}, GetParam());
@@ -319,8 +319,8 @@ INSTANTIATE_TEST_SUITE_P(Readers, AsEdi,
                          [](const testing::TestParamInfo<const char *> &i) { return CaseNameOf({i.param}); });
 
 TEST(Readers, ATipperOnlyFileHasNoTransferFunctionToWrite) {
-  EXPECT_NE(ReadTransferFunction(Bytes("zfile/tipper.zss"), "t").Refusal.find("no impedance"), std::string::npos);
-  EXPECT_FALSE(ReadTransferFunction(Bytes("monkey/good_three.txt"), "t").Refusal.empty());
+  EXPECT_NE(ReadTransferFunction(Bytes("zfile/tipper.zss"), "t").Refusal.Reason.find("no impedance"), std::string::npos);
+  EXPECT_TRUE(ReadTransferFunction(Bytes("monkey/good_three.txt"), "t").Refusal);
 }
 
 TEST(Readers, ExtensionsOfTheTransferFunctionFormats) {
