@@ -124,7 +124,7 @@ TZRow SpectraRow(const TEdiFile &file, const TEdiSpectra &s, const TSpectraChann
   const Cx b00 = c(ch.Hx, ch.R1), b01 = c(ch.Hx, ch.R2), b10 = c(ch.Hy, ch.R1), b11 = c(ch.Hy, ch.R2);
   const Cx det = b00 * b11 - b01 * b10;
   if (!finite || !(std::abs(det) > 0.0) || !std::isfinite(std::abs(det))) {
-    row.Problem = "its spectra cannot be reduced to an impedance";
+    row.Refusal = Refuse("its spectra cannot be reduced to an impedance");
     return row;
   }
   // Local magnetic power matrix, for the variances.
@@ -215,16 +215,16 @@ void ReadImpedances(const TEdiFile &file, const std::vector<double> &freq, TTran
   for (std::size_t i = 0; i < freq.size(); ++i) tf.Z[i].Frequency = freq[i];
   for (int c = 0; c < ZComponentCount; ++c) {
     const std::string base = ZBlockBase(c);
-    std::string &problem = tf.ZProblem[c];
+    TRefusal &refusal = tf.ZRefusal[c];
     if (!file.Blocks.count(base + "R") && !file.Blocks.count(base + "I")) continue;  // not given at all
     // Block by block, so a block cut short by a lost header line is named
     // before the block it ran into.
     for (const std::string &name : {base + "R", base + "I", base + ".VAR"}) {
-      if (!problem.empty()) break;
-      if (name != base + ".VAR" && !file.Blocks.count(name)) problem = "The file has no >" + name + " block";
-      else if (auto broken = CheckBlock(file, name, freq.size())) problem = std::move(*broken);
+      if (refusal) break;
+      if (name != base + ".VAR" && !file.Blocks.count(name)) refusal = Refuse("The file has no >" + name + " block");
+      else if (auto broken = CheckBlock(file, name, freq.size())) refusal = Refuse(std::move(*broken));
     }
-    if (!problem.empty()) continue;
+    if (refusal) continue;
     tf.HasComponent[c] = true;
     const std::vector<double> &re = *BlockOf(file, base + "R"), &im = *BlockOf(file, base + "I");
     const std::vector<double> *var = BlockOf(file, base + ".VAR");
@@ -277,7 +277,7 @@ TTransferFunction EdiTransferFunction(const TEdiFile &file) {
     if (!file.Blocks.count("RHO" + std::string(pairs[k])) && !noFrequencies) continue;  // not given at all
     if (auto problem = noFrequencies ? noFrequencies : RhoRows(file, pairs[k], *rows[k])) {
       rows[k]->clear();
-      tf.RhoProblem[k] = std::move(*problem);
+      tf.RhoRefusal[k] = Refuse(std::move(*problem));
     }
   }
   if (tf.Z.empty() && !anyRho) return fail("The file holds no impedances, apparent resistivities or spectra");

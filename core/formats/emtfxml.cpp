@@ -178,7 +178,7 @@ void ReadPeriod(const pugi::xml_node &period, TXmlRead &read) {
   const std::optional<double> value = NumberOf(period.attribute("value").value());
   const bool hertz = Lower(period.attribute("units").value()) == "hz";
   if (value && *value > 0.0) row.Frequency = hertz ? *value : 1.0 / *value;
-  if (!value) row.Problem = "the period does not read";
+  if (!value) row.Refusal = Refuse("the period does not read");
   const pugi::xml_node z = Child(period, "Z");
   if (!z) return;
   std::string units = z.attribute("units").value();

@@ -100,10 +100,10 @@ TTransferFunction ReadTransferFunction(std::string_view bytes, std::string_view 
   TTransferFunction tf = driver.Read(bytes, stem);
   // Written out, the file goes whole or not at all: a block it gives that
   // cannot be read is a refusal, whichever mode would have needed it.
-  for (const std::string &problem : tf.ZProblem)
-    if (!tf.Refusal && !problem.empty()) tf.Refusal = Refuse(problem);
-  for (const std::string &problem : tf.RhoProblem)
-    if (!tf.Refusal && !problem.empty()) tf.Refusal = Refuse(problem);
+  for (const TRefusal &refusal : tf.ZRefusal)
+    if (!tf.Refusal) tf.Refusal = refusal;
+  for (const TRefusal &refusal : tf.RhoRefusal)
+    if (!tf.Refusal) tf.Refusal = refusal;
   if (!tf.Refusal && !tf.Z.empty()) CheckImpedanceUnits(tf.Z, tf.RhoXy, tf.RhoYx, tf.Mended);
   return tf;
 }

@@ -23,7 +23,7 @@ struct TTfCandidate {
   double Frequency = 0.0;
   std::optional<TTfPoint> Point;
   bool MissingError = false;
-  std::string Why;
+  TRefusal Refusal;  // why there is no point
 };
 
 // A point the method cannot take in: its period or resistivity lies
@@ -50,11 +50,11 @@ double FoldedPhase(double degrees) {
 // The phase error (degrees) that goes with a relative error of rho_a.
 double PhaseErrorOf(double relativeError) { return Degrees * std::asin(std::min(1.0, relativeError / 2.0)); }
 
-bool PointFromZ(const TZRow &row, TTfMode mode, TTfPoint &p, bool &missingError, std::string &why) {
+bool PointFromZ(const TZRow &row, TTfMode mode, TTfPoint &p, bool &missingError, TRefusal &why) {
   const double period = 1.0 / row.Frequency;
   for (TZComponent c : ComponentsOf(mode))
     if (!row.Z[c]) {
-      why = std::string("no Z") + ZComponentName[c] + " value";
+      why = Refuse(std::string("no Z") + ZComponentName[c] + " value");
       return false;
     }
   double relVar = NAN;
@@ -77,7 +77,7 @@ bool PointFromZ(const TZRow &row, TTfMode mode, TTfPoint &p, bool &missingError,
     phase = std::fabs(std::arg(z)) * Degrees;
   }
   if (!(modulus > 0.0) || !std::isfinite(modulus)) {
-    why = "the impedance is zero or not finite";
+    why = Refuse("the impedance is zero or not finite");
     return false;
   }
   p.Period = period;
@@ -98,7 +98,7 @@ std::string DropReason(const TTfCandidate &c, const std::set<double> &kept,
   if (kept.count(c.Frequency)) return "repeats an earlier frequency";
   if (!c.Point || !(std::isfinite(c.Point->RhoApp) && c.Point->RhoApp > 0.0 && c.Point->Period > 0.0 &&
                     std::isfinite(c.Point->Period)))
-    return c.Why.empty() ? "no usable value" : c.Why;
+    return c.Refusal ? c.Refusal.Reason : "no usable value";
   if (TRefusal outside = OutsideSoundingDomain(*c.Point)) return std::move(outside.Reason);
   return {};
 }
@@ -211,9 +211,9 @@ double UsableErrorFloor(const TTfOptions &options) {
 std::vector<TTfCandidate> CandidatesFromZ(const std::vector<TZRow> &rows, TTfMode mode) {
   std::vector<TTfCandidate> candidates;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    TTfCandidate c{i, rows[i].Frequency, std::nullopt, false, rows[i].Problem};
+    TTfCandidate c{i, rows[i].Frequency, std::nullopt, false, rows[i].Refusal};
     TTfPoint p;
-    if (c.Why.empty() && UsableFrequency(rows[i].Frequency) && PointFromZ(rows[i], mode, p, c.MissingError, c.Why))
+    if (!c.Refusal && UsableFrequency(rows[i].Frequency) && PointFromZ(rows[i], mode, p, c.MissingError, c.Refusal))
       c.Point = p;
     candidates.push_back(std::move(c));
   }
@@ -228,7 +228,7 @@ std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TT
     const TRhoRow &r = rows[i];
     TTfCandidate c{i, r.Frequency, std::nullopt, false, {}};
     if (!r.Rho || !(*r.Rho > 0.0)) {
-      c.Why = "no " + pair + " apparent resistivity";
+      c.Refusal = Refuse("no " + pair + " apparent resistivity");
     } else if (UsableFrequency(r.Frequency)) {
       TTfPoint p;
       p.Period = 1.0 / r.Frequency;
@@ -296,14 +296,14 @@ TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &option
   const std::string needed = " (needed for the " + std::string(TfModeName(mode)) + " mode)";
   const bool hasZ = !tf.Z.empty();
   const bool hasRho =
-      !tf.RhoXy.empty() || !tf.RhoYx.empty() || !tf.RhoProblem[0].empty() || !tf.RhoProblem[1].empty();
+      !tf.RhoXy.empty() || !tf.RhoYx.empty() || tf.RhoRefusal[0] || tf.RhoRefusal[1];
   std::vector<TTfCandidate> candidates;
   if (hasZ) {
     for (TZComponent c : ComponentsOf(mode))
       if (!tf.HasComponent[c])
-        return Refused(std::move(import), (tf.ZProblem[c].empty()
+        return Refused(std::move(import), (!tf.ZRefusal[c]
                                                ? "The file has no Z" + std::string(ZComponentName[c]) + " impedance"
-                                               : tf.ZProblem[c]) +
+                                               : tf.ZRefusal[c].Reason) +
                                               needed);
     if (hasRho) {
       CheckImpedanceUnits(tf.Z, tf.RhoXy, tf.RhoYx, tf.Mended, mode);
@@ -317,10 +317,10 @@ TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &option
     const int pair = mode == TTfMode::Xy ? 0 : 1;
     const std::vector<TRhoRow> &rows = pair == 0 ? tf.RhoXy : tf.RhoYx;
     if (rows.empty())
-      return Refused(std::move(import), (tf.RhoProblem[pair].empty()
+      return Refused(std::move(import), (!tf.RhoRefusal[pair]
                                              ? "The file has no " + std::string(TfModeName(mode)) +
                                                    " apparent resistivities"
-                                             : tf.RhoProblem[pair]) +
+                                             : tf.RhoRefusal[pair].Reason) +
                                             needed);
     candidates = CandidatesFromRho(rows, mode);
   } else {

@@ -33,7 +33,7 @@ struct TZRow {
   double Frequency = 0.0;
   std::optional<Cx> Z[ZComponentCount];
   double Var[ZComponentCount] = {NAN, NAN, NAN, NAN};
-  std::string Problem;  // non-empty: the row cannot be used, and why
+  TRefusal Refusal;  // the row cannot be used, and why
 };
 
 // One frequency's apparent resistivity (ohm.m) and phase (degrees), with
@@ -85,8 +85,8 @@ struct TTransferFunction {
   // values for 4 frequencies"): the refusal only when the mode needs it, so
   // a broken block the mode does not use costs nothing. Empty where the
   // file simply lacks it. A pair with a reason counts as given.
-  std::string ZProblem[ZComponentCount];
-  std::string RhoProblem[2];  // xy, yx
+  TRefusal ZRefusal[ZComponentCount];
+  TRefusal RhoRefusal[2];  // xy, yx
   // A frequency that is the file's no-data value, or at least this large,
   // is no frequency (the row is dropped as such, not as out of range).
   std::optional<double> NoDataValue;
