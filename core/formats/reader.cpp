@@ -104,6 +104,7 @@ TTransferFunction ReadTransferFunction(std::string_view bytes, std::string_view 
     if (!tf.Refusal) tf.Refusal = refusal;
   for (const TRefusal &refusal : tf.RhoRefusal)
     if (!tf.Refusal) tf.Refusal = refusal;
+  DropImpossiblePosition(tf);
   if (!tf.Refusal && !tf.Z.empty()) CheckImpedanceUnits(tf.Z, tf.RhoXy, tf.RhoYx, tf.Mended);
   return tf;
 }
