@@ -127,16 +127,16 @@ std::optional<std::pair<double, double>> PhaseOnLine(TTokenReader &reader) {
 std::string PointText(std::int32_t i) { return "Point " + std::to_string(i); }
 
 // What the later steps need of the values: logarithms, depths and slopes.
-std::optional<std::string> CheckValues(const TSoundingData &data) {
+TRefusal CheckValues(const TSoundingData &data) {
   for (std::int32_t i = 1; i <= data.Count; ++i) {
     if (!(std::isfinite(data.Period[i]) && data.Period[i] > 0.0))
-      return PointText(i) + ": the period must be positive";
+      return Refuse(PointText(i) + ": the period must be positive");
     if (!(std::isfinite(data.RhoApp[i]) && data.RhoApp[i] > 0.0))
-      return PointText(i) + ": the apparent resistivity must be positive";
+      return Refuse(PointText(i) + ": the apparent resistivity must be positive");
     if (i > 1 && data.Period[i] == data.Period[i - 1])
-      return "Points " + std::to_string(i - 1) + " and " + std::to_string(i) + " have the same period";
+      return Refuse("Points " + std::to_string(i - 1) + " and " + std::to_string(i) + " have the same period");
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
@@ -193,7 +193,7 @@ TReadResult ParseSounding(std::string_view bytes) {
     data.PhaseError.clear();
   }
 
-  if (std::optional<std::string> problem = CheckValues(data)) return Refused(std::move(*problem));
+  if (TRefusal problem = CheckValues(data)) return Refused(std::move(problem.Reason));
   TReadResult result;
   result.Status = TReadStatus::Ok;
   result.Data = std::move(data);
