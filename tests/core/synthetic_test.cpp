@@ -68,6 +68,7 @@ TEST(ReadForwardModel, ReadsRowByRowAndNamesTheFirstBadCell) {
       {"negative resistivity", {"", "-100", "10", "300"}, {"", "500", "500", "99999"}, 3, '.', " Resistivity must be positive at row : 1"},
       {"negative thickness", {"", "100", "10", "300"}, {"", "500", "-1", "99999"}, 3, '.', " Thickness must not be negative at row : 2"},
       {"negative bottom thickness is free", {"", "100", "10", "300"}, {"", "500", "0", "-5"}, 3, '.', ""},
+      {"no layers is no model", {""}, {""}, 0, '.', " The model needs at least one layer"},
   };
   for (const GridCase &c : cases) {
     const TForwardModelRead read = ReadForwardModel(c.rho, c.h, c.layers, c.separator);
