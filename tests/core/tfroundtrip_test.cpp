@@ -83,7 +83,6 @@ TEST(TfRoundTrip, FrequenciesCloseTogetherStayTwoPoints) {
 // (the rules live in one place): two points with one period.
 TEST(TfRoundTrip, TheNumbersPassTheSoundingFilesChecks) {
   TTfImport import;
-
   import.Points = {{1.0, 100.0, 0.05, 45.0, 1.4}, {1.0, 120.0, 0.05, 200.0, 1.4}};
   const TReadResult numbers = TfReadResult(import), text = Reread(import);
   EXPECT_EQ(numbers.Status, TReadStatus::Unreadable);
