@@ -110,7 +110,8 @@ const std::vector<TCommandEntry> &Table() {
       {"forward",
        R"(  orvika-cli forward --rho R1,R2,R3[,...] --thickness H1,H2[,...] [--per-decade P]
                   [--engine exact|fast] [--csv | --json] [--plot FILE [--scale N]]
-                  [--edi OUT.edi [--noise F] [--seed N]]
+                  [--edi OUT.edi] [--tem OUT.tem --loop-radius A | --loop-side L]
+                  [--noise F] [--seed N]
       The apparent-resistivity curve of a layered model ({min-forward-layers} to {max-forward-layers} layers, resistivities
       in ohm.m, thicknesses in m; the bottom layer is the half-space and needs none),
       at P periods per decade ({min-per-decade} to {max-per-decade}, default {per-decade}) from 0.0001 s to 10000 s.
@@ -119,6 +120,9 @@ const std::vector<TCommandEntry> &Table() {
       --edi writes the model's response as an EDI file (Zyx = -Zxy, zero diagonal);
       --noise F adds Gaussian relative noise of standard deviation F (0 to 1) to Z
       and writes variances (F |Z|)^2; --seed N (default {noise-seed}) makes that noise repeatable.
+      --tem writes the model's central-loop TEM sounding (dB/dt after switch-off,
+      1 us to 10 ms) for a loop of radius A or a square of side L in m; --noise F
+      adds Gaussian relative noise to dB/dt and states errors F |dB/dt| (1 % without).
 )",
        "forward --rho R1,R2,R3[,...] --thickness H1,H2[,...] [options]",
        "The apparent-resistivity curve of a layered model ({min-forward-layers} to {max-forward-layers} layers).",
@@ -131,8 +135,11 @@ const std::vector<TCommandEntry> &Table() {
         Plot,
         Scale,
         {"--edi", "OUT.edi", "write the model's response as an EDI file"},
-        {"--noise", "F", "Gaussian relative noise on Z, 0 to 1 (default {noise}; needs --edi)"},
-        {"--seed", "N", "the noise's seed, a whole number (default {noise-seed}; needs --edi)"}},
+        {"--tem", "OUT.tem", "write the model's central-loop TEM sounding"},
+        {"--loop-radius", "A", "the TEM loop's radius in m (needs --tem)"},
+        {"--loop-side", "L", "the TEM loop's side in m, a square loop (needs --tem)"},
+        {"--noise", "F", "Gaussian relative noise on Z or dB/dt, 0 to 1 (default {noise}; needs --edi or --tem)"},
+        {"--seed", "N", "the noise's seed, a whole number (default {noise-seed}; needs --edi or --tem)"}},
        RunForward},
       {"convert",
        R"(  orvika-cli convert FILE [--mode xy|yx|det] [--error-floor F] [--to edi OUT.edi]

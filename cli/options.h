@@ -104,8 +104,9 @@ int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSo
                       TTeachingStart start = TTeachingStart::Required);
 // orvika-cli plot: the interpretation window's panels as a picture.
 int RunPlot(const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &writer);
-// forward's --edi OUT [--noise F --seed N]: the response as an EDI file
-// (nothing without --edi); exit 5 when it cannot be written.
+// forward's --edi OUT and --tem OUT (--loop-radius A | --loop-side L)
+// [--noise F --seed N]: the MT response as an EDI file and the central-loop
+// TEM sounding (nothing without them); exit 5 when one cannot be written.
 int WriteForwardEdi(const TOptions &o, const TSyntheticSounding &s, const DArray &rho,
                     const DArray &thickness, std::int32_t layers, std::ostream &err);
 int RunOccam(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,

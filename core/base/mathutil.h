@@ -17,4 +17,11 @@ double Power10(long double x);
 // Nearest integer, halves to even.
 std::int64_t RoundHalfEven(long double x);
 
+// The Bessel function J1(x), to about 1e-15 + 2e-16 x absolute (the
+// rounding of a large argument): Miller's
+// backward recurrence up to x = 25, the Hankel asymptotic series beyond.
+// Written out because not every standard library has std::cyl_bessel_j (the
+// browser's does not).
+double BesselJ1(double x);
+
 }  // namespace orvika

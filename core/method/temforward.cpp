@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/base/mathutil.h"
+
 namespace orvika {
 
 namespace {
@@ -64,7 +66,7 @@ TLambdaGrid BuildGrid(double lo, double hi, double radius) {
     for (int i = 0; i < GaussPoints; ++i) {
       const double lambda = mid + half * g.Node[static_cast<std::size_t>(i)];
       grid.Lambda.push_back(lambda);
-      grid.Weight.push_back(half * g.Weight[static_cast<std::size_t>(i)] * lambda * std::cyl_bessel_j(1.0, lambda * radius));
+      grid.Weight.push_back(half * g.Weight[static_cast<std::size_t>(i)] * lambda * BesselJ1(lambda * radius));
     }
   };
   const double turn = std::min(3.8317 / radius, hi);

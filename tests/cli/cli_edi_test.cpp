@@ -12,6 +12,8 @@
 #include "cli/cli.h"
 #include "core/formats/edisounding.h"
 #include "core/formats/soundingfile.h"
+#include "core/formats/temfile.h"
+#include "core/method/temforward.h"
 #include "core/method/synthetic.h"
 
 namespace {
@@ -165,6 +167,53 @@ TEST(CliOtherFormats, InvertTakesTheLimitsFromTheData) {
   EXPECT_NE(given.Out.find("\"limits_from\": \"options\""), std::string::npos);
 }
 
+// forward --tem writes the model's central-loop sounding, which the TEM
+// reader takes back: the header's loop, every gate's value to the last
+// digit, errors of 1 % without noise; noise of a seed is the same twice.
+TEST(CliTem, ForwardTemReadsBackAsTheModelsTransient) {
+  const std::string path = TempPath("forward.tem").string();
+  std::vector<std::string> args = Model;
+  args.insert(args.end(), {"--tem", path, "--loop-side", "100"});
+  const TRun r = RunCli(args);
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  const orvika::TTemRead read = orvika::ReadTemSounding(path);
+  ASSERT_FALSE(read.Refusal) << read.Refusal.Reason;
+  EXPECT_TRUE(read.Sounding.SquareLoop);
+  EXPECT_EQ(read.Sounding.LoopSize, 100.0);
+  EXPECT_NE(ReadAll(path).find("\nloop-side 100\n"), std::string::npos);
+  const orvika::DArray expected =
+      orvika::CentralLoopStepOff(read.Sounding.Times, 100.0 / std::sqrt(3.14159265358979323846), 3, {0, 100, 10, 1000}, {0, 500, 2000, 0});
+  ASSERT_EQ(read.Sounding.Times.size(), 33u);
+  EXPECT_EQ(read.Sounding.Times.front(), 1e-6);
+  EXPECT_NEAR(read.Sounding.Times.back(), 1e-2, 1e-17);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(read.Sounding.DBdt[i], expected[i]) << i;
+    EXPECT_NEAR(read.Sounding.Errors[i], 0.01 * std::abs(expected[i]), 1e-15 * std::abs(expected[i])) << i;
+  }
+
+  const std::string noisy = TempPath("noisy.tem").string(), again = TempPath("again.tem").string();
+  for (const std::string &p : {noisy, again}) {
+    std::vector<std::string> n = Model;
+    n.insert(n.end(), {"--tem", p, "--loop-radius", "50", "--noise", "0.05", "--seed", "7"});
+    ASSERT_EQ(RunCli(n).Code, 0);
+  }
+  EXPECT_EQ(ReadAll(noisy), ReadAll(again));
+  const orvika::TTemRead n = orvika::ReadTemSounding(noisy);
+  ASSERT_FALSE(n.Refusal) << n.Refusal.Reason;
+  const orvika::DArray clean = orvika::CentralLoopStepOff(n.Sounding.Times, 50.0, 3, {0, 100, 10, 1000}, {0, 500, 2000, 0});
+  double sum = 0.0, sum2 = 0.0;
+  for (std::size_t i = 0; i < clean.size(); ++i) {
+    const double z = (n.Sounding.DBdt[i] / clean[i] - 1.0) / 0.05;
+    sum += z;
+    sum2 += z * z;
+    EXPECT_NEAR(n.Sounding.Errors[i], 0.05 * std::abs(clean[i]), 1e-15 * std::abs(clean[i]));
+  }
+  const double count = static_cast<double>(clean.size());
+  EXPECT_LT(std::abs(sum / count), 0.6);                 // 33 standard normal deviates
+  EXPECT_NEAR(std::sqrt(sum2 / count), 1.0, 0.4);
+  EXPECT_GT(sum2, 0.0);
+}
+
 class CliEdiFailure : public ::testing::TestWithParam<TExitCase> {};
 
 TEST_P(CliEdiFailure, ReportsOnStderrWithItsExitCode) {
@@ -203,6 +252,11 @@ const TExitCase FailureCases[] = {
     {"ForwardNoiseWithoutEdi", {"forward", "--rho", "100,10,1000", "--thickness", "500,2000", "--noise", "0.1"}, 1, "need --edi"},
     {"ForwardBadSeed", {"forward", "--rho", "100,10,1000", "--thickness", "500,2000", "--edi", "@missing", "--seed", "x1"}, 1, "--seed"},
     {"ForwardBadNoise", {"forward", "--rho", "100,10,1000", "--thickness", "500,2000", "--edi", "@missing", "--noise", "2"}, 1, "--noise"},
+    {"ForwardTemNoLoop", {"forward", "--rho", "100,10,1000", "--thickness", "500,2000", "--tem", "@missing"}, 1, "--tem needs the loop"},
+    {"ForwardTemTwoLoops", {"forward", "--rho", "100,10,1000", "--thickness", "500,2000", "--tem", "@missing", "--loop-radius", "5", "--loop-side", "5"}, 1, "one of them"},
+    {"ForwardTemZeroLoop", {"forward", "--rho", "100,10,1000", "--thickness", "500,2000", "--tem", "@missing", "--loop-side", "0"}, 1, "--loop-side: give the loop's size in m, above 0"},
+    {"ForwardLoopWithoutTem", {"forward", "--rho", "100,10,1000", "--thickness", "500,2000", "--loop-radius", "50"}, 1, "need --tem"},
+    {"ForwardTemUnwritable", {"forward", "--rho", "100,10,1000", "--thickness", "500,2000", "--tem", "/nonexistent_orvika_dir/out.tem", "--loop-radius", "50"}, 5, "Cannot save /nonexistent_orvika_dir/out.tem"},
     {"ForwardEdiUnwritable", {"forward", "--rho", "100,10,1000", "--thickness", "500,2000", "--edi", "/nonexistent_orvika_dir/out.edi"}, 5, "Cannot save /nonexistent_orvika_dir/out.edi: the folder"},
 };
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <tuple>
 
+#include "core/base/mathutil.h"
+
 namespace orvika {
 namespace {
 
@@ -91,7 +93,7 @@ cplx BruteForceSecondaryField(double omega, double a, const DArray &rho, const D
   for (int i = 0; i <= steps; ++i) {
     const double lambda = i * dl;
     const double w = (i == 0 || i == steps) ? 1.0 : (i % 2 == 1 ? 4.0 : 2.0);
-    const double j1 = std::cyl_bessel_j(1.0, lambda * a);
+    const double j1 = BesselJ1(lambda * a);
     if (i > 0) sum += w * TextbookReflection(lambda, s, rho, h) * lambda * j1;
     besselOverX += w * (i == 0 ? 0.5 : j1 / (lambda * a));
   }
