@@ -9,6 +9,9 @@
 
 namespace orvika::texts {
 
+// The version every front end prints (orvika --version, orvika-cli --version).
+inline constexpr const char *ProgramVersion = "1.0";
+
 inline constexpr const char *ExampleLoaded = "Example dataset loaded";
 // A file refused: "Unable to read file: " and the reason follow.
 inline constexpr const char *UnableToReadFile = "Unable to read file";
