@@ -1,6 +1,8 @@
 #include "mainwindow/interpretationwindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -24,7 +26,9 @@
 namespace {
 
 const QString GeometryKey = QStringLiteral("InterpretationWindow/geometry");
-constexpr QSize PanelMinimum(260, 170);
+// Small enough that the whole layout fits a window of 90 % of a 1366 x 768
+// laptop, or of a 1920 x 1080 projector at QT_SCALE_FACTOR=2 (960 x 540).
+constexpr QSize PanelMinimum(200, 90);
 
 QIcon Swatch(const QColor &colour) {
   QPixmap pixmap(16, 16);
@@ -122,8 +126,28 @@ TInterpretationWindow::TInterpretationWindow(const orvika::TWorkspace &ws, QWidg
   connect(FEnsemble, &TEnsembleRunner::ProgressChanged, this, &TInterpretationWindow::ShowEnsembleProgress);
   connect(FEnsemble, &TEnsembleRunner::Finished, this, &TInterpretationWindow::ShowModels);
 
-  if (!restoreGeometry(QSettings().value(GeometryKey).toByteArray())) resize(orvika::views::InterpretationPictureSize());
+  if (!restoreGeometry(QSettings().value(GeometryKey).toByteArray())) FitToScreen();
   Refresh();
+}
+
+// The first size and fonts from the screen it opens on: that of the window
+// the student works in, else the primary one.
+void TInterpretationWindow::FitToScreen() {
+  const QWidget *from = QApplication::activeWindow();
+  QScreen *screen = from && from->screen() ? from->screen() : QGuiApplication::primaryScreen();
+  if (!screen) {
+    resize(orvika::views::InterpretationPictureSize());
+    return;
+  }
+  const QRect room = screen->availableGeometry();
+  const orvika::views::TWindowFit fit = orvika::views::InterpretationWindowFit(room.size());
+  if (fit.FontScale < 1.0) {
+    QFont smaller = font();
+    smaller.setPointSizeF(smaller.pointSizeF() * fit.FontScale);
+    setFont(smaller);
+  }
+  resize(fit.Size);
+  move(room.center() - QPoint(fit.Size.width() / 2, fit.Size.height() / 2));
 }
 
 TInterpretationWindow::~TInterpretationWindow() {

@@ -329,6 +329,21 @@ QString ModelWarnings(const std::vector<TInterpretedModel> &models) {
   return lines.join(QLatin1Char('\n'));
 }
 
+TWindowFit InterpretationWindowFit(const QSize &available) {
+  const QSize wanted = InterpretationPictureSize();
+  TWindowFit fit;
+  if (available.width() <= 0 || available.height() <= 0) {
+    fit.Size = wanted;
+    return fit;
+  }
+  const auto share = [](int room) { return static_cast<int>(std::floor(WindowScreenShare * room)); };
+  fit.Size = QSize(std::min(wanted.width(), share(available.width())), std::min(wanted.height(), share(available.height())));
+  const double shrink = std::min(static_cast<double>(fit.Size.width()) / wanted.width(),
+                                 static_cast<double>(fit.Size.height()) / wanted.height());
+  fit.FontScale = std::clamp(shrink, SmallestFontScale, 1.0);
+  return fit;
+}
+
 void DrawInterpretation(QPainter &painter, const QSize &size, const TSoundingPoints &points,
                         const std::vector<TInterpretedModel> &models) {
   const QFontMetricsF fm(painter.font());

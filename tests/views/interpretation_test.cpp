@@ -372,3 +372,28 @@ TEST(InterpretationModels, EachModelHasItsOwnColour) {
     for (std::size_t j = i + 1; j < colours.size(); ++j)
       EXPECT_NE(colours[i].rgb(), colours[j].rgb()) << i << " and " << j;
 }
+
+// The window's first size: the picture's where the screen has room, else 90 %
+// of the available area each way, its fonts shrunk with it down to 0.8.
+struct TFitCase {
+  const char *Name;
+  QSize Available;
+  QSize Size;
+  double FontScale;
+};
+class WindowFit : public ::testing::TestWithParam<TFitCase> {};
+TEST_P(WindowFit, FitsTheScreen) {
+  const TFitCase &c = GetParam();
+  const orvika::views::TWindowFit fit = orvika::views::InterpretationWindowFit(c.Available);
+  EXPECT_EQ(fit.Size, c.Size);
+  EXPECT_NEAR(fit.FontScale, c.FontScale, 1e-9);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Screens, WindowFit,
+    ::testing::Values(TFitCase{"desktop", {1920, 1050}, {1280, 800}, 1.0},
+                      // a 1366 x 768 laptop under a 32 px panel
+                      TFitCase{"laptop", {1366, 736}, {1229, 662}, 662.0 / 800.0},
+                      // 1920 x 1080 at QT_SCALE_FACTOR=2
+                      TFitCase{"projector_at_2x", {960, 540}, {864, 486}, 0.8},
+                      TFitCase{"no_screen", {0, 0}, {1280, 800}, 1.0}),
+    [](const ::testing::TestParamInfo<TFitCase> &c) { return std::string(c.param.Name); });
