@@ -104,6 +104,7 @@ TTransferFunction ReadTransferFunction(std::string_view bytes, std::string_view 
     if (tf.Refusal.empty() && !problem.empty()) tf.Refusal = problem;
   for (const std::string &problem : tf.RhoProblem)
     if (tf.Refusal.empty() && !problem.empty()) tf.Refusal = problem;
+  DropImpossiblePosition(tf);
   if (tf.Refusal.empty() && !tf.Z.empty()) CheckImpedanceUnits(tf.Z, tf.RhoXy, tf.RhoYx, tf.Mended);
   return tf;
 }

@@ -74,7 +74,9 @@ bool PointFromZ(const TZRow &row, TTfMode mode, TTfPoint &p, bool &missingError,
     const Cx z = mode == TTfMode::Xy ? *row.Z[ZXy] : -*row.Z[ZYx];
     modulus = std::norm(z);
     relVar = 2.0 * std::sqrt(row.Var[mode == TTfMode::Xy ? ZXy : ZYx]) / std::abs(z);
-    phase = std::fabs(std::arg(z)) * Degrees;
+    // Folded as the files' own phases are (CandidatesFromRho), so the same
+    // impedance gives the same phase whichever blocks a writer chose.
+    phase = FoldedPhase(std::arg(z) * Degrees);
   }
   if (!(modulus > 0.0) || !std::isfinite(modulus)) {
     why = "the impedance is zero or not finite";
@@ -204,11 +206,6 @@ void CheckImpedanceUnits(std::vector<TZRow> &z, const std::vector<TRhoRow> &xy, 
 
 namespace {
 
-// The floor to use: the option when it is a finite non-negative number.
-double UsableErrorFloor(const TTfOptions &options) {
-  return std::isfinite(options.ErrorFloor) && options.ErrorFloor >= 0.0 ? options.ErrorFloor : DefaultTfErrorFloor;
-}
-
 std::vector<TTfCandidate> CandidatesFromZ(const std::vector<TZRow> &rows, TTfMode mode) {
   std::vector<TTfCandidate> candidates;
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -236,9 +233,12 @@ std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TT
       p.RhoApp = *r.Rho;
       c.MissingError = !(r.RhoErr && *r.RhoErr > 0.0);
       p.Error = c.MissingError ? 0.0 : *r.RhoErr / *r.Rho;
-      // A row without a phase has none (NaN): a made-up one would count as data.
-      p.Phase = r.Phase ? FoldedPhase(*r.Phase) : NAN;
-      p.PhaseError = r.Phase && r.PhaseErr && *r.PhaseErr > 0.0 ? *r.PhaseErr : NAN;
+      // A row without a phase has none (NaN): a made-up one would count as
+      // data. Nor has a row whose phase is beyond a turn either way, as no
+      // writer's angle is: folding it would make up one.
+      const bool hasPhase = r.Phase && std::fabs(*r.Phase) <= 360.0;
+      p.Phase = hasPhase ? FoldedPhase(*r.Phase) : NAN;
+      p.PhaseError = hasPhase && r.PhaseErr && *r.PhaseErr > 0.0 ? *r.PhaseErr : NAN;
       c.Point = p;
     }
     candidates.push_back(std::move(c));
@@ -284,7 +284,20 @@ TTfImport FinishImport(TTfImport import, std::vector<TTfCandidate> candidates, T
 
 }  // namespace
 
+void DropImpossiblePosition(TTransferFunction &tf) {
+  const auto keep = [](std::optional<double> &degrees, double limit) {
+    if (degrees && !(std::fabs(*degrees) <= limit)) degrees.reset();
+  };
+  keep(tf.Latitude, LatitudeLimit);
+  keep(tf.Longitude, LongitudeLimit);
+}
+
+double UsableErrorFloor(const TTfOptions &options) {
+  return std::isfinite(options.ErrorFloor) && options.ErrorFloor >= 0.0 ? options.ErrorFloor : DefaultTfErrorFloor;
+}
+
 TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &options) {
+  DropImpossiblePosition(tf);
   TTfImport import;
   // EDI is the format a report does not name (tfimport.h).
   if (tf.Format != "EDI") import.Format = tf.Format;

@@ -97,6 +97,14 @@ struct TTransferFunction {
   std::string Refusal;                // non-empty: the file cannot be used, and why
 };
 
+// Degrees beyond which a latitude or a longitude (of either sign) is no
+// place on Earth: a reader reads no position there.
+inline constexpr double LatitudeLimit = 90.0;
+inline constexpr double LongitudeLimit = 360.0;
+
+// Drops a latitude or longitude beyond its limit (or not finite).
+void DropImpossiblePosition(TTransferFunction &tf);
+
 // Takes the station and its position from a file's header (any header with
 // Station, Latitude, Longitude and Elevation).
 template <class THeader>
@@ -106,6 +114,10 @@ void TakeSite(TTransferFunction &tf, const THeader &header) {
   tf.Longitude = header.Longitude;
   tf.Elevation = header.Elevation;
 }
+
+// The error floor an import uses: the option when it is a finite
+// non-negative number, else the default.
+double UsableErrorFloor(const TTfOptions &options);
 
 // The sounding of a transfer function in the chosen mode, for every
 // format: impedances when the file has them (checked against its apparent

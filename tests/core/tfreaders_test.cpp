@@ -318,6 +318,56 @@ INSTANTIATE_TEST_SUITE_P(Readers, AsEdi,
                                          "jfile/station_azimuth.j"),
                          [](const testing::TestParamInfo<const char *> &i) { return CaseNameOf({i.param}); });
 
+// A component given by its real or its imaginary part alone is a broken
+// block, named: the import of a mode that needs it is refused with that
+// reason, and the file is not written out (as EDI) without it.
+TEST(Readers, PartsOfAnImpedanceAloneAreABrokenBlock) {
+  const std::string bytes = ">HEAD\n>=MTSECT\n>FREQ // 2\n  10 0.1\n>ZXXR // 2\n  0.1 5\n>ZXYR // 2\n  30 3\n"
+                            ">RHOXY // 2\n  26 27\n>PHSXY // 2\n  40 50\n>END\n";
+  const TTransferFunction tf = ReadTransferFunction(bytes, "stem");
+  EXPECT_EQ(tf.Refusal, "The file has no >ZXXI block");
+  const TTfImport xy = ImportEdi(bytes, "stem", {TTfMode::Xy, 0.0});
+  EXPECT_FALSE(xy.Ok);
+  EXPECT_NE(xy.Reason.find(">ZXYI"), std::string::npos) << xy.Reason;
+}
+
+// A latitude beyond 90 degrees or a longitude beyond 360 is no place: the
+// import and the transfer function (and the EDI written from it) have none,
+// whatever the format; one within the limits is kept.
+TEST(Readers, APositionNoPlaceHasIsNone) {
+  std::string bytes = Bytes("jfile/uniform_rho.j");
+  const std::string latitude = ">LATITUDE  = -33.5";
+  ASSERT_NE(bytes.find(latitude), std::string::npos);
+  ASSERT_EQ(ImportTransferFunction(bytes, "j", {TTfMode::Xy, 0.0}).Latitude, -33.5);
+  bytes.replace(bytes.find(latitude), latitude.size(), ">LATITUDE  = -95");
+  const TTfImport import = ImportTransferFunction(bytes, "j", {TTfMode::Xy, 0.0});
+  ASSERT_TRUE(import.Ok) << import.Reason;
+  EXPECT_FALSE(import.Latitude);
+  EXPECT_EQ(import.Longitude, 151.25);
+  const TTransferFunction tf = ReadTransferFunction(bytes, "j");
+  EXPECT_FALSE(tf.Latitude);
+  EXPECT_EQ(WriteEdi(tf, "converted").find("\n  LAT="), std::string::npos);
+}
+
+// A variance EDI cannot hold (its no-data magnitude, 1e30, and more) is
+// written just below it: the point keeps its large error, where the no-data
+// value would have read back as no error and given it the floor.
+TEST(Readers, AVarianceEdiCannotHoldStaysLargeWhenWritten) {
+  std::string bytes = Bytes("jfile/uniform_z.j");
+  const std::string row = "1.000000E-01  5.000000E+01  5.000000E+01  3.535534E+00";
+  ASSERT_NE(bytes.find(row), std::string::npos);
+  bytes.replace(bytes.find(row), row.size(), "1.000000E-01  5.000000E+01  5.000000E+01  2.000000E+15");
+  const TTransferFunction tf = ReadTransferFunction(bytes, "j");
+  ASSERT_TRUE(tf.Refusal.empty()) << tf.Refusal;
+  const TTfImport converted = ConvertTransferFunction(tf, {TTfMode::Xy, 0.05});
+  const TTfImport back = ImportEdi(WriteEdi(tf, "converted"), "j", {TTfMode::Xy, 0.05});
+  ASSERT_TRUE(converted.Ok && back.Ok);
+  ASSERT_DOUBLE_EQ(converted.Points[0].Period, 0.1);
+  EXPECT_GT(converted.Points[0].Error, 1e6);
+  EXPECT_GT(back.Points[0].Error, 1e6);
+  EXPECT_NEAR(back.Points[1].Error, converted.Points[1].Error, 1e-9);
+}
+
 TEST(Readers, ATipperOnlyFileHasNoTransferFunctionToWrite) {
   EXPECT_NE(ReadTransferFunction(Bytes("zfile/tipper.zss"), "t").Refusal.find("no impedance"), std::string::npos);
   EXPECT_FALSE(ReadTransferFunction(Bytes("monkey/good_three.txt"), "t").Refusal.empty());
