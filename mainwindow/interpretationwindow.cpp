@@ -102,6 +102,7 @@ TInterpretationWindow::TInterpretationWindow(const orvika::TWorkspace &ws, QWidg
   FTable->setSelectionMode(QAbstractItemView::NoSelection);
   FTable->setFocusPolicy(Qt::NoFocus);
   FTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FModelPanel->setToolTip(orvika::views::ModelPanelTip());
   // Left: rho_a over phase on one period axis; right: the models over the
   // smooth model's multiplier search and the ensemble's histograms; below:
   // the ensemble's controls and the table.
@@ -173,6 +174,7 @@ QWidget *TInterpretationWindow::BuildSearchBox(QWidget *parent) {
   auto *layout = new QVBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
   FSearchPanel = new TInterpretationPanel(QStringLiteral("InterpretationSearchPanel"), 1.0, box);
+  FSearchPanel->setToolTip(orvika::views::SearchPanelTip());
   layout->addWidget(FSearchPanel, 1);
   auto *row = new QHBoxLayout;
   auto *label = new QLabel(QStringLiteral("Smooth model, iteration:"), box);
@@ -218,6 +220,9 @@ void TInterpretationWindow::ShowModels() {
   const std::optional<double> best = v::BestPossibleRms(FModels);
   FTable->setColumnCount(static_cast<int>(header.size()));
   FTable->setHorizontalHeaderLabels(header);
+  const QStringList tips = v::ModelTableHeaderTips();
+  for (int column = 0; column < FTable->columnCount() && column < tips.size(); ++column)
+    FTable->horizontalHeaderItem(column)->setToolTip(tips[column]);
   FTable->setRowCount(static_cast<int>(FModels.size()));
   for (int row = 0; row < static_cast<int>(FModels.size()); ++row) {
     const v::TInterpretedModel &model = FModels[static_cast<std::size_t>(row)];

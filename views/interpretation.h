@@ -98,6 +98,13 @@ std::optional<double> BestPossibleRms(const std::vector<TInterpretedModel> &mode
 // The table's columns and a model's cells ("-" where a figure is missing):
 // "RMS / best" is the model's RMS over bestRms, for every model but the bound.
 QStringList ModelTableHeader();
+// What each column measures, for the headers' tooltips.
+QStringList ModelTableHeaderTips();
+// The two RMS the window shows, each under one name.
+QString WeightedRmsName();
+QString TeachingRmsName();
+// The model panel's tooltip: every kind of drawing and term in it.
+QString ModelPanelTip();
 QStringList ModelTableRow(const TInterpretedModel &model, std::optional<double> bestRms = std::nullopt);
 // Every model's warning, one a line.
 QString ModelWarnings(const std::vector<TInterpretedModel> &models);

@@ -138,6 +138,15 @@ QString HalvingText(double fraction) {
   return QStringLiteral("step halved %1 (%2 of the step)").arg(times, Figure(fraction));
 }
 
+QString SearchPanelTip() {
+  return QStringLiteral(
+      "One iteration of the smooth model: each point a value of mu, the Lagrange multiplier that weighs smoothness "
+      "against fit (a larger mu, a smoother model). Roughness: the sum of squared changes of log10 resistivity "
+      "from layer to layer. RMS: the %1. The grey line is the target; the search takes the largest mu that meets "
+      "it, else the least RMS. When even that step raises the misfit it is halved (hollow point: the full step).")
+      .arg(WeightedRmsName());
+}
+
 TPlotContent SearchPanel(const TOccamResult &smooth, std::size_t iteration) {
   // The legend stands at the upper right, where the search never goes (a
   // small roughness comes with a large misfit, a small misfit with a large

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QRegularExpression>
 
 #include "core/method/response.h"
@@ -464,6 +465,11 @@ TEST(InterpretationSearch, KeptIterationsPointIsTheResultsRms) {
 
 // A title too long for its panel wraps over lines that each fit.
 TEST(InterpretationSearch, TitlesWrap) {
+  // Fonts need the application object (the test runs offscreen).
+  static int argc = 1;
+  static char name[] = "interpretation_test";
+  static char *argv[] = {name, nullptr};
+  static QGuiApplication app(argc, argv);
   QFont font;
   font.setPixelSize(12);
   const QString title = QStringLiteral("Multiplier search, iteration 3 of 12 (the model kept): mu = 1234, step halved twice (0.25 of the step)");
