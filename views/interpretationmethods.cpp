@@ -148,14 +148,14 @@ QString SearchPanelTip() {
 }
 
 TPlotContent SearchPanel(const TOccamResult &smooth, std::size_t iteration) {
-  // The legend stands at the upper right, where the search never goes (a
+  // The legend stands at the lower left, where the search never goes (a
   // small roughness comes with a large misfit, a small misfit with a large
   // roughness). The title wraps in its room rather than being cut.
   TPlotContent content;
   content.X.Caption = QStringLiteral("roughness");
   content.Y.Caption = QStringLiteral("RMS");
   content.Legend = true;
-  content.LegendCorner = TLegendCorner::UpperRight;
+  content.LegendCorner = TLegendCorner::LowerLeft;
   if (iteration >= smooth.Iterations.size()) {
     content.Title = QStringLiteral("Multiplier search");
     return content;

@@ -1,4 +1,5 @@
 #include "core/method/occam.h"
+#include "core/method/texts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -53,7 +54,7 @@ std::optional<std::string> SettingsProblem(const TOccamSettings &s) {
 }
 
 std::optional<std::string> DataProblem(const TMtData &data) {
-  if (data.Size() == 0) return "no points to fit";
+  if (data.Size() == 0) return texts::NoIncludedPoints;
   if (data.RhoApp.size() != data.Size()) return "the points lack apparent resistivities";
   for (std::size_t i = 0; i < data.Size(); ++i) {
     if (auto outside = OutsideDomain(data.Period[i], PeriodRange)) return "point " + std::to_string(i + 1) + ": " + *outside;

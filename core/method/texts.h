@@ -27,6 +27,10 @@ inline constexpr const char *NonFiniteResponse =
 inline constexpr const char *StepNotFinite =
     "The step gave a value that is not a finite number: it was undone and the model before it stays";
 
+// Every method's answer when no point is included, saying what to do.
+inline constexpr const char *NoIncludedPoints =
+    "no included points: include points (or raise the error limit) to fit a model";
+
 // Why a start gives no model to step; nullptr for Ready.
 const char *StartOutcomeText(TStartOutcome outcome);
 
