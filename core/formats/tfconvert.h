@@ -4,6 +4,7 @@
 // goes through, so xy, yx and det, the phases, the errors, the dropped rows
 // and the warnings are the same whatever the file's format.
 #pragma once
+#include <array>
 #include <complex>
 #include <limits>
 #include <map>
@@ -26,6 +27,10 @@ inline constexpr double FieldUnitFactor = 0.2;
 // how far rho_a lands off when a writer's units are taken the wrong way.
 inline constexpr double FieldUnitsPerOhm = 1e-3 / (4e-7 * 3.14159265358979323846);
 
+// The covariance of the four elements, in the order of TZComponent:
+// Cov[a][b] = E[dZ_a conj(dZ_b)] (Hermitian; its diagonal is Var).
+using TZCovariance = std::array<std::array<Cx, ZComponentCount>, ZComponentCount>;
+
 // One frequency's impedance tensor in field units: a component that is
 // missing is empty; a variance (of the complex value) that is missing or
 // not positive is NaN.
@@ -33,7 +38,10 @@ struct TZRow {
   double Frequency = 0.0;
   std::optional<Cx> Z[ZComponentCount];
   double Var[ZComponentCount] = {NAN, NAN, NAN, NAN};
-  std::string Problem;  // non-empty: the row cannot be used, and why
+  // The whole covariance where the file gives it (an EMTF Z-file's or XML's
+  // residual and signal power); without it the errors are independent.
+  std::optional<TZCovariance> Cov;
+  TRefusal Refusal;  // the row cannot be used, and why
 };
 
 // One frequency's apparent resistivity (ohm.m) and phase (degrees), with
@@ -85,8 +93,8 @@ struct TTransferFunction {
   // values for 4 frequencies"): the refusal only when the mode needs it, so
   // a broken block the mode does not use costs nothing. Empty where the
   // file simply lacks it. A pair with a reason counts as given.
-  std::string ZProblem[ZComponentCount];
-  std::string RhoProblem[2];  // xy, yx
+  TRefusal ZRefusal[ZComponentCount];
+  TRefusal RhoRefusal[2];  // xy, yx
   // A frequency that is the file's no-data value, or at least this large,
   // is no frequency (the row is dropped as such, not as out of range).
   std::optional<double> NoDataValue;
@@ -94,7 +102,7 @@ struct TTransferFunction {
   std::optional<double> RotationAngle;
   std::vector<std::string> Notes;     // what was read around
   std::vector<std::string> Mended;    // what was repaired, as warnings
-  std::string Refusal;                // non-empty: the file cannot be used, and why
+  TRefusal Refusal;                   // the file cannot be used, and why
 };
 
 // Degrees beyond which a latitude or a longitude (of either sign) is no

@@ -18,7 +18,6 @@ namespace {
 // kept models of one to three layers.
 TEnsembleResult ThreeCells() {
   TEnsembleResult r;
-  r.Ok = true;
   r.Samples = 100;
   r.DepthM = {10.0, 100.0, 1000.0};
   r.P5 = {1.0, 0.5, 2.0};
@@ -104,7 +103,7 @@ TEST(EnsembleModel, IsABandFromP5ToP95WithTheMedianOnTheCells) {
 
 TEST(EnsembleModel, SaysWhyThereIsNoBand) {
   TEnsembleResult failed;
-  failed.Reason = texts::NoIncludedPoints;
+  failed.Refusal = Refuse(texts::NoIncludedPoints);
   EXPECT_EQ(EnsembleModel(failed, {}).OwnFigure, QString::fromUtf8(texts::NoIncludedPoints));
   EXPECT_TRUE(EnsembleModel(failed, {}).RhoLow.empty());
 
