@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 #include "cli/options.h"
+#include "core/base/numtext.h"
 #include "core/formats/tfimport.h"
 #include "core/formats/ediwriter.h"
 #include "core/formats/filebytes.h"
@@ -24,6 +25,11 @@ std::string ReadTfOptions(const TOptions &o, TTfOptions &options) {
     if (!std::isfinite(*floor) || *floor < 0.0 || *floor > 1.0)
       return "--error-floor: give a relative error from 0 to 1";
     options.ErrorFloor = *floor;
+  }
+  if (!error.empty()) return error;
+  if (auto shift = NumberOption(o, "--static-shift", error)) {
+    if (!StaticShiftInRange(*shift)) return "--static-shift: give a factor from " + RoundTripNumber(StaticShiftMin) + " to " + RoundTripNumber(StaticShiftMax);
+    options.StaticShift = *shift;
   }
   return error;
 }
@@ -65,12 +71,15 @@ int RunConvert(const std::vector<std::string> &args, std::ostream &out, std::ost
   if (error = ReadTfOptions(*o, options); !error.empty()) return UsageError(err, error);
 
   const std::string &path = o->Positional[0];
+  if (to != o->Values.end() && o->Values.count("--static-shift"))
+    return UsageError(err, "--static-shift applies to the sounding convert prints, not to --to edi");
   if (to != o->Values.end()) return ConvertToEdi(path, o->Positional[1], options, err);
   const TSoundingSource source = ReadSoundingSource(path, options);
   if (source.Read.Status == TReadStatus::CannotOpen)
     return Fail(err, {ExitCannotOpen, "cannot open " + path + ": " + source.Read.Refusal.Reason});
   if (source.Kind != TSoundingKind::TransferFunction) return Fail(err, {ExitUnreadable, path + NotATransferFunction});
   PrintLines(err, TfReportLines(source.Import));
+  if (options.StaticShift != 1.0) err << "Static shift: rho_a times " << RoundTripNumber(options.StaticShift) << " (the phase untouched)\n";
   if (source.Import.Refusal) return Fail(err, {ExitUnreadable, "Unable to read file: " + source.Import.Refusal.Reason});
   PrintLines(out, TfSoundingLines(source.Import, FileSeparator));
   return ExitOk;

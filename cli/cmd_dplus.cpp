@@ -58,6 +58,7 @@ int RunDplus(const std::vector<std::string> &args, std::ostream &out, std::ostre
   if (o->Values.count("--example")) {
     if (!o->Positional.empty()) return UsageError(err, "give either a FILE or --example, not both");
     if (HasTfOptions(*o)) return UsageError(err, TfOptionsOnlyText);
+    if (o->Values.count("--static-shift")) return UsageError(err, StaticShiftNotForExample);
     LoadExampleAndStart(ws);
     ApplyStationChoices(ws, settings, run);
     ReportAutoExcluded(run, err);
@@ -78,7 +79,7 @@ int RunDplus(const std::vector<std::string> &args, std::ostream &out, std::ostre
     return Fail(err, {ExitCannotStart, StationFailureText(run)});
   }
   if (o->Values.count("--json"))
-    out << DplusJson(source, data, fit);
+    out << DplusJson(source, data, fit, settings.Tf.StaticShift);
   else
     PrintFit(out, data, fit);
   return ExitOk;

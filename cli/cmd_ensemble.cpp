@@ -74,7 +74,7 @@ int RunEnsemble(const std::vector<std::string> &args, std::ostream &out, std::os
   ReportEnsemble(result, err);
   if (result.Samples == 0) return Fail(err, {ExitInterrupted, "interrupted before any model was kept"});
 
-  out << (o->Values.count("--json") ? EnsembleJson(result, {path, options}) : EnsembleCsv(result));
+  out << (o->Values.count("--json") ? EnsembleJson(result, {path, options, settings.Tf.StaticShift}) : EnsembleCsv(result));
   if (o->Values.count("--out")) {
     if (const int code = WriteOutputFile(o->Values["--out"], EnsembleCsv(result), err)) return code;
   }

@@ -38,6 +38,7 @@ int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSo
   if (o.Values.count("--example")) {
     if (!o.Positional.empty()) return UsageError(err, "give either a FILE or --example, not both");
     if (HasTfOptions(o)) return UsageError(err, TfOptionsOnlyText);
+    if (o.Values.count("--static-shift")) return UsageError(err, StaticShiftNotForExample);
     LoadExampleAndStart(ws);
     if (!settings.InitialRho) settings.InitialRho = DefaultInitialRho;
     run = InvertLoadedStation(ws, settings, nullptr, &work);
@@ -93,6 +94,7 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
     json.StepsRequested = run.Settings.Steps;
     json.RmsPerStep = run.Rms;
     json.LimitsFrom = LimitsSourceName(run.LimitsFrom);
+    json.StaticShift = run.Settings.Tf.StaticShift;
     out << InversionJson(ws, json);
   } else {
     out << texts::RmsHeader << '\n';

@@ -41,6 +41,8 @@ const TOptionEntry MaxIterations{"--max-iterations", "K", "smooth-model iteratio
 const TOptionEntry Roughness{"--roughness", "first|second", "differences the roughness takes (default first)"};
 const TOptionEntry Bound{"--bound", "", "add the best possible RMS, the model's RMS in that misfit and their ratio"};
 const TOptionEntry ErrorFloor{"--error-floor", "F", "least relative error of an EDI point, 0 to 1 (default {error-floor})"};
+const TOptionEntry StaticShift{"--static-shift", "F",
+                               "rho_a of every point times F, {static-shift-min} to {static-shift-max}, the phase untouched (default {static-shift})"};
 const TOptionEntry Quiet{"--quiet", "", "no progress line"};
 const TOptionEntry Iterations{"--iterations", "N", "iterations per chain, burn-in included, 1 to {most-ensemble-iterations} (default {iterations})"};
 const TOptionEntry Chains{"--chains", "C", "independent chains, 1 to {most-chains} (default {chains})"};
@@ -53,10 +55,10 @@ const TOptionEntry Thin{"--thin", "T", "keep every T-th model after the burn-in 
 const std::array StartOptions{Steps, InitialRho, RhoMin, RhoMax, Limits, StepLength};
 const std::array PointOptions{Exclude, Include, MaxError, AutoExclude};
 const std::array WeightedPointOptions{Exclude, Include, WeightedMaxError, AutoExclude};
-const std::array SourceOptions{Mode, ErrorFloor};
+const std::array SourceOptions{Mode, ErrorFloor, StaticShift};
 // The intake of a sounding alone, for the commands without a teaching start
 // (ensemble, dplus).
-const std::array IntakeOptions{WeightedMaxError, AutoExclude, Exclude, Include, Mode, ErrorFloor};
+const std::array IntakeOptions{WeightedMaxError, AutoExclude, Exclude, Include, Mode, ErrorFloor, StaticShift};
 // The least errors of the one misfit (occam, dplus, survey --method occam):
 // the same floors wherever a model is compared with the best possible fit.
 const std::array FloorOptions{RhoFloor, PhaseFloor};
@@ -142,7 +144,8 @@ const std::vector<TCommandEntry> &Table() {
         {"--seed", "N", "the noise's seed, a whole number (default {noise-seed}; needs --edi or --tem)"}},
        RunForward},
       {"convert",
-       R"(  orvika-cli convert FILE [--mode xy|yx|det] [--error-floor F] [--to edi OUT.edi]
+       R"(  orvika-cli convert FILE [--mode xy|yx|det] [--error-floor F] [--static-shift F]
+                   [--to edi OUT.edi]
       Prints the sounding of a transfer-function file (SEG EDI, J-file, EMTF Z-file
       .zmm/.zrr/.zss or EMTF XML, told apart by content) in the sounding-file format
       (count, then period, apparent resistivity and relative error, with phase and
@@ -151,11 +154,12 @@ const std::vector<TCommandEntry> &Table() {
       --error-floor F (0 to 1, default {error-floor}) is the least relative error, and the
       error of points without one. --to edi OUT.edi writes the whole transfer function
       (every impedance component with its variances, the apparent resistivities) as
-      an EDI file instead.
+      an EDI file instead. --static-shift F multiplies every apparent resistivity
+      by F and leaves the phase alone (a static shift by hand; not with --to edi).
 )",
        "convert FILE [options]",
        "A transfer-function file as a sounding file (or as EDI), the import report on stderr.",
-       {Mode, ErrorFloor, {"--to", "edi", "write FILE as an EDI file, OUT.edi (the argument after edi), instead"}},
+       {Mode, ErrorFloor, StaticShift, {"--to", "edi", "write FILE as an EDI file, OUT.edi (the argument after edi), instead"}},
        [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
          return RunConvert(args, out, err);
        }},
@@ -192,7 +196,7 @@ const std::vector<TCommandEntry> &Table() {
        R"(  orvika-cli invert FILE | --example [--steps N] [--initial-rho R] [--rho-min A]
                  [--rho-max B] [--limits data|A,B] [--step-length S] [--exclude i,j,...]
                  [--include i,j,...] [--max-error E] [--auto-exclude] [--engine exact|fast]
-                 [--mode xy|yx|det] [--error-floor F]
+                 [--mode xy|yx|det] [--error-floor F] [--static-shift F]
                  [--model-out FILE] [--response-out FILE] [--json] [--bound]
                  [--plot FILE [--scale N]]
       Reads a sounding file or a transfer-function file (EDI, J-file, EMTF Z-file,
@@ -244,6 +248,7 @@ const std::vector<TCommandEntry> &Table() {
                  [--rho-floor F] [--phase-floor DEG] [--max-iterations K]
                  [--roughness first|second] [--exclude i,j,...] [--include i,j,...]
                  [--max-error E] [--auto-exclude] [--mode xy|yx|det] [--error-floor F]
+                 [--static-shift F]
                  [--model-out FILE] [--response-out FILE] [--json] [--bound]
                  [--plot FILE [--scale N]]
       The smooth model (Occam's inversion): the smoothest model on a fixed mesh of N
@@ -277,6 +282,7 @@ const std::vector<TCommandEntry> &Table() {
                  [--initial-rho R] [--rho-min A] [--rho-max B] [--limits data|A,B]
                  [--step-length S] [--exclude i,j,...] [--include i,j,...] [--max-error E]
                  [--auto-exclude] [--engine exact|fast] [--mode xy|yx|det] [--error-floor F]
+                 [--static-shift F]
                  [--scale N]
       Draws the interpretation window's panels into one picture for reports (PNG,
       SVG or PDF by PICTURE's extension): apparent resistivity and phase with
@@ -311,7 +317,8 @@ const std::vector<TCommandEntry> &Table() {
        R"(  orvika-cli ensemble FILE [--iterations N] [--chains C] [--jobs J] [--seed S]
                    [--max-layers K] [--burn-in B] [--thin T] [--max-error E]
                    [--auto-exclude] [--exclude i,j,...] [--include i,j,...]
-                   [--mode xy|yx|det] [--error-floor F] [--json] [--out FILE.csv]
+                   [--mode xy|yx|det] [--error-floor F]
+                   [--static-shift F] [--json] [--out FILE.csv]
                    [--plot FILE [--scale N]] [--quiet]
       Samples the layered models that fit a sounding file or a transfer-function
       file (read as for invert) by reversible-jump Monte Carlo: models of 1 to K
@@ -350,6 +357,7 @@ const std::vector<TCommandEntry> &Table() {
                  [--initial-rho R|auto]
                  [--rho-min A] [--rho-max B] [--limits data|A,B] [--max-error E]
                  [--auto-exclude] [--engine exact|fast] [--mode xy|yx|det] [--error-floor F]
+                 [--static-shift F]
                  [--jobs N] [--out FILE.csv] [--section FILE] [--shard I/N] [--quiet]
                  [--layers N] [--target RMS] [--use rho|phase|both] [--rho-floor F]
                  [--phase-floor DEG] [--max-iterations K] [--roughness first|second]
@@ -425,7 +433,8 @@ const std::vector<TCommandEntry> &Table() {
       {"dplus",
        R"(  orvika-cli dplus FILE | --example [--max-error E] [--auto-exclude]
                  [--exclude i,j,...] [--include i,j,...] [--mode xy|yx|det]
-                 [--error-floor F] [--rho-floor F] [--phase-floor DEG] [--json]
+                 [--error-floor F]
+                 [--static-shift F] [--rho-floor F] [--phase-floor DEG] [--json]
       The best possible fit of any layered earth to the included points (the
       intake options as for invert): chi^2, the best possible RMS (rho_a as
       log10 with sigma max(error, F)/ln 10, phase with sigma max(error, DEG);

@@ -44,6 +44,9 @@ const std::map<std::string, std::string, std::less<>> &HelpValues() {
       {"step-length", Number(TStationSettings{}.StepLength)},
       {"max-error", Number(TStationSettings{}.ErrorLimit)},
       {"error-floor", Number(TTfOptions{}.ErrorFloor)},
+      {"static-shift", Number(TTfOptions{}.StaticShift)},
+      {"static-shift-min", Number(StaticShiftMin)},
+      {"static-shift-max", Number(StaticShiftMax)},
       // forward.
       {"min-forward-layers", Whole(MinForwardLayers)},
       {"max-forward-layers", Whole(MaxForwardLayers)},

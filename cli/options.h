@@ -117,6 +117,8 @@ int RunConvert(const std::vector<std::string> &args, std::ostream &out, std::ost
 // when usable, else the reason.
 std::string ReadTfOptions(const TOptions &o, TTfOptions &options);
 inline constexpr const char *TfOptionsOnlyText = "--mode and --error-floor apply to EDI files only";
+// The built-in example is the teaching sounding as it stands: no shift.
+inline constexpr const char *StaticShiftNotForExample = "--static-shift applies to a FILE, not to --example";
 // True when either EDI option was given.
 bool HasTfOptions(const TOptions &o);
 int RunEnsemble(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,

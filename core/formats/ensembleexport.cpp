@@ -44,7 +44,8 @@ std::string ChainsJson(const TEnsembleResult &r) {
 }  // namespace
 
 std::string EnsembleJson(const TEnsembleResult &r, const TEnsembleRun &run) {
-  std::string text = "{\n  \"source\": " + JsonString(run.Source) + ",\n";
+  std::string text = "{\n  \"source\": " + JsonString(run.Source) + ",\n  \"static_shift\": " +
+                     JsonNumberOrNull(run.StaticShift) + ",\n";
   text += SettingsJson(r, run);
   text += "  \"data_count\": " + std::to_string(r.DataCount) +
           ", \"points_without_phase\": " + std::to_string(r.PointsWithoutPhase) +

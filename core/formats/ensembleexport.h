@@ -11,6 +11,7 @@ namespace orvika {
 struct TEnsembleRun {
   std::string Source;  // the sounding file's name as given
   TEnsembleOptions Options;
+  double StaticShift = 1.0;  // rho_a of the file times this, by hand (docs/methods/static-shift.md)
 };
 
 // The document. Resistivities are log10 ohm.m, depths m at the depth cells'

@@ -253,6 +253,8 @@ std::string InversionJson(const TWorkspace &ws, const TInversionRun &run) {
   w.Key("source");
   t += JsonString(run.Source);
   t += ",\n  ";
+  TopNumber(w, "static_shift", run.StaticShift);
+  t += ",\n  ";
   JsonInversionSettings(w, run);
   w.Key("steps_made");
   t += std::to_string(run.RmsPerStep.size());
@@ -310,12 +312,14 @@ std::string ForwardJson(const TForwardRun &run) {
   return w.Text;
 }
 
-std::string DplusJson(const std::string &source, const TMtData &data, const TDplusResult &fit) {
+std::string DplusJson(const std::string &source, const TMtData &data, const TDplusResult &fit, double staticShift) {
   TJsonWriter w;
   std::string &t = w.Text;
   t += "{\n  ";
   w.Key("source");
   t += JsonString(source);
+  t += ",\n  ";
+  TopNumber(w, "static_shift", staticShift);
   t += ",\n  ";
   TopNumber(w, "chi2", fit.Misfit.Chi2);
   t += ",\n  ";

@@ -31,6 +31,7 @@ struct TInversionRun {
   // The caller's own members (the browser page's curve and tables), written
   // after the run's and before "non_finite".
   std::vector<TJsonMember> Extras;
+  double StaticShift = 1.0;  // rho_a of the file times this, by hand (docs/methods/static-shift.md)
 };
 
 // A JSON text of a string: quotes, backslash and control characters
@@ -61,6 +62,6 @@ std::string ForwardJson(const TForwardRun &run);
 // chi2, best_rms, n_data (n_rho, n_phase), the sheets (depth in m,
 // conductance in S) with what lies below them, and the response at the
 // data's periods.
-std::string DplusJson(const std::string &source, const TMtData &data, const TDplusResult &fit);
+std::string DplusJson(const std::string &source, const TMtData &data, const TDplusResult &fit, double staticShift = 1.0);
 
 }  // namespace orvika

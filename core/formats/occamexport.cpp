@@ -91,6 +91,9 @@ std::string OccamJson(const TWorkspace &ws, const TOccamJsonRun &run) {
   t += "{\n  ";
   w.Key("source");
   t += JsonString(run.Source) + ",\n  ";
+  w.Key("static_shift");
+  w.Number("static_shift", run.StaticShift);
+  t += ",\n  ";
   Settings(w, run.Settings);
   w.Key("data_used");
   t += JsonString(DataUseName(r.Used)) + ",\n  ";

@@ -16,6 +16,7 @@ struct TOccamJsonRun {
   const TMtData *Data = nullptr;  // the points fitted
   const TOccamResult *Result = nullptr;
   const TModelBound *Bound = nullptr;  // with --bound: written as "bound"
+  double StaticShift = 1.0;  // rho_a of the file times this, by hand (docs/methods/static-shift.md)
 };
 
 // ws holds the sounding as installed, with its include flags.

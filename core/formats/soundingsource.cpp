@@ -14,7 +14,17 @@ TSoundingSource ParseSoundingSource(std::string_view bytes, std::string_view ste
   source.Format = driver.Name;
   source.Read = std::move(opened.Read);
   source.Import = std::move(opened.Import);
+  ApplyStaticShift(source, options.StaticShift);
   return source;
+}
+
+void ApplyStaticShift(TSoundingSource &source, double factor) {
+  if (factor == 1.0) return;
+  if (source.Read.Status == TReadStatus::Ok) {
+    TSoundingData &d = source.Read.Data;
+    for (std::int32_t i = 1; i <= HeldCount(d.Count, d.RhoApp); ++i) d.RhoApp[static_cast<std::size_t>(i)] *= factor;
+  }
+  for (TTfPoint &p : source.Import.Points) p.RhoApp *= factor;
 }
 
 TSoundingSource ReadSoundingSource(const std::string &path, const TTfOptions &options) {

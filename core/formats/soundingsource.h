@@ -24,10 +24,17 @@ struct TSoundingSource {
   TTfImport Import;  // the import with its report, for a transfer-function file
 };
 
-// Tells the kind from the bytes and reads them; stem names a station whose
+// Tells the kind from the bytes and reads them, with the static shift of
+// options applied (to a sounding file too); stem names a station whose
 // file leaves it unnamed. fileName (may be empty) only breaks ties.
 TSoundingSource ParseSoundingSource(std::string_view bytes, std::string_view stem, const TTfOptions &options,
                                     std::string_view fileName = {});
+
+// The static shift by hand: every rho_a of what was read (the sounding and
+// the import's points) times factor, phases and relative errors untouched.
+// ParseSoundingSource applies options.StaticShift so; a front end that
+// builds a source itself calls it.
+void ApplyStaticShift(TSoundingSource &source, double factor);
 
 // Opens the file (the path used whole) and reads it as above.
 TSoundingSource ReadSoundingSource(const std::string &path, const TTfOptions &options = {});

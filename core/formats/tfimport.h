@@ -22,9 +22,17 @@ inline constexpr double DefaultTfErrorFloor = DefaultErrorFloor;
 inline constexpr double TfPlausibleRhoMin = 1e-2;
 inline constexpr double TfPlausibleRhoMax = 1e6;
 
+// A static shift set by hand (docs/methods/static-shift.md): every point's
+// rho_a times this factor, the phase and the relative errors untouched.
+// It applies to a sounding of any kind, a sounding file included.
+inline constexpr double StaticShiftMin = 1e-3;
+inline constexpr double StaticShiftMax = 1e3;
+inline bool StaticShiftInRange(double factor) { return factor >= StaticShiftMin && factor <= StaticShiftMax; }
+
 struct TTfOptions {
   TTfMode Mode = TTfMode::Det;
   double ErrorFloor = DefaultTfErrorFloor;  // every relative error is at least this
+  double StaticShift = 1.0;                 // rho_a times this, for every kind of file (see above)
 };
 
 struct TTfPoint {

@@ -239,6 +239,23 @@ std::complex<double> TemReflectionTE(double lambda, std::complex<double> s, std:
   return r1 + ReflectionBeyondTopLayer(lambda, s, m);
 }
 
+std::complex<double> QuasiStaticImpedance(double period, std::int32_t L, const DArray &resistivities,
+                                          const DArray &thicknesses) {
+  const TModel m = ModelOf(L, resistivities, thicknesses);
+  if (!UsableModel(m, 1.0) || !(period > 0.0)) return std::numeric_limits<double>::quiet_NaN();
+  const cplx s(0.0, 2.0 * Pi / period);
+  cplx uHat1;
+  if (m.Layers == 1) {
+    uHat1 = std::sqrt(s * (TemMu0 * m.Sigma[1]));
+  } else {
+    const TBelow b = Recursion(0.0, s, m);
+    const cplx e = std::exp(-2.0 * b.U1 * m.Thickness[1]);
+    const cplx t = (1.0 - e) / (1.0 + e);
+    uHat1 = b.U1 * (b.UHat2 + b.U1 * t) / (b.U1 + b.UHat2 * t);
+  }
+  return s * TemMu0 / uHat1;
+}
+
 std::complex<double> CentralLoopSecondaryField(std::complex<double> s, double radius, std::int32_t L,
                                                const DArray &resistivities, const DArray &thicknesses) {
   const TModel m = ModelOf(L, resistivities, thicknesses);

@@ -27,6 +27,15 @@ double SquareLoopEquivalentRadius(double side);
 std::complex<double> TemReflectionTE(double lambda, std::complex<double> s, std::int32_t L, const DArray &resistivities,
                                      const DArray &thicknesses);
 
+// The quasi-static MT surface impedance E_x / H_y (ohm, SI) of the model at
+// this period (s) under e^{+i omega t}: the same recursion at lambda = 0,
+// Z = i omega mu0 / u^_1. Its rho_a = |Z|^2 / (omega mu0) and phase arg Z
+// are the MT forward's without its small permittivity term; a model with
+// every resistivity times g^2 and every thickness times g gives rho_a times
+// g^2 and the same phase, exactly.
+std::complex<double> QuasiStaticImpedance(double period, std::int32_t L, const DArray &resistivities,
+                                          const DArray &thicknesses);
+
 // The secondary vertical field at the centre of a loop of this radius (m),
 // per ampere of loop current (1/m), at the Laplace variable s: the Hankel
 // transform (radius / 2) * int_0^inf r(lambda, s) lambda J1(lambda radius)

@@ -164,6 +164,7 @@ TEST(CliOptionTable, ManualPageStatesTheConstantsDefaults) {
       {"--noise", of({"noise"})},
       {"--seed", of({"noise-seed", "seed"})},
       {"--error-floor", of({"error-floor"})},
+      {"--static-shift", of({"static-shift"})},
       {"--scale", of({"scale"})},
   };
   const std::string page = ReadText(ORVIKA_PACKAGING_DIR "/man/orvika-cli.1");

@@ -49,6 +49,44 @@ std::string SoundingWithoutPhases() {
 
 QJsonObject Json(const TRun &r) { return QJsonDocument::fromJson(QByteArray::fromStdString(r.Out)).object(); }
 
+// --static-shift 4 on a noise-free synthetic station: the data are those of
+// the model with every resistivity times 4 and every depth times 2 (less the
+// forward's small permittivity term), so the teaching inversion and the
+// smooth model return their models so scaled, fit as well, and record the
+// factor.
+TEST(StaticShiftCli, ShiftedStationGivesTheModelWithRhoTimesFourAndDepthsTimesTwo) {
+  const std::string edi = TempPath("clean.edi");
+  ASSERT_EQ(RunCli({"forward", "--rho", "100,10,1000", "--thickness", "500,2000", "--edi", edi}).Code, 0);
+  for (const std::string command : {"invert", "occam"}) {
+    SCOPED_TRACE(command);
+    const TRun plain = RunCli({command, edi, "--json"});
+    const TRun shifted = RunCli({command, edi, "--json", "--static-shift", "4"});
+    ASSERT_EQ(plain.Code, 0) << plain.Err;
+    ASSERT_EQ(shifted.Code, 0) << shifted.Err;
+    const QJsonObject a = Json(plain), b = Json(shifted);
+    EXPECT_EQ(a["static_shift"].toDouble(), 1.0);
+    EXPECT_EQ(b["static_shift"].toDouble(), 4.0);
+    const QJsonArray ma = a["model"].toArray(), mb = b["model"].toArray();
+    ASSERT_EQ(ma.size(), mb.size());
+    ASSERT_GT(ma.size(), 3);
+    for (qsizetype k = 0; k < ma.size(); ++k) {
+      const QJsonObject la = ma[k].toObject(), lb = mb[k].toObject();
+      EXPECT_NEAR(lb["resistivity"].toDouble() / la["resistivity"].toDouble(), 4.0, 4.0 * 0.01) << k;
+      if (k > 0) {
+        EXPECT_NEAR(lb["top_depth"].toDouble() / la["top_depth"].toDouble(), 2.0, 2.0 * 1e-6) << k;
+      }
+    }
+    const QJsonArray ra = a["rms"].toArray(), rb = b["rms"].toArray();
+    EXPECT_NEAR(rb.last().toDouble(), ra.last().toDouble(), 0.02 * ra.last().toDouble() + 1e-3);
+  }
+  const TRun example = RunCli({"invert", "--example", "--static-shift", "2"});
+  EXPECT_EQ(example.Code, 1);
+  EXPECT_NE(example.Err.find("--static-shift applies to a FILE"), std::string::npos) << example.Err;
+  const TRun zero = RunCli({"invert", edi, "--static-shift", "0"});
+  EXPECT_EQ(zero.Code, 1);
+  EXPECT_NE(zero.Err.find("--static-shift: give a factor from 0.001 to 1000"), std::string::npos) << zero.Err;
+}
+
 TEST(OccamCli, PrintsTheIterationsAndTheSmoothModelAndSaysTheTargetWasMet) {
   const TRun r = RunCli({"occam", NoisyStation()});
   ASSERT_EQ(r.Code, 0) << r.Err;
