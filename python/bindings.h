@@ -43,7 +43,9 @@ TDataUse DataUseOf(const std::string &name);
 TForwardEngine EngineOf(const std::string &name);
 
 // The EDI options of the keywords mode and error_floor, checked.
-TTfOptions TfOptionsOf(const std::string &mode, double errorFloor);
+// The reading options of the keywords mode, error_floor and static_shift,
+// refused with a ValueError naming the keyword.
+TTfOptions TfOptionsOf(const std::string &mode, double errorFloor, double staticShift = 1.0);
 
 // Every value inside the range, else ValueError with the domain's message.
 void CheckAll(const std::vector<double> &values, const TDomainRange &range);
@@ -69,7 +71,7 @@ std::string FailureText(const TStationRun &run);
 
 // The sounding of the arrays as a source the station pipeline reads.
 TSoundingSource ArraySource(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
-                            const TArray &phaseError);
+                            const TArray &phaseError, double staticShift = 1.0);
 
 // orvika-cli occam --json and dplus --json for the sounding of the arrays.
 std::string Occam(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/base/numtext.h"
 #include "core/method/settingtexts.h"
 
 namespace orvika::python {
@@ -56,7 +57,7 @@ TForwardEngine EngineOf(const std::string &name) {
   throw py::value_error("engine: give exact or fast");
 }
 
-TTfOptions TfOptionsOf(const std::string &mode, double errorFloor) {
+TTfOptions TfOptionsOf(const std::string &mode, double errorFloor, double staticShift) {
   TTfOptions o;
   const auto m = ParseTfMode(mode);
   if (!m) throw py::value_error("mode: give xy, yx or det");
@@ -64,6 +65,10 @@ TTfOptions TfOptionsOf(const std::string &mode, double errorFloor) {
   if (!(errorFloor >= 0.0 && errorFloor <= 1.0))
     throw py::value_error("error_floor: give a number from 0 to 1");
   o.ErrorFloor = errorFloor;
+  if (!StaticShiftInRange(staticShift))
+    throw py::value_error("static_shift: give a factor from " + RoundTripNumber(StaticShiftMin) + " to " +
+                          RoundTripNumber(StaticShiftMax));
+  o.StaticShift = staticShift;
   return o;
 }
 

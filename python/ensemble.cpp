@@ -45,14 +45,14 @@ std::string Ensemble(const TArray &period, const TArray &rho, const TArray &erro
                      const py::dict &settings) {
   const TStationSettings s = StationSettings(intake);
   const TEnsembleOptions options = EnsembleOptionsOf(settings);
-  TSoundingSource src = ArraySource(period, rho, error, phase, phaseError);
+  TSoundingSource src = ArraySource(period, rho, error, phase, phaseError, s.Tf.StaticShift);
   TWorkspace ws;
   TEnsembleStationRun run;
   std::string json;
   {
     py::gil_scoped_release release;
     run = EnsembleStationSource(std::move(src), source, s, options, ws);
-    if (run.Intake.Failure == TStationFailure::None) json = EnsembleJson(run.Result, {source, options});
+    if (run.Intake.Failure == TStationFailure::None) json = EnsembleJson(run.Result, {source, options, s.Tf.StaticShift});
   }
   if (run.Intake.Failure != TStationFailure::None) throw py::value_error(FailureText(run.Intake));
   return json;

@@ -33,7 +33,7 @@ std::string Occam(const TArray &period, const TArray &rho, const TArray &error, 
                   const py::dict &settings, bool withBound) {
   const TStationSettings s = StationSettings(intake);
   const TOccamSettings occam = OccamSettings(settings);
-  TSoundingSource src = ArraySource(period, rho, error, phase, phaseError);
+  TSoundingSource src = ArraySource(period, rho, error, phase, phaseError, s.Tf.StaticShift);
   TWorkspace ws;
   std::string json;
   TOccamStationRun run;
@@ -43,7 +43,7 @@ std::string Occam(const TArray &period, const TArray &rho, const TArray &error, 
     if (run.Intake.Failure == TStationFailure::None) {
       std::optional<TModelBound> bound;
       if (withBound) bound = CompareResponseWithBound(run.Data, run.Result.Response, occam.Floors);
-      json = OccamJson(ws, {source, occam, &run.Data, &run.Result, bound ? &*bound : nullptr});
+      json = OccamJson(ws, {source, occam, &run.Data, &run.Result, bound ? &*bound : nullptr, s.Tf.StaticShift});
     }
   }
   if (run.Intake.Failure != TStationFailure::None) throw py::value_error(FailureText(run.Intake));
@@ -58,14 +58,15 @@ std::string Dplus(const TArray &period, const TArray &rho, const TArray &error, 
   std::string json;
   {
     py::gil_scoped_release release;
-    TStationRun run = LoadStationSource(ArraySource(period, rho, error, phase, phaseError), source, s, ws);
+    TStationRun run =
+        LoadStationSource(ArraySource(period, rho, error, phase, phaseError, s.Tf.StaticShift), source, s, ws);
     if (run.Failure != TStationFailure::None) {
       refusal = FailureText(run);
     } else {
       const TMtData data = IncludedMtData(ws);
       const TDplusResult fit = BestPossibleFit(data);
       if (!fit.Refusal) {
-        json = DplusJson(source, data, fit);
+        json = DplusJson(source, data, fit, s.Tf.StaticShift);
       } else {
         // With the points left out and the keyword that takes them in, as orvika-cli says it.
         RefuseMethod(ws, s, fit.Refusal.Reason, run);

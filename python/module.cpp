@@ -50,8 +50,8 @@ py::dict DataDict(const TSoundingData &d) {
   return out;
 }
 
-py::dict Read(const std::string &path, const std::string &mode, double errorFloor) {
-  const TTfOptions options = TfOptionsOf(mode, errorFloor);
+py::dict Read(const std::string &path, const std::string &mode, double errorFloor, double staticShift) {
+  const TTfOptions options = TfOptionsOf(mode, errorFloor, staticShift);
   TSoundingSource source;
   {
     py::gil_scoped_release release;
@@ -129,7 +129,8 @@ TStationSettings StationSettings(const py::dict &k) {
         refusal, {"steps", "step_length", "initial_rho", "limits", "limits", "limits", "max_error"}));
   s.Engine = EngineOf(k["engine"].cast<std::string>());
   s.ExcludeBreakers = k["auto_exclude"].cast<bool>();
-  s.Tf = TfOptionsOf(k["mode"].cast<std::string>(), k["error_floor"].cast<double>());
+  s.Tf = TfOptionsOf(k["mode"].cast<std::string>(), k["error_floor"].cast<double>(), 
+                      k.contains("static_shift") ? k["static_shift"].cast<double>() : 1.0);
   return s;
 }
 
@@ -144,11 +145,12 @@ constexpr TStationWords Words{"exclude", "include", "auto_exclude=True leaves th
 std::string FailureText(const TStationRun &run) { return StationFailureMessage(run, Words); }
 
 TSoundingSource ArraySource(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
-                            const TArray &phaseError) {
+                            const TArray &phaseError, double staticShift) {
   TSoundingSource src;
   src.Kind = TSoundingKind::SoundingFile;
   src.Read.Status = TReadStatus::Ok;
   src.Read.Data = SoundingData(period, rho, error, phase, phaseError);
+  ApplyStaticShift(src, staticShift);
   return src;
 }
 
@@ -162,7 +164,7 @@ std::string Invert(const TArray &period, const TArray &rho, const TArray &error,
   // file they were read from, as orvika-cli's do.
   const bool transferFunction = settings["kind"].cast<std::string>() == "transfer_function";
   s.Limits = LimitsSourceFor(s.Limits, transferFunction ? TSoundingKind::TransferFunction : TSoundingKind::SoundingFile);
-  TSoundingSource src = ArraySource(period, rho, error, phase, phaseError);
+  TSoundingSource src = ArraySource(period, rho, error, phase, phaseError, s.Tf.StaticShift);
   TWorkspace ws;
   TStationRun run;
   std::string json;
@@ -176,6 +178,7 @@ std::string Invert(const TArray &period, const TArray &rho, const TArray &error,
       doc.StepsRequested = s.Steps;
       doc.RmsPerStep = run.Rms;
       doc.LimitsFrom = LimitsSourceName(run.LimitsFrom);
+      doc.StaticShift = s.Tf.StaticShift;
       std::optional<TModelBound> bound;
       if (settings["bound"].cast<bool>()) bound = WorkspaceBound(ws);
       doc.Bound = bound ? &*bound : nullptr;
@@ -283,7 +286,7 @@ using namespace orvika::python;
 
 PYBIND11_MODULE(_orvika, m) {
   m.doc() = "The compiled core of the orvika package; use the functions of orvika itself.";
-  m.def("read", &Read, py::arg("path"), py::arg("mode"), py::arg("error_floor"));
+  m.def("read", &Read, py::arg("path"), py::arg("mode"), py::arg("error_floor"), py::arg("static_shift"));
   m.def("check_sounding", &CheckSounding);
   m.def("included_by_error", &IncludedByError);
   m.def("forward", &Forward, py::arg("rho"), py::arg("thickness"), py::arg("period"), py::arg("engine"));

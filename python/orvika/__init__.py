@@ -85,19 +85,22 @@ class Sounding:
         return f"<orvika.Sounding{name}: {len(self)} points from {self.period[0]:g} to {self.period[-1]:g} s>"
 
 
-def read(path, mode="det", error_floor=DEFAULT_ERROR_FLOOR):
+def read(path, mode="det", error_floor=DEFAULT_ERROR_FLOOR, static_shift=1.0):
     """Reads a sounding file or a transfer-function file (EDI, J-file, EMTF Z-file
     or EMTF XML; told apart by content) into a Sounding.
 
     mode: the impedance of a transfer-function file, "xy", "yx" or "det" (the
     determinant).
     error_floor: least relative error of a transfer-function point, 0 to 1.
+    static_shift: every rho_a times this factor (0.001 to 1000), the phase untouched: a
+    static shift by hand, which a 1-D inversion cannot find (the model with every resistivity
+    times g^2 and every thickness times g has rho_a times g^2 and the same phase).
     A transfer-function file gives the numbers orvika-cli inverts for it (those
     of its converted sounding file). Raises OSError when the file cannot be opened,
     ValueError when it is refused.
     """
     path = _os.fspath(path)
-    d = _orvika.read(path, mode, float(error_floor))
+    d = _orvika.read(path, mode, float(error_floor), float(static_shift))
     return Sounding(d["period"], d["rho_a"], d["error"], d["phase"], d["phase_error"], station=d["station"],
                     latitude=d["latitude"], longitude=d["longitude"], source=path, report=d["report"],
                     kind=d["kind"])
@@ -186,18 +189,19 @@ def _limits(limits, default):
 
 
 def _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode, error_floor,
-              exclude=(), include=(), bound=False, default_limits="default"):
+              exclude=(), include=(), bound=False, default_limits="default", static_shift=1.0):
     low, high, limits_from = _limits(limits, default_limits)
     return {"steps": steps, "rho_min": low, "rho_max": high, "limits_from": limits_from,
             "initial_rho": None if initial_rho is None else float(initial_rho),
             "step_length": float(step_length), "engine": engine, "auto_exclude": bool(auto_exclude),
             "max_error": float(max_error), "mode": mode, "error_floor": float(error_floor),
-            "exclude": [int(k) for k in exclude], "include": [int(k) for k in include], "bound": bool(bound)}
+            "exclude": [int(k) for k in exclude], "include": [int(k) for k in include], "bound": bool(bound),
+            "static_shift": float(static_shift)}
 
 
 def invert(sounding, steps=DEFAULT_STEPS, limits=None, initial_rho=None, step_length=DEFAULT_STEP_LENGTH,
            engine="exact", auto_exclude=False, max_error=DEFAULT_MAX_ERROR, exclude=(), include=(), mode="det",
-           error_floor=DEFAULT_ERROR_FLOOR, bound=False):
+           error_floor=DEFAULT_ERROR_FLOOR, bound=False, static_shift=1.0):
     """Inverts a sounding as orvika-cli invert does, giving an InversionResult.
 
     sounding: a Sounding, or a path read with mode and error_floor as read() does.
@@ -212,6 +216,8 @@ def invert(sounding, steps=DEFAULT_STEPS, limits=None, initial_rho=None, step_le
     max_error: points start included when their relative error is below it.
     exclude, include: 1-based point numbers left out or taken in; these win over both rules above.
     mode, error_floor: how a path is read (see read()).
+    static_shift: the sounding's rho_a times this factor first, as read() says (recorded as
+    the result's static_shift).
     bound: add the best possible fit (as dplus() finds it) beside the model: the result's bound
     holds best_rms, model_rms (the model in the same misfit of rho_a and phase) and their ratio.
     Settings are rounded to whole ohm.m as the window's labels hold them.
@@ -219,7 +225,7 @@ def invert(sounding, steps=DEFAULT_STEPS, limits=None, initial_rho=None, step_le
     if not isinstance(sounding, Sounding):
         sounding = read(sounding, mode, error_floor)
     settings = _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode,
-                         error_floor, exclude, include, bound)
+                         error_floor, exclude, include, bound, static_shift=static_shift)
     settings["kind"] = sounding.kind
     s = sounding
     return InversionResult(_orvika.invert(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, settings))
@@ -269,16 +275,16 @@ def _weighted_max_error(max_error):
     return float("inf") if max_error is None else max_error
 
 
-def _intake(auto_exclude, max_error, mode, error_floor, exclude, include):
+def _intake(auto_exclude, max_error, mode, error_floor, exclude, include, static_shift=1.0):
     max_error = _weighted_max_error(max_error)
     return _settings(DEFAULT_STEPS, None, None, DEFAULT_STEP_LENGTH, "exact", auto_exclude, max_error,
-                     mode, error_floor, exclude, include)
+                     mode, error_floor, exclude, include, static_shift=static_shift)
 
 
 def occam(sounding, layers=_orvika.default_occam_layers, target=_orvika.default_occam_target, use="both",
           rho_floor=_orvika.default_rho_floor, phase_floor=None, max_iterations=_orvika.default_occam_iterations,
           roughness="first", auto_exclude=False, max_error=None, exclude=(),
-          include=(), mode="det", error_floor=DEFAULT_ERROR_FLOOR, bound=False):
+          include=(), mode="det", error_floor=DEFAULT_ERROR_FLOOR, bound=False, static_shift=1.0):
     """The smooth model of a sounding as orvika-cli occam does it, giving a SmoothModelResult.
 
     sounding: a Sounding, or a path read with mode and error_floor as read() does.
@@ -293,10 +299,11 @@ def occam(sounding, layers=_orvika.default_occam_layers, target=_orvika.default_
     max_error None (the default) takes every point with an error: the fit weighs each by it.
     bound: add the best possible fit beside the model, as invert()'s bound (the model's RMS in
     the one misfit of rho_a and phase with the floors it fitted with, whatever use fitted).
+    static_shift: the sounding's rho_a times this factor first, as for invert().
     """
     if not isinstance(sounding, Sounding):
         sounding = read(sounding, mode, error_floor)
-    intake = _intake(auto_exclude, max_error, mode, error_floor, exclude, include)
+    intake = _intake(auto_exclude, max_error, mode, error_floor, exclude, include, static_shift)
     settings = {"layers": layers, "target": target, "use": use, "rho_floor": rho_floor, "phase_floor": phase_floor,
                 "max_iterations": max_iterations, "roughness": roughness}
     s = sounding
@@ -305,13 +312,13 @@ def occam(sounding, layers=_orvika.default_occam_layers, target=_orvika.default_
 
 
 def dplus(sounding, auto_exclude=False, max_error=None, exclude=(), include=(), mode="det",
-          error_floor=DEFAULT_ERROR_FLOOR):
+          error_floor=DEFAULT_ERROR_FLOOR, static_shift=1.0):
     """The least misfit any layered earth can reach (Parker's D+), as orvika-cli dplus does it,
     giving a BestFitResult. The sounding needs phases. Keywords as for invert(), except that
     max_error None (the default) takes every point with an error."""
     if not isinstance(sounding, Sounding):
         sounding = read(sounding, mode, error_floor)
-    intake = _intake(auto_exclude, max_error, mode, error_floor, exclude, include)
+    intake = _intake(auto_exclude, max_error, mode, error_floor, exclude, include, static_shift)
     s = sounding
     return BestFitResult(_orvika.dplus(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, intake))
 
@@ -357,7 +364,7 @@ class EnsembleResult(_JsonResult):
 def ensemble(sounding, iterations=_ENSEMBLE["iterations"], chains=_ENSEMBLE["chains"], jobs=None,
              seed=_ENSEMBLE["seed"], max_layers=_ENSEMBLE["max_layers"], burn_in=None, thin=_ENSEMBLE["thin"],
              max_error=None, auto_exclude=False, exclude=(), include=(), mode="det",
-             error_floor=DEFAULT_ERROR_FLOOR):
+             error_floor=DEFAULT_ERROR_FLOOR, static_shift=1.0):
     """The model ensemble of a sounding by reversible-jump Monte Carlo, as orvika-cli ensemble
     does it, giving an EnsembleResult.
 
@@ -372,7 +379,7 @@ def ensemble(sounding, iterations=_ENSEMBLE["iterations"], chains=_ENSEMBLE["cha
     """
     if not isinstance(sounding, Sounding):
         sounding = read(sounding, mode, error_floor)
-    intake = _intake(auto_exclude, max_error, mode, error_floor, exclude, include)
+    intake = _intake(auto_exclude, max_error, mode, error_floor, exclude, include, static_shift)
     settings = dict(iterations=iterations, chains=chains, jobs=jobs, seed=seed, max_layers=max_layers,
                     burn_in=burn_in, thin=thin)
     s = sounding

@@ -28,6 +28,9 @@ CASES = [
                                                                       "--exclude", "1,2,3"]),
     ("edi", {"steps": 3, "bound": True}, ["--steps", "3", "--bound"]),
     ("example", {"steps": 2, "bound": True}, ["--steps", "2", "--bound"]),
+    # A static shift by hand, on a transfer-function file and on a sounding file alike.
+    ("edi", {"steps": 3, "static_shift": 4}, ["--steps", "3", "--static-shift", "4"]),
+    ("example", {"steps": 3, "static_shift": 0.25}, ["--steps", "3", "--static-shift", "0.25"]),
 ]
 
 
@@ -39,6 +42,17 @@ def test_invert_equals_orvika_cli_json(files, cli, name, kwargs, args):
     np.testing.assert_array_equal(result.rms, expected["rms"])
     assert list(result.model["resistivity"]) == [m["resistivity"] for m in expected["model"]]
     assert math.isnan(result.model["thickness"][-1]) == (expected["model"][-1]["thickness"] is None)
+
+
+def test_static_shift_multiplies_rho_a_only_and_is_checked(files):
+    plain, shifted = orvika.read(files["edi"]), orvika.read(files["edi"], static_shift=4)
+    np.testing.assert_array_equal(shifted.rho_a, 4 * plain.rho_a)
+    np.testing.assert_array_equal(shifted.phase, plain.phase)
+    np.testing.assert_array_equal(shifted.error, plain.error)
+    assert orvika.invert(plain, steps=2, static_shift=4).json == orvika.invert(files["edi"], steps=2,
+                                                                               static_shift=4).json
+    with pytest.raises(ValueError, match="static_shift: give a factor from 0.001 to 1000"):
+        orvika.invert(files["edi"], static_shift=0)
 
 
 def test_a_read_sounding_inverts_as_its_file(files):
