@@ -13,6 +13,7 @@
 #include "core/base/numtext.h"
 #include "core/batch/stationensemble.h"
 #include "core/formats/ensembleexport.h"
+#include "core/formats/export.h"
 
 namespace orvika::cli {
 
@@ -74,9 +75,10 @@ int RunEnsemble(const std::vector<std::string> &args, std::ostream &out, std::os
   ReportEnsemble(result, err);
   if (result.Samples == 0) return Fail(err, {ExitInterrupted, "interrupted before any model was kept"});
 
-  out << (o->Values.count("--json") ? EnsembleJson(result, {path, options, settings.Tf.StaticShift}) : EnsembleCsv(result));
+  const std::string csv = WithStaticShiftNote(EnsembleCsv(result), settings.Tf.StaticShift);
+  out << (o->Values.count("--json") ? EnsembleJson(result, {path, options, settings.Tf.StaticShift}) : csv);
   if (o->Values.count("--out")) {
-    if (const int code = WriteOutputFile(o->Values["--out"], EnsembleCsv(result), err)) return code;
+    if (const int code = WriteOutputFile(o->Values["--out"], csv, err)) return code;
   }
   if (o->Values.count("--plot")) {
     TPictureRequest request;

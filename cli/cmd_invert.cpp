@@ -104,10 +104,10 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
     if (bound) PrintBound(out, *bound);
   }
   if (o->Values.count("--model-out")) {
-    if (const int code = WriteOutputFile(o->Values["--model-out"], ModelCsv(ws), err)) return code;
+    if (const int code = WriteOutputFile(o->Values["--model-out"], WithStaticShiftNote(ModelCsv(ws), run.Settings.Tf.StaticShift), err)) return code;
   }
   if (o->Values.count("--response-out")) {
-    if (const int code = WriteOutputFile(o->Values["--response-out"], DataCsv(ws), err)) return code;
+    if (const int code = WriteOutputFile(o->Values["--response-out"], WithStaticShiftNote(DataCsv(ws), run.Settings.Tf.StaticShift), err)) return code;
   }
 
   if (o->Values.count("--plot")) {

@@ -9,6 +9,7 @@
 #include "cli/stationoptions.h"
 #include "core/base/numtext.h"
 #include "core/batch/occamstation.h"
+#include "core/formats/export.h"
 #include "core/formats/listings.h"
 #include "core/formats/occamexport.h"
 
@@ -78,10 +79,11 @@ int RunOccam(const std::vector<std::string> &args, std::ostream &out, std::ostre
     if (bound) PrintBound(out, *bound);
   }
   if (o->Values.count("--model-out")) {
-    if (const int code = WriteOutputFile(o->Values["--model-out"], OccamModelCsv(r), err)) return code;
+    if (const int code = WriteOutputFile(o->Values["--model-out"], WithStaticShiftNote(OccamModelCsv(r), intake.Tf.StaticShift), err)) return code;
   }
   if (o->Values.count("--response-out")) {
-    if (const int code = WriteOutputFile(o->Values["--response-out"], OccamResponseCsv(run.Data, r), err))
+    if (const int code = WriteOutputFile(o->Values["--response-out"],
+                                         WithStaticShiftNote(OccamResponseCsv(run.Data, r), intake.Tf.StaticShift), err))
       return code;
   }
   if (o->Values.count("--plot")) {

@@ -15,6 +15,7 @@
 #include "cli/progress.h"
 #include "cli/stationoptions.h"
 #include "cli/surveyprogress.h"
+#include "core/formats/export.h"
 #include "core/formats/atomicfile.h"
 #include "core/method/example.h"
 #include "core/base/numtext.h"
@@ -139,9 +140,10 @@ std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, 
 // and what the summary and the section need of it.
 class TSurveyTable {
  public:
-  TSurveyTable(std::ostream &out, TAtomicFile *file, bool keepModels, const TSurveyColumns &columns)
+  TSurveyTable(std::ostream &out, TAtomicFile *file, bool keepModels, const TSurveyColumns &columns,
+               double staticShift)
       : Out(out), File(file), KeepModels(keepModels), Columns(columns) {
-    Write(SurveyCsvHeader(columns));
+    Write(WithStaticShiftNote(SurveyCsvHeader(columns), staticShift));
   }
   void Add(TStationResult &&r) {
     Write(SurveyCsvRows(r, Columns));
@@ -200,7 +202,7 @@ int RunSurvey(const std::vector<std::string> &args, std::ostream &out, std::ostr
     if (file->Error()) return Fail(err, {ExitCannotOpen, "cannot write " + plan.OutPath + ": " + file->Error().Reason});
   }
   TSurveyTable table(out, file.get(), !plan.SectionPath.empty(),
-                     {plan.Method.Kind == TSurveyMethodKind::Ensemble, plan.Method.Bound});
+                     {plan.Method.Kind == TSurveyMethodKind::Ensemble, plan.Method.Bound}, plan.Settings.Tf.StaticShift);
   const bool interrupted = InvertStations(plan, table, err);
   if (file) {
     if (const TRefusal refusal = file->Commit())

@@ -112,6 +112,14 @@ std::string DataCsv(const TWorkspace &ws) {
   return csv;
 }
 
+std::string WithStaticShiftNote(std::string csv, double factor) {
+  if (factor == 1.0) return csv;
+  std::string note = "# static shift: rho_a of the file times ";
+  note += ExactNumber(factor);
+  note += ", the phase untouched\n";
+  return note + csv;
+}
+
 std::string ModelCsv(const TWorkspace &ws) {
   std::string csv = ModelHeader;
   csv += "\n";

@@ -48,6 +48,11 @@ std::string DataCsv(const TWorkspace &ws);
 // is the half-space: its bottom and thickness are empty.
 std::string ModelCsv(const TWorkspace &ws);
 
+// A CSV file of a sounding read with a static shift by hand (factor not 1)
+// begins with one note line, "# static shift: ...", so the table says which
+// data it holds; with factor 1 the text is csv as it is.
+std::string WithStaticShiftNote(std::string csv, double factor);
+
 // step, RMS: the values of the RMS list in order, steps from 1.
 std::string RmsCsv(const std::vector<double> &rmsPerStep);
 

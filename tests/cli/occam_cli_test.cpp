@@ -47,6 +47,11 @@ std::string SoundingWithoutPhases() {
   return WriteTemp("nophase.mtx", text);
 }
 
+std::string ReadText(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 QJsonObject Json(const TRun &r) { return QJsonDocument::fromJson(QByteArray::fromStdString(r.Out)).object(); }
 
 // --static-shift 4 on a noise-free synthetic station: the data are those of
@@ -78,6 +83,14 @@ TEST(StaticShiftCli, ShiftedStationGivesTheModelWithRhoTimesFourAndDepthsTimesTw
     }
     const QJsonArray ra = a["rms"].toArray(), rb = b["rms"].toArray();
     EXPECT_NEAR(rb.last().toDouble(), ra.last().toDouble(), 0.02 * ra.last().toDouble() + 1e-3);
+  }
+  // A CSV file of shifted data says so in a first note line; an unshifted one has none.
+  for (const std::string command : {"invert", "occam"}) {
+    const std::string csv = TempPath(command + "_model.csv");
+    ASSERT_EQ(RunCli({command, edi, "--static-shift", "4", "--model-out", csv}).Code, 0);
+    EXPECT_EQ(Lines(ReadText(csv)).front(), "# static shift: rho_a of the file times 4, the phase untouched");
+    ASSERT_EQ(RunCli({command, edi, "--model-out", csv}).Code, 0);
+    EXPECT_EQ(Lines(ReadText(csv)).front().rfind("layer", 0), 0u);
   }
   const TRun example = RunCli({"invert", "--example", "--static-shift", "2"});
   EXPECT_EQ(example.Code, 1);
