@@ -29,7 +29,9 @@ void ReportEnsemble(const TEnsembleResult &r, std::ostream &err) {
     err << ' ' << EnsembleMoveName(static_cast<TEnsembleMove>(m)) << ' '
         << FormatFloat("%.3f", r.Chains.empty() ? 0.0 : sum / static_cast<double>(r.Chains.size()));
   }
-  err << (r.Cancelled ? " (interrupted)\n" : "\n");
+  err << "; " << r.Iterations << " iterations per chain" << (r.Cancelled ? " (interrupted)\n" : "\n");
+  err << "orvika-cli: ensemble: " << (r.Convergence.Converged ? "" : "warning: ")
+      << EnsembleConvergenceText(r.Convergence) << "\n";
 }
 
 // The intake, then the chains with a progress line and Ctrl-C stopping
@@ -76,6 +78,9 @@ int RunEnsemble(const std::vector<std::string> &args, std::ostream &out, std::os
   out << (o->Values.count("--json") ? EnsembleJson(result, {path, options}) : EnsembleCsv(result));
   if (o->Values.count("--out")) {
     if (const int code = WriteOutputFile(o->Values["--out"], EnsembleCsv(result), err)) return code;
+  }
+  if (o->Values.count("--samples")) {
+    if (const int code = WriteOutputFile(o->Values["--samples"], EnsembleSamplesCsv(result), err)) return code;
   }
   if (o->Values.count("--plot")) {
     TPictureRequest request;

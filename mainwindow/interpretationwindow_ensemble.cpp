@@ -102,7 +102,7 @@ void TInterpretationWindow::FollowEnsemblePoints(const orvika::TMtData &points) 
 orvika::views::TInterpretedModel TInterpretationWindow::EnsembleRow() const {
   namespace v = orvika::views;
   if (FEnsemble->Running()) return v::EnsembleStateModel(v::TEnsembleState::Running, FEnsemble->Progress());
-  if (const auto &result = FEnsemble->Result()) return v::EnsembleModel(*result, FEnsemble->ResultOptions());
+  if (const auto &result = FEnsemble->Result()) return v::EnsembleModel(*result);
   return v::EnsembleStateModel(FEnsembleDropped ? v::TEnsembleState::Dropped : v::TEnsembleState::NotRun);
 }
 

@@ -59,8 +59,6 @@ TEnsembleOptions WindowEnsembleOptions(std::int64_t iterations) {
   o.Iterations = iterations;
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   o.Jobs = std::clamp(cores - 1, 1, o.Chains);
-  // The longest runs thin more, so that what the chains keep stays within the core's bound.
-  o.Thin = std::max(o.Thin, EnsembleLeastThin(o));
   return o;
 }
 
@@ -92,13 +90,9 @@ std::vector<double> CellEdges(const std::vector<double> &centres) {
   return edges;
 }
 
-double MedianKeptRms(const TEnsembleResult &result, const TEnsembleOptions &options) {
-  const std::int64_t burnIn = options.BurnIn < 0 ? options.Iterations / 2 : options.BurnIn;
+double MedianKeptRms(const TEnsembleResult &result) {
   std::vector<double> kept;
-  for (const TChainStats &chain : result.Chains)
-    for (std::size_t k = 0; k < chain.MisfitTrace.size(); ++k)
-      // Entry k is the model after iteration (k + 1) Thin - 1; kept from the burn-in on.
-      if (static_cast<std::int64_t>(k + 1) * options.Thin - 1 >= burnIn) kept.push_back(chain.MisfitTrace[k]);
+  for (const TEnsembleSamples &chain : result.Kept) kept.insert(kept.end(), chain.Rms.begin(), chain.Rms.end());
   if (kept.empty()) return NAN;
   const auto middle = kept.begin() + static_cast<std::ptrdiff_t>(kept.size() / 2);
   std::nth_element(kept.begin(), middle, kept.end());
@@ -106,7 +100,7 @@ double MedianKeptRms(const TEnsembleResult &result, const TEnsembleOptions &opti
   return 0.5 * (*middle + *std::max_element(kept.begin(), middle));
 }
 
-TInterpretedModel EnsembleModel(const TEnsembleResult &result, const TEnsembleOptions &options) {
+TInterpretedModel EnsembleModel(const TEnsembleResult &result) {
   TInterpretedModel m;
   m.Name = EnsembleModelName();
   m.Colour = EnsembleModelColour();
@@ -139,10 +133,11 @@ TInterpretedModel EnsembleModel(const TEnsembleResult &result, const TEnsembleOp
   QString note = QStringLiteral("%1 models (%2 chains x %3 iterations): P5-P95, P50; mostly %4 layers")
                      .arg(result.Samples)
                      .arg(result.Chains.size())
-                     .arg(options.Iterations)
+                     .arg(result.Iterations)
                      .arg(likeliest + 1);
-  const double rms = MedianKeptRms(result, options);
+  const double rms = MedianKeptRms(result);
   if (std::isfinite(rms)) note += QStringLiteral("; median RMS %1").arg(Figure(rms));
+  note += QStringLiteral("; ") + QString::fromStdString(EnsembleConvergenceText(result.Convergence));
   if (result.Cancelled) note += QStringLiteral("; stopped early");
   if (result.PointsWithoutPhase > 0) note += QStringLiteral("; %1 points without phase").arg(result.PointsWithoutPhase);
   m.OwnFigure = note;
@@ -150,8 +145,11 @@ TInterpretedModel EnsembleModel(const TEnsembleResult &result, const TEnsembleOp
 }
 
 TInterpretedModel RunEnsembleModel(const TMtData &data) {
-  const TEnsembleOptions options = WindowEnsembleOptions(EnsembleIterationsDefault());
-  return EnsembleModel(RunEnsemble(data, options), options);
+  // The first round only: a picture is made at once, and its note says
+  // whether that round converged.
+  TEnsembleOptions options = WindowEnsembleOptions(EnsembleIterationsDefault());
+  options.UntilConverged = false;
+  return EnsembleModel(RunEnsemble(data, options));
 }
 
 TPlotContent InterfacePanel(const TEnsembleResult *result, const std::optional<TPlotAxis> &depth) {

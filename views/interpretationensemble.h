@@ -21,8 +21,7 @@ QColor EnsembleModelColour();
 inline constexpr const char *EnsembleModelKey = "ensemble";
 
 // The settings the window runs with: the core's defaults, the given
-// iterations per chain, the thinning raised where a long run would keep
-// more than the core stores (EnsembleLeastThin), and one thread per chain
+// iterations per chain, and one thread per chain
 // up to the cores less one (the window keeps a core; the result does not
 // depend on the threads).
 TEnsembleOptions WindowEnsembleOptions(std::int64_t iterations);
@@ -45,8 +44,8 @@ QString EnsembleRunningNote(double fraction);  // "running: 35 %"
 // depth grid's cells (the top cell up to the surface, the bottom one the
 // half-space: above and below the prior's depth range every model has one
 // resistivity), with a note on the models kept; or the reason there is none.
-TInterpretedModel EnsembleModel(const TEnsembleResult &result, const TEnsembleOptions &options);
-// The row of a run of the window's first settings on data, run at once.
+TInterpretedModel EnsembleModel(const TEnsembleResult &result);
+// The row of the first round of the window's first settings on data, run at once.
 TInterpretedModel RunEnsembleModel(const TMtData &data);
 
 // The cell boundaries of a log-spaced grid given by its cell centres: the
@@ -54,9 +53,8 @@ TInterpretedModel RunEnsembleModel(const TMtData &data);
 // values; none for fewer than two centres).
 std::vector<double> CellEdges(const std::vector<double> &centres);
 
-// The kept models' RMS (the chains' traces after the burn-in), median; NaN
-// when none was kept.
-double MedianKeptRms(const TEnsembleResult &result, const TEnsembleOptions &options);
+// The kept models' RMS, median; NaN when none was kept.
+double MedianKeptRms(const TEnsembleResult &result);
 
 // Interfaces per model in each depth cell, against depth (down; on the
 // given depth axis, the model panel's, else on the grid's decades); and the
