@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "core/base/arrays.h"
 #include "core/batch/stationcheck.h"
 #include "core/batch/stationinversion.h"
 #include "core/batch/surveyinput.h"
 #include "core/batch/surveycsv.h"
 #include "core/batch/surveyrun.h"
 #include "core/batch/surveystation.h"
-#include "core/formats/edisoundingtext.h"
 #include "core/formats/exportjson.h"
 #include "core/formats/soundingsource.h"
 #include "core/method/domain.h"
@@ -38,8 +38,8 @@ py::dict DataDict(const TSoundingData &d) {
     period.push_back(d.Period[i]);
     rho.push_back(d.RhoApp[i]);
     error.push_back(d.Error[i]);
-    phase.push_back(At(d.Phase, i));
-    phaseError.push_back(At(d.PhaseError, i));
+    phase.push_back(AtOrNaN(d.Phase, i));
+    phaseError.push_back(AtOrNaN(d.PhaseError, i));
   }
   py::dict out;
   out["period"] = ToNumpy(period);
@@ -60,7 +60,7 @@ py::dict Read(const std::string &path, const std::string &mode, double errorFloo
   // A transfer-function file gives the numbers of the sounding file it
   // converts to, the ones orvika-cli inverts.
   const bool edi = source.Kind == TSoundingKind::TransferFunction;
-  const TReadResult read = edi ? TfSoundingAsFile(source.Import) : source.Read;
+  const TReadResult read = edi ? TfReadResult(source.Import) : source.Read;
   if (read.Status == TReadStatus::CannotOpen) {
     PyErr_SetString(PyExc_OSError, ("cannot open " + path + ": " + read.Reason).c_str());
     throw py::error_already_set();

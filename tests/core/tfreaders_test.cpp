@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <optional>
 #include <fstream>
 #include <iterator>
@@ -19,6 +20,7 @@
 #include "core/formats/reader.h"
 #include "core/formats/soundingsource.h"
 #include "core/formats/zfile.h"
+#include "tests/casename.h"
 
 namespace orvika {
 namespace {
@@ -33,6 +35,14 @@ bool Contains(const std::vector<std::string> &lines, const std::string &part) {
   for (const std::string &l : lines)
     if (l.find(part) != std::string::npos) return true;
   return false;
+}
+
+using testing_names::CaseNameOf;
+
+// A case named for its file and mode.
+template <class TCase>
+std::string FileAndMode(const testing::TestParamInfo<TCase> &i) {
+  return CaseNameOf({i.param.File, TfModeName(i.param.Mode)});
 }
 
 using TImporter = TTfImport (*)(std::string_view, std::string_view, const TTfOptions &);
@@ -110,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         // var Zxy = 0.01 x 0.2, var Zyx = 0.04 x 0.5 (residual x inverse signal).
         TGoodCase{"emtfxml/covariances.xml", ImportEmtfXml, TTfMode::Xy, 100, 1e-5, 4, 0.0, 0.04, ""},
         TGoodCase{"emtfxml/covariances.xml", ImportEmtfXml, TTfMode::Yx, 100, 1e-5, 4, 0.0, 0.126491, ""},
-        TGoodCase{"emtfxml/entities.xml", ImportEmtfXml, TTfMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""}));
+        TGoodCase{"emtfxml/entities.xml", ImportEmtfXml, TTfMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""}),
+    FileAndMode<TGoodCase>);
 
 // A file that is refused: the reason names what is wrong and, for a
 // malformed file, the line.
@@ -147,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "Line 14: the period has no INVERSE COHERENT SIGNAL POWER MATRIX section"},
         TRefusedCase{"emtfxml/tipper_only.xml", ImportEmtfXml, TTfMode::Xy, "no impedance (a tipper only)"},
         TRefusedCase{"emtfxml/broken.xml", ImportEmtfXml, TTfMode::Xy, "Line 27: the XML does not read"},
-        TRefusedCase{"emtfxml/not_emtf.xml", ImportEmtfXml, TTfMode::Xy, "not an EMTF transfer function"}));
+        TRefusedCase{"emtfxml/not_emtf.xml", ImportEmtfXml, TTfMode::Xy, "not an EMTF transfer function"}),
+    FileAndMode<TRefusedCase>);
 
 TEST(JFile, ReadsHeaderStationAndSaysWhatWasDropped) {
   const TTfImport r = Open(ImportJFile, "jfile/missing_negative.j", TTfMode::Xy);
@@ -264,7 +276,8 @@ INSTANTIATE_TEST_SUITE_P(Readers, Identify,
                                          TIdentifyCase{"emtfxml/entities.xml", "a.xml", "EMTF XML"},
                                          TIdentifyCase{"edi/basic.edi", "a.xml", "EDI"},
                                          TIdentifyCase{"emtfxml/not_emtf.xml", "a.xml", "sounding file"},
-                                         TIdentifyCase{"monkey/good_three.txt", "a.j", "sounding file"}));
+                                         TIdentifyCase{"monkey/good_three.txt", "a.j", "sounding file"}),
+                         [](const testing::TestParamInfo<TIdentifyCase> &i) { return CaseNameOf({i.param.File}); });
 
 // Any format written as EDI reads back as the same sounding in every mode.
 class AsEdi : public testing::TestWithParam<const char *> {};
@@ -287,8 +300,12 @@ TEST_P(AsEdi, ReadsBackAsTheSameSounding) {
       const TTfPoint &a = back.Points[i], &b = direct.Points[i];
       EXPECT_NEAR(a.Period, b.Period, 1e-9 * b.Period);
       EXPECT_NEAR(a.RhoApp, b.RhoApp, 1e-9 * b.RhoApp);
-      EXPECT_NEAR(a.Error, b.Error, 1e-9 * b.Error + 1e-12);
       EXPECT_NEAR(a.Phase, b.Phase, 1e-7);
+      // EDI holds variances, not the covariance a Z-file gives: det's errors
+      // are the independent propagation's there (the covariance's own test
+      // is ZFileCovariance's).
+      if (mode == TTfMode::Det && !tf.Z.empty() && tf.Z.front().Cov) continue;
+      EXPECT_NEAR(a.Error, b.Error, 1e-9 * b.Error + 1e-12);
       EXPECT_NEAR(a.PhaseError, b.PhaseError, 1e-7);
     }
     if (direct.Latitude) {
@@ -303,7 +320,58 @@ INSTANTIATE_TEST_SUITE_P(Readers, AsEdi,
                                          "emtfxml/mended.xml", "emtfxml/covariances.xml", "edi/basic.edi",
                                          "edi/mixed_z_and_rho.edi", "edi/crosspowers_remote.edi",
                                          "edi/rho_phase_only.edi", "edi/rho_phase_rotated.edi",
-                                         "jfile/station_azimuth.j"));
+                                         "jfile/station_azimuth.j"),
+                         [](const testing::TestParamInfo<const char *> &i) { return CaseNameOf({i.param}); });
+
+// A component given by its real or its imaginary part alone is a broken
+// block, named: the import of a mode that needs it is refused with that
+// reason, and the file is not written out (as EDI) without it.
+TEST(Readers, PartsOfAnImpedanceAloneAreABrokenBlock) {
+  const std::string bytes = ">HEAD\n>=MTSECT\n>FREQ // 2\n  10 0.1\n>ZXXR // 2\n  0.1 5\n>ZXYR // 2\n  30 3\n"
+                            ">RHOXY // 2\n  26 27\n>PHSXY // 2\n  40 50\n>END\n";
+  const TTransferFunction tf = ReadTransferFunction(bytes, "stem");
+  EXPECT_EQ(tf.Refusal, "The file has no >ZXXI block");
+  const TTfImport xy = ImportEdi(bytes, "stem", {TTfMode::Xy, 0.0});
+  EXPECT_FALSE(xy.Ok);
+  EXPECT_NE(xy.Reason.find(">ZXYI"), std::string::npos) << xy.Reason;
+}
+
+// A latitude beyond 90 degrees or a longitude beyond 360 is no place: the
+// import and the transfer function (and the EDI written from it) have none,
+// whatever the format; one within the limits is kept.
+TEST(Readers, APositionNoPlaceHasIsNone) {
+  std::string bytes = Bytes("jfile/uniform_rho.j");
+  const std::string latitude = ">LATITUDE  = -33.5";
+  ASSERT_NE(bytes.find(latitude), std::string::npos);
+  ASSERT_EQ(ImportTransferFunction(bytes, "j", {TTfMode::Xy, 0.0}).Latitude, -33.5);
+  bytes.replace(bytes.find(latitude), latitude.size(), ">LATITUDE  = -95");
+  const TTfImport import = ImportTransferFunction(bytes, "j", {TTfMode::Xy, 0.0});
+  ASSERT_TRUE(import.Ok) << import.Reason;
+  EXPECT_FALSE(import.Latitude);
+  EXPECT_EQ(import.Longitude, 151.25);
+  const TTransferFunction tf = ReadTransferFunction(bytes, "j");
+  EXPECT_FALSE(tf.Latitude);
+  EXPECT_EQ(WriteEdi(tf, "converted").find("\n  LAT="), std::string::npos);
+}
+
+// A variance EDI cannot hold (its no-data magnitude, 1e30, and more) is
+// written just below it: the point keeps its large error, where the no-data
+// value would have read back as no error and given it the floor.
+TEST(Readers, AVarianceEdiCannotHoldStaysLargeWhenWritten) {
+  std::string bytes = Bytes("jfile/uniform_z.j");
+  const std::string row = "1.000000E-01  5.000000E+01  5.000000E+01  3.535534E+00";
+  ASSERT_NE(bytes.find(row), std::string::npos);
+  bytes.replace(bytes.find(row), row.size(), "1.000000E-01  5.000000E+01  5.000000E+01  2.000000E+15");
+  const TTransferFunction tf = ReadTransferFunction(bytes, "j");
+  ASSERT_TRUE(tf.Refusal.empty()) << tf.Refusal;
+  const TTfImport converted = ConvertTransferFunction(tf, {TTfMode::Xy, 0.05});
+  const TTfImport back = ImportEdi(WriteEdi(tf, "converted"), "j", {TTfMode::Xy, 0.05});
+  ASSERT_TRUE(converted.Ok && back.Ok);
+  ASSERT_DOUBLE_EQ(converted.Points[0].Period, 0.1);
+  EXPECT_GT(converted.Points[0].Error, 1e6);
+  EXPECT_GT(back.Points[0].Error, 1e6);
+  EXPECT_NEAR(back.Points[1].Error, converted.Points[1].Error, 1e-9);
+}
 
 TEST(Readers, ATipperOnlyFileHasNoTransferFunctionToWrite) {
   EXPECT_NE(ReadTransferFunction(Bytes("zfile/tipper.zss"), "t").Refusal.find("no impedance"), std::string::npos);
@@ -317,6 +385,19 @@ TEST(Readers, ExtensionsOfTheTransferFunctionFormats) {
 TEST(Readers, TheReportNamesTheFormat) {
   const TTfImport r = Open(ImportZFile, "zfile/uniform.zmm", TTfMode::Det);
   EXPECT_TRUE(Contains(TfReportLines(r), "Format: EMTF Z-file"));
+}
+
+// EMTF XML's covariance blocks give det's error with the elements'
+// correlation: Zxx = Zyy = 0 and Zyx = -Zxy = -a leave E|d det|^2 =
+// |a|^2 (var xy + var yx - 2 Re cov(xy, yx)), cov(xy, yx) = R_xy S_xy =
+// 1e-3 (1e-2 + 1e-3 i) here, var xy = 0.01 x 0.2, var yx = 0.04 x 0.5.
+TEST(EmtfXml, DetErrorsTakeTheCovarianceBlocks) {
+  const TTfImport det = Open(ImportEmtfXml, "emtfxml/covariances.xml", TTfMode::Det, 0.0);
+  ASSERT_TRUE(det.Ok) << det.Reason;
+  ASSERT_EQ(det.Points.size(), 4u);
+  const double var = 0.01 * 0.2 + 0.04 * 0.5 - 2.0 * 1e-3 * 1e-2;
+  const double a = std::abs(std::complex<double>(50.0, 50.0));
+  EXPECT_NEAR(det.Points[0].Error, std::sqrt(var) / a, 1e-9);
 }
 
 }  // namespace
