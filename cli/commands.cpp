@@ -48,7 +48,7 @@ const TOptionEntry MaxLayers{"--max-layers", "K", "most layers of a model, 1 to 
 const TOptionEntry BurnIn{"--burn-in", "B", "iterations left out at the start of each chain (default half)"};
 const TOptionEntry Thin{"--thin", "T", "keep every T-th model after the burn-in (default {thin}; doubled as memory needs)"};
 const TOptionEntry UntilConverged{"--until-converged", "", "rounds of twice the iterations until R-hat and ESS pass (the default; with --iterations N the first round)"};
-const TOptionEntry Budget{"--budget", "N", "the longest round, iterations per chain (default {ensemble-budget})"};
+const TOptionEntry Budget{"--budget", "N", "the longest round, iterations per chain, 1 to {most-ensemble-iterations} (default {ensemble-budget})"};
 
 // The options several commands take together, in the order their --help
 // lists them: the teaching start, the choice of points, and the source.

@@ -304,8 +304,8 @@ std::vector<TEnsembleSamples> KeptModels(const std::vector<std::unique_ptr<TChai
 }
 
 // log10 rho of every kept model in every depth cell: values[cell][chain][model].
-std::vector<TChainDraws> CellDraws(const TRun &run, const std::vector<TEnsembleSamples> &kept) {
-  const std::size_t cells = run.CellLogDepth.size();
+std::vector<TChainDraws> CellDraws(const std::vector<double> &cellLogDepth, const std::vector<TEnsembleSamples> &kept) {
+  const std::size_t cells = cellLogDepth.size();
   std::vector<TChainDraws> values(cells, TChainDraws(kept.size()));
   for (std::size_t m = 0; m < kept.size(); ++m) {
     const TEnsembleSamples &k = kept[m];
@@ -315,7 +315,7 @@ std::vector<TChainDraws> CellDraws(const TRun &run, const std::vector<TEnsembleS
       const auto interfaces = static_cast<std::size_t>(layersOf) - 1;
       std::size_t layer = 0;
       for (std::size_t c = 0; c < cells; ++c) {
-        while (layer < interfaces && k.LogDepth[depthAt + layer] <= run.CellLogDepth[c]) ++layer;
+        while (layer < interfaces && k.LogDepth[depthAt + layer] <= cellLogDepth[c]) ++layer;
         values[c][m].push_back(k.LogRho[rhoAt + layer]);
       }
       depthAt += interfaces;
@@ -364,7 +364,8 @@ void Summarise(const TRun &run, const std::vector<std::unique_ptr<TChain>> &chai
     for (std::size_t i = step - 1; i < out.Stored.Rms.size(); i += step) stats.MisfitTrace.push_back(out.Stored.Rms[i]);
     result.Chains.push_back(std::move(stats));
   }
-  const std::vector<TChainDraws> values = CellDraws(run, result.Kept);
+  result.CellLogDepth = run.CellLogDepth;
+  const std::vector<TChainDraws> values = CellDraws(run.CellLogDepth, result.Kept);
   std::vector<TConvergence> diagnostics(cells);
   result.P5.assign(cells, NAN);
   result.P50.assign(cells, NAN);
@@ -521,6 +522,10 @@ TEnsembleConvergence EnsembleConvergenceOf(std::vector<TConvergence> cells, cons
   c.EssTailMin = tail;
   c.Converged = rhat <= EnsembleRhatBound && bulk >= EnsembleEssBound && tail >= EnsembleEssBound;
   return c;
+}
+
+std::vector<TChainDraws> EnsembleCellDraws(const TEnsembleResult &result) {
+  return CellDraws(result.CellLogDepth, result.Kept);
 }
 
 std::vector<double> InterfaceProbability(const TEnsembleResult &result) {

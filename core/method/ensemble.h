@@ -178,8 +178,10 @@ struct TEnsembleResult {
   TEnsembleConvergence Convergence;
   std::vector<TEnsembleSamples> Kept;  // per chain
 
-  // Depth grid: cell centres, m (log-spaced over the prior's depth range).
+  // Depth grid: cell centres, m (log-spaced over the prior's depth range),
+  // and their log10 as the run compares interfaces with them.
   std::vector<double> DepthM;
+  std::vector<double> CellLogDepth;
   // Per depth cell, log10 ohm.m: percentiles and mean over the kept models.
   std::vector<double> P5, P50, P95, Mean;
   // RhoBins bins over the prior's resistivity range (bin edges RhoBinEdges),
@@ -217,6 +219,11 @@ using TEnsembleRoundReport = std::function<void(std::int64_t iterations, const T
 TEnsembleResult RunEnsemble(const TMtData &data, const TEnsembleOptions &options,
                             const std::atomic<bool> *cancel = nullptr, const TEnsembleProgress &progress = {},
                             const TEnsembleRoundReport &roundReport = {});
+
+// log10 rho of every kept model at every depth cell centre, as the
+// percentiles and the diagnostics take it: values[cell][chain][model]
+// (a model's layer at a centre: the one below every interface at or above it).
+std::vector<TChainDraws> EnsembleCellDraws(const TEnsembleResult &result);
 
 // The probability of an interface in each depth cell: interfaces counted
 // there over the models kept (NaN for every cell when none was kept).
