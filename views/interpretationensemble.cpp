@@ -54,26 +54,33 @@ QColor EnsembleModelColour() { return QColor(0xE6, 0x7E, 0x22); }
 
 std::int64_t EnsembleIterationsDefault() { return TEnsembleOptions{}.Iterations; }
 
-TEnsembleOptions WindowEnsembleOptions(std::int64_t iterations) {
+TEnsembleOptions WindowEnsembleOptions(std::int64_t iterations, int chains, std::uint64_t seed, bool untilConverged) {
   TEnsembleOptions o;
   o.Iterations = iterations;
+  o.Chains = chains;
+  o.Seed = seed;
+  o.UntilConverged = untilConverged;
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   o.Jobs = std::clamp(cores - 1, 1, o.Chains);
   return o;
 }
 
-QString EnsembleRunningNote(double fraction) {
+QString EnsembleRunningNote(double fraction, double rhat, std::int64_t rhatIterations) {
   // Whole percents done, as the progress bar counts them.
-  return QStringLiteral("running: %1 %").arg(static_cast<int>(std::floor(100.0 * std::clamp(fraction, 0.0, 1.0))));
+  QString note =
+      QStringLiteral("running: %1 %").arg(static_cast<int>(std::floor(100.0 * std::clamp(fraction, 0.0, 1.0))));
+  if (std::isfinite(rhat))
+    note += QStringLiteral("; R-hat %1 after %2 iterations").arg(QString::number(rhat, 'f', 3)).arg(rhatIterations);
+  return note;
 }
 
-TInterpretedModel EnsembleStateModel(TEnsembleState state, double fraction) {
+TInterpretedModel EnsembleStateModel(TEnsembleState state, double fraction, double rhat, std::int64_t rhatIterations) {
   TInterpretedModel m;
   m.Name = EnsembleModelName();
   m.Colour = EnsembleModelColour();
   switch (state) {
     case TEnsembleState::NotRun: m.OwnFigure = QStringLiteral("not run: press \"Run ensemble\""); break;
-    case TEnsembleState::Running: m.OwnFigure = EnsembleRunningNote(fraction); break;
+    case TEnsembleState::Running: m.OwnFigure = EnsembleRunningNote(fraction, rhat, rhatIterations); break;
     case TEnsembleState::Dropped:
       m.OwnFigure = QStringLiteral("dropped: the included points changed; press \"Run ensemble\" again");
       break;

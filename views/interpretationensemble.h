@@ -7,6 +7,7 @@
 #pragma once
 #include <QColor>
 #include <QString>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -20,11 +21,14 @@ QColor EnsembleModelColour();
 // Its key for orvika-cli plot --models; drawn only when named (it takes seconds).
 inline constexpr const char *EnsembleModelKey = "ensemble";
 
-// The settings the window runs with: the core's defaults, the given
-// iterations per chain, and one thread per chain
+// The settings the window runs with: the core's defaults (TEnsembleOptions,
+// as orvika-cli's), the given iterations per chain (the first round's when
+// until converged), chains and seed, and one thread per chain
 // up to the cores less one (the window keeps a core; the result does not
 // depend on the threads).
-TEnsembleOptions WindowEnsembleOptions(std::int64_t iterations);
+TEnsembleOptions WindowEnsembleOptions(std::int64_t iterations, int chains = TEnsembleOptions{}.Chains,
+                                       std::uint64_t seed = TEnsembleOptions{}.Seed,
+                                       bool untilConverged = TEnsembleOptions{}.UntilConverged);
 // The spin box's range and first value of the iterations per chain.
 inline constexpr std::int64_t EnsembleIterationsMin = 1000;
 inline constexpr std::int64_t EnsembleIterationsMax = 10000000;
@@ -36,9 +40,12 @@ enum class TEnsembleState {
   Running,  // running; fraction done 0..1
   Dropped,  // a result or a run was dropped: the included points changed
 };
-// The row of that state: no band, a note saying what to do or how far it is.
-TInterpretedModel EnsembleStateModel(TEnsembleState state, double fraction = 0.0);
-QString EnsembleRunningNote(double fraction);  // "running: 35 %"
+// The row of that state: no band, a note saying what to do or how far it
+// is (with the R-hat of the last round ended, when one has: NaN else).
+TInterpretedModel EnsembleStateModel(TEnsembleState state, double fraction = 0.0, double rhat = NAN,
+                                     std::int64_t rhatIterations = 0);
+// "running: 35 %", or "running: 35 %; R-hat 1.234 after 200000 iterations".
+QString EnsembleRunningNote(double fraction, double rhat = NAN, std::int64_t rhatIterations = 0);
 
 // The row of a result: the band from P5 to P95 and the P50 line over the
 // depth grid's cells (the top cell up to the surface, the bottom one the

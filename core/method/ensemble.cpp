@@ -479,7 +479,13 @@ TEnsembleResult RunEnsemble(const TMtData &data, const TEnsembleOptions &options
       chains[static_cast<std::size_t>(c)]->RunTo(length, cancel, done, total, progress);
     });
     ++result.Rounds;
-    Summarise(run, chains, length, result);
+    // A stopped round of a run until converged is judged on what its chains
+    // did: its burn-in half of the iterations the shortest chain ran, as
+    // every round's is. A run of a length asked for keeps the burn-in of that length.
+    std::int64_t ran = length;
+    if (options.UntilConverged)
+      for (const auto &c : chains) ran = std::min(ran, c->Output.Iterations);
+    Summarise(run, chains, ran, result);
     if (roundReport) roundReport(length, result.Convergence);
     if (!options.UntilConverged || result.Cancelled || result.Convergence.Converged || length >= options.Budget) break;
   }

@@ -117,6 +117,8 @@ TEST(EnsembleModel, SaysWhyThereIsNoBand) {
   EXPECT_TRUE(none.OwnFigure.contains(QStringLiteral("before any model was kept")));
 
   EXPECT_EQ(EnsembleStateModel(TEnsembleState::Running, 0.359).OwnFigure, QStringLiteral("running: 35 %"));
+  EXPECT_EQ(EnsembleStateModel(TEnsembleState::Running, 0.5, 1.23456, 200000).OwnFigure,
+            QStringLiteral("running: 50 %; R-hat 1.235 after 200000 iterations"));
   EXPECT_TRUE(EnsembleStateModel(TEnsembleState::Dropped).OwnFigure.contains(QStringLiteral("points changed")));
   EXPECT_TRUE(EnsembleStateModel(TEnsembleState::NotRun).OwnFigure.contains(QStringLiteral("Run ensemble")));
 }
