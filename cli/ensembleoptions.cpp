@@ -34,7 +34,7 @@ std::optional<std::string> ReadEnsembleOptions(const TOptions &o, TEnsembleOptio
   // when asked for again (or by their budget).
   if (o.Values.count("--iterations")) e.UntilConverged = false;
   if (o.Values.count("--until-converged") || o.Values.count("--budget")) e.UntilConverged = true;
-  if (std::string problem = EnsembleOptionsProblem(e); !problem.empty()) return problem;
+  if (TRefusal refusal = EnsembleOptionsRefusal(e)) return refusal.Reason;
   return std::nullopt;
 }
 

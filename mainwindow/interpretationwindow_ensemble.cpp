@@ -24,9 +24,9 @@ namespace {
 // Thousandths, cut down as the bar and the row both count whole percents.
 constexpr int ProgressSteps = 1000;
 // The seeds the window offers.
-constexpr int MaxWindowSeed = 99999;
+constexpr int MaxWindowSeed = 9999;
 // The histograms share the search panel's place side by side.
-constexpr QSize HistogramMinimum(130, 170);
+constexpr QSize HistogramMinimum(130, 90);  // as low as the other panels, for a small screen
 
 }  // namespace
 
@@ -51,7 +51,7 @@ QWidget *TInterpretationWindow::BuildEnsembleControls(QWidget *parent) {
   auto *layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
   // Short labels: the row must fit the narrowest window.
-  auto *label = new QLabel(QStringLiteral("Ensemble: iterations"), row);
+  auto *label = new QLabel(QStringLiteral("Iterations"), row);
   label->setToolTip(QStringLiteral("Iterations per chain (until converged: of the first round)"));
   FEnsembleIterations = new QSpinBox(row);
   FEnsembleIterations->setObjectName(QStringLiteral("EnsembleIterations"));
@@ -61,20 +61,21 @@ QWidget *TInterpretationWindow::BuildEnsembleControls(QWidget *parent) {
   FEnsembleIterations->setValue(static_cast<int>(v::EnsembleIterationsDefault()));
   label->setBuddy(FEnsembleIterations);
   const orvika::TEnsembleOptions defaults;
-  auto *chainsLabel = new QLabel(QStringLiteral("chains:"), row);
+  auto *chainsLabel = new QLabel(QStringLiteral("chains"), row);
   FEnsembleChains = new QSpinBox(row);
   FEnsembleChains->setObjectName(QStringLiteral("EnsembleChains"));
   FEnsembleChains->setRange(1, orvika::MaxEnsembleChains);
   FEnsembleChains->setValue(defaults.Chains);
   chainsLabel->setBuddy(FEnsembleChains);
-  auto *seedLabel = new QLabel(QStringLiteral("seed:"), row);
+  auto *seedLabel = new QLabel(QStringLiteral("seed"), row);
   FEnsembleSeed = new QSpinBox(row);
   FEnsembleSeed->setObjectName(QStringLiteral("EnsembleSeed"));
-  // Five digits keep the box narrow; larger seeds are orvika-cli's and the module's.
+  // Four digits keep the box narrow; larger seeds are orvika-cli's and the module's.
   FEnsembleSeed->setRange(0, MaxWindowSeed);
   FEnsembleSeed->setValue(static_cast<int>(defaults.Seed));
   seedLabel->setBuddy(FEnsembleSeed);
   FEnsembleUntilConverged = new QCheckBox(QStringLiteral("until converged"), row);
+  layout->setSpacing(4);
   FEnsembleUntilConverged->setObjectName(QStringLiteral("EnsembleUntilConverged"));
   FEnsembleUntilConverged->setChecked(defaults.UntilConverged);
   FEnsembleUntilConverged->setToolTip(
@@ -155,7 +156,7 @@ void TInterpretationWindow::ShowEnsemble() {
   if (!running) FEnsembleStop->setEnabled(false);
   // A stopped run's bar stays where it stopped.
   if (running || !result || !result->Cancelled) {
-    const double done = running ? FEnsemble->Progress() : result && result->Ok ? 1.0 : 0.0;
+    const double done = running ? FEnsemble->Progress() : result && !result->Refusal ? 1.0 : 0.0;
     FEnsembleProgress->setValue(static_cast<int>(std::floor(done * ProgressSteps)));
   }
 }

@@ -45,7 +45,7 @@ void AddHistogram(TPlotContent &content, const QString &name, const std::vector<
   content.Series.push_back(std::move(line));
 }
 
-bool HasModels(const TEnsembleResult *result) { return result && result->Ok && result->Samples > 0; }
+bool HasModels(const TEnsembleResult *result) { return result && !result->Refusal && result->Samples > 0; }
 
 }  // namespace
 
@@ -111,8 +111,8 @@ TInterpretedModel EnsembleModel(const TEnsembleResult &result) {
   TInterpretedModel m;
   m.Name = EnsembleModelName();
   m.Colour = EnsembleModelColour();
-  if (!result.Ok) {
-    m.OwnFigure = QString::fromStdString(result.Reason);
+  if (result.Refusal) {
+    m.OwnFigure = QString::fromStdString(result.Refusal.Reason);
     return m;
   }
   if (result.Samples == 0) {
@@ -143,7 +143,16 @@ TInterpretedModel EnsembleModel(const TEnsembleResult &result) {
                      .arg(result.Iterations)
                      .arg(likeliest + 1);
   const double rms = MedianKeptRms(result);
-  if (std::isfinite(rms)) note += QStringLiteral("; median RMS %1").arg(Figure(rms));
+  if (std::isfinite(rms)) {
+    note += QStringLiteral("; median RMS %1").arg(Figure(rms));
+    // The table's RMS column: the median of the kept models' misfits (the
+    // same error-weighted RMS); no single response, so no rho_a or phase part.
+    TMisfit median;
+    median.Count = result.DataCount;
+    median.Rms = rms;
+    median.Chi2 = rms * rms * static_cast<double>(result.DataCount);
+    m.Fit = median;
+  }
   note += QStringLiteral("; ") + QString::fromStdString(EnsembleConvergenceText(result.Convergence));
   if (result.Cancelled) note += QStringLiteral("; stopped early");
   if (result.PointsWithoutPhase > 0) note += QStringLiteral("; %1 points without phase").arg(result.PointsWithoutPhase);

@@ -41,7 +41,15 @@ struct TZRow {
   // The whole covariance where the file gives it (an EMTF Z-file's or XML's
   // residual and signal power); without it the errors are independent.
   std::optional<TZCovariance> Cov;
-  std::string Problem;  // non-empty: the row cannot be used, and why
+  TRefusal Refusal;  // the row cannot be used, and why
+};
+
+// One frequency's tipper (Hz = Tx Hx + Ty Hy), dimensionless: a component
+// that is missing is empty, a variance missing or not positive is NaN.
+struct TTipperRow {
+  double Frequency = 0.0;
+  std::optional<Cx> T[2];  // Tx, Ty
+  double Var[2] = {NAN, NAN};
 };
 
 // One frequency's apparent resistivity (ohm.m) and phase (degrees), with
@@ -88,13 +96,18 @@ struct TTransferFunction {
   std::vector<TZRow> Z;                      // empty without impedances
   bool HasComponent[ZComponentCount] = {};  // the file gives this component at all
   std::vector<TRhoRow> RhoXy, RhoYx;         // apparent resistivity blocks, where given
+  // The tipper where the file gives one (empty otherwise), and why one it
+  // gives cannot be taken. No sounding is made of it: a file with a tipper
+  // alone is refused for inversion, and the tensor analysis shows it.
+  std::vector<TTipperRow> Tipper;
+  TRefusal TipperRefusal;
   // Why a component, or a pair's apparent resistivities, that the file
   // gives cannot be taken, in the file's own terms ("Block >ZXYI holds 3
   // values for 4 frequencies"): the refusal only when the mode needs it, so
   // a broken block the mode does not use costs nothing. Empty where the
   // file simply lacks it. A pair with a reason counts as given.
-  std::string ZProblem[ZComponentCount];
-  std::string RhoProblem[2];  // xy, yx
+  TRefusal ZRefusal[ZComponentCount];
+  TRefusal RhoRefusal[2];  // xy, yx
   // A frequency that is the file's no-data value, or at least this large,
   // is no frequency (the row is dropped as such, not as out of range).
   std::optional<double> NoDataValue;
@@ -102,7 +115,7 @@ struct TTransferFunction {
   std::optional<double> RotationAngle;
   std::vector<std::string> Notes;     // what was read around
   std::vector<std::string> Mended;    // what was repaired, as warnings
-  std::string Refusal;                // non-empty: the file cannot be used, and why
+  TRefusal Refusal;                   // the file cannot be used, and why
 };
 
 // Degrees beyond which a latitude or a longitude (of either sign) is no

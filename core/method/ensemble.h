@@ -39,12 +39,13 @@
 #include <string>
 #include <vector>
 
+#include "core/base/refusal.h"
 #include "core/method/convergence.h"
 #include "core/method/mtdata.h"
 
 namespace orvika {
 
-// The ranges of a run's counts (EnsembleOptionsProblem checks them).
+// The ranges of a run's counts (EnsembleOptionsRefusal checks them).
 inline constexpr std::int64_t MaxEnsembleIterations = 1'000'000'000;
 inline constexpr int MaxEnsembleChains = 256;
 inline constexpr int MaxEnsembleJobs = 1024;
@@ -162,8 +163,7 @@ TEnsembleConvergence EnsembleConvergenceOf(std::vector<TConvergence> cells, cons
                                            const TConvergence &misfit);
 
 struct TEnsembleResult {
-  bool Ok = false;
-  std::string Reason;     // when not Ok
+  TRefusal Refusal;
   bool Cancelled = false;  // stopped early: the statistics hold the models kept so far
   TEnsemblePrior Prior;
   std::size_t DataCount = 0;
@@ -202,8 +202,8 @@ inline constexpr std::int64_t MaxEnsembleStoredValues = 25'000'000;
 static_assert(TEnsembleOptions{}.StoredValues == MaxEnsembleStoredValues);
 
 // Why the options cannot run (a count or step out of range, a thinning
-// that keeps nothing), or "".
-std::string EnsembleOptionsProblem(const TEnsembleOptions &options);
+// that keeps nothing), if they cannot.
+TRefusal EnsembleOptionsRefusal(const TEnsembleOptions &options);
 
 // Called from the worker threads with the iterations done over all chains
 // (monotone, not every iteration); must be thread-safe.
@@ -214,7 +214,7 @@ using TEnsembleProgress = std::function<void(std::int64_t done, std::int64_t tot
 using TEnsembleRoundReport = std::function<void(std::int64_t iterations, const TEnsembleConvergence &)>;
 
 // Runs the chains. A data set without data, or options out of range, gives
-// a result with Ok false and the reason. cancel (may be null) stops every
+// a result refused with the reason. cancel (may be null) stops every
 // chain at its next check; the result then says Cancelled.
 TEnsembleResult RunEnsemble(const TMtData &data, const TEnsembleOptions &options,
                             const std::atomic<bool> *cancel = nullptr, const TEnsembleProgress &progress = {},

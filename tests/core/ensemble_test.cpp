@@ -36,7 +36,7 @@ TEST(Ensemble, WithoutTheLikelihoodTheChainsReturnThePrior) {
   o.RhoBins = 10;
   o.DepthCells = 10;
   const TEnsembleResult r = RunEnsemble(s.Data, o);
-  ASSERT_TRUE(r.Ok) << r.Reason;
+  ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
   ASSERT_EQ(r.Samples, 2 * 100000 / 10);
   // The layer count is uniform over 1..5: 20 % each.
   for (std::int64_t count : r.LayerCountHistogram)
@@ -77,7 +77,7 @@ TEST(Ensemble, TheTrueModelLiesWithinTheBandWhereTheDataSee) {
     o.Chains = 4;
     o.Seed = 3;
     const TEnsembleResult r = RunEnsemble(s.Data, o);
-    ASSERT_TRUE(r.Ok) << r.Reason;
+    ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
     double shallow = INFINITY, deep = 0.0;
     for (std::size_t i = 0; i < s.Data.Size(); ++i) {
       const double d = std::sqrt(s.Data.RhoApp[i] * s.Data.Period[i] / (2.0 * std::numbers::pi * 4e-7 * std::numbers::pi));
@@ -114,7 +114,7 @@ TEST(Ensemble, TheSameSeedGivesTheSameEnsembleOnAnyNumberOfThreads) {
   const TEnsembleResult one = RunEnsemble(s.Data, o);
   o.Jobs = 2;
   const TEnsembleResult two = RunEnsemble(s.Data, o);
-  ASSERT_TRUE(one.Ok && two.Ok);
+  ASSERT_TRUE(!one.Refusal && !two.Refusal);
   EXPECT_EQ(one.P50, two.P50);
   EXPECT_EQ(one.Histogram, two.Histogram);
   EXPECT_EQ(one.LayerCountHistogram, two.LayerCountHistogram);
@@ -143,7 +143,7 @@ TEST(Ensemble, LongRunsThinMoreAndRoundsEndAsOneRun) {
   std::vector<std::int64_t> rounds;
   const TEnsembleResult r =
       RunEnsemble(s.Data, o, nullptr, {}, [&](std::int64_t n, const TEnsembleConvergence &) { rounds.push_back(n); });
-  ASSERT_TRUE(r.Ok) << r.Reason;
+  ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
   ASSERT_FALSE(rounds.empty());
   EXPECT_EQ(rounds.front(), 5000);
   for (std::size_t i = 1; i < rounds.size(); ++i) EXPECT_EQ(rounds[i], 2 * rounds[i - 1]);
@@ -160,7 +160,7 @@ TEST(Ensemble, LongRunsThinMoreAndRoundsEndAsOneRun) {
   once.UntilConverged = false;
   once.Iterations = r.Iterations;
   const TEnsembleResult one = RunEnsemble(s.Data, once);
-  ASSERT_TRUE(one.Ok);
+  ASSERT_FALSE(one.Refusal);
   EXPECT_EQ(one.P50, r.P50);
   EXPECT_EQ(one.Histogram, r.Histogram);
   ASSERT_EQ(one.Kept.size(), r.Kept.size());
@@ -170,7 +170,7 @@ TEST(Ensemble, LongRunsThinMoreAndRoundsEndAsOneRun) {
   huge.Iterations = MaxEnsembleIterations;
   huge.Thin = 1;
   huge.Chains = MaxEnsembleChains;
-  EXPECT_EQ(EnsembleOptionsProblem(huge), "");
+  EXPECT_FALSE(EnsembleOptionsRefusal(huge));
   const double perModel = huge.DepthCells + 2.0 * huge.MaxLayers + 2.0;
   EXPECT_LE(huge.Chains * perModel * static_cast<double>(EnsembleDrawCap(huge)),
             std::max(static_cast<double>(MaxEnsembleStoredValues), huge.Chains * perModel * 64.0));
@@ -179,7 +179,7 @@ TEST(Ensemble, LongRunsThinMoreAndRoundsEndAsOneRun) {
 TEST(Ensemble, RefusesWhatItCannotRun) {
   const TSynthetic s = Synthetic({100.0}, {}, 0.05, 1);
   TEnsembleOptions o;
-  EXPECT_FALSE(RunEnsemble(TMtData{}, o).Ok);
+  EXPECT_TRUE(RunEnsemble(TMtData{}, o).Refusal);
   struct TBad {
     const char *Name;
     void (*Set)(TEnsembleOptions &);
@@ -198,19 +198,19 @@ TEST(Ensemble, RefusesWhatItCannotRun) {
     TEnsembleOptions x;
     b.Set(x);
     const TEnsembleResult r = RunEnsemble(s.Data, x);
-    EXPECT_FALSE(r.Ok) << b.Name;
-    EXPECT_FALSE(r.Reason.empty()) << b.Name;
+    EXPECT_TRUE(r.Refusal) << b.Name;
+    EXPECT_FALSE(r.Refusal.Reason.empty()) << b.Name;
   }
   // Phase alone of a sounding without phases leaves nothing to fit.
   TMtData noPhase = s.Data;
   for (double &p : noPhase.Phase) p = NAN;
   o.Use = TDataUse::Phase;
-  EXPECT_FALSE(RunEnsemble(noPhase, o).Ok);
+  EXPECT_TRUE(RunEnsemble(noPhase, o).Refusal);
   o.Use = TDataUse::Both;
   o.Iterations = 100;
   o.UntilConverged = false;
   const TEnsembleResult r = RunEnsemble(noPhase, o);
-  ASSERT_TRUE(r.Ok);
+  ASSERT_FALSE(r.Refusal);
   EXPECT_EQ(r.PointsWithoutPhase, noPhase.Size());
   EXPECT_EQ(r.DataCount, noPhase.Size());
 }
@@ -222,7 +222,7 @@ TEST(Ensemble, ACancelledRunSaysSoAndKeepsWhatItHas) {
   o.Chains = 1;
   std::atomic<bool> cancel{true};
   const TEnsembleResult r = RunEnsemble(s.Data, o, &cancel);
-  ASSERT_TRUE(r.Ok);
+  ASSERT_FALSE(r.Refusal);
   EXPECT_TRUE(r.Cancelled);
   EXPECT_LT(r.Chains[0].MisfitTrace.size(), 100u);
 }

@@ -2,6 +2,7 @@
 // cells of its depth grid, its row (band, P50 line, note), the median RMS
 // of the kept models, the histograms and their round linear axes.
 #include <gtest/gtest.h>
+#include "core/method/texts.h"
 
 #include <cmath>
 
@@ -17,7 +18,6 @@ namespace {
 // kept models of one to three layers.
 TEnsembleResult ThreeCells() {
   TEnsembleResult r;
-  r.Ok = true;
   r.Samples = 100;
   r.DepthM = {10.0, 100.0, 1000.0};
   r.P5 = {1.0, 0.5, 2.0};
@@ -104,8 +104,8 @@ TEST(EnsembleModel, IsABandFromP5ToP95WithTheMedianOnTheCells) {
 
 TEST(EnsembleModel, SaysWhyThereIsNoBand) {
   TEnsembleResult failed;
-  failed.Reason = "the sounding has no included points";
-  EXPECT_EQ(EnsembleModel(failed).OwnFigure, QStringLiteral("the sounding has no included points"));
+  failed.Refusal = Refuse(texts::NoIncludedPoints);
+  EXPECT_EQ(EnsembleModel(failed).OwnFigure, QString::fromUtf8(texts::NoIncludedPoints));
   EXPECT_TRUE(EnsembleModel(failed).RhoLow.empty());
 
   TEnsembleResult early = ThreeCells();
