@@ -61,7 +61,7 @@ struct TEnsembleOptions {
   // pass (TEnsembleConvergence::Converged) or a round of Budget iterations
   // per chain ran (a budget below Iterations: the first round only).
   bool UntilConverged = true;
-  std::int64_t Budget = 3'200'000;
+  std::int64_t Budget = 6'400'000;
   int Jobs = 0;  // threads; 0: the machine's cores
   std::uint64_t Seed = 1;
   int MaxLayers = 30;

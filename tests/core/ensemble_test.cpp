@@ -1,5 +1,6 @@
 #include "core/method/ensemble.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -174,6 +175,50 @@ TEST(Ensemble, LongRunsThinMoreAndRoundsEndAsOneRun) {
   const double perModel = huge.DepthCells + 2.0 * huge.MaxLayers + 2.0;
   EXPECT_LE(huge.Chains * perModel * static_cast<double>(EnsembleDrawCap(huge)),
             std::max(static_cast<double>(MaxEnsembleStoredValues), huge.Chains * perModel * 64.0));
+}
+
+// The default run (until converged) on a noisy two-layer sounding: two seeds
+// give medians and 95th percentiles that differ by no more than the Monte
+// Carlo error their effective sample sizes predict. The error of a
+// p-quantile is that of the share of draws below it, sqrt(p (1 - p) / ESS)
+// (Vehtari et al. 2021, with the bulk ESS for the median and the tail ESS
+// for P95), seen through the pooled draws of one run: the other run's
+// quantile lies between its quantiles at p -+ 4 sqrt(2) of that share
+// (two runs: sqrt(2)), in every cell where the data see.
+TEST(Ensemble, TheDefaultRunsPercentilesAgreeBetweenSeedsWithinTheirMonteCarloError) {
+  const TSynthetic s = Synthetic({20.0, 2000.0}, {1500.0}, 0.03, 7);
+  TEnsembleOptions o;
+  ASSERT_TRUE(o.UntilConverged);
+  o.Seed = 21;
+  const TEnsembleResult a = RunEnsemble(s.Data, o);
+  o.Seed = 22;
+  const TEnsembleResult b = RunEnsemble(s.Data, o);
+  ASSERT_FALSE(a.Refusal || b.Refusal);
+  EXPECT_TRUE(a.Convergence.Converged) << EnsembleConvergenceText(a.Convergence);
+  EXPECT_TRUE(b.Convergence.Converged) << EnsembleConvergenceText(b.Convergence);
+  const double shallow = std::sqrt(s.Data.RhoApp.front() * s.Data.Period.front() / (8e-7 * std::numbers::pi * std::numbers::pi));
+  const double deep = std::sqrt(s.Data.RhoApp.back() * s.Data.Period.back() / (8e-7 * std::numbers::pi * std::numbers::pi));
+  const std::vector<TChainDraws> draws = EnsembleCellDraws(a);
+  int compared = 0;
+  for (std::size_t c = 0; c < a.DepthM.size(); ++c) {
+    if (a.DepthM[c] < shallow || a.DepthM[c] > deep) continue;
+    std::vector<double> pooled;
+    for (const auto &chain : draws[c]) pooled.insert(pooled.end(), chain.begin(), chain.end());
+    std::sort(pooled.begin(), pooled.end());
+    const auto quantile = [&](double q) {
+      return pooled[static_cast<std::size_t>(std::clamp(q, 0.0, 1.0) * static_cast<double>(pooled.size() - 1))];
+    };
+    const auto within = [&](double p, double ess, double other) {
+      const double share = 4.0 * std::sqrt(2.0) * std::sqrt(p * (1.0 - p) / ess);
+      return other >= quantile(p - share) && other <= quantile(p + share);
+    };
+    const double bulk = std::min(a.Convergence.Cells[c].EssBulk, b.Convergence.Cells[c].EssBulk);
+    const double tail = std::min(a.Convergence.Cells[c].EssTail, b.Convergence.Cells[c].EssTail);
+    EXPECT_TRUE(within(0.50, bulk, b.P50[c])) << c << ": " << a.P50[c] << " and " << b.P50[c];
+    EXPECT_TRUE(within(0.95, tail, b.P95[c])) << c << ": " << a.P95[c] << " and " << b.P95[c];
+    ++compared;
+  }
+  EXPECT_GT(compared, 30);
 }
 
 TEST(Ensemble, RefusesWhatItCannotRun) {
