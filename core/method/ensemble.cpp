@@ -43,13 +43,14 @@ struct TRun {
   std::int64_t DrawCap = 0;
 };
 
-// Keeps every other stored model (those at multiples of twice the thinning).
-void Halve(TEnsembleSamples &s) {
+// The models of s for which keep(index) holds, in order.
+template <typename TKeep>
+TEnsembleSamples Select(const TEnsembleSamples &s, TKeep keep) {
   TEnsembleSamples kept;
   std::size_t depthAt = 0, rhoAt = 0;
   for (std::size_t i = 0; i < s.Layers.size(); ++i) {
     const auto layers = static_cast<std::size_t>(s.Layers[i]);
-    if (i % 2 == 1) {
+    if (keep(i)) {
       kept.Layers.push_back(s.Layers[i]);
       kept.Rms.push_back(s.Rms[i]);
       kept.LogDepth.insert(kept.LogDepth.end(), s.LogDepth.begin() + static_cast<std::ptrdiff_t>(depthAt),
@@ -60,7 +61,12 @@ void Halve(TEnsembleSamples &s) {
     depthAt += layers - 1;
     rhoAt += layers;
   }
-  s = std::move(kept);
+  return kept;
+}
+
+// Keeps every other stored model (those at multiples of twice the thinning).
+void Halve(TEnsembleSamples &s) {
+  s = Select(s, [](std::size_t i) { return i % 2 == 1; });
 }
 
 class TChain {
@@ -282,24 +288,10 @@ std::vector<TEnsembleSamples> KeptModels(const std::vector<std::unique_ptr<TChai
   std::vector<TEnsembleSamples> kept;
   for (const auto &c : chains) {
     const TChainOutput &out = c->Output;
-    const TEnsembleSamples &s = out.Stored;
-    TEnsembleSamples k;
-    std::size_t depthAt = 0, rhoAt = 0;
-    for (std::size_t i = 0; i < s.Layers.size(); ++i) {
-      const auto layers = static_cast<std::size_t>(s.Layers[i]);
+    kept.push_back(Select(out.Stored, [&](std::size_t i) {
       const std::int64_t iteration = static_cast<std::int64_t>(i + 1) * out.Thin - 1;
-      if (iteration >= burnIn && (iteration + 1) % thin == 0) {
-        k.Layers.push_back(s.Layers[i]);
-        k.Rms.push_back(s.Rms[i]);
-        k.LogDepth.insert(k.LogDepth.end(), s.LogDepth.begin() + static_cast<std::ptrdiff_t>(depthAt),
-                          s.LogDepth.begin() + static_cast<std::ptrdiff_t>(depthAt + layers - 1));
-        k.LogRho.insert(k.LogRho.end(), s.LogRho.begin() + static_cast<std::ptrdiff_t>(rhoAt),
-                        s.LogRho.begin() + static_cast<std::ptrdiff_t>(rhoAt + layers));
-      }
-      depthAt += layers - 1;
-      rhoAt += layers;
-    }
-    kept.push_back(std::move(k));
+      return iteration >= burnIn && (iteration + 1) % thin == 0;
+    }));
   }
   return kept;
 }
