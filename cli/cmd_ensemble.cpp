@@ -41,12 +41,19 @@ TEnsembleStationRun Sample(TSoundingSource source, const std::string &path, cons
   TSurveyProgress line(err, showProgress, "iterations");
   std::mutex drawing;
   TInterruptGuard guard;
+  // Until converged the line counts the round under way and shows the
+  // worst R-hat of the round before.
+  const auto round = [&](std::int64_t iterations, const TEnsembleConvergence &c) {
+    const std::lock_guard lock(drawing);
+    line.SetUnit("iterations (R-hat " + FormatFloat("%.3f", c.RhatMax) + " after " + std::to_string(iterations) + ")");
+  };
   TEnsembleStationRun run = EnsembleStationSource(std::move(source), path, settings, options, ws, &guard.Flag(),
                                                   [&](std::int64_t done, std::int64_t total) {
                                                     const std::lock_guard lock(drawing);
                                                     line.Draw(static_cast<std::size_t>(done),
                                                               static_cast<std::size_t>(total));
-                                                  });
+                                                  },
+                                                  round);
   line.Clear();
   return run;
 }
