@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include "cli/commands.h"
+#include "cli/helpvalues.h"
 #include "cli/options.h"
 
 namespace orvika::cli {
@@ -21,7 +22,7 @@ constexpr const char *HelpTail = R"(  orvika-cli COMMAND --help
 
 --plot writes the curve and model plots into one picture, PNG, SVG or PDF by
 the file's extension (any other is refused); no display is needed.
---scale N draws a PNG picture N times finer (1 to 4, default 1), as a screen of
+--scale N draws a PNG picture N times finer (1 to {max-scale}, default {scale}), as a screen of
 that density shows the window.
 
 Exit status:
@@ -49,7 +50,7 @@ bool IsHelpWord(const std::string &a) { return a == "--help" || a == "-h"; }
 std::string HelpText() {
   std::string text = HelpHead;
   for (const TCommandEntry &command : Commands()) text += command.GlobalHelp;
-  return text + HelpTail;
+  return text + WithHelpValues(HelpTail);
 }
 
 int Run(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,

@@ -2,6 +2,7 @@
 // sounding's included points, and the sheets that reach it.
 #include <ostream>
 
+#include "cli/occamoptions.h"
 #include "cli/options.h"
 #include "cli/outputs.h"
 #include "cli/stationoptions.h"
@@ -47,6 +48,8 @@ int RunDplus(const std::vector<std::string> &args, std::ostream &out, std::ostre
   if (!o) return UsageError(err, error);
   TStationSettings settings;
   if (auto e = ReadStationSettings(*o, false, settings)) return UsageError(err, *e);
+  TErrorFloors floors;
+  if (auto e = ReadErrorFloors(*o, floors)) return UsageError(err, *e);
 
   TWorkspace ws;
   std::string source = "example";
@@ -67,7 +70,7 @@ int RunDplus(const std::vector<std::string> &args, std::ostream &out, std::ostre
   }
 
   const TMtData data = IncludedMtData(ws);
-  const TDplusResult fit = BestPossibleFit(data);
+  const TDplusResult fit = BestPossibleFit(data, floors);
   if (!fit.Ok) return Fail(err, {ExitCannotStart, fit.Message});
   if (o->Values.count("--json"))
     out << DplusJson(source, data, fit);

@@ -65,9 +65,11 @@ int RunOccam(const std::vector<std::string> &args, std::ostream &out, std::ostre
   err << "orvika-cli: " << OccamOutcomeText(r) << '\n';
 
   // The smooth model in the one misfit of rho_a and phase beside the best
-  // possible fit, whatever --use fitted; a refusal without a model to compare.
+  // possible fit, whatever --use fitted, both with the floors the model was
+  // fitted with (dplus --rho-floor F gives the same bound); a refusal without
+  // a model to compare.
   std::optional<TModelBound> bound;
-  if (o->Values.count("--bound")) bound = CompareResponseWithBound(run.Data, r.Response);
+  if (o->Values.count("--bound")) bound = CompareResponseWithBound(run.Data, r.Response, settings.Floors);
   if (o->Values.count("--json")) {
     out << OccamJson(ws, {path, settings, &run.Data, &r, bound ? &*bound : nullptr});
   } else {

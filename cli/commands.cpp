@@ -5,6 +5,7 @@
 #include <array>
 #include <iterator>
 #include <type_traits>
+#include "cli/helpvalues.h"
 #include "cli/options.h"
 
 namespace orvika::cli {
@@ -12,47 +13,53 @@ namespace orvika::cli {
 namespace {
 
 // Options several commands share, written once.
-constexpr TOptionEntry Plot{"--plot", "FILE", "write the curve and model plots: FILE.png, FILE.svg or FILE.pdf"};
-constexpr TOptionEntry Scale{"--scale", "N", "PNG pixels per window pixel, 1 to 4 (default 1; needs --plot)"};
-constexpr TOptionEntry Steps{"--steps", "N", "steps to make, 0 to 50 (default 50)"};
-constexpr TOptionEntry RhoMin{"--rho-min", "A", "lower resistivity limit in ohm.m (default 10)"};
-constexpr TOptionEntry RhoMax{"--rho-max", "B", "upper resistivity limit in ohm.m (default 1000)"};
-constexpr TOptionEntry Limits{"--limits", "data|A,B",
+const TOptionEntry Plot{"--plot", "FILE", "write the curve and model plots: FILE.png, FILE.svg or FILE.pdf"};
+const TOptionEntry Scale{"--scale", "N", "PNG pixels per window pixel, 1 to {max-scale} (default {scale}; needs --plot)"};
+const TOptionEntry Steps{"--steps", "N", "steps to make, 0 to {max-steps} (default {steps})"};
+const TOptionEntry RhoMin{"--rho-min", "A", "lower resistivity limit in ohm.m (default {rho-min})"};
+const TOptionEntry RhoMax{"--rho-max", "B", "upper resistivity limit in ohm.m (default {rho-max})"};
+const TOptionEntry Limits{"--limits", "data|A,B",
                               "the limits from the data, as the window sets them; or A,B: --rho-min A --rho-max B"};
-constexpr TOptionEntry InitialRho{"--initial-rho", "R", "initial resistivity in ohm.m (default: the file's own)"};
-constexpr TOptionEntry StepLength{"--step-length", "S", "0.1 to 1.0 in tenths (default 0.5)"};
-constexpr TOptionEntry MaxError{"--max-error", "E", "points start included when their error is below E (default 0.1)"};
-constexpr TOptionEntry Exclude{"--exclude", "LIST", "point numbers left out"};
-constexpr TOptionEntry Include{"--include", "LIST", "point numbers taken in"};
-constexpr TOptionEntry ModelOut{"--model-out", "FILE", "write the model as CSV"};
-constexpr TOptionEntry AutoExclude{"--auto-exclude", "", "leave out the points that break the depth order"};
-constexpr TOptionEntry ExactEngine{"--engine", "exact|fast", "the forward engine (default exact, the window's numbers)"};
-constexpr TOptionEntry Mode{"--mode", "xy|yx|det", "the impedance of a transfer-function file (default det, the determinant)"};
-constexpr TOptionEntry Layers{"--layers", "N", "layers of the smooth model's mesh, 4 to 500 (default 60)"};
-constexpr TOptionEntry Target{"--target", "RMS", "the misfit the smooth model reaches (default 1)"};
-constexpr TOptionEntry Use{"--use", "rho|phase|both", "the data the smooth model fits (default both)"};
-constexpr TOptionEntry RhoFloor{"--rho-floor", "F", "least relative error of rho_a (default 0.05)"};
-constexpr TOptionEntry PhaseFloor{"--phase-floor", "DEG", "least phase error in degrees (default: the one matching --rho-floor)"};
-constexpr TOptionEntry MaxIterations{"--max-iterations", "K", "smooth-model iterations, 1 to 1000 (default 30)"};
-constexpr TOptionEntry Roughness{"--roughness", "first|second", "differences the roughness takes (default first)"};
-constexpr TOptionEntry Bound{"--bound", "", "add the best possible RMS, the model's RMS in that misfit and their ratio"};
-constexpr TOptionEntry ErrorFloor{"--error-floor", "F", "least relative error of an EDI point, 0 to 1 (default 0.05)"};
-constexpr TOptionEntry Quiet{"--quiet", "", "no progress line"};
-constexpr TOptionEntry Iterations{"--iterations", "N", "iterations per chain, burn-in included, 1 to 1000000000 (default 100000)"};
-constexpr TOptionEntry Chains{"--chains", "C", "independent chains, 1 to 256 (default 4)"};
-constexpr TOptionEntry MaxLayers{"--max-layers", "K", "most layers of a model, 1 to 200 (default 30)"};
-constexpr TOptionEntry BurnIn{"--burn-in", "B", "iterations left out at the start of each chain (default half)"};
-constexpr TOptionEntry Thin{"--thin", "T", "keep every T-th model after the burn-in (default 50)"};
+const TOptionEntry InitialRho{"--initial-rho", "R", "initial resistivity in ohm.m (default: the file's own)"};
+const TOptionEntry StepLength{"--step-length", "S", "0.1 to 1.0 in tenths (default {step-length})"};
+const TOptionEntry MaxError{"--max-error", "E", "points start included when their error is below E (default {max-error})"};
+const TOptionEntry Exclude{"--exclude", "LIST", "point numbers left out"};
+const TOptionEntry Include{"--include", "LIST", "point numbers taken in"};
+const TOptionEntry ModelOut{"--model-out", "FILE", "write the model as CSV"};
+const TOptionEntry AutoExclude{"--auto-exclude", "", "leave out the points that break the depth order"};
+const TOptionEntry ExactEngine{"--engine", "exact|fast", "the forward engine (default exact, the window's numbers)"};
+const TOptionEntry Mode{"--mode", "xy|yx|det", "the impedance of a transfer-function file (default det, the determinant)"};
+const TOptionEntry Layers{"--layers", "N", "layers of the smooth model's mesh, {min-layers} to {max-layers} (default {layers})"};
+const TOptionEntry Target{"--target", "RMS", "the misfit the smooth model reaches (default {target})"};
+const TOptionEntry Use{"--use", "rho|phase|both", "the data the smooth model fits (default both)"};
+const TOptionEntry RhoFloor{"--rho-floor", "F", "least relative error of rho_a (default {rho-floor})"};
+const TOptionEntry PhaseFloor{"--phase-floor", "DEG", "least phase error in degrees (default: the one matching --rho-floor)"};
+const TOptionEntry MaxIterations{"--max-iterations", "K", "smooth-model iterations, 1 to {most-iterations} (default {max-iterations})"};
+const TOptionEntry Roughness{"--roughness", "first|second", "differences the roughness takes (default first)"};
+const TOptionEntry Bound{"--bound", "", "add the best possible RMS, the model's RMS in that misfit and their ratio"};
+const TOptionEntry ErrorFloor{"--error-floor", "F", "least relative error of an EDI point, 0 to 1 (default {error-floor})"};
+const TOptionEntry Quiet{"--quiet", "", "no progress line"};
+const TOptionEntry Iterations{"--iterations", "N", "iterations per chain, burn-in included, 1 to {most-ensemble-iterations} (default {iterations})"};
+const TOptionEntry Chains{"--chains", "C", "independent chains, 1 to {most-chains} (default {chains})"};
+const TOptionEntry MaxLayers{"--max-layers", "K", "most layers of a model, 1 to {most-ensemble-layers} (default {ensemble-layers})"};
+const TOptionEntry BurnIn{"--burn-in", "B", "iterations left out at the start of each chain (default half)"};
+const TOptionEntry Thin{"--thin", "T", "keep every T-th model after the burn-in (default {thin})"};
 
 // The options several commands take together, in the order their --help
 // lists them: the teaching start, the choice of points, and the source.
-constexpr std::array StartOptions{Steps, InitialRho, RhoMin, RhoMax, Limits, StepLength};
-constexpr std::array PointOptions{Exclude, Include, MaxError, AutoExclude};
-constexpr std::array SourceOptions{Mode, ErrorFloor};
+const std::array StartOptions{Steps, InitialRho, RhoMin, RhoMax, Limits, StepLength};
+const std::array PointOptions{Exclude, Include, MaxError, AutoExclude};
+const std::array SourceOptions{Mode, ErrorFloor};
+// The intake of a sounding alone, for the commands without a teaching start
+// (ensemble, dplus).
+const std::array IntakeOptions{MaxError, AutoExclude, Exclude, Include, Mode, ErrorFloor};
+// The least errors of the one misfit (occam, dplus, survey --method occam):
+// the same floors wherever a model is compared with the best possible fit.
+const std::array FloorOptions{RhoFloor, PhaseFloor};
 // The smooth model's settings (occam, survey --method occam).
-constexpr std::array SmoothOptions{Layers, Target, Use, RhoFloor, PhaseFloor, MaxIterations, Roughness};
+const std::array SmoothOptions{Layers, Target, Use, RhoFloor, PhaseFloor, MaxIterations, Roughness};
 // What a fitted model writes beside its tables (invert, occam).
-constexpr std::array FitOutputs{
+const std::array FitOutputs{
     ModelOut,
     TOptionEntry{"--response-out", "FILE", "write the data with the model's response (rho_a and phase) as CSV"},
     TOptionEntry{"--json", "", "print one JSON document instead of the text tables (phases included)"},
@@ -74,8 +81,18 @@ std::vector<TOptionEntry> Joined(const TParts &...parts) {
   return all;
 }
 
+// The table with every {key} of its texts replaced by its constant's text.
+std::vector<TCommandEntry> Filled(std::vector<TCommandEntry> table) {
+  for (TCommandEntry &c : table) {
+    c.GlobalHelp = WithHelpValues(c.GlobalHelp);
+    c.Summary = WithHelpValues(c.Summary);
+    for (TOptionEntry &o : c.Options) o.Help = WithHelpValues(o.Help);
+  }
+  return table;
+}
+
 const std::vector<TCommandEntry> &Table() {
-  static const std::vector<TCommandEntry> table{
+  static const std::vector<TCommandEntry> table = Filled({
       {"example",
        R"(  orvika-cli example
       The built-in example sounding in the sounding-file format.
@@ -90,28 +107,28 @@ const std::vector<TCommandEntry> &Table() {
        R"(  orvika-cli forward --rho R1,R2,R3[,...] --thickness H1,H2[,...] [--per-decade P]
                   [--engine exact|fast] [--csv | --json] [--plot FILE [--scale N]]
                   [--edi OUT.edi [--noise F] [--seed N]]
-      The apparent-resistivity curve of a layered model (3 to 7 layers, resistivities
+      The apparent-resistivity curve of a layered model ({min-forward-layers} to {max-forward-layers} layers, resistivities
       in ohm.m, thicknesses in m; the bottom layer is the half-space and needs none),
-      at P periods per decade (5 to 10, default 5) from 0.0001 s to 10000 s.
+      at P periods per decade ({min-per-decade} to {max-per-decade}, default {per-decade}) from 0.0001 s to 10000 s.
       --csv prints the table as CSV instead (period, apparent resistivity, phase);
       --json prints the model and its response with the phase as one JSON document.
       --edi writes the model's response as an EDI file (Zyx = -Zxy, zero diagonal);
       --noise F adds Gaussian relative noise of standard deviation F (0 to 1) to Z
-      and writes variances (F |Z|)^2; --seed N (default 1) makes that noise repeatable.
+      and writes variances (F |Z|)^2; --seed N (default {noise-seed}) makes that noise repeatable.
 )",
        "forward --rho R1,R2,R3[,...] --thickness H1,H2[,...] [options]",
-       "The apparent-resistivity curve of a layered model (3 to 7 layers).",
+       "The apparent-resistivity curve of a layered model ({min-forward-layers} to {max-forward-layers} layers).",
        {{"--rho", "LIST", "layer resistivities in ohm.m, top to bottom"},
         {"--thickness", "LIST", "layer thicknesses in m; the half-space needs none"},
-        {"--per-decade", "P", "periods per decade, 5 to 10 (default 5)"},
+        {"--per-decade", "P", "periods per decade, {min-per-decade} to {max-per-decade} (default {per-decade})"},
         ExactEngine,
         {"--csv", "", "print the table as CSV (period, apparent resistivity, phase), full precision"},
         {"--json", "", "print the model and its response (with the phase) as one JSON document"},
         Plot,
         Scale,
         {"--edi", "OUT.edi", "write the model's response as an EDI file"},
-        {"--noise", "F", "Gaussian relative noise on Z, 0 to 1 (default 0; needs --edi)"},
-        {"--seed", "N", "the noise's seed, a whole number (default 1; needs --edi)"}},
+        {"--noise", "F", "Gaussian relative noise on Z, 0 to 1 (default {noise}; needs --edi)"},
+        {"--seed", "N", "the noise's seed, a whole number (default {noise-seed}; needs --edi)"}},
        RunForward},
       {"convert",
        R"(  orvika-cli convert FILE [--mode xy|yx|det] [--error-floor F] [--to edi OUT.edi]
@@ -120,7 +137,7 @@ const std::vector<TCommandEntry> &Table() {
       (count, then period, apparent resistivity and relative error, with phase and
       phase error as a 4th and 5th column), the import report on stderr. --mode picks
       the impedance (det, the rotation-invariant determinant, by default);
-      --error-floor F (0 to 1, default 0.05) is the least relative error, and the
+      --error-floor F (0 to 1, default {error-floor}) is the least relative error, and the
       error of points without one. --to edi OUT.edi writes the whole transfer function
       (every impedance component with its variances, the apparent resistivities) as
       an EDI file instead.
@@ -142,11 +159,11 @@ const std::vector<TCommandEntry> &Table() {
       EMTF XML; told apart by content; it is inverted exactly as its converted
       sounding file, --mode and --error-floor as for convert, refused for other
       input), or takes the example, starts the
-      inversion as the window's Start/Restart does and makes N steps (0 to 50,
-      default 50). Prints the RMS per step and the final model (resistivity, depth
-      and thickness). Defaults: the file's own initial resistivity (388 for the
-      example), limits 10 and 1000 ohm.m for a sounding file and the example and
-      from the data for a transfer-function file, step length 0.5 (0.1 to 1.0 in
+      inversion as the window's Start/Restart does and makes N steps (0 to {max-steps},
+      default {steps}). Prints the RMS per step and the final model (resistivity, depth
+      and thickness). Defaults: the file's own initial resistivity ({initial-rho} for the
+      example), limits {rho-min} and {rho-max} ohm.m for a sounding file and the example and
+      from the data for a transfer-function file, step length {step-length} (0.1 to 1.0 in
       tenths). --limits data takes the limits from the included points as the
       window's menu entry and import dialog set them: a third of the smallest and
       three times the largest of the points' Niblett-Bostick resistivities,
@@ -157,7 +174,7 @@ const std::vector<TCommandEntry> &Table() {
       with either).
       Resistivities are rounded to whole ohm.m, as the window's labels round them;
       they lie from 1E-9 to 1E13 ohm.m, the lower limit below the upper one.
-      Points start included when their error is below E (default 0.1).
+      Points start included when their error is below E (default {max-error}).
       --auto-exclude leaves out the points that break the depth order (the layer
       depths must rise from point to point) and lists them on stderr; --exclude and
       --include win over both rules for the points they name. --engine chooses the
@@ -190,15 +207,15 @@ const std::vector<TCommandEntry> &Table() {
                  [--model-out FILE] [--response-out FILE] [--json] [--bound]
                  [--plot FILE [--scale N]]
       The smooth model (Occam's inversion): the smoothest model on a fixed mesh of N
-      layers (4 to 500, default 60, log-spaced over the depths the data reach) that
+      layers ({min-layers} to {max-layers}, default {layers}, log-spaced over the depths the data reach) that
       fits the included points' apparent resistivity and phase to the target RMS
-      (default 1), or the model of least misfit when the target cannot be met, which
+      (default {target}), or the model of least misfit when the target cannot be met, which
       it says on stderr with the least RMS and a target to try. The sounding is read
       as invert reads it (the same point options). --use picks the data (default
       both; a sounding without phases is fitted by rho_a alone, said on stderr);
-      --rho-floor (default 0.05) and --phase-floor (default the matching phase error,
-      about 1.43 degrees) are the least errors, also for points without one;
-      --max-iterations K (1 to 1000, default 30); --roughness: first (default) or
+      --rho-floor (default {rho-floor}) and --phase-floor (default the matching phase error,
+      about {phase-floor} degrees) are the least errors, also for points without one;
+      --max-iterations K (1 to {most-iterations}, default {max-iterations}); --roughness: first (default) or
       second differences. Prints per iteration the multiplier, roughness, RMS, RMS
       of rho_a and of phase, then the model (layer, top depth, resistivity).
       --model-out and --response-out write the model and the fitted data with the
@@ -228,7 +245,7 @@ const std::vector<TCommandEntry> &Table() {
       the points and the start (the same points left out, the same teaching
       model). --models picks the models
       (default all): teaching, the teaching model after N steps (--steps, 0 to
-      50, default 50), nb, the Niblett-Bostick transform of the data, smooth,
+      {max-steps}, default {steps}), nb, the Niblett-Bostick transform of the data, smooth,
       the smooth model (as occam makes it), and dplus, the best possible fit of
       any layered earth (see dplus) with each model's RMS over its RMS; and,
       only when named (it takes seconds), ensemble, the P5-P95 band and P50 of
@@ -248,7 +265,7 @@ const std::vector<TCommandEntry> &Table() {
               PointOptions,
               ExactEngine,
               SourceOptions,
-              TOptionEntry{"--scale", "N", "PNG pixels per window pixel, 1 to 4 (default 1)"}),
+              TOptionEntry{"--scale", "N", "PNG pixels per window pixel, 1 to {max-scale} (default {scale})"}),
        RunPlot},
       {"ensemble",
        R"(  orvika-cli ensemble FILE [--iterations N] [--chains C] [--jobs J] [--seed S]
@@ -258,11 +275,11 @@ const std::vector<TCommandEntry> &Table() {
                    [--plot FILE [--scale N]] [--quiet]
       Samples the layered models that fit a sounding file or a transfer-function
       file (read as for invert) by reversible-jump Monte Carlo: models of 1 to K
-      layers (default 30) weighed by the misfit of apparent resistivity and
-      phase. C chains (default 4) of N iterations each (default 100000; the
+      layers (default {ensemble-layers}) weighed by the misfit of apparent resistivity and
+      phase. C chains (default {chains}) of N iterations each (default {iterations}; the
       first B, default half, are burn-in, then every T-th model is kept,
-      default 50), on J threads (default: the number of cores); the same S
-      (default 1) and C give the same ensemble on any number of threads.
+      default {thin}), on J threads (default: the number of cores); the same S
+      (default {seed}) and C give the same ensemble on any number of threads.
       Prints, per depth, the 5th, 50th and 95th percentile and the mean of
       log10 resistivity and the probability of an interface, as CSV (depth_m,
       p5, p50, p95, mean, interface_probability); --out writes that table to a
@@ -274,24 +291,19 @@ const std::vector<TCommandEntry> &Table() {
 )",
        "ensemble FILE [options]",
        "The model ensemble of a sounding by reversible-jump Monte Carlo: percentiles against depth.",
-       {Iterations,
-        Chains,
-        {"--jobs", "J", "threads, 1 to 1024 (default: the number of cores)"},
-        {"--seed", "S", "the chains' seed, a whole number (default 1)"},
-        MaxLayers,
-        BurnIn,
-        Thin,
-        MaxError,
-        AutoExclude,
-        Exclude,
-        Include,
-        Mode,
-        ErrorFloor,
-        {"--json", "", "print one JSON document instead of the CSV table"},
-        {"--out", "FILE.csv", "write the table of percentiles against depth as CSV"},
-        {"--plot", "FILE", "draw the band, the median and the histograms: FILE.png, .svg or .pdf"},
-        Scale,
-        Quiet},
+       Joined(Iterations,
+              Chains,
+              TOptionEntry{"--jobs", "J", "threads, 1 to {most-ensemble-jobs} (default: the number of cores)"},
+              TOptionEntry{"--seed", "S", "the chains' seed, a whole number (default {seed})"},
+              MaxLayers,
+              BurnIn,
+              Thin,
+              IntakeOptions,
+              TOptionEntry{"--json", "", "print one JSON document instead of the CSV table"},
+              TOptionEntry{"--out", "FILE.csv", "write the table of percentiles against depth as CSV"},
+              TOptionEntry{"--plot", "FILE", "draw the band, the median and the histograms: FILE.png, .svg or .pdf"},
+              Scale,
+              Quiet),
        RunEnsemble},
       {"survey",
        R"(  orvika-cli survey INPUT... [--method teaching|occam|ensemble] [--steps N] [--step-length S]
@@ -351,7 +363,7 @@ const std::vector<TCommandEntry> &Table() {
               AutoExclude,
               TOptionEntry{"--engine", "exact|fast", "the forward engine (default fast)"},
               SourceOptions,
-              TOptionEntry{"--jobs", "N", "threads, 1 to 1024 (default: the number of cores)"},
+              TOptionEntry{"--jobs", "N", "threads, 1 to {most-survey-jobs} (default: the number of cores)"},
               TOptionEntry{"--out", "FILE.csv", "write the table there (default: standard output)"},
               TOptionEntry{"--section", "FILE", "draw the stitched section: FILE.png, FILE.svg or FILE.pdf"},
               TOptionEntry{"--shard", "I/N", "invert every N-th station from the I-th (1-based)"},
@@ -361,7 +373,7 @@ const std::vector<TCommandEntry> &Table() {
               Bound,
               Iterations,
               Chains,
-              TOptionEntry{"--seed", "S", "the chains' seed, a whole number (default 1; --method ensemble)"},
+              TOptionEntry{"--seed", "S", "the chains' seed, a whole number (default {seed}; --method ensemble)"},
               MaxLayers,
               BurnIn,
               Thin),
@@ -371,30 +383,28 @@ const std::vector<TCommandEntry> &Table() {
       {"dplus",
        R"(  orvika-cli dplus FILE | --example [--max-error E] [--auto-exclude]
                  [--exclude i,j,...] [--include i,j,...] [--mode xy|yx|det]
-                 [--error-floor F] [--json]
+                 [--error-floor F] [--rho-floor F] [--phase-floor DEG] [--json]
       The best possible fit of any layered earth to the included points (the
       intake options as for invert): chi^2, the best possible RMS (rho_a as
-      log10 with sigma max(error, 0.05)/ln 10, phase with sigma max(error, 1.43
-      degrees)), the number of data, and the thin conducting sheets that reach
-      it (depth in m, conductance in S). It needs phases (an EDI file). Above
-      1.5 no layered earth fits the data within their errors: they may not be
-      1-D, or their errors may be too small.
+      log10 with sigma max(error, F)/ln 10, phase with sigma max(error, DEG);
+      --rho-floor F (default {rho-floor}) and --phase-floor DEG (default the matching
+      phase error, about {phase-floor} degrees) as occam takes them), the number of data,
+      and the thin conducting sheets that reach it (depth in m, conductance in
+      S). It needs phases (an EDI file). Above {not-one-dimensional} no layered earth fits the
+      data within their errors: they may not be 1-D, or their errors may be too
+      small.
       --json prints chi2, best_rms, n_data, sheets and response as JSON.
 )",
        "dplus FILE | --example [options]",
        "The best possible fit of any layered earth to the included points, and its sheets. Needs phases.",
-       {{"--example", "", "the built-in example sounding (it has no phases: refused)"},
-        MaxError,
-        AutoExclude,
-        Exclude,
-        Include,
-        Mode,
-        ErrorFloor,
-        {"--json", "", "print chi2, best_rms, n_data, sheets and response as JSON"}},
+       Joined(TOptionEntry{"--example", "", "the built-in example sounding (it has no phases: refused)"},
+              IntakeOptions,
+              FloorOptions,
+              TOptionEntry{"--json", "", "print chi2, best_rms, n_data, sheets and response as JSON"}),
        [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
          return RunDplus(args, out, err);
        }},
-  };
+  });
   return table;
 }
 

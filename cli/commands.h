@@ -1,4 +1,5 @@
-// The one table of orvika-cli's commands and their options. The global
+// The one table of orvika-cli's commands and their options. The defaults
+// and ranges its texts state are the constants' own (cli/helpvalues.h). The global
 // help, each COMMAND --help, the options SplitOptions accepts and the
 // command dispatch are all made from it; a test checks the manual page and
 // the bash completion against it. Adding a command or an option is an entry
@@ -16,7 +17,7 @@ namespace orvika::cli {
 struct TOptionEntry {
   std::string_view Name;   // "--steps"
   std::string_view Value;  // what follows it ("N"); empty for a flag
-  std::string_view Help;   // its line in COMMAND --help
+  std::string Help;        // its line in COMMAND --help
 };
 
 using TCommandRunner = int (*)(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
@@ -26,10 +27,10 @@ struct TCommandEntry {
   std::string_view Name;
   // The global help's entry: the usage lines and the paragraph under them,
   // as printed; it names every option of the command (a test checks it).
-  std::string_view GlobalHelp;
+  std::string GlobalHelp;
   // COMMAND --help: "Usage: orvika-cli " + Usage, then the summary lines.
   std::string_view Usage;
-  std::string_view Summary;
+  std::string Summary;
   std::vector<TOptionEntry> Options;  // --help, which every command takes, is not listed
   TCommandRunner Run;
 };

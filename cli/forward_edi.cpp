@@ -17,7 +17,7 @@ int WriteForwardEdi(const TOptions &o, const TSyntheticSounding &s, const DArray
   if (!error.empty()) return UsageError(err, error);
   if (noise && (!std::isfinite(*noise) || *noise < 0.0 || *noise > 1.0))
     return UsageError(err, "--noise: give a relative standard deviation from 0 to 1");
-  std::uint64_t seed = 1;
+  std::uint64_t seed = TEdiStationResponse{}.Seed;
   if (auto e = ReadSeed(o, seed)) return UsageError(err, *e);
   if (!o.Values.count("--edi")) {
     if (noise || o.Values.count("--seed")) return UsageError(err, "--noise and --seed need --edi");
@@ -28,7 +28,7 @@ int WriteForwardEdi(const TOptions &o, const TSyntheticSounding &s, const DArray
   std::vector<double> periods(s.Period.begin() + 1, s.Period.begin() + 1 + s.Count);
   TEdiStationResponse station = ModelResponse(periods, layers, rho, thickness);
   station.Station = FileStem(path);
-  station.Noise = noise.value_or(0.0);
+  station.Noise = noise.value_or(station.Noise);
   station.Seed = seed;
   if (std::string failure = views::SaveFileAtomically(path, WriteEdi(station)); !failure.empty())
     return Fail(err, {ExitPicture, failure});

@@ -30,12 +30,16 @@ std::optional<std::string> ReadPositive(const TOptions &o, const char *name, dou
 
 }  // namespace
 
+std::optional<std::string> ReadErrorFloors(const TOptions &o, TErrorFloors &floors) {
+  if (auto e = ReadPositive(o, "--rho-floor", MaxRhoFloor, floors.Rho)) return e;
+  return ReadPositive(o, "--phase-floor", MaxPhaseFloor, floors.Phase);
+}
+
 std::optional<std::string> ReadOccamSettings(const TOptions &o, TOccamSettings &s) {
   if (auto e = CountOption(o, "--layers", MinOccamLayers, MaxOccamLayers, s.Layers)) return e;
   if (auto e = CountOption(o, "--max-iterations", 1, MaxOccamIterations, s.MaxIterations)) return e;
   if (auto e = ReadPositive(o, "--target", MaxOccamTarget, s.Target)) return e;
-  if (auto e = ReadPositive(o, "--rho-floor", MaxRhoFloor, s.Floors.Rho)) return e;
-  if (auto e = ReadPositive(o, "--phase-floor", MaxPhaseFloor, s.Floors.Phase)) return e;
+  if (auto e = ReadErrorFloors(o, s.Floors)) return e;
   if (const auto it = o.Values.find("--use"); it != o.Values.end()) {
     const auto use = DataUseFromName(it->second);
     if (!use) return "--use: give rho, phase or both";

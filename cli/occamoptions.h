@@ -12,6 +12,10 @@ namespace orvika::cli {
 // --layers, --target, --use, --rho-floor, --phase-floor, --max-iterations, --roughness.
 std::set<std::string> OccamOptionNames();
 
+// --rho-floor and --phase-floor into floors, which hold the defaults: the
+// one misfit's least errors, read alike by occam and dplus.
+std::optional<std::string> ReadErrorFloors(const TOptions &o, TErrorFloors &floors);
+
 // Reads them into settings, which holds the defaults. A reason when one is unusable.
 std::optional<std::string> ReadOccamSettings(const TOptions &o, TOccamSettings &settings);
 

@@ -87,17 +87,13 @@ void PrintLines(std::ostream &out, const std::vector<std::string> &lines) {
   for (const auto &l : lines) out << l << "\n";
 }
 
-namespace {
-constexpr int MaxPictureScale = 4;
-}  // namespace
-
 std::string ReadPictureScale(const TOptions &o, int &scale, const std::string &pictureOption) {
-  scale = 1;
+  scale = DefaultPictureScale;
   const auto it = o.Values.find("--scale");
   if (it == o.Values.end()) return {};
   if (!o.Values.count(pictureOption)) return "--scale needs " + pictureOption;
   const auto n = ParseCount(it->second);
-  if (!n || *n < 1 || *n > MaxPictureScale) return "--scale: give a whole number from 1 to 4";
+  if (!n || *n < 1 || *n > MaxPictureScale) return WholeNumberRangeText("--scale", 1, MaxPictureScale);
   scale = static_cast<int>(*n);
   return {};
 }

@@ -68,6 +68,8 @@ int UsageError(std::ostream &err, const std::string &message);
 
 void PrintLines(std::ostream &out, const std::vector<std::string> &lines);
 
+inline constexpr int DefaultPictureScale = 1;
+inline constexpr int MaxPictureScale = 4;
 // --scale N (1 to 4, default 1), only with --plot: the picture's pixels per
 // window pixel, as a high-density screen shows it. Empty when usable, else the reason.
 std::string ReadPictureScale(const TOptions &o, int &scale, const std::string &pictureOption = "--plot");

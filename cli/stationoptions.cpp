@@ -1,19 +1,15 @@
 #include "cli/stationoptions.h"
 
-#include <cmath>
 #include <ostream>
+#include "core/batch/stationcheck.h"
 #include "core/formats/listings.h"
-#include "core/method/domain.h"
 #include "core/method/settingtexts.h"
 #include "core/formats/tfimport.h"
 #include "core/base/numtext.h"
-#include "core/method/viewrules.h"
 
 namespace orvika::cli {
 
 namespace {
-
-constexpr double StepLengthTenths = 10.0;
 
 std::optional<std::string> ReadPoints(const TOptions &o, const std::string &name, std::vector<std::int32_t> &points) {
   const auto it = o.Values.find(name);
@@ -42,8 +38,6 @@ std::optional<std::string> ReadLimits(const TOptions &o, TStationSettings &s) {
   const auto a = parts.size() == 2 ? ParseReal(parts[0]) : std::nullopt;
   const auto b = parts.size() == 2 ? ParseReal(parts[1]) : std::nullopt;
   if (!a || !b) return "--limits: \"" + it->second + "\" is neither data nor two resistivities A,B in ohm.m";
-  for (const double v : {*a, *b})
-    if (auto f = CheckInDomain("--limits", v, ModelRhoRange)) return f->Message;
   s.RhoMin = *a;
   s.RhoMax = *b;
   s.Limits = TLimitsSource::Options;
@@ -62,19 +56,15 @@ std::optional<std::string> ReadEngine(const TOptions &o, TForwardEngine &engine)
 }
 
 std::optional<std::string> ReadStationSettings(const TOptions &o, bool allowAuto, TStationSettings &s) {
+  // The options are read here; whether their values are usable is core's
+  // one check of a station's settings, worded with the options' names.
   std::string error;
   if (const auto it = o.Values.find("--steps"); it != o.Values.end()) {
     const auto n = ParseCount(it->second);
-    if (!n || *n < 0 || *n > MaxIterations) return WholeNumberRangeText("--steps", 0, MaxIterations);
+    if (!n) return WholeNumberRangeText("--steps", 0, MaxIterations);
     s.Steps = *n;
   }
-  if (const auto v = NumberOption(o, "--step-length", error)) {
-    const double tenths = *v * StepLengthTenths;
-    const double position = std::round(tenths);
-    if (std::fabs(tenths - position) > 1e-9 || position < 1 || position > StepLengthTenths)
-      return "--step-length: give 0.1, 0.2, ... or 1.0";
-    s.StepLength = StepLengthFromSlider(static_cast<int>(position));
-  }
+  if (const auto v = NumberOption(o, "--step-length", error)) s.StepLength = *v;
   if (!error.empty()) return error;
   if (const auto it = o.Values.find("--initial-rho"); it != o.Values.end()) {
     if (allowAuto && it->second == "auto") {
@@ -87,32 +77,19 @@ std::optional<std::string> ReadStationSettings(const TOptions &o, bool allowAuto
   if (const auto v = NumberOption(o, "--rho-min", error)) s.RhoMin = *v;
   if (const auto v = NumberOption(o, "--rho-max", error)) s.RhoMax = *v;
   if (!error.empty()) return error;
-  for (const char *name : {"--initial-rho", "--rho-min", "--rho-max"}) {
-    const auto v = o.Values.count(name) && !(allowAuto && o.Values.at(name) == "auto") ? NumberOption(o, name, error)
-                                                                                     : std::nullopt;
-    if (!v) continue;
-    if (auto f = CheckInDomain(name, *v, ModelRhoRange)) return f->Message;
-  }
   if (auto e = ReadLimits(o, s)) return e;
-  if (s.Limits != TLimitsSource::Data && !LimitsOrdered(LabelRounded(s.RhoMin), LabelRounded(s.RhoMax))) {
-    const std::string a = FormatFloat("%.0f", LabelRounded(s.RhoMin)), b = FormatFloat("%.0f", LabelRounded(s.RhoMax));
-    const char *rounding = " (after rounding to whole ohm.m)";
-    if (o.Values.count("--limits")) return "--limits: " + a + " must lie below " + b + rounding;
-    return "--rho-min " + a + " must lie below --rho-max " + b + rounding;
-  }
-  if (const auto v = NumberOption(o, "--max-error", error)) {
-    if (!(*v > 0.0) || !std::isfinite(*v)) return "--max-error: give a positive number";
-    s.ErrorLimit = *v;
-  }
+  if (const auto v = NumberOption(o, "--max-error", error)) s.ErrorLimit = *v;
   if (!error.empty()) return error;
   if (error = ReadTfOptions(o, s.Tf); !error.empty()) return error;
   s.ExcludeBreakers = o.Values.count("--auto-exclude") > 0;
   if (auto e = ReadEngine(o, s.Engine)) return e;
   if (auto e = ReadPoints(o, "--exclude", s.Exclude)) return e;
   if (auto e = ReadPoints(o, "--include", s.Include)) return e;
-  for (const std::int32_t k : s.Include)
-    for (const std::int32_t x : s.Exclude)
-      if (k == x) return "point " + std::to_string(k) + " is both excluded and included";
+  if (auto refusal = CheckStationSettings(s)) {
+    const bool pair = o.Values.count("--limits") > 0;
+    return StationSettingText(*refusal, {"--steps", "--step-length", "--initial-rho", "--rho-min", "--rho-max",
+                                         pair ? "--limits" : nullptr, "--max-error"});
+  }
   return std::nullopt;
 }
 
@@ -153,7 +130,8 @@ int StationExitCode(TStationFailure failure) {
 }
 
 TStationWords StationWords() {
-  return {"--exclude", "--include", "--auto-exclude leaves them out", "--max-error raises the limit"};
+  return {"--exclude", "--include", "--auto-exclude leaves them out", "--max-error raises the limit",
+          "--include takes points back"};
 }
 
 std::string StationFailureText(const TStationRun &run) { return StationFailureMessage(run, StationWords()); }

@@ -37,7 +37,7 @@ _orvika_cli() {
     plot) options="--example --out --models --steps --initial-rho --rho-min --rho-max --limits --step-length --exclude --include --max-error --auto-exclude --engine --mode --error-floor --scale --help" ;;
     survey) options="--method --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --iterations --chains --seed --max-layers --burn-in --thin --steps --initial-rho --rho-min --rho-max --limits --step-length --max-error --auto-exclude --engine --mode --error-floor --jobs --out --section --shard --quiet --bound --help" ;;
     ensemble) options="--iterations --chains --jobs --seed --max-layers --burn-in --thin --max-error --auto-exclude --exclude --include --mode --error-floor --json --out --plot --scale --quiet --help" ;;
-    dplus) options="--example --max-error --auto-exclude --exclude --include --mode --error-floor --json --help" ;;
+    dplus) options="--example --max-error --auto-exclude --exclude --include --mode --error-floor --rho-floor --phase-floor --json --help" ;;
     convert) options="--mode --error-floor --to --help" ;;
     example) options="--help" ;;
     *) return ;;

@@ -42,7 +42,7 @@ std::string Occam(const TArray &period, const TArray &rho, const TArray &error, 
     run = OccamStationSource(std::move(src), source, s, occam, ws);
     if (run.Intake.Failure == TStationFailure::None) {
       std::optional<TModelBound> bound;
-      if (withBound) bound = CompareResponseWithBound(run.Data, run.Result.Response);
+      if (withBound) bound = CompareResponseWithBound(run.Data, run.Result.Response, occam.Floors);
       json = OccamJson(ws, {source, occam, &run.Data, &run.Result, bound ? &*bound : nullptr});
     }
   }

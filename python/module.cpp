@@ -4,12 +4,13 @@
 // released while core works.
 #include "python/bindings.h"
 
-#include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/base/arrays.h"
+#include "core/batch/stationcheck.h"
 #include "core/batch/stationinversion.h"
 #include "core/batch/surveyinput.h"
 #include "core/batch/surveycsv.h"
@@ -38,8 +39,8 @@ py::dict DataDict(const TSoundingData &d) {
     period.push_back(d.Period[i]);
     rho.push_back(d.RhoApp[i]);
     error.push_back(d.Error[i]);
-    phase.push_back(At(d.Phase, i));
-    phaseError.push_back(At(d.PhaseError, i));
+    phase.push_back(AtOrNaN(d.Phase, i));
+    phaseError.push_back(AtOrNaN(d.PhaseError, i));
   }
   py::dict out;
   out["period"] = ToNumpy(period);
@@ -108,52 +109,27 @@ py::tuple Forward(const TArray &rho, const TArray &thickness, const TArray &peri
   return py::make_tuple(ToNumpy(out.RhoApp), ToNumpy(out.Phase));
 }
 
-void CheckResistivity(const char *name, double value) {
-  if (auto problem = OutsideDomain(value, ModelRhoRange)) throw py::value_error(std::string(name) + ": " + *problem);
-}
-
-// The settings orvika-cli invert accepts, with its messages in Python's
-// spelling of the option names.
-void CheckSettings(double rhoMin, double rhoMax, std::optional<double> initialRho, double stepLength,
-                   double maxError, const std::vector<std::int32_t> &exclude,
-                   const std::vector<std::int32_t> &include) {
-  const double tenths = stepLength * 10.0;
-  if (!std::isfinite(tenths) || std::fabs(tenths - std::round(tenths)) > 1e-9 || std::round(tenths) < 1 ||
-      std::round(tenths) > 10)
-    throw py::value_error("step_length: give 0.1, 0.2, ... or 1.0");
-  if (initialRho) CheckResistivity("initial_rho", *initialRho);
-  CheckResistivity("limits", rhoMin);
-  CheckResistivity("limits", rhoMax);
-  if (!LimitsOrdered(LabelRounded(rhoMin), LabelRounded(rhoMax)))
-    throw py::value_error("limits: " + FormatFloat("%.0f", LabelRounded(rhoMin)) + " must lie below " +
-                          FormatFloat("%.0f", LabelRounded(rhoMax)) + " (after rounding to whole ohm.m)");
-  if (!(maxError > 0.0) || !std::isfinite(maxError)) throw py::value_error("max_error: give a positive number");
-  for (const std::int32_t k : include)
-    for (const std::int32_t x : exclude)
-      if (k == x) throw py::value_error("point " + std::to_string(k) + " is both excluded and included");
-}
-
 }  // namespace
 
 TStationSettings StationSettings(const py::dict &k) {
-  const auto initialRho = k["initial_rho"].is_none() ? std::nullopt : std::optional(k["initial_rho"].cast<double>());
-  const auto exclude = k["exclude"].cast<std::vector<std::int32_t>>();
-  const auto include = k["include"].cast<std::vector<std::int32_t>>();
   TStationSettings s;
   s.Steps = static_cast<std::int32_t>(WholeKeyword(k, "steps", 0, MaxIterations));
   s.RhoMin = k["rho_min"].cast<double>();
   s.RhoMax = k["rho_max"].cast<double>();
   const std::string from = k["limits_from"].cast<std::string>();
   s.Limits = from == "data" ? TLimitsSource::Data : from == "options" ? TLimitsSource::Options : TLimitsSource::Default;
-  const double stepLength = k["step_length"].cast<double>();
+  s.StepLength = k["step_length"].cast<double>();
   s.ErrorLimit = k["max_error"].cast<double>();
-  CheckSettings(s.RhoMin, s.RhoMax, initialRho, stepLength, s.ErrorLimit, exclude, include);
-  s.InitialRho = initialRho;
-  s.StepLength = StepLengthFromSlider(static_cast<int>(std::round(stepLength * 10.0)));
+  if (!k["initial_rho"].is_none()) s.InitialRho = k["initial_rho"].cast<double>();
+  s.Exclude = k["exclude"].cast<std::vector<std::int32_t>>();
+  s.Include = k["include"].cast<std::vector<std::int32_t>>();
+  // orvika-cli's one check of these settings, in the keywords' names; both
+  // limits come as the one keyword limits.
+  if (auto refusal = CheckStationSettings(s))
+    throw py::value_error(StationSettingText(
+        *refusal, {"steps", "step_length", "initial_rho", "limits", "limits", "limits", "max_error"}));
   s.Engine = EngineOf(k["engine"].cast<std::string>());
   s.ExcludeBreakers = k["auto_exclude"].cast<bool>();
-  s.Exclude = exclude;
-  s.Include = include;
   s.Tf = TfOptionsOf(k["mode"].cast<std::string>(), k["error_floor"].cast<double>());
   return s;
 }
@@ -161,7 +137,8 @@ TStationSettings StationSettings(const py::dict &k) {
 namespace {
 
 // The point lists and remedies named by the keywords.
-constexpr TStationWords Words{"exclude", "include", "auto_exclude=True leaves them out", "max_error raises the limit"};
+constexpr TStationWords Words{"exclude", "include", "auto_exclude=True leaves them out", "max_error raises the limit",
+                              "include takes points back"};
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "core/method/bostick.h"
 #include "core/method/bound.h"
 #include "core/method/response.h"
+#include "core/method/viewrules.h"
 #include "core/method/workspace.h"
 #include "views/lclcolors.h"
 
@@ -16,12 +17,7 @@ namespace orvika::views {
 
 namespace {
 
-constexpr double ResponsesPerDecade = 20.0;
 const QString PeriodCaption = QStringLiteral("period (s)");
-
-double At(const DArray &a, std::int32_t i) {
-  return static_cast<std::size_t>(i) < a.size() ? a[static_cast<std::size_t>(i)] : NAN;
-}
 
 // The observed points as one series: error bars of a relative rho_a error
 // e run from rho (1 - e) to rho (1 + e); a phase error is in degrees.
@@ -160,29 +156,12 @@ TSoundingPoints SoundingPoints(const TWorkspace &ws) {
   for (std::int32_t i = 1; i <= n; ++i) {
     p.Period.push_back(ws.SoundingPeriod[static_cast<std::size_t>(i)]);
     p.Rho.push_back(ws.SoundingRhoApp[static_cast<std::size_t>(i)]);
-    p.RhoError.push_back(At(ws.SoundingError, i));
-    p.Phase.push_back(At(ws.SoundingPhase, i));
-    p.PhaseError.push_back(At(ws.SoundingPhaseError, i));
+    p.RhoError.push_back(AtOrNaN(ws.SoundingError, i));
+    p.Phase.push_back(AtOrNaN(ws.SoundingPhase, i));
+    p.PhaseError.push_back(AtOrNaN(ws.SoundingPhaseError, i));
     p.Excluded.push_back(ws.PointIncluded[static_cast<std::size_t>(i)] != 1);
   }
   return p;
-}
-
-std::vector<double> ResponsePeriods(const std::vector<double> &periods) {
-  double lo = INFINITY, hi = -INFINITY;
-  for (double t : periods)
-    if (std::isfinite(t) && t > 0.0) {
-      lo = std::min(lo, t);
-      hi = std::max(hi, t);
-    }
-  if (!(lo <= hi)) return {};
-  const double span = std::log10(hi) - std::log10(lo);
-  const auto steps = static_cast<std::size_t>(std::ceil(span * ResponsesPerDecade));
-  std::vector<double> out{lo};
-  for (std::size_t k = 1; k <= steps; ++k)
-    out.push_back(std::pow(10.0, std::log10(lo) + span * static_cast<double>(k) / static_cast<double>(steps)));
-  if (steps > 0) out.back() = hi;
-  return out;
 }
 
 std::optional<TInterpretedModel> TeachingModel(const TWorkspace &ws, const TErrorFloors &floors) {
@@ -201,7 +180,7 @@ std::optional<TInterpretedModel> TeachingModel(const TWorkspace &ws, const TErro
   // exact one to 1e-12, far below what a curve or a three-decimal RMS
   // shows, and keeps the redraw after a step within a frame.
   const TMtData data = IncludedMtData(ws);
-  m.ResponsePeriod = ResponsePeriods(data.Period);
+  m.ResponsePeriod = DrawnPeriods(data.Period);
   TResponse response;
   ForwardResponse(TForwardEngine::Fast, m.ResponsePeriod, m.Rho, thickness, response);
   m.ResponseRho = std::move(response.RhoApp);

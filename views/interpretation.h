@@ -68,10 +68,6 @@ QColor NiblettBostickColour();
 QColor ObservedPointColour();
 QColor WarningColour();  // the text of a model's warning
 
-// The periods a response is drawn at: 20 per decade over the points'
-// range, ends included.
-std::vector<double> ResponsePeriods(const std::vector<double> &periods);
-
 // "Teaching model": the teaching window's current model with its response;
 // none until a start has made a model that can be stepped. OwnFigure holds
 // the teaching method's RMS (unweighted, of log10 rho_a) after a step.

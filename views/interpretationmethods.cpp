@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/base/forwardconstants.h"
 #include "core/method/bound.h"
 #include "core/method/response.h"
 #include "core/method/texts.h"
+#include "core/method/viewrules.h"
 
 namespace orvika::views {
 
@@ -70,14 +70,10 @@ TInterpretedModel BestFitModel(const TMethodResults &results) {
     m.Depth.push_back(fit.Model.ConductorDepth);
     m.Conductance.push_back(INFINITY);
   }
-  m.ResponsePeriod = ResponsePeriods(results.Data.Period);
-  for (double period : m.ResponsePeriod) {
-    const double omega = ForwardAngularFrequency(period);
-    double rho = NAN, phase = NAN;
-    ApparentFromAdmittance(Admittance(fit.Spectrum, omega), omega, rho, phase);
-    m.ResponseRho.push_back(rho);
-    m.ResponsePhase.push_back(phase);
-  }
+  m.ResponsePeriod = DrawnPeriods(results.Data.Period);
+  TResponse curve = SpectrumResponse(fit.Spectrum, m.ResponsePeriod);
+  m.ResponseRho = std::move(curve.RhoApp);
+  m.ResponsePhase = std::move(curve.Phase);
   m.Fit = fit.Misfit;
   m.OwnFigure = QStringLiteral("least RMS of any layered earth: %1 thin sheets%2")
                     .arg(fit.Model.Sheets.size())
@@ -121,7 +117,7 @@ TInterpretedModel SmoothModel(const TMethodResults &results) {
   }
   m.Depth = r.Mesh.TopDepth;
   m.Rho = r.Resistivity;
-  m.ResponsePeriod = ResponsePeriods(results.Data.Period);
+  m.ResponsePeriod = DrawnPeriods(results.Data.Period);
   TResponse curve;
   ForwardResponse(TForwardEngine::Fast, m.ResponsePeriod, r.Resistivity, r.Mesh.Thickness, curve);
   m.ResponseRho = std::move(curve.RhoApp);

@@ -1,5 +1,7 @@
 #include "core/batch/stationinversion.h"
 
+#include <algorithm>
+
 #include "core/method/datalimits.h"
 #include "core/base/numtext.h"
 #include "core/method/texts.h"
@@ -10,15 +12,29 @@ namespace {
 
 std::string PeriodText(double period) { return FormatFloat("%.4e", period) + " s"; }
 
-std::string PointsBelowLimit(const TWorkspace &ws, double limit) {
-  std::int32_t below = 0;
-  for (std::int32_t i = 1; i <= ws.SoundingCount; ++i) below += ws.SoundingError[i] < limit;
-  return std::to_string(below);
+// Why too few points are left to start on, each count once: the error
+// limit's, the depth order's (--auto-exclude) and the rest (left out by
+// hand). They exclude one another: the depth-order rule looks only at the
+// points the limit and the choices left in.
+struct TLeftOut {
+  std::int32_t Included = 0, ByError = 0, ByDepthOrder = 0, ByHand = 0;
+};
+
+TLeftOut LeftOut(const TWorkspace &ws, const TStationRun &run) {
+  TLeftOut l;
+  for (std::int32_t i = 1; i <= ws.SoundingCount; ++i) l.Included += ws.PointIncluded[i] == 1;
+  l.ByError = run.ExcludedByError;
+  l.ByDepthOrder = static_cast<std::int32_t>(run.AutoExcluded.size());
+  l.ByHand = std::max(0, ws.SoundingCount - l.Included - l.ByError - l.ByDepthOrder);
+  return l;
 }
 
 // The start's refusal with what it refused: "... (points that break the
-// depth order: 6 at 1.778E-001 s)"; the remedy is left to the front end.
-std::string CannotStartText(const TWorkspace &ws, const TStationSettings &s, const TStartResult &start) {
+// depth order: 6 at 1.778E-001 s)", "... (4 of 17 points are left, 5 are
+// needed: 11 have an error at or above the limit 1.000E-001, 2 break the
+// depth order)"; the remedy is left to the front end.
+std::string CannotStartText(const TWorkspace &ws, const TStationSettings &s, const TStationRun &run) {
+  const TStartResult &start = run.Start;
   std::string text = texts::StartOutcomeText(start.Outcome);
   if (start.Outcome == TStartOutcome::NotInvertible) {
     text += " (points that break the depth order:";
@@ -28,17 +44,31 @@ std::string CannotStartText(const TWorkspace &ws, const TStationSettings &s, con
     }
     text += ")";
   } else if (start.Outcome == TStartOutcome::SubsetTooSmall) {
-    text += " (" + PointsBelowLimit(ws, s.ErrorLimit) + " of " + std::to_string(ws.SoundingCount) +
-            " points have an error below the limit " + FormatFloat("%.4e", s.ErrorLimit) + ", " +
-            std::to_string(MinSubsetCount) + " are needed)";
+    const TLeftOut l = LeftOut(ws, run);
+    text += " (" + std::to_string(l.Included) + " of " + std::to_string(ws.SoundingCount) + " points are left, " +
+            std::to_string(MinSubsetCount) + " are needed";
+    std::string why;
+    const auto add = [&why](std::int32_t count, const std::string &what) {
+      if (count > 0) why += (why.empty() ? ": " : ", ") + std::to_string(count) + " " + what;
+    };
+    add(l.ByError, "have an error at or above the limit " + FormatFloat("%.4e", s.ErrorLimit));
+    add(l.ByDepthOrder, "break the depth order");
+    add(l.ByHand, "are excluded");
+    text += why + ")";
   }
   return text;
 }
 
-TStationRemedy CannotStartRemedy(TStartOutcome outcome) {
-  if (outcome == TStartOutcome::NotInvertible) return TStationRemedy::LeaveOutDepthOrderBreakers;
-  if (outcome == TStartOutcome::SubsetTooSmall) return TStationRemedy::RaiseErrorLimit;
-  return TStationRemedy::None;
+// What would leave more points to start on: a higher error limit for the
+// points it left out, taking points back in for the others; nothing for a
+// sounding that has too few points.
+TStationRemedy CannotStartRemedy(const TWorkspace &ws, const TStationRun &run) {
+  if (run.Start.Outcome == TStartOutcome::NotInvertible) return TStationRemedy::LeaveOutDepthOrderBreakers;
+  if (run.Start.Outcome != TStartOutcome::SubsetTooSmall) return TStationRemedy::None;
+  const TLeftOut l = LeftOut(ws, run);
+  const bool takeIn = l.ByDepthOrder + l.ByHand > 0;
+  if (l.ByError > 0) return takeIn ? TStationRemedy::RaiseErrorLimitOrTakeIn : TStationRemedy::RaiseErrorLimit;
+  return takeIn ? TStationRemedy::TakeIn : TStationRemedy::None;
 }
 
 // The message of an intake refused for a point number; BadList names the list.
@@ -103,8 +133,8 @@ void StartAndStep(TWorkspace &ws, const TStationSettings &s, TLimitsSource limit
   }
   if (run.Start.Outcome != TStartOutcome::Ready) {
     run.Failure = TStationFailure::CannotStart;
-    run.Message = CannotStartText(ws, s, run.Start);
-    run.Remedy = CannotStartRemedy(run.Start.Outcome);
+    run.Message = CannotStartText(ws, s, run);
+    run.Remedy = CannotStartRemedy(ws, run);
     return;
   }
   for (std::int32_t i = 0; i < s.Steps; ++i) {
@@ -189,10 +219,19 @@ TStationRun InvertStationFile(const std::string &path, const TStationSettings &s
 std::string StationFailureMessage(const TStationRun &run, const TStationWords &words) {
   if (run.Failure == TStationFailure::BadPointNumber)
     return std::string(run.BadList == TPointList::Exclude ? words.Exclude : words.Include) + ": " + run.Message;
-  const char *hint = nullptr;
-  if (run.Remedy == TStationRemedy::LeaveOutDepthOrderBreakers) hint = words.LeaveOutHint;
-  if (run.Remedy == TStationRemedy::RaiseErrorLimit) hint = words.RaiseLimitHint;
-  if (!hint) return run.Message;
+  std::string hint;
+  switch (run.Remedy) {
+    case TStationRemedy::None: break;
+    case TStationRemedy::LeaveOutDepthOrderBreakers: hint = words.LeaveOutHint; break;
+    case TStationRemedy::RaiseErrorLimit: hint = words.RaiseLimitHint; break;
+    case TStationRemedy::TakeIn: hint = words.TakeInHint; break;
+    case TStationRemedy::RaiseErrorLimitOrTakeIn:
+      // A front end with one way to do both (the page's clicks) says it once.
+      hint = words.RaiseLimitHint;
+      if (hint != words.TakeInHint) hint += std::string(", ") + words.TakeInHint;
+      break;
+  }
+  if (hint.empty()) return run.Message;
   std::string text = run.Message;
   if (!text.empty() && text.back() == ')')
     text.insert(text.size() - 1, std::string("; ") + hint);

@@ -61,7 +61,9 @@ enum class TStationFailure {
 enum class TStationRemedy {
   None,
   LeaveOutDepthOrderBreakers,  // leave out the points the message lists
-  RaiseErrorLimit              // let points with larger errors start included
+  RaiseErrorLimit,             // let points with larger errors start included
+  TakeIn,                      // take back points left out by hand or by the depth order
+  RaiseErrorLimitOrTakeIn      // either of the two
 };
 
 // The list of point numbers a BadPointNumber failure comes from.
@@ -142,6 +144,7 @@ struct TStationWords {
   const char *Include;         // the list of points taken in
   const char *LeaveOutHint;    // for LeaveOutDepthOrderBreakers
   const char *RaiseLimitHint;  // for RaiseErrorLimit
+  const char *TakeInHint;      // for TakeIn
 };
 
 // A failed run's message for the user: a bad point number after the name

@@ -25,7 +25,7 @@ TStationResult OccamStation(const TStationInput &in, const TStationSettings &int
   TStationResult result = OccamStationResultOf(in, run);
   if (run.Intake.Failure != TStationFailure::None) result.Reason = StationFailureMessage(run.Intake, words);
   if (method.Bound && result.Status == TStationStatus::Done)
-    result.Bound = CompareResponseWithBound(run.Data, run.Result.Response);
+    result.Bound = CompareResponseWithBound(run.Data, run.Result.Response, method.OccamSettings.Floors);
   return result;
 }
 

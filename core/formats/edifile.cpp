@@ -6,6 +6,7 @@
 
 #include "core/base/numtext.h"
 #include "core/formats/textlines.h"
+#include "core/formats/tfconvert.h"
 
 namespace orvika {
 
@@ -120,7 +121,7 @@ std::optional<double> ParseAngle(std::string_view text, double limit) {
 // The numeric blocks this program uses; every other block is skipped.
 const std::set<std::string> &KnownBlocks() {
   static const std::set<std::string> names = [] {
-    std::set<std::string> n{"FREQ", "ZROT"};
+    std::set<std::string> n{"FREQ", "ZROT", "RHOROT"};
     for (const char *c : {"XX", "XY", "YX", "YY"}) {
       n.insert(std::string("Z") + c + "R");
       n.insert(std::string("Z") + c + "I");
@@ -233,10 +234,10 @@ void ReadHead(const TChunk &chunk, TEdiFile &file) {
     const std::string_view name = TrimBlanks(*id);
     if (!name.empty()) file.Station = std::string(name);
   }
-  if (const auto lat = value("LAT")) file.Latitude = ParseAngle(*lat, 90.0);
-  if (const auto lon = value("LONG")) file.Longitude = ParseAngle(*lon, 360.0);
+  if (const auto lat = value("LAT")) file.Latitude = ParseAngle(*lat, LatitudeLimit);
+  if (const auto lon = value("LONG")) file.Longitude = ParseAngle(*lon, LongitudeLimit);
   if (!file.Longitude)
-    if (const auto lon2 = value("LON")) file.Longitude = ParseAngle(*lon2, 360.0);
+    if (const auto lon2 = value("LON")) file.Longitude = ParseAngle(*lon2, LongitudeLimit);
   if (const auto elev = value("ELEV")) {
     const std::optional<double> e = LeadingNumber(*elev);
     if (e && std::isfinite(*e) && std::fabs(*e) < EdiNoDataMagnitude) file.Elevation = e;

@@ -8,6 +8,7 @@
 
 #include "core/base/numtext.h"
 #include "core/base/random.h"
+#include "core/formats/edifile.h"
 #include "core/method/mtforward.h"
 
 namespace orvika {
@@ -27,6 +28,11 @@ void Block(std::string &out, const std::string &tag, const std::vector<double> &
 
 
 constexpr double NoData = 1.0e32;
+// A variance EDI cannot hold (its no-data magnitude and beyond) is written
+// as the largest it holds: it stays an error far beyond any measurement's,
+// where the no-data value would read back as no error at all (the floor).
+constexpr double LargestVariance = 9.99999999999e29;
+static_assert(LargestVariance < EdiNoDataMagnitude);
 
 double Written(std::optional<double> v) { return v && std::isfinite(*v) ? *v : NoData; }
 
@@ -94,7 +100,7 @@ void WriteImpedanceBlocks(std::string &out, const TTransferFunction &tf, const C
     if (anyVariance)
       Block(out, base + ".VAR ROT=ZROT", column([&](const TFrequencyRow &r) -> std::optional<double> {
               if (!r.Z || !(r.Z->Var[c] > 0.0)) return std::nullopt;
-              return r.Z->Var[c];
+              return std::min(r.Z->Var[c], LargestVariance);
             }));
   }
 }
@@ -174,7 +180,9 @@ std::string WriteEdi(const TTransferFunction &tf, const std::string &info) {
   out += ">HEAD\n  DATAID=\"" + name + "\"\n  ACQBY=\"orvika\"\n  FILEBY=\"orvika\"\n";
   if (tf.Latitude) out += "  LAT=" + Dms(*tf.Latitude) + "\n";
   if (tf.Longitude) out += "  LONG=" + Dms(*tf.Longitude) + "\n";
-  if (tf.Elevation) out += "  ELEV=" + FormatNumber(*tf.Elevation) + "\n";
+  // An elevation of the no-data magnitude would read back as none.
+  if (tf.Elevation && std::fabs(*tf.Elevation) < EdiNoDataMagnitude)
+    out += "  ELEV=" + FormatNumber(*tf.Elevation) + "\n";
   out += "  STDVERS=\"SEG 1.0\"\n  EMPTY=1.0E32\n\n";
   std::string infoLine = info;
   std::replace(infoLine.begin(), infoLine.end(), '>', ' ');
@@ -198,6 +206,9 @@ std::string WriteEdi(const TTransferFunction &tf, const std::string &info) {
     Block(out, "ZROT", std::vector<double>(rows.size(), tf.RotationAngle.value_or(0.0)));
     WriteImpedanceBlocks(out, tf, column);
   }
+  // Apparent resistivities alone keep their rotation in their own block.
+  if (tf.Z.empty() && tf.RotationAngle)
+    Block(out, "RHOROT", std::vector<double>(rows.size(), *tf.RotationAngle));
   WriteRhoBlocks(out, rows, column);
   out += ">END\n";
   return out;

@@ -48,6 +48,7 @@ struct TJBlock {
 struct TJFile {
   std::string Station;
   std::optional<double> Latitude, Longitude, Elevation, Azimuth;
+  std::optional<double> LineAzimuth;  // the one the station's name line gives after the name
   std::optional<double> Missing;  // >MISDAT
   std::vector<TJBlock> Blocks;
   bool NegativePeriods = false;
@@ -64,6 +65,32 @@ std::vector<std::size_t> ContentLines(const std::vector<std::string_view> &lines
   return out;
 }
 
+// A station's name line: the name, and the azimuth a writer may put after
+// it as a separate field ("KAP03  30.0", "KAP03 AZ=30.0"), which is no part
+// of the name. Anything else after the first word belongs to the name
+// ("SITE 7 NORTH").
+struct TStationLine {
+  std::string Name;
+  std::optional<double> Azimuth;
+};
+
+TStationLine ReadStationLine(std::string_view line) {
+  line = TrimBlanks(line);
+  const std::vector<std::string_view> words = Words(line);
+  if (words.size() < 2) return {std::string(line), std::nullopt};
+  std::string rest(TrimBlanks(line.substr(words.front().size())));
+  // "AZ=30", "AZ= 30", "AZIMUTH = 30": the key, then the number.
+  const std::size_t eq = rest.find('=');
+  if (eq != std::string::npos) {
+    const std::string key = UpperAscii(TrimBlanks(std::string_view(rest).substr(0, eq)));
+    if (key != "AZ" && key != "AZM" && key != "AZIM" && key != "AZIMUTH") return {std::string(line), std::nullopt};
+    rest = std::string(TrimBlanks(std::string_view(rest).substr(eq + 1)));
+  }
+  const std::optional<double> azimuth = rest.find_first_of(" \t") == std::string::npos ? ParseReal(rest) : std::nullopt;
+  if (!azimuth || !(std::fabs(*azimuth) <= 360.0)) return {std::string(line), std::nullopt};
+  return {std::string(words.front()), azimuth};
+}
+
 void ReadHeaderLine(std::string_view line, TJFile &file) {
   const std::size_t eq = line.find('=');
   if (eq == std::string_view::npos) return;
@@ -75,7 +102,11 @@ void ReadHeaderLine(std::string_view line, TJFile &file) {
   else if (key == "ELEVATION") file.Elevation = v;
   else if (key == "AZIMUTH") file.Azimuth = v;
   else if (key == "MISDAT" && !value.empty()) file.Missing = ParseReal(value.front());
-  else if (key == "STATION" && !value.empty()) file.Station = std::string(TrimBlanks(line.substr(eq + 1)));
+  else if (key == "STATION" && !value.empty()) {
+    const TStationLine station = ReadStationLine(line.substr(eq + 1));
+    file.Station = station.Name;
+    if (station.Azimuth) file.LineAzimuth = station.Azimuth;
+  }
 }
 
 // Reads one block from its heading at content line k; k moves past it.
@@ -120,7 +151,9 @@ TJFile ParseJFile(std::string_view bytes, std::string_view stem) {
   for (; k < content.size() && IsHeaderLine(TrimBlanks(lines[content[k]])); ++k)
     ReadHeaderLine(TrimBlanks(lines[content[k]]), file);
   if (k < content.size() && !IsBlockHeading(lines[content[k]])) {
-    if (file.Station.empty()) file.Station = std::string(TrimBlanks(lines[content[k]]));
+    const TStationLine station = ReadStationLine(lines[content[k]]);
+    if (file.Station.empty()) file.Station = station.Name;
+    if (station.Azimuth && !file.LineAzimuth) file.LineAzimuth = station.Azimuth;
     ++k;
   }
   if (file.Station.empty()) file.Station = std::string(stem);
@@ -197,7 +230,12 @@ TTransferFunction TransferFunctionOf(const TJFile &file) {
   tf.Format = "J-file";
   TakeSite(tf, file);
   tf.Refusal = file.Refusal;
-  if (file.Azimuth && *file.Azimuth != 0.0) tf.RotationAngle = file.Azimuth;
+  // >AZIMUTH states the rotation; the name line's azimuth stands in without it.
+  const std::optional<double> azimuth = file.Azimuth ? file.Azimuth : file.LineAzimuth;
+  if (azimuth && *azimuth != 0.0) tf.RotationAngle = azimuth;
+  if (file.Azimuth && file.LineAzimuth && *file.Azimuth != *file.LineAzimuth)
+    tf.Notes.push_back("The station line gives the azimuth " + FormatFloat("%.2f", *file.LineAzimuth) +
+                       " degrees, >AZIMUTH " + FormatFloat("%.2f", *file.Azimuth) + ": >AZIMUTH is taken");
   bool negative = false, tipper = false;
   TFrequencyIndex index(1e-6);
   std::map<std::string, bool> seen;

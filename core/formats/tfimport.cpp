@@ -1,6 +1,8 @@
 #include "core/formats/tfimport.h"
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "core/base/numtext.h"
 #include "core/formats/tfconvert.h"
@@ -51,8 +53,17 @@ std::vector<std::string> TfSoundingLines(const TTfImport &import, char decimalSe
   std::vector<std::string> lines;
   if (!import.Ok) return lines;
   lines.push_back(std::to_string(import.Points.size()));
-  for (const TTfPoint &p : import.Points) {
-    std::string line = FormatFloat("%8.4e", p.Period, decimalSeparator);
+  // A period that reads back equal to a neighbour's in the format's four
+  // digits is written with all seventeen: the sounding file refuses two
+  // consecutive equal periods, and these are distinct.
+  const auto fourDigits = [](double period) { return ParseReal(FormatFloat("%.4e", period)); };
+  const std::size_t n = import.Points.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const TTfPoint &p = import.Points[i];
+    const std::optional<double> shown = fourDigits(p.Period);
+    const bool close = (i > 0 && fourDigits(import.Points[i - 1].Period) == shown) ||
+                       (i + 1 < n && fourDigits(import.Points[i + 1].Period) == shown);
+    std::string line = FormatFloat(close ? "%.17e" : "%8.4e", p.Period, decimalSeparator);
     line.append(" ").append(FormatFloat("%8.4e", p.RhoApp, decimalSeparator));
     line.append(" ").append(FormatFloat("%8.2e", p.Error, decimalSeparator));
     // A point without a phase has no phase columns.

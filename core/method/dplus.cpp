@@ -202,6 +202,17 @@ void ApparentFromAdmittance(std::complex<double> c, double omega, double &rhoApp
   phaseDegrees = 90.0 + std::arg(c) * DegreesPerRadian;
 }
 
+TResponse SpectrumResponse(const TSpectrum &spectrum, const std::vector<double> &periods) {
+  TResponse r;
+  r.RhoApp.resize(periods.size());
+  r.Phase.resize(periods.size());
+  for (std::size_t i = 0; i < periods.size(); ++i) {
+    const double omega = ForwardAngularFrequency(periods[i]);
+    ApparentFromAdmittance(Admittance(spectrum, omega), omega, r.RhoApp[i], r.Phase[i]);
+  }
+  return r;
+}
+
 // The first fit is linearised about the data, Parker's own approach; then
 // Gauss-Newton steps relinearise about the fit's admittance and solve the
 // NNLS again, each step halved until chi^2 falls (a mix of two non-negative
@@ -236,10 +247,7 @@ TDplusResult BestPossibleFit(const TMtData &data, const TErrorFloors &floors, TD
 
   result.Spectrum = SpectrumOf(p, weights);
   result.Model = SheetsFromSpectrum(result.Spectrum);
-  result.Response.RhoApp.resize(p.Omega.size());
-  result.Response.Phase.resize(p.Omega.size());
-  for (std::size_t i = 0; i < p.Omega.size(); ++i)
-    ApparentFromAdmittance(c[i], p.Omega[i], result.Response.RhoApp[i], result.Response.Phase[i]);
+  result.Response = SpectrumResponse(result.Spectrum, data.Period);
   result.Misfit = Misfit(p.Data, result.Response.RhoApp, result.Response.Phase);
   result.Ok = true;
   return result;

@@ -49,4 +49,9 @@ TDplusResult BestPossibleFit(const TMtData &data, const TErrorFloors &floors = {
 // rho_a (ohm.m) and phase (degrees) of an admittance c (m) at omega (rad/s).
 void ApparentFromAdmittance(std::complex<double> c, double omega, double &rhoApp, double &phaseDegrees);
 
+// The response of a spectrum's admittance at these periods (s): the best
+// fit's response at its data's periods (TDplusResult::Response) and its
+// curve at any others.
+TResponse SpectrumResponse(const TSpectrum &spectrum, const std::vector<double> &periods);
+
 }  // namespace orvika

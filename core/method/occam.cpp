@@ -1,5 +1,6 @@
 #include "core/method/occam.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -14,9 +15,15 @@ namespace {
 // Once the target is met: stop when an iteration lowers the roughness by
 // less than this fraction.
 constexpr double RoughnessTolerance = 0.01;
-// While it is not: stop when an iteration lowers the RMS by less than this
-// fraction (the least misfit is reached).
-constexpr double RmsTolerance = 1e-4;
+// While it is not, the misfit falls towards its least value: stop when the
+// fall still to come, estimated from the last falls as the tail of a
+// geometric sequence (d r / (1 - r), d the last fall, r the largest ratio
+// of a fall to the one before over the last LeastMisfitRatios), is below
+// this fraction of the RMS. A single small fall is no sign of convergence:
+// the misfit of a sounding near its least misfit often falls by 1e-4 of
+// itself per iteration for dozens of iterations, and its falls are uneven.
+constexpr double LeastMisfitTolerance = 1e-3;
+constexpr std::size_t LeastMisfitRatios = 3;
 // A step that raises the misfit is halved at most this many times.
 constexpr int StepHalvings = 6;
 // The multiplier is searched from 1e-10 to 1e2 times the square of the
@@ -166,6 +173,15 @@ std::optional<TOccamIteration> Iterate(TProblem &problem, Eigen::VectorXd &m, co
   return it;
 }
 
+// An iterate kept as the result: its number (0 the start), model, roughness and multiplier.
+struct TKept {
+  std::size_t Iteration = 0;
+  Eigen::VectorXd Model;
+  double Roughness = 0.0;
+  double Multiplier = 0.0;
+  const TMisfit &Misfit(const TOccamResult &r) const { return Iteration == 0 ? r.Start : r.Iterations[Iteration - 1].Misfit; }
+};
+
 }  // namespace
 
 TOccamResult RunOccam(const TMtData &data, const TOccamSettings &s) {
@@ -188,6 +204,13 @@ TOccamResult RunOccam(const TMtData &data, const TOccamSettings &s) {
   result.Start = problem.MisfitOf(m);
   TMisfit current = result.Start;
   double roughness = Roughness(m, s.Order);
+  // The model kept: of the models that meet the target, the one of least
+  // roughness (Constable, Parker & Constable 1987: an iteration at the target
+  // may come out rougher than the one before it); while none does, the one
+  // of least misfit. The start (a half-space, roughness 0) is a candidate.
+  TKept kept{0, m, roughness, 0.0};
+  double fallBefore = NAN;  // no ratio before two full steps
+  std::vector<double> ratios;
   for (std::int32_t i = 0; i < s.MaxIterations; ++i) {
     std::optional<TOccamIteration> it = Iterate(problem, m, current, s);
     if (!it) break;
@@ -196,20 +219,36 @@ TOccamResult RunOccam(const TMtData &data, const TOccamSettings &s) {
     const double roughnessBefore = roughness;
     current = it->Misfit;
     roughness = it->Roughness;
+    const bool fullStep = it->StepFraction == 1.0;
+    const double multiplier = it->Multiplier;
     result.Iterations.push_back(std::move(*it));
-    if (current.Rms <= s.Target) {
+    const bool met = current.Rms <= s.Target;
+    const bool keptMet = kept.Misfit(result).Rms <= s.Target;
+    if (met ? (!keptMet || roughness < kept.Roughness) : (!keptMet && current.Rms < kept.Misfit(result).Rms))
+      kept = {result.Iterations.size(), m, roughness, multiplier};
+    if (met) {
       if (wasMet && roughness >= (1.0 - RoughnessTolerance) * roughnessBefore) break;
-    } else if (before.Rms - current.Rms < RmsTolerance * before.Rms) {
-      break;
+      continue;
     }
+    // A shortened step says the linearisation was poor, not that the least
+    // misfit is near: its fall is not taken for convergence.
+    if (!fullStep) continue;
+    const double fall = before.Rms - current.Rms;
+    if (std::isfinite(fallBefore)) ratios.push_back(fall / fallBefore);
+    fallBefore = fall;
+    if (ratios.size() < LeastMisfitRatios) continue;
+    const double ratio = *std::max_element(ratios.end() - LeastMisfitRatios, ratios.end());
+    if (ratio < 1.0 && fall * ratio / (1.0 - ratio) < LeastMisfitTolerance * current.Rms) break;
   }
 
+  m = kept.Model;
   result.Mesh = problem.Mesh();
   result.Resistivity = problem.Resistivities(m);
   result.Misfit = problem.MisfitOf(m);
   result.Response = problem.Response();
-  result.Roughness = roughness;
-  result.Multiplier = result.Iterations.empty() ? 0.0 : result.Iterations.back().Multiplier;
+  result.Roughness = kept.Roughness;
+  result.Multiplier = kept.Multiplier;
+  result.KeptIteration = kept.Iteration;
   result.LeastRms = result.Start.Rms;
   for (const TOccamIteration &it : result.Iterations) result.LeastRms = std::min(result.LeastRms, it.Misfit.Rms);
   const bool met = result.Misfit.Rms <= s.Target;

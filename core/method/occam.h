@@ -71,7 +71,10 @@ struct TOccamResult {
   TMisfit Start;                    // of the starting half-space
   TMisfit Misfit;
   double Roughness = 0.0;
-  double Multiplier = 0.0;          // of the last iteration
+  double Multiplier = 0.0;          // of the iteration kept
+  // The iteration whose model is the result (1-based; 0: the start): the
+  // smoothest that meets the target, else the one of least misfit.
+  std::size_t KeptIteration = 0;
   std::vector<TOccamIteration> Iterations;
   double LeastRms = 0.0;            // the least RMS any iteration reached
   double SuggestedTarget = 0.0;     // SuggestedTargetFactor x LeastRms, when the target was not met

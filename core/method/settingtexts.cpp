@@ -4,8 +4,12 @@
 
 namespace orvika {
 
+std::string WholeNumberRangeReason(std::int64_t low, std::int64_t high) {
+  return "give a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+}
+
 std::string WholeNumberRangeText(std::string_view name, std::int64_t low, std::int64_t high) {
-  return std::string(name) + ": give a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+  return std::string(name) + ": " + WholeNumberRangeReason(low, high);
 }
 
 std::string PositiveAtMostText(std::string_view name, double high) {

@@ -10,6 +10,8 @@ namespace orvika {
 
 // "NAME: give a whole number from LOW to HIGH"
 std::string WholeNumberRangeText(std::string_view name, std::int64_t low, std::int64_t high);
+// Its part after the name: "give a whole number from LOW to HIGH"
+std::string WholeNumberRangeReason(std::int64_t low, std::int64_t high);
 
 // "NAME: give a number above 0, at most HIGH"
 std::string PositiveAtMostText(std::string_view name, double high);

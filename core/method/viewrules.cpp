@@ -1,5 +1,6 @@
 #include "core/method/viewrules.h"
 
+#include <algorithm>
 #include <cmath>
 #include "core/base/mathutil.h"
 
@@ -13,6 +14,24 @@ constexpr long double StartPositionShare = 0.1L;
 constexpr double RangeHeadroom = 1.2;
 
 }  // namespace
+
+std::vector<double> DrawnPeriods(const std::vector<double> &periods) {
+  double lo = INFINITY, hi = -INFINITY;
+  for (const double t : periods)
+    if (std::isfinite(t) && t > 0.0) {
+      lo = std::min(lo, t);
+      hi = std::max(hi, t);
+    }
+  if (!(lo <= hi)) return {};
+  const double span = std::log10(hi) - std::log10(lo);
+  const auto steps = static_cast<std::size_t>(std::ceil(span * DrawnPeriodsPerDecade));
+  std::vector<double> out{lo};
+  for (std::size_t k = 1; k <= steps; ++k)
+    out.push_back(std::pow(10.0, std::log10(lo) + span * static_cast<double>(k) / static_cast<double>(steps)));
+  // The last period is the last point's own, not its rounded power.
+  if (steps > 0) out.back() = hi;
+  return out;
+}
 
 double StepLengthFromSlider(int position) {
   return static_cast<double>(static_cast<long double>(position) / StepLengthDivisor);

@@ -3,6 +3,7 @@
 // The window and orvika-cli both take them from here.
 #pragma once
 #include <array>
+#include <vector>
 
 namespace orvika {
 
@@ -14,6 +15,13 @@ inline constexpr double LogPeriodMax = 4.0;
 // double click that restores the view.
 inline constexpr double FirstRmsMargin = 0.025;
 inline constexpr double RestoreRmsMargin = 0.05;
+
+// The periods a calculated curve is drawn at, for the window, its pictures
+// and the browser page alike: evenly in log period over the points' range,
+// both ends included, at least DrawnPeriodsPerDecade per decade; none
+// without a finite positive period.
+inline constexpr double DrawnPeriodsPerDecade = 20.0;
+std::vector<double> DrawnPeriods(const std::vector<double> &periods);
 
 // TrackBar1: positions 1..10 are step lengths 0.1..1.0.
 inline constexpr double StepLengthDivisor = 10.0;

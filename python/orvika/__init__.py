@@ -285,7 +285,7 @@ def occam(sounding, layers=_orvika.default_occam_layers, target=_orvika.default_
     max_iterations: 1 to 1000. roughness: "first" or "second" differences.
     auto_exclude, max_error, exclude, include: the points taken, as for invert().
     bound: add the best possible fit beside the model, as invert()'s bound (the model's RMS in
-    the one misfit of rho_a and phase with the default floors, whatever use and floors fitted).
+    the one misfit of rho_a and phase with the floors it fitted with, whatever use fitted).
     """
     if not isinstance(sounding, Sounding):
         sounding = read(sounding, mode, error_floor)
@@ -408,7 +408,8 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
     station's chains run one after another); a keyword of another method is refused.
     auto_exclude, max_error, mode, error_floor: the points taken, as for invert().
     bound: add best_rms, model_rms and rms_over_best: the best possible fit beside each model,
-    both in the one misfit of rho_a and phase with the default floors (None without phases);
+    both in the one misfit of rho_a and phase (the smooth model's floors for method="occam",
+    the default floors else; None without phases);
     not with method="ensemble".
     shard: "I/N" inverts every N-th station from the I-th (1-based), as orvika-cli's --shard.
 

@@ -122,6 +122,40 @@ TEST(CliDplus, BoundBesideTheTeachingModel) {
   EXPECT_EQ(Lines(RunCli({"survey", edi, "--quiet"}).Out)[0].find("best_rms"), std::string::npos);
 }
 
+// dplus takes occam's floors, and occam --bound measures its model in the
+// misfit it fitted. The station's errors (forward --noise 0.05: 0.1 in rho_a,
+// 2.9 degrees in phase) lie below floors of 0.4 and 0.8 and their matching
+// phase floors, so every sigma is the floor: doubling it halves the best RMS
+// of the same best model, exactly. A smooth model at its own target then
+// has the same RMS in the bound's misfit as its own.
+TEST(CliDplus, TakesOccamsFloorsAndOccamsBoundIsInTheMisfitItFitted) {
+  const std::string edi = SyntheticEdi("floors.edi", "0.05");
+  const double wide = NumberAfter(RunCli({"dplus", edi, "--rho-floor", "0.4", "--json"}).Out, "\"best_rms\": ");
+  const double wider = NumberAfter(RunCli({"dplus", edi, "--rho-floor", "0.8", "--json"}).Out, "\"best_rms\": ");
+  EXPECT_NEAR(wide, 2.0 * wider, 1e-9 * wide);
+  const double usual = NumberAfter(RunCli({"dplus", edi, "--json"}).Out, "\"best_rms\": ");
+  EXPECT_GT(usual, 2.0 * wide) << "the station's own errors weigh above the default floor";
+  // The phase floor alone: as its default matching --rho-floor 0.4.
+  EXPECT_NEAR(NumberAfter(RunCli({"dplus", edi, "--rho-floor", "0.4", "--phase-floor", "11.459155902616464", "--json"}).Out,
+                          "\"best_rms\": "),
+              wide, 1e-12 * wide);
+
+  const TRun occam = RunCli({"occam", edi, "--rho-floor", "0.4", "--target", "0.5", "--layers", "30", "--bound", "--json"});
+  ASSERT_EQ(occam.Code, 0) << occam.Err;
+  EXPECT_NEAR(NumberAfter(occam.Out, "\"best_rms\": "), wide, 1e-12 * wide);
+  const double model = NumberAfter(occam.Out, "\"model_rms\": ");
+  EXPECT_LE(model, 0.5);
+  EXPECT_GT(model, 0.49) << "the model at its own target, measured in the same misfit";
+  EXPECT_NEAR(NumberAfter(occam.Out, "\"rms_over_best\": "), model / wide, 1e-12 * model / wide);
+
+  const TRun survey = RunCli({"survey", edi, "--method", "occam", "--rho-floor", "0.4", "--target", "0.5",
+                              "--layers", "30", "--bound", "--quiet"});
+  ASSERT_EQ(survey.Code, 0) << survey.Err;
+  const std::vector<std::string> rows = Lines(survey.Out);
+  ASSERT_EQ(rows.size(), 31u) << "a row per layer";
+  EXPECT_NEAR(std::stod(rows[1].substr(rows[1].rfind(',') + 1)), model / wide, 1e-6 * model / wide);
+}
+
 class CliDplusFailure : public ::testing::TestWithParam<TExitCase> {};
 
 TEST_P(CliDplusFailure, ReportsOnStderrWithItsExitCode) {

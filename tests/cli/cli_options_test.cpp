@@ -6,12 +6,14 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 #include "cli/commands.h"
+#include "cli/helpvalues.h"
 
 namespace {
 
@@ -90,6 +92,115 @@ TEST(CliOptionTable, ManualPageListsEveryCommandAndOption) {
     tag = line == ".TP" || line == ".TQ";
   }
   EXPECT_EQ(OptionsNamed(heads), all);
+}
+
+// The manual page's OPTIONS entries: the options an entry is for (its tag
+// lines) and its text, roff's escapes and font requests taken out and its
+// lines joined.
+struct TManualEntry {
+  std::string Option;  // the first option of its tags
+  std::string Text;
+};
+
+std::vector<TManualEntry> ManualOptionEntries(const std::string &page) {
+  std::vector<TManualEntry> entries;
+  std::istringstream lines(Section(page, ".SH OPTIONS", ".SH EXIT STATUS"));
+  bool tag = false;
+  for (std::string line; std::getline(lines, line);) {
+    const bool starts = line == ".TP";
+    if (starts) entries.push_back({});
+    const bool isTag = tag;
+    tag = starts || line == ".TQ";
+    if (entries.empty() || starts || line == ".TQ") continue;
+    line = std::regex_replace(line, std::regex(R"(\\-)"), "-");
+    line = std::regex_replace(line, std::regex(R"(^\.[A-Z]+ ?)"), "");
+    line = std::regex_replace(line, std::regex(R"(")"), "");
+    if (isTag && entries.back().Option.empty()) {
+      std::smatch first;
+      if (std::regex_search(line, first, std::regex(R"(--[a-z][a-z-]*[a-z])"))) entries.back().Option = first.str();
+      continue;
+    }
+    if (isTag) continue;
+    entries.back().Text += (entries.back().Text.empty() ? "" : " ") + line;
+  }
+  return entries;
+}
+
+// The numbers an entry states as defaults: "default 5", "default 10 and 1000".
+std::vector<std::string> StatedDefaults(const std::string &text) {
+  std::vector<std::string> found;
+  const std::regex stated(R"(default (\d+(?:\.\d+)?)( and (\d+(?:\.\d+)?))?)");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), stated); it != std::sregex_iterator(); ++it) {
+    found.push_back((*it)[1].str());
+    if ((*it)[3].matched) found.push_back((*it)[3].str());
+  }
+  return found;
+}
+
+// Every default the manual page states is the constant's own, through the
+// table the help texts are made from: a constant changed without the page
+// fails here, and so does a default the page states that nothing checks.
+TEST(CliOptionTable, ManualPageStatesTheConstantsDefaults) {
+  const auto &value = orvika::cli::HelpValues();
+  const auto of = [&](std::initializer_list<const char *> keys) {
+    std::vector<std::string> texts;
+    for (const char *k : keys) texts.push_back(value.at(k));
+    return texts;
+  };
+  const std::map<std::string, std::vector<std::string>> expected{
+      {"--per-decade", of({"per-decade"})},
+      {"--steps", of({"steps"})},
+      {"--rho-min", of({"rho-min", "rho-max"})},
+      {"--step-length", of({"step-length"})},
+      {"--max-error", of({"max-error"})},
+      {"--iterations", of({"iterations"})},
+      {"--chains", of({"chains"})},
+      {"--max-layers", of({"ensemble-layers"})},
+      {"--thin", of({"thin"})},
+      {"--layers", of({"layers"})},
+      {"--target", of({"target"})},
+      {"--rho-floor", of({"rho-floor"})},
+      {"--max-iterations", of({"max-iterations"})},
+      {"--noise", of({"noise"})},
+      {"--seed", of({"noise-seed", "seed"})},
+      {"--error-floor", of({"error-floor"})},
+      {"--scale", of({"scale"})},
+  };
+  const std::string page = ReadText(ORVIKA_PACKAGING_DIR "/man/orvika-cli.1");
+  const std::vector<TManualEntry> entries = ManualOptionEntries(page);
+  ASSERT_GT(entries.size(), expected.size());
+  TNames seen;
+  for (const TManualEntry &e : entries) {
+    SCOPED_TRACE(e.Option + ": " + e.Text);
+    const auto it = expected.find(e.Option);
+    const std::vector<std::string> stated = StatedDefaults(e.Text);
+    if (it == expected.end()) {
+      EXPECT_TRUE(stated.empty()) << "a default no constant checks";
+      continue;
+    }
+    seen.insert(e.Option);
+    EXPECT_EQ(stated, it->second);
+  }
+  EXPECT_EQ(seen.size(), expected.size());
+  // The defaults the page words otherwise.
+  const auto entry = [&](const std::string &option) {
+    for (const TManualEntry &e : entries)
+      if (e.Option == option) return e.Text;
+    return std::string();
+  };
+  EXPECT_NE(entry("--initial-rho").find("(" + value.at("initial-rho") + " for the example)"), std::string::npos);
+  EXPECT_NE(entry("--phase-floor").find("about " + value.at("phase-floor") + " at " + value.at("rho-floor")),
+            std::string::npos);
+}
+
+// The help texts name only values the table holds, and say them as set.
+TEST(CliOptionTable, HelpValuesFillTheirKeys) {
+  using orvika::cli::WithHelpValues;
+  EXPECT_EQ(WithHelpValues("0 to {max-steps} (default {steps})"), "0 to 50 (default 50)");
+  EXPECT_EQ(WithHelpValues("{rho-floor}, about {phase-floor} degrees"), "0.05, about 1.43 degrees");
+  EXPECT_EQ(WithHelpValues("no keys"), "no keys");
+  EXPECT_THROW(WithHelpValues("(default {no-such-value})"), std::logic_error);
+  EXPECT_THROW(WithHelpValues("(default {steps"), std::logic_error);
 }
 
 // What the completion offers after the words typed, as bash runs it.

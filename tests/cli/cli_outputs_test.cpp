@@ -14,12 +14,14 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 #include "cli/cli.h"
 #include "cli/picture.h"
 #include "core/method/example.h"
 #include "core/method/inversion.h"
 #include "core/method/synthetic.h"
 #include "tests/cli/qtapp.h"
+#include "tests/nulldevice.h"
 
 namespace {
 
@@ -283,6 +285,33 @@ TEST(CliOutputs, AFailedWriteExitsWithFiveAndLeavesTheOldFile) {
     }
   }
   EXPECT_EQ(Contents(existing), "old\n");
+}
+
+// /dev/null (or, for root, a node of the same device) as every option that
+// writes: written to, exit 0, and still the device it was.
+TEST(CliOutputs, EveryOutputWritesToACharacterDeviceAndLeavesItOne) {
+  const orvika::testing::TNullDevice null;
+  const std::string device = null.Path();
+  if (device.empty()) GTEST_SKIP() << "root could not make a device node of its own";
+  QTemporaryDir dir;
+  const std::string edi = dir.filePath("station.edi").toStdString();
+  ASSERT_EQ(RunCli({"forward", "--rho", "100,10,300", "--thickness", "500,500", "--edi", edi}).Code, 0);
+  const std::vector<std::vector<std::string>> runs = {
+      {"forward", "--rho", "100,10,300", "--thickness", "500,500", "--edi", device},
+      {"invert", "--example", "--steps", "1", "--model-out", device, "--response-out", device},
+      {"convert", edi, "--to", "edi", device},
+      {"survey", edi, "--steps", "1", "--out", device, "--quiet"},
+  };
+  for (const auto &args : runs) {
+    SCOPED_TRACE(args[0]);
+    const TRun r = RunCli(args);
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    struct stat s {};
+    ASSERT_EQ(::lstat(device.c_str(), &s), 0);
+    EXPECT_TRUE(S_ISCHR(s.st_mode));
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"station.edi"});
 }
 
 TEST(CliOutputs, EachCommandListsItsOptions) {

@@ -2,6 +2,7 @@
 // independence of the thread count and the shards, and its exit codes.
 #include <gtest/gtest.h>
 #include "tests/cli/runcli.h"
+#include "tests/casename.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,10 @@ const std::vector<double> Smooth{100, 95, 85, 70, 55, 45, 40, 42, 50, 65, 85, 11
 const std::vector<double> Spiked{100, 95, 85, 70, 55, 0.01, 40, 42, 50, 65, 85, 110};
 const std::vector<double> Small(12, 0.05);
 const std::vector<double> Noisy{0.05, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.05};
+// Two neighbouring spikes among the six points under the error limit: the
+// depth-order rule leaves out two of the six, and four are left.
+const std::vector<double> TwoSpikes{100, 95, 85, 70, 55, 0.01, 0.02, 42, 50, 65, 85, 110};
+const std::vector<double> SixUnderLimit{0.05, 0.05, 0.2, 0.2, 0.2, 0.05, 0.05, 0.2, 0.2, 0.2, 0.05, 0.05};
 
 // Six stations: two that invert, one whose depths do not rise (refused
 // unless --auto-exclude), one with too few points under the error limit
@@ -171,7 +176,10 @@ INSTANTIATE_TEST_SUITE_P(Options, SurveyEqualsInvert,
                                            std::vector<std::string>{"--engine", "fast", "--auto-exclude"},
                                            std::vector<std::string>{"--engine", "fast", "--max-error", "0.3", "--mode", "xy", "--error-floor", "0.2",
                                                                     "--initial-rho", "50", "--step-length", "0.8"},
-                                           std::vector<std::string>{"--engine", "fast", "--limits", "5,2000"}));
+                                           std::vector<std::string>{"--engine", "fast", "--limits", "5,2000"}),
+                         [](const ::testing::TestParamInfo<std::vector<std::string>> &i) {
+                           return orvika::testing_names::CaseNameOf({i.param.begin(), i.param.end()});
+                         });
 
 TEST(Survey, RefusalsAndCountsAreInTheTable) {
   const fs::path dir = MakeSurvey("counts");
@@ -185,7 +193,8 @@ TEST(Survey, RefusalsAndCountsAreInTheTable) {
   EXPECT_EQ(first("s2")[Status], "done");
   EXPECT_EQ(first("s3")[ByError], "10");
   EXPECT_EQ(first("s3")[Status], "refused");
-  EXPECT_NE(first("s3")[Reason].find("2 of 12 points have an error below the limit"), std::string::npos);
+  EXPECT_NE(first("s3")[Reason].find("2 of 12 points are left, 5 are needed: 10 have an error at or above the limit"),
+            std::string::npos);
   EXPECT_EQ(first("s4")[Status], "refused");
   EXPECT_EQ(first("s5")[Status], "done");
   EXPECT_EQ(first("s6")[Lat], "-12.51");
@@ -397,7 +406,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "6 at 1.778E-001 s"},
         TInvertCase{"ExcludeByHand", Sounding(Spiked, Small), {"--exclude", "6"}, 0, ""},
         TInvertCase{"TooFewUnderLimit", Sounding(Smooth, Noisy), {}, 4,
-                    "2 of 12 points have an error below the limit 1.000E-001, 5 are needed; --max-error"},
+                    "(2 of 12 points are left, 5 are needed: 10 have an error at or above the limit 1.000E-001; "
+                    "--max-error raises the limit)"},
+        TInvertCase{"TooFewAfterTheDepthOrder", Sounding(TwoSpikes, SixUnderLimit), {"--auto-exclude"}, 4,
+                    "(4 of 12 points are left, 5 are needed: 6 have an error at or above the limit 1.000E-001, "
+                    "2 break the depth order; --max-error raises the limit, --include takes points back)"},
+        TInvertCase{"TooFewByHand", Sounding(Smooth, Small), {"--exclude", "1,2,3,4,5,6,7,8"}, 4,
+                    "(4 of 12 points are left, 5 are needed: 8 are excluded; --include takes points back)"},
+        TInvertCase{"TooFewInTheFile", "3\n1 100 0.05\n10 90 0.05\n100 80 0.05\n", {}, 4,
+                    "(3 of 3 points are left, 5 are needed)"},
         TInvertCase{"LimitRaised", Sounding(Smooth, Noisy), {"--max-error", "0.25"}, 0, ""},
         TInvertCase{"LimitAtTheErrors", Sounding(Smooth, Noisy), {"--max-error", "0.2"}, 4, "2 of 12"},
         TInvertCase{"BadLimit", Sounding(Smooth, Small), {"--max-error", "0"}, 1, "--max-error"},
@@ -417,7 +434,9 @@ TEST(StationRun, CoreGivesTheRemedyAndTheCliNamesTheOption) {
       {"spike", Sounding(Spiked, Small), {}, {}, orvika::TStationRemedy::LeaveOutDepthOrderBreakers,
        "(points that break the depth order: 6 at 1.778E-001 s; --auto-exclude leaves them out)"},
       {"noisy", Sounding(Smooth, Noisy), {}, {}, orvika::TStationRemedy::RaiseErrorLimit,
-       "5 are needed; --max-error raises the limit)"},
+       "10 have an error at or above the limit 1.000E-001; --max-error raises the limit)"},
+      {"by_hand", Sounding(Smooth, Small), {1, 2, 3, 4, 5, 6, 7, 8}, {}, orvika::TStationRemedy::TakeIn,
+       "8 are excluded; --include takes points back)"},
       {"exclude", Sounding(Smooth, Small), {13}, {}, orvika::TStationRemedy::None,
        "--exclude: \"13\" is not a point number from 1 to 12"},
       {"include", Sounding(Smooth, Small), {}, {0}, orvika::TStationRemedy::None,

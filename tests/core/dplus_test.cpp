@@ -140,6 +140,37 @@ TEST(BestPossibleFit, NoiseFreeLayeredDataFitToAlmostZero) {
   }
 }
 
+// The curve drawn between the data's periods is the response of the fit's
+// own sheets there, by the recursion above: the layered earth reaching the
+// bound, not an interpolation of its points.
+TEST(BestPossibleFit, ItsCurveIsItsSheetsResponseAtAnyPeriod) {
+  const TDplusResult fit = BestPossibleFit(Synthetic(Models[3].Model));
+  ASSERT_TRUE(fit.Ok) << fit.Message;
+  const std::vector<double> periods{3.3e-4, 0.07, 1.9, 45.0, 777.0};
+  const TResponse curve = SpectrumResponse(fit.Spectrum, periods);
+  ASSERT_EQ(curve.RhoApp.size(), periods.size());
+  for (std::size_t i = 0; i < periods.size(); ++i) {
+    const double omega = ForwardAngularFrequency(periods[i]);
+    double rho = 0.0, phase = 0.0;
+    ApparentFromAdmittance(SheetRecursion(fit.Model, omega), omega, rho, phase);
+    EXPECT_NEAR(curve.RhoApp[i] / rho, 1.0, 1e-9) << periods[i];
+    EXPECT_NEAR(curve.Phase[i], phase, 1e-7) << periods[i];
+  }
+}
+
+// A perfect conductor at depth d: c = d, so rho_a = omega mu0 d^2 and the
+// phase is 90 degrees.
+TEST(SpectrumResponse, PerfectConductorAtADepth) {
+  TSpectrum conductor;
+  conductor.Constant = 250.0;
+  const TResponse r = SpectrumResponse(conductor, {0.01, 1.0, 100.0});
+  for (std::size_t i = 0; i < 3; ++i) {
+    const double omega = ForwardAngularFrequency(std::pow(100.0, static_cast<double>(i)) * 0.01);
+    EXPECT_NEAR(r.RhoApp[i] / (omega * Mu0 * 250.0 * 250.0), 1.0, 1e-12);
+    EXPECT_NEAR(r.Phase[i], 90.0, 1e-12);
+  }
+}
+
 // The teaching model's misfit after 50 steps, as orvika-cli invert
 // --auto-exclude runs it: the points that break the depth order are left
 // out of the inversion (the misfit still counts them).

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "core/base/random.h"
+#include "core/method/dplus.h"
 #include "core/method/sensitivity.h"
 #include "core/method/smoothsystem.h"
 #include "tests/core/syntheticsounding.h"
@@ -335,6 +336,116 @@ TEST(Occam, ATargetOutOfReachEndsAtTheLeastMisfitAndSuggestsOneThatCanBeMet) {
   const TOccamResult again = RunOccam(data, suggested);
   EXPECT_EQ(again.Outcome, TOccamOutcome::TargetMet);
   EXPECT_LE(again.Misfit.Rms, r.SuggestedTarget);
+}
+
+// The model's RMS and roughness measured afresh from its resistivities.
+std::pair<double, double> Measured(const TOccamResult &r, const TMtData &data, const TOccamSettings &s) {
+  TResponse response;
+  TFastForwardScratch scratch;
+  FastResponse(data.Period, r.Resistivity, r.Mesh.Thickness, response, scratch);
+  Eigen::VectorXd m(static_cast<Eigen::Index>(r.Resistivity.size()));
+  for (std::size_t k = 0; k < r.Resistivity.size(); ++k) m(static_cast<Eigen::Index>(k)) = std::log10(r.Resistivity[k]);
+  return {Misfit(WeighData(data, s.Use, s.Floors), response.RhoApp, response.Phase).Rms, Roughness(m, s.Order)};
+}
+
+// Near the least misfit an iteration at the target can come out rougher
+// than the one before it (here 20 periods of the conductive basement with
+// noise, targets a few per cent above the least misfit of about 0.70). The
+// result is the smoothest model that meets the target, as Constable,
+// Parker & Constable keep it, never merely the last one.
+TEST(Occam, KeepsTheSmoothestIterateThatMeetsTheTargetNotTheLast) {
+  const TMtData data = Synthetic(ConductiveBasement, LogPeriods(-3.0, 3.0, 20), 0.05, 5);
+  for (double target : {0.72, 0.715}) {
+    SCOPED_TRACE(target);
+    TOccamSettings s;
+    s.Target = target;
+    const TOccamResult r = RunOccam(data, s);
+    ASSERT_EQ(r.Outcome, TOccamOutcome::TargetMet);
+    ASSERT_GE(r.Iterations.size(), 2u);
+    double smoothest = INFINITY;
+    for (const TOccamIteration &it : r.Iterations)
+      if (it.Misfit.Rms <= target) smoothest = std::min(smoothest, it.Roughness);
+    const TOccamIteration &last = r.Iterations.back();
+    ASSERT_LE(last.Misfit.Rms, target);
+    ASSERT_GT(last.Roughness, 1.02 * smoothest) << "the case must end on a rougher iterate";
+    const auto [rms, roughness] = Measured(r, data, s);
+    EXPECT_LE(rms, target);
+    EXPECT_NEAR(roughness, smoothest, 1e-9 * smoothest);
+    EXPECT_EQ(r.Roughness, roughness);
+    EXPECT_EQ(r.Misfit.Rms, rms);
+    ASSERT_GE(r.KeptIteration, 1u);
+    EXPECT_EQ(r.Iterations[r.KeptIteration - 1].Roughness, r.Roughness);
+    EXPECT_EQ(r.Multiplier, r.Iterations[r.KeptIteration - 1].Multiplier);
+  }
+}
+
+// A least misfit known without the method: every period twice, a factor
+// 1 + 1e-9 apart, the two values of a pair delta above and below the
+// conductive basement's response (1.5 of their errors, in log10 rho_a and in
+// phase). No model tells the twins apart, so the least misfit is that of the
+// pairs' means, the truth itself: RMS 1.5 (on the mesh, which cannot hold
+// the truth's interface exactly, higher by far less than 1e-6). The search
+// for the least misfit stops within its stated 0.1 % of it, and the target
+// it suggests (1.05 times) is met.
+TEST(Occam, TheLeastMisfitSearchReachesAKnownLeastMisfit) {
+  const TMtData truth = Synthetic(ConductiveBasement, LogPeriods(-3.0, 3.0, 15), 0.05, 0);
+  TMtData data;
+  const double rhoOffset = 1.5 * 0.05 / std::numbers::ln10, phaseOffset = 1.5 * PhaseFloorFor(0.05);
+  for (std::size_t i = 0; i < truth.Size(); ++i) {
+    for (double side : {-1.0, 1.0}) {
+      data.Period.push_back(truth.Period[i] * (side > 0 ? 1.0 + 1e-9 : 1.0));
+      data.RhoApp.push_back(truth.RhoApp[i] * std::pow(10.0, side * rhoOffset));
+      data.RhoError.push_back(0.05);
+      data.Phase.push_back(truth.Phase[i] - side * phaseOffset);
+      data.PhaseError.push_back(PhaseFloorFor(0.05));
+    }
+  }
+  TOccamSettings s;
+  s.Target = 1.0;
+  s.MaxIterations = 200;
+  const TOccamResult r = RunOccam(data, s);
+  ASSERT_EQ(r.Outcome, TOccamOutcome::TargetNotMet);
+  EXPECT_GE(r.LeastRms, 1.5 * (1.0 - 1e-6));
+  EXPECT_LT(r.LeastRms, 1.5 * (1.0 + 1e-3));
+  EXPECT_LT(r.Iterations.size(), 200u) << "stopped by the rule, not by the iteration count";
+  s.Target = r.SuggestedTarget;
+  EXPECT_EQ(RunOccam(data, s).Outcome, TOccamOutcome::TargetMet);
+}
+
+// Phases turned by a few degrees belong to no layered earth: the least
+// misfit any layered earth reaches is the best possible fit of D+ (Parker
+// 1980), computed without the smooth model. No model on the mesh fits
+// better, and the least-misfit search ends within 0.4 % of it (the search
+// stopped after one small fall ended 0.5 to 0.6 % above it on the first two).
+TEST(Occam, TheLeastMisfitSearchEndsNearTheBestPossibleFit) {
+  for (double turn : {2.0, 3.0, 8.0}) {
+    SCOPED_TRACE(turn);
+    TMtData data = Synthetic(ConductorBetween, FortyPeriods(), 0.05, 4);
+    for (double &phase : data.Phase) phase += turn;
+    const TDplusResult best = BestPossibleFit(data);
+    ASSERT_TRUE(best.Ok) << best.Message;
+    TOccamSettings s;
+    s.Target = 1e-3;
+    s.MaxIterations = 200;
+    const TOccamResult r = RunOccam(data, s);
+    ASSERT_EQ(r.Outcome, TOccamOutcome::TargetNotMet);
+    EXPECT_GE(r.LeastRms, best.Misfit.Rms * (1.0 - 1e-9));
+    EXPECT_LT(r.LeastRms, best.Misfit.Rms * 1.004);
+    EXPECT_LT(r.Iterations.size(), 200u) << "stopped by the rule, not by the iteration count";
+  }
+}
+
+// Noise-free data of a layered earth: the least misfit is near 0, and the
+// search gets there (RMS below 0.002, a five-hundredth of the errors).
+TEST(Occam, TheLeastMisfitOfNoiseFreeDataIsNearZero) {
+  const TMtData data = Synthetic(ConductorBetween, FortyPeriods(), 0.05, 0);
+  TOccamSettings s;
+  s.Target = 1e-6;
+  s.MaxIterations = 300;
+  const TOccamResult r = RunOccam(data, s);
+  ASSERT_EQ(r.Outcome, TOccamOutcome::TargetNotMet);
+  EXPECT_LT(r.LeastRms, 0.002);
+  EXPECT_LT(r.Iterations.size(), 300u) << "stopped by the rule, not by the iteration count";
 }
 
 TEST(Occam, TwoRunsGiveTheSameBits) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,9 +14,12 @@
 #include "core/formats/ediwriter.h"
 #include "core/formats/emtfxml.h"
 #include "core/formats/jfile.h"
+#include "core/base/numtext.h"
+#include "core/formats/tfimport.h"
 #include "core/formats/reader.h"
 #include "core/formats/soundingsource.h"
 #include "core/formats/zfile.h"
+#include "tests/casename.h"
 
 namespace orvika {
 namespace {
@@ -30,6 +34,14 @@ bool Contains(const std::vector<std::string> &lines, const std::string &part) {
   for (const std::string &l : lines)
     if (l.find(part) != std::string::npos) return true;
   return false;
+}
+
+using testing_names::CaseNameOf;
+
+// A case named for its file and mode.
+template <class TCase>
+std::string FileAndMode(const testing::TestParamInfo<TCase> &i) {
+  return CaseNameOf({i.param.File, TfModeName(i.param.Mode)});
 }
 
 using TImporter = TTfImport (*)(std::string_view, std::string_view, const TTfOptions &);
@@ -107,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         // var Zxy = 0.01 x 0.2, var Zyx = 0.04 x 0.5 (residual x inverse signal).
         TGoodCase{"emtfxml/covariances.xml", ImportEmtfXml, TTfMode::Xy, 100, 1e-5, 4, 0.0, 0.04, ""},
         TGoodCase{"emtfxml/covariances.xml", ImportEmtfXml, TTfMode::Yx, 100, 1e-5, 4, 0.0, 0.126491, ""},
-        TGoodCase{"emtfxml/entities.xml", ImportEmtfXml, TTfMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""}));
+        TGoodCase{"emtfxml/entities.xml", ImportEmtfXml, TTfMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""}),
+    FileAndMode<TGoodCase>);
 
 // A file that is refused: the reason names what is wrong and, for a
 // malformed file, the line.
@@ -144,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "Line 14: the period has no INVERSE COHERENT SIGNAL POWER MATRIX section"},
         TRefusedCase{"emtfxml/tipper_only.xml", ImportEmtfXml, TTfMode::Xy, "no impedance (a tipper only)"},
         TRefusedCase{"emtfxml/broken.xml", ImportEmtfXml, TTfMode::Xy, "Line 27: the XML does not read"},
-        TRefusedCase{"emtfxml/not_emtf.xml", ImportEmtfXml, TTfMode::Xy, "not an EMTF transfer function"}));
+        TRefusedCase{"emtfxml/not_emtf.xml", ImportEmtfXml, TTfMode::Xy, "not an EMTF transfer function"}),
+    FileAndMode<TRefusedCase>);
 
 TEST(JFile, ReadsHeaderStationAndSaysWhatWasDropped) {
   const TTfImport r = Open(ImportJFile, "jfile/missing_negative.j", TTfMode::Xy);
@@ -160,6 +174,46 @@ TEST(JFile, ReadsHeaderStationAndSaysWhatWasDropped) {
   EXPECT_NE(r.Report.Dropped[1].find("no ZXY value"), std::string::npos);  // NaN
   EXPECT_NE(r.Report.Dropped[2].find("no ZXY value"), std::string::npos);  // +Inf, -INF
   EXPECT_TRUE(Contains(r.Report.Notes, "Negative periods are read as frequencies"));
+}
+
+// The station's name line holds the name, and may hold the azimuth after
+// it as a field of its own: the name is reported without it, the azimuth
+// as the rotation (>AZIMUTH, where given, is what the file states first).
+TEST(JFile, TheStationLineGivesTheNameAndTheAzimuthApart) {
+  const std::string file = Bytes("jfile/station_azimuth.j");
+  struct TCase {
+    const char *What;
+    std::string From, To;  // the name line replaced
+    const char *Station;
+    std::optional<double> Rotation;
+    const char *Note;
+  };
+  const TCase cases[] = {
+      {"name and azimuth", "", "", "KAP03", 30.0, ""},
+      {"AZ=", "KAP03   30.0", "KAP03 AZ= 30.0", "KAP03", 30.0, ""},
+      {"AZIMUTH =", "KAP03   30.0", "KAP03 AZIMUTH = -15", "KAP03", -15.0, ""},
+      {"a name of words", "KAP03   30.0", "SITE 7 NORTH", "SITE 7 NORTH", std::nullopt, ""},
+      {"no azimuth", "KAP03   30.0", "KAP03", "KAP03", std::nullopt, ""},
+      {"not an angle", "KAP03   30.0", "KAP03 4000", "KAP03 4000", std::nullopt, ""},
+      {">AZIMUTH first", "KAP03   30.0", ">AZIMUTH = 10\nKAP03   30.0", "KAP03", 10.0,
+       "The station line gives the azimuth 30.00 degrees, >AZIMUTH 10.00: >AZIMUTH is taken"},
+      {">STATION", "KAP03   30.0", ">STATION = KAP04 45", "KAP04", 45.0, ""},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.What);
+    std::string bytes = file;
+    if (!c.From.empty()) bytes.replace(bytes.find(c.From), c.From.size(), c.To);
+    const TTfImport r = ImportJFile(bytes, "stem", {TTfMode::Xy, 0.05});
+    ASSERT_TRUE(r.Ok) << r.Reason;
+    EXPECT_EQ(r.Station, c.Station);
+    EXPECT_EQ(r.Report.RotationAngle, c.Rotation);
+    if (c.Rotation) {
+      EXPECT_TRUE(Contains(TfReportLines(r), "Rotation: " + FormatFloat("%.2f", *c.Rotation) + " degrees"));
+    }
+    if (*c.Note) {
+      EXPECT_TRUE(Contains(r.Report.Notes, c.Note));
+    }
+  }
 }
 
 TEST(ZFile, TurnsTheChannelsToNorthAndReadsTheHeader) {
@@ -221,7 +275,8 @@ INSTANTIATE_TEST_SUITE_P(Readers, Identify,
                                          TIdentifyCase{"emtfxml/entities.xml", "a.xml", "EMTF XML"},
                                          TIdentifyCase{"edi/basic.edi", "a.xml", "EDI"},
                                          TIdentifyCase{"emtfxml/not_emtf.xml", "a.xml", "sounding file"},
-                                         TIdentifyCase{"monkey/good_three.txt", "a.j", "sounding file"}));
+                                         TIdentifyCase{"monkey/good_three.txt", "a.j", "sounding file"}),
+                         [](const testing::TestParamInfo<TIdentifyCase> &i) { return CaseNameOf({i.param.File}); });
 
 // Any format written as EDI reads back as the same sounding in every mode.
 class AsEdi : public testing::TestWithParam<const char *> {};
@@ -237,6 +292,7 @@ TEST_P(AsEdi, ReadsBackAsTheSameSounding) {
     ASSERT_EQ(back.Ok, direct.Ok) << TfModeName(mode) << ": " << back.Reason << " / " << direct.Reason;
     EXPECT_EQ(back.Station, direct.Station);
     if (!direct.Ok) continue;
+    EXPECT_EQ(back.Report.RotationAngle, direct.Report.RotationAngle) << TfModeName(mode);
     EXPECT_EQ(back.Report.Dropped.size(), direct.Report.Dropped.size()) << TfModeName(mode);
     ASSERT_EQ(back.Points.size(), direct.Points.size()) << TfModeName(mode);
     for (std::size_t i = 0; i < back.Points.size(); ++i) {
@@ -258,7 +314,59 @@ INSTANTIATE_TEST_SUITE_P(Readers, AsEdi,
                                          "jfile/missing_negative.j", "zfile/rotated.zrr", "zfile/skewed_no_hz.zrr",
                                          "emtfxml/mended.xml", "emtfxml/covariances.xml", "edi/basic.edi",
                                          "edi/mixed_z_and_rho.edi", "edi/crosspowers_remote.edi",
-                                         "edi/rho_phase_only.edi"));
+                                         "edi/rho_phase_only.edi", "edi/rho_phase_rotated.edi",
+                                         "jfile/station_azimuth.j"),
+                         [](const testing::TestParamInfo<const char *> &i) { return CaseNameOf({i.param}); });
+
+// A component given by its real or its imaginary part alone is a broken
+// block, named: the import of a mode that needs it is refused with that
+// reason, and the file is not written out (as EDI) without it.
+TEST(Readers, PartsOfAnImpedanceAloneAreABrokenBlock) {
+  const std::string bytes = ">HEAD\n>=MTSECT\n>FREQ // 2\n  10 0.1\n>ZXXR // 2\n  0.1 5\n>ZXYR // 2\n  30 3\n"
+                            ">RHOXY // 2\n  26 27\n>PHSXY // 2\n  40 50\n>END\n";
+  const TTransferFunction tf = ReadTransferFunction(bytes, "stem");
+  EXPECT_EQ(tf.Refusal, "The file has no >ZXXI block");
+  const TTfImport xy = ImportEdi(bytes, "stem", {TTfMode::Xy, 0.0});
+  EXPECT_FALSE(xy.Ok);
+  EXPECT_NE(xy.Reason.find(">ZXYI"), std::string::npos) << xy.Reason;
+}
+
+// A latitude beyond 90 degrees or a longitude beyond 360 is no place: the
+// import and the transfer function (and the EDI written from it) have none,
+// whatever the format; one within the limits is kept.
+TEST(Readers, APositionNoPlaceHasIsNone) {
+  std::string bytes = Bytes("jfile/uniform_rho.j");
+  const std::string latitude = ">LATITUDE  = -33.5";
+  ASSERT_NE(bytes.find(latitude), std::string::npos);
+  ASSERT_EQ(ImportTransferFunction(bytes, "j", {TTfMode::Xy, 0.0}).Latitude, -33.5);
+  bytes.replace(bytes.find(latitude), latitude.size(), ">LATITUDE  = -95");
+  const TTfImport import = ImportTransferFunction(bytes, "j", {TTfMode::Xy, 0.0});
+  ASSERT_TRUE(import.Ok) << import.Reason;
+  EXPECT_FALSE(import.Latitude);
+  EXPECT_EQ(import.Longitude, 151.25);
+  const TTransferFunction tf = ReadTransferFunction(bytes, "j");
+  EXPECT_FALSE(tf.Latitude);
+  EXPECT_EQ(WriteEdi(tf, "converted").find("\n  LAT="), std::string::npos);
+}
+
+// A variance EDI cannot hold (its no-data magnitude, 1e30, and more) is
+// written just below it: the point keeps its large error, where the no-data
+// value would have read back as no error and given it the floor.
+TEST(Readers, AVarianceEdiCannotHoldStaysLargeWhenWritten) {
+  std::string bytes = Bytes("jfile/uniform_z.j");
+  const std::string row = "1.000000E-01  5.000000E+01  5.000000E+01  3.535534E+00";
+  ASSERT_NE(bytes.find(row), std::string::npos);
+  bytes.replace(bytes.find(row), row.size(), "1.000000E-01  5.000000E+01  5.000000E+01  2.000000E+15");
+  const TTransferFunction tf = ReadTransferFunction(bytes, "j");
+  ASSERT_TRUE(tf.Refusal.empty()) << tf.Refusal;
+  const TTfImport converted = ConvertTransferFunction(tf, {TTfMode::Xy, 0.05});
+  const TTfImport back = ImportEdi(WriteEdi(tf, "converted"), "j", {TTfMode::Xy, 0.05});
+  ASSERT_TRUE(converted.Ok && back.Ok);
+  ASSERT_DOUBLE_EQ(converted.Points[0].Period, 0.1);
+  EXPECT_GT(converted.Points[0].Error, 1e6);
+  EXPECT_GT(back.Points[0].Error, 1e6);
+  EXPECT_NEAR(back.Points[1].Error, converted.Points[1].Error, 1e-9);
+}
 
 TEST(Readers, ATipperOnlyFileHasNoTransferFunctionToWrite) {
   EXPECT_NE(ReadTransferFunction(Bytes("zfile/tipper.zss"), "t").Refusal.find("no impedance"), std::string::npos);

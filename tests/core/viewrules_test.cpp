@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
 namespace orvika {
 namespace {
 
@@ -82,6 +86,34 @@ TEST(ModelPlotControls, RangeShowingLeavesAFifthBelowTheDeepestInterface) {
       {0.0, 1.0}, {0.5, 1.0}, {0.9, 2.0}, {1.6, 2.0}, {1.7, 3.0}, {4.1, 5.0}, {4.2, 9.0}, {8.0, 9.0}, {20.0, 9.0},
   };
   for (const auto &[lastKm, rangeKm] : cases) EXPECT_EQ(DepthRangeShowing(lastKm), rangeKm) << lastKm;
+}
+
+// Two decades at 20 per decade: 41 periods a twentieth of a decade apart,
+// the points' own periods at both ends whatever their order.
+TEST(DrawnPeriods, SpanThePointsEvenly) {
+  const auto t = DrawnPeriods({100.0, 1.0, 3.0});
+  ASSERT_EQ(t.size(), 41u);
+  EXPECT_EQ(t.front(), 1.0);
+  EXPECT_EQ(t.back(), 100.0);
+  for (std::size_t i = 1; i < t.size(); ++i) EXPECT_NEAR(std::log10(t[i] / t[i - 1]), 0.05, 1e-12);
+}
+
+// A span that is no whole number of twentieths gets more, closer periods,
+// never fewer than 20 per decade.
+TEST(DrawnPeriods, ASpanBetweenStepsIsDrawnCloser) {
+  const auto t = DrawnPeriods({1.0, std::pow(10.0, 0.51)});
+  ASSERT_EQ(t.size(), 12u);
+  EXPECT_NEAR(std::log10(t[1] / t[0]), 0.51 / 11, 1e-12);
+}
+
+TEST(DrawnPeriods, OnlyFinitePositivePeriodsCount) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  EXPECT_TRUE(DrawnPeriods({}).empty());
+  EXPECT_TRUE(DrawnPeriods({nan, 0.0, -1.0, inf}).empty());
+  EXPECT_EQ(DrawnPeriods({nan, 10.0, -5.0}), std::vector<double>{10.0});
+  const auto t = DrawnPeriods({0.0, 0.1, inf, 10.0});
+  EXPECT_EQ(t.front(), 0.1);
+  EXPECT_EQ(t.back(), 10.0);
 }
 
 }  // namespace

@@ -95,15 +95,6 @@ TEST(InterpretationAxes, TicksAndTheirTexts) {
   for (const auto &[value, text] : texts) EXPECT_EQ(TickText(value, true), QString::fromLatin1(text)) << value;
 }
 
-TEST(InterpretationModels, ResponsePeriodsSpanThePointsEvenly) {
-  const auto t = ResponsePeriods({100.0, 1.0, 3.0});
-  ASSERT_EQ(t.size(), 41u);
-  EXPECT_DOUBLE_EQ(t.front(), 1.0);
-  EXPECT_DOUBLE_EQ(t.back(), 100.0);
-  for (std::size_t i = 1; i < t.size(); ++i) EXPECT_NEAR(std::log10(t[i] / t[i - 1]), 0.05, 1e-12);
-  EXPECT_TRUE(ResponsePeriods({}).empty());
-}
-
 // The true model fits its own synthetic data exactly, rho_a and phase.
 TEST(InterpretationModels, TrueModelFitsItsOwnData) {
   const std::vector<double> rho{100.0, 10.0, 1000.0}, depth{500.0, 2500.0, 1e9};

@@ -11,7 +11,7 @@ import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { serve } from './serve.mjs';
-import { launch } from './browser.mjs';
+import { launch, WaitMs } from './browser.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const webDir = process.env.ORVIKA_WEB_DIR;
@@ -39,11 +39,12 @@ after(async () => {
 
 async function openPage() {
   const page = await browser.newPage();
+  page.setDefaultTimeout(WaitMs);
   await page.setViewport({ width: 1366, height: 768 });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(server.url, { waitUntil: 'load' });
-  await page.waitForSelector('body[data-ready]', { timeout: 15000 });
+  await page.waitForSelector('body[data-ready]');
   assert.deepEqual(errors, []);
   return page;
 }
@@ -196,6 +197,15 @@ describe('the page in chromium', { concurrency: true }, () => {
     smooth.resistivity.forEach((r, k) => assert.ok(Math.abs(r - occam.model[k].resistivity) <= 1e-9 * occam.model[k].resistivity, `smooth layer ${k + 1}`));
     assert.ok(status.startsWith(`smooth model: ${smooth.message}`));
     assert.match(smooth.message, /^target met: RMS [0-9.]+ after \d+ iterations$/);
+    // Both curves are drawn at the window's periods: from the sounding's first
+    // period to its last, at least 20 per decade.
+    const periods = occam.data.map((p) => p.period);
+    const low = Math.min(...periods), high = Math.max(...periods);
+    const teaching = await page.evaluate(() => JSON.parse(window.orvika.session.state()).curve.period);
+    for (const curve of [teaching, smooth.curve.period]) {
+      assert.deepEqual([curve[0], curve[curve.length - 1]], [low, high]);
+      assert.ok(curve.length - 1 >= Math.log10(high / low) * 20, `${curve.length} periods`);
+    }
     assert.ok(occamOutcome.includes(`orvika-cli: ${smooth.message}\n`), occamOutcome);
     await page.close();
   });
@@ -342,10 +352,11 @@ describe('the page in chromium', { concurrency: true }, () => {
 
   test('the page also opens straight from its folder (file://)', async () => {
     const page = await browser.newPage();
+    page.setDefaultTimeout(WaitMs);
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
     await page.goto(pathToFileURL(join(webDir, 'index.html')).href, { waitUntil: 'load' });
-    await page.waitForSelector('body[data-ready]', { timeout: 15000 });
+    await page.waitForSelector('body[data-ready]');
     assert.deepEqual(errors, []);
     assert.equal((await pageTables(page)).points, 31);
     await page.close();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/base/arrays.h"
 #include "core/base/mathutil.h"
 #include "core/batch/stationinversion.h"
 #include "core/formats/export.h"
@@ -22,6 +23,7 @@
 #include "core/method/occam.h"
 #include "core/method/response.h"
 #include "core/method/texts.h"
+#include "core/method/viewrules.h"
 
 namespace orvika::web {
 
@@ -31,15 +33,12 @@ namespace {
 // within 1e-12 of the exact one, and a step of a 60-point sounding well
 // inside a frame.
 constexpr TForwardEngine PageEngine = TForwardEngine::Fast;
-// Periods per decade of the drawn response curves.
-constexpr double CurvePerDecade = 20.0;
-// How far beyond the data the curves reach, in decades.
-constexpr double CurveMargin = 0.25;
 
 // How the page names, in a refusal, what the student can do.
 const TStationWords PageWords = {
     "excluded points", "included points",
     "click those points to exclude them, then press Start/Restart",
+    "click excluded points to take them in, then press Start/Restart",
     "click excluded points to take them in, then press Start/Restart"};
 
 // The page's own limits in its refusals, naming where more is read.
@@ -49,59 +48,31 @@ constexpr const char *PageHolder = "the page's";
 // A refused file's message, as the window's notice and orvika-cli give it.
 std::string UnableToRead(const std::string &reason) { return std::string(texts::UnableToReadFile) + ": " + reason; }
 
-std::string Field(const char *name, const std::string &json) { return JsonString(name) + ": " + json; }
-std::string Text(const char *name, const std::string &text) { return Field(name, JsonString(text)); }
-std::string Flag(const char *name, bool on) { return Field(name, on ? "true" : "false"); }
-std::string Number(const char *name, double v) { return Field(name, std::isfinite(v) ? ExactNumber(v) : "null"); }
-
-std::string Object(std::initializer_list<std::string> fields) {
-  std::string s = "{";
-  for (const std::string &f : fields) {
-    if (s.size() > 1) s += ", ";
-    s += f;
-  }
-  return s + "}";
-}
-
-std::string Array(const std::vector<double> &values) {
-  std::string s = "[";
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i) s += ", ";
-    s += std::isfinite(values[i]) ? ExactNumber(values[i]) : "null";
-  }
-  return s + "]";
-}
-
-// Log-spaced periods over the sounding's range and a margin.
+// The periods the page draws a curve at: the window's rule over every
+// point of the sounding, excluded ones too, since the page draws them all.
 std::vector<double> CurvePeriods(const TWorkspace &ws) {
-  if (ws.SoundingCount < 1) return {};
-  double lo = ws.SoundingLogPeriod[1], hi = lo;
-  for (std::int32_t i = 2; i <= ws.SoundingCount; ++i) {
-    lo = std::min(lo, ws.SoundingLogPeriod[i]);
-    hi = std::max(hi, ws.SoundingLogPeriod[i]);
-  }
-  lo -= CurveMargin;
-  hi += CurveMargin;
-  const auto n = static_cast<std::int32_t>(std::ceil((hi - lo) * CurvePerDecade)) + 1;
-  std::vector<double> periods(static_cast<std::size_t>(n));
-  for (std::int32_t k = 0; k < n; ++k) periods[static_cast<std::size_t>(k)] = std::pow(10.0, lo + k / CurvePerDecade);
-  return periods;
+  const std::int32_t n = HeldCount(ws.SoundingCount, ws.SoundingPeriod);
+  return DrawnPeriods(std::vector<double>(ws.SoundingPeriod.begin() + 1, ws.SoundingPeriod.begin() + 1 + n));
 }
 
 std::string CurveJson(const std::vector<double> &periods, const TResponse &r) {
   if (r.RhoApp.size() != periods.size()) return "null";
-  return Object({Field("period", Array(periods)), Field("rho", Array(r.RhoApp)), Field("phase", Array(r.Phase))});
+  return JsonObject({JsonMember("period", JsonArray(periods)), JsonMember("rho", JsonArray(r.RhoApp)),
+                     JsonMember("phase", JsonArray(r.Phase))});
 }
 
-std::string Refusal(const std::string &message) { return Object({Flag("ok", false), Text("message", message)}); }
+std::string Refusal(const std::string &message) {
+  return JsonObject({JsonFlagMember("ok", false), JsonTextMember("message", message)});
+}
 
 // A model's RMS beside the best possible one (orvika-cli invert --bound's
 // figures): {"ok", "message", "best_rms", "model_rms", "ratio", "note"}.
 std::string BoundJson(const TModelBound &b) {
-  if (!b.Ok) return Object({Flag("ok", false), Text("message", b.Message)});
-  return Object({Flag("ok", true), Text("message", ""), Number("best_rms", b.BestRms), Number("model_rms", b.ModelRms),
-                 Number("ratio", b.Ratio),
-                 Text("note", b.BestRms > texts::NotOneDimensionalRms ? texts::NotOneDimensionalText : "")});
+  if (!b.Ok) return JsonObject({JsonFlagMember("ok", false), JsonTextMember("message", b.Message)});
+  return JsonObject(
+      {JsonFlagMember("ok", true), JsonTextMember("message", ""), JsonNumberMember("best_rms", b.BestRms),
+       JsonNumberMember("model_rms", b.ModelRms), JsonNumberMember("ratio", b.Ratio),
+       JsonTextMember("note", b.BestRms > texts::NotOneDimensionalRms ? texts::NotOneDimensionalText : "")});
 }
 
 // The window's and orvika-cli's text tables (core/formats/listings.h),
@@ -120,18 +91,20 @@ std::string TablesJson(const TWorkspace &ws, const std::vector<double> &rms) {
     for (const std::string_view cell : Words(table[k])) cells += (cells.size() > 1 ? ", " : "") + JsonString(cell);
     cells += "]";
     rows += std::string(k ? ", " : "") +
-            Object({Field("text", cells), Field("value", Array({At(ws.ModelRho, layer), At(ws.Depth, layer),
-                                                                 At(ws.Thickness, layer)}))});
+            JsonObject({JsonMember("text", cells),
+                        JsonMember("value", JsonArray({AtOrNaN(ws.ModelRho, layer), AtOrNaN(ws.Depth, layer),
+                                                       AtOrNaN(ws.Thickness, layer)}))});
   }
   rows += "]";
-  return Object({Field("rms", lines), Field("model", rows)});
+  return JsonObject({JsonMember("rms", lines), JsonMember("model", rows)});
 }
 
 }  // namespace
 
 std::string PageTexts() {
-  return Object({Text("press_start", texts::PressStart), Text("example_loaded", texts::ExampleLoaded),
-                 Text("unable_to_read", texts::UnableToReadFile)});
+  return JsonObject({JsonTextMember("press_start", texts::PressStart),
+                     JsonTextMember("example_loaded", texts::ExampleLoaded),
+                     JsonTextMember("unable_to_read", texts::UnableToReadFile)});
 }
 
 std::string SizeRefusal(double bytes) {
@@ -148,7 +121,8 @@ std::string Forward(const std::vector<double> &periods, const std::vector<double
       if (const std::optional<std::string> why = OutsideDomain(v, *range)) return Refusal(*why);
   TResponse r;
   ForwardResponse(PageEngine, periods, resistivities, thicknesses, r);
-  return Object({Flag("ok", true), Text("message", ""), Field("rho", Array(r.RhoApp)), Field("phase", Array(r.Phase))});
+  return JsonObject({JsonFlagMember("ok", true), JsonTextMember("message", ""), JsonMember("rho", JsonArray(r.RhoApp)),
+                     JsonMember("phase", JsonArray(r.Phase))});
 }
 
 TWebSession::TWebSession() { LoadExample(); }
@@ -165,7 +139,7 @@ std::string TWebSession::LoadExample() {
   ++Generation;
   Source = "example";
   Rms.clear();
-  return Object({Text("message", texts::ExampleLoaded)});
+  return JsonObject({JsonTextMember("message", texts::ExampleLoaded)});
 }
 
 std::string TWebSession::LoadFile(const std::string &name, const std::string &bytes) {
@@ -193,12 +167,13 @@ std::string TWebSession::LoadFile(const std::string &name, const std::string &by
   // keeps the limits typed.
   std::optional<TWindowDataLimits> limits;
   if (LimitsSourceFor(TLimitsSource::Default, source.Kind) == TLimitsSource::Data) limits = WindowLimitsFromData(Ws);
-  return Object({Flag("ok", true),
-                 Text("message", intake.Installed.Invertible ? texts::PressStart : texts::NotInvertible),
-                 Text("station", station), Text("format", source.Format),
-                 Number("initial_rho", limits ? limits->InitialRho : Ws.InitialRho),
-                 Number("rho_min", limits ? limits->Sliders.RhoMin : NAN),
-                 Number("rho_max", limits ? limits->Sliders.RhoMax : NAN), Field("warnings", warnings)});
+  return JsonObject({JsonFlagMember("ok", true),
+                     JsonTextMember("message", intake.Installed.Invertible ? texts::PressStart : texts::NotInvertible),
+                     JsonTextMember("station", station), JsonTextMember("format", source.Format),
+                     JsonNumberMember("initial_rho", limits ? limits->InitialRho : Ws.InitialRho),
+                     JsonNumberMember("rho_min", limits ? limits->Sliders.RhoMin : NAN),
+                     JsonNumberMember("rho_max", limits ? limits->Sliders.RhoMax : NAN),
+                     JsonMember("warnings", warnings)});
 }
 
 std::string TWebSession::Start(const TStartChoice &choice) {
@@ -218,7 +193,7 @@ std::string TWebSession::Start(const TStartChoice &choice) {
   Applied = {run.Applied.InitialRho, run.Applied.RhoMin, run.Applied.RhoMax, run.Applied.StepLength};
   if (run.Failure != TStationFailure::None)
     return Refusal(StationFailureMessage(run, PageWords));
-  return Object({Flag("ok", true), Text("message", "")});
+  return JsonObject({JsonFlagMember("ok", true), JsonTextMember("message", "")});
 }
 
 std::string TWebSession::Steps(std::int32_t count) {
@@ -232,7 +207,7 @@ std::string TWebSession::Steps(std::int32_t count) {
     }
     Rms.push_back(Ws.Rms);
   }
-  return Object({Field("made", std::to_string(made)), Text("message", message)});
+  return JsonObject({JsonMember("made", std::to_string(made)), JsonTextMember("message", message)});
 }
 
 std::string TWebSession::TogglePoint(std::int32_t number) {
@@ -241,7 +216,7 @@ std::string TWebSession::TogglePoint(std::int32_t number) {
   // As in the window: the model belongs to the points of its start, so
   // stepping waits for Start/Restart.
   Ws.StepReady = false;
-  return Object({Flag("ok", true), Text("message", texts::PressStart)});
+  return JsonObject({JsonFlagMember("ok", true), JsonTextMember("message", texts::PressStart)});
 }
 
 std::string TWebSession::State() const {
@@ -250,15 +225,13 @@ std::string TWebSession::State() const {
   run.Settings = {Applied.StepLength, Applied.RhoMin, Applied.RhoMax, Applied.InitialRho};
   run.StepsRequested = static_cast<std::int32_t>(Rms.size());
   run.RmsPerStep = Rms;
-  std::string doc = InversionJson(Ws, run);
-  const std::size_t close = doc.rfind('}');
   const std::vector<double> periods = CurvePeriods(Ws);
-  const std::string extras = ",\n  " + Flag("ready", Ws.StepReady) + ",\n  " + Number("initial_rho", Ws.InitialRho) +
-                             ",\n  " + Field("curve", CurveJson(periods, WorkspaceModelResponse(Ws, periods))) +
-                             ",\n  " + Field("tables", TablesJson(Ws, Rms)) + ",\n  " +
-                             Field("bound", BoundJson(ModelBound())) + "\n";
-  const std::size_t end = doc.find_last_not_of(" \n", close - 1);
-  return doc.substr(0, end + 1) + extras + doc.substr(close);
+  run.Extras = {{"ready", Ws.StepReady ? "true" : "false"},
+                {"initial_rho", JsonNumberOrNull(Ws.InitialRho)},
+                {"curve", CurveJson(periods, WorkspaceModelResponse(Ws, periods))},
+                {"tables", TablesJson(Ws, Rms)},
+                {"bound", BoundJson(ModelBound())}};
+  return InversionJson(Ws, run);
 }
 
 std::string TWebSession::Smooth() const {
@@ -268,10 +241,12 @@ std::string TWebSession::Smooth() const {
   const std::vector<double> periods = CurvePeriods(Ws);
   TResponse curve;
   ForwardResponse(PageEngine, periods, r.Resistivity, r.Mesh.Thickness, curve);
-  return Object({Flag("ok", true), Text("message", OccamOutcomeText(r)), Text("note", OccamDataNote(r)),
-                 Number("rms", r.Misfit.Rms), Field("top_depth", Array(tops)),
-                 Field("resistivity", Array(r.Resistivity)), Field("curve", CurveJson(periods, curve)),
-                 Field("bound", BoundJson(CompareResponseWithBound(IncludedMtData(Ws), r.Response, BestFit())))});
+  return JsonObject(
+      {JsonFlagMember("ok", true), JsonTextMember("message", OccamOutcomeText(r)),
+       JsonTextMember("note", OccamDataNote(r)), JsonNumberMember("rms", r.Misfit.Rms),
+       JsonMember("top_depth", JsonArray(tops)), JsonMember("resistivity", JsonArray(r.Resistivity)),
+       JsonMember("curve", CurveJson(periods, curve)),
+       JsonMember("bound", BoundJson(CompareResponseWithBound(IncludedMtData(Ws), r.Response, BestFit())))});
 }
 
 const TBound &TWebSession::BestFit() const {

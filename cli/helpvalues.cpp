@@ -1,0 +1,99 @@
+#include "cli/helpvalues.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include "cli/options.h"
+#include "core/batch/stationinversion.h"
+#include "core/batch/surveyrun.h"
+#include "core/formats/ediwriter.h"
+#include "core/formats/tfimport.h"
+#include "core/method/defaults.h"
+#include "core/method/ensemble.h"
+#include "core/method/mtdata.h"
+#include "core/method/occam.h"
+#include "core/method/occammesh.h"
+#include "core/method/synthetic.h"
+#include "core/method/texts.h"
+
+namespace orvika::cli {
+
+namespace {
+
+std::string Whole(std::int64_t v) { return std::to_string(v); }
+
+// The shortest fixed-point text that reads back as v: 0.05, 388, 100000.
+std::string Number(double v) {
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed).ptr;
+  return std::string(text, end);
+}
+
+}  // namespace
+
+const std::map<std::string, std::string, std::less<>> &HelpValues() {
+  static const std::map<std::string, std::string, std::less<>> values{
+      // The teaching start and the points.
+      {"steps", Whole(TStationSettings{}.Steps)},
+      {"max-steps", Whole(MaxIterations)},
+      {"initial-rho", Number(DefaultInitialRho)},
+      {"rho-min", Number(DefaultRhoMin)},
+      {"rho-max", Number(DefaultRhoMax)},
+      {"step-length", Number(TStationSettings{}.StepLength)},
+      {"max-error", Number(TStationSettings{}.ErrorLimit)},
+      {"error-floor", Number(TTfOptions{}.ErrorFloor)},
+      // forward.
+      {"min-forward-layers", Whole(MinForwardLayers)},
+      {"max-forward-layers", Whole(MaxForwardLayers)},
+      {"per-decade", Whole(MinPerDecade)},
+      {"min-per-decade", Whole(MinPerDecade)},
+      {"max-per-decade", Whole(MaxPerDecade)},
+      {"noise", Number(TEdiStationResponse{}.Noise)},
+      {"noise-seed", Whole(static_cast<std::int64_t>(TEdiStationResponse{}.Seed))},
+      {"scale", Whole(DefaultPictureScale)},
+      {"max-scale", Whole(MaxPictureScale)},
+      // The smooth model.
+      {"layers", Whole(TOccamSettings{}.Layers)},
+      {"min-layers", Whole(MinOccamLayers)},
+      {"max-layers", Whole(MaxOccamLayers)},
+      {"target", Number(TOccamSettings{}.Target)},
+      {"rho-floor", Number(TErrorFloors{}.Rho)},
+      {"phase-floor", FormatFloat("%.2f", TErrorFloors{}.PhaseDegrees())},
+      {"max-iterations", Whole(TOccamSettings{}.MaxIterations)},
+      {"most-iterations", Whole(MaxOccamIterations)},
+      // The best possible fit.
+      {"not-one-dimensional", Number(texts::NotOneDimensionalRms)},
+      // The ensemble.
+      {"iterations", Whole(TEnsembleOptions{}.Iterations)},
+      {"most-ensemble-iterations", Whole(MaxEnsembleIterations)},
+      {"chains", Whole(TEnsembleOptions{}.Chains)},
+      {"most-chains", Whole(MaxEnsembleChains)},
+      {"ensemble-layers", Whole(TEnsembleOptions{}.MaxLayers)},
+      {"most-ensemble-layers", Whole(MaxEnsembleLayers)},
+      {"thin", Whole(TEnsembleOptions{}.Thin)},
+      {"seed", Whole(static_cast<std::int64_t>(TEnsembleOptions{}.Seed))},
+      {"most-ensemble-jobs", Whole(MaxEnsembleJobs)},
+      {"most-survey-jobs", Whole(MaxSurveyJobs)},
+  };
+  return values;
+}
+
+std::string WithHelpValues(std::string_view text) {
+  std::string out;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t open = text.find('{', from);
+    if (open == std::string_view::npos) break;
+    const std::size_t close = text.find('}', open);
+    if (close == std::string_view::npos) throw std::logic_error("an unclosed { in a help text");
+    const std::string_view key = text.substr(open + 1, close - open - 1);
+    const auto it = HelpValues().find(key);
+    if (it == HelpValues().end()) throw std::logic_error("no help value " + std::string(key));
+    out.append(text.substr(from, open - from)).append(it->second);
+    from = close + 1;
+  }
+  return out.append(text.substr(from));
+}
+
+}  // namespace orvika::cli
