@@ -102,7 +102,9 @@ inline void CheckImport(const orvika::TTfImport &import, const orvika::TTfOption
     if (std::isnan(p.Phase)) {
       Require(std::isnan(p.PhaseError), "a point without a phase has no phase error");
     } else {
-      Require(p.Phase >= 0.0 && p.Phase <= 90.0, "phases lie in 0..90 degrees");
+      // The file's sign convention brings a layered earth's phases into
+      // 0..90; what a 3-D earth leaves outside is kept, within a turn.
+      Require(orvika::InDomain(p.Phase, orvika::PhaseRange), "phases lie in -180..180 degrees");
       Require(orvika::InDomain(p.PhaseError, orvika::PhaseErrorRange), "a phase has a finite error in range");
     }
     previous = p.Period;

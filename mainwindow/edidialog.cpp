@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include "core/method/texts.h"
-#include "core/formats/edisoundingtext.h"
 #include "core/formats/reader.h"
 
 namespace orvika::window {
@@ -143,7 +142,7 @@ void TEdiDialog::Reimport() {
 }
 
 void TEdiDialog::ShowImport() {
-  FRead = orvika::TfSoundingAsFile(FImport);
+  FRead = orvika::TfReadResult(FImport);
   QStringList lines;
   for (const std::string &line : orvika::TfReportLines(FImport)) lines << QString::fromStdString(line);
   ReportText->setPlainText(lines.join(u'\n'));

@@ -58,16 +58,19 @@ std::string Dplus(const TArray &period, const TArray &rho, const TArray &error, 
   std::string json;
   {
     py::gil_scoped_release release;
-    const TStationRun run = LoadStationSource(ArraySource(period, rho, error, phase, phaseError), source, s, ws);
+    TStationRun run = LoadStationSource(ArraySource(period, rho, error, phase, phaseError), source, s, ws);
     if (run.Failure != TStationFailure::None) {
       refusal = FailureText(run);
     } else {
       const TMtData data = IncludedMtData(ws);
       const TDplusResult fit = BestPossibleFit(data);
-      if (fit.Ok)
+      if (fit.Ok) {
         json = DplusJson(source, data, fit);
-      else
-        refusal = fit.Message;
+      } else {
+        // With the points left out and the keyword that takes them in, as orvika-cli says it.
+        RefuseMethod(ws, s, fit.Message, run);
+        refusal = FailureText(run);
+      }
     }
   }
   if (refusal) throw py::value_error(*refusal);

@@ -16,7 +16,6 @@
 #include "core/batch/surveycsv.h"
 #include "core/batch/surveyrun.h"
 #include "core/batch/surveystation.h"
-#include "core/formats/edisoundingtext.h"
 #include "core/formats/exportjson.h"
 #include "core/formats/soundingsource.h"
 #include "core/method/domain.h"
@@ -61,7 +60,7 @@ py::dict Read(const std::string &path, const std::string &mode, double errorFloo
   // A transfer-function file gives the numbers of the sounding file it
   // converts to, the ones orvika-cli inverts.
   const bool edi = source.Kind == TSoundingKind::TransferFunction;
-  const TReadResult read = edi ? TfSoundingAsFile(source.Import) : source.Read;
+  const TReadResult read = edi ? TfReadResult(source.Import) : source.Read;
   if (read.Status == TReadStatus::CannotOpen) {
     PyErr_SetString(PyExc_OSError, ("cannot open " + path + ": " + read.Reason).c_str());
     throw py::error_already_set();

@@ -21,8 +21,7 @@ TOccamStationRun OccamStationSource(TSoundingSource source, const std::string &p
       break;
     case TOccamOutcome::NoData:
     case TOccamOutcome::BadData:
-      run.Intake.Failure = TStationFailure::CannotStart;
-      run.Intake.Message = "The smooth model cannot be fitted: " + run.Result.Message;
+      RefuseMethod(ws, intake, "The smooth model cannot be fitted: " + run.Result.Message, run.Intake);
       break;
   }
   return run;

@@ -32,10 +32,7 @@ TEnsembleStationRun EnsembleStationSource(TSoundingSource source, const std::str
   run.Data = IncludedMtData(ws);
   run.Options = options;
   run.Result = RunEnsemble(run.Data, options, cancel, progress);
-  if (!run.Result.Ok) {
-    run.Intake.Failure = TStationFailure::CannotStart;
-    run.Intake.Message = "The ensemble cannot be sampled: " + run.Result.Reason;
-  }
+  if (!run.Result.Ok) RefuseMethod(ws, intake, "The ensemble cannot be sampled: " + run.Result.Reason, run.Intake);
   run.Intake.Cancelled = run.Result.Cancelled;
   return run;
 }

@@ -29,6 +29,19 @@ TLeftOut LeftOut(const TWorkspace &ws, const TStationRun &run) {
   return l;
 }
 
+// ": 11 have an error at or above the limit 1.000E-001, 2 break the depth
+// order", or nothing when every point is in.
+std::string LeftOutWhy(const TLeftOut &l, const TStationSettings &s) {
+  std::string why;
+  const auto add = [&why](std::int32_t count, const std::string &what) {
+    if (count > 0) why += (why.empty() ? ": " : ", ") + std::to_string(count) + " " + what;
+  };
+  add(l.ByError, "have an error at or above the limit " + FormatFloat("%.4e", s.ErrorLimit));
+  add(l.ByDepthOrder, "break the depth order");
+  add(l.ByHand, "are excluded");
+  return why;
+}
+
 // The start's refusal with what it refused: "... (points that break the
 // depth order: 6 at 1.778E-001 s)", "... (4 of 17 points are left, 5 are
 // needed: 11 have an error at or above the limit 1.000E-001, 2 break the
@@ -46,15 +59,7 @@ std::string CannotStartText(const TWorkspace &ws, const TStationSettings &s, con
   } else if (start.Outcome == TStartOutcome::SubsetTooSmall) {
     const TLeftOut l = LeftOut(ws, run);
     text += " (" + std::to_string(l.Included) + " of " + std::to_string(ws.SoundingCount) + " points are left, " +
-            std::to_string(MinSubsetCount) + " are needed";
-    std::string why;
-    const auto add = [&why](std::int32_t count, const std::string &what) {
-      if (count > 0) why += (why.empty() ? ": " : ", ") + std::to_string(count) + " " + what;
-    };
-    add(l.ByError, "have an error at or above the limit " + FormatFloat("%.4e", s.ErrorLimit));
-    add(l.ByDepthOrder, "break the depth order");
-    add(l.ByHand, "are excluded");
-    text += why + ")";
+            std::to_string(MinSubsetCount) + " are needed" + LeftOutWhy(l, s) + ")";
   }
   return text;
 }
@@ -62,13 +67,17 @@ std::string CannotStartText(const TWorkspace &ws, const TStationSettings &s, con
 // What would leave more points to start on: a higher error limit for the
 // points it left out, taking points back in for the others; nothing for a
 // sounding that has too few points.
-TStationRemedy CannotStartRemedy(const TWorkspace &ws, const TStationRun &run) {
-  if (run.Start.Outcome == TStartOutcome::NotInvertible) return TStationRemedy::LeaveOutDepthOrderBreakers;
-  if (run.Start.Outcome != TStartOutcome::SubsetTooSmall) return TStationRemedy::None;
+TStationRemedy LeftOutRemedy(const TWorkspace &ws, const TStationRun &run) {
   const TLeftOut l = LeftOut(ws, run);
   const bool takeIn = l.ByDepthOrder + l.ByHand > 0;
   if (l.ByError > 0) return takeIn ? TStationRemedy::RaiseErrorLimitOrTakeIn : TStationRemedy::RaiseErrorLimit;
   return takeIn ? TStationRemedy::TakeIn : TStationRemedy::None;
+}
+
+TStationRemedy CannotStartRemedy(const TWorkspace &ws, const TStationRun &run) {
+  if (run.Start.Outcome == TStartOutcome::NotInvertible) return TStationRemedy::LeaveOutDepthOrderBreakers;
+  if (run.Start.Outcome != TStartOutcome::SubsetTooSmall) return TStationRemedy::None;
+  return LeftOutRemedy(ws, run);
 }
 
 // The message of an intake refused for a point number; BadList names the list.
@@ -214,6 +223,16 @@ TStationRun LoadStationSource(TSoundingSource source, const std::string &path, c
 TStationRun InvertStationFile(const std::string &path, const TStationSettings &s, TWorkspace &ws,
                               const std::atomic<bool> *cancel) {
   return InvertStationSource(ReadSoundingSource(path, s.Tf), path, s, ws, cancel);
+}
+
+void RefuseMethod(const TWorkspace &ws, const TStationSettings &s, std::string message, TStationRun &run) {
+  run.Failure = TStationFailure::CannotStart;
+  run.Message = std::move(message);
+  const TLeftOut l = LeftOut(ws, run);
+  if (l.Included < ws.SoundingCount)
+    run.Message += " (" + std::to_string(l.Included) + " of " + std::to_string(ws.SoundingCount) +
+                   " points are used" + LeftOutWhy(l, s) + ")";
+  run.Remedy = LeftOutRemedy(ws, run);
 }
 
 std::string StationFailureMessage(const TStationRun &run, const TStationWords &words) {

@@ -7,6 +7,7 @@
 #pragma once
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -146,6 +147,17 @@ struct TStationWords {
   const char *RaiseLimitHint;  // for RaiseErrorLimit
   const char *TakeInHint;      // for TakeIn
 };
+
+// A method's refusal of the included points (too few to fit, ...):
+// Failure CannotStart, the message with the points the intake left out and
+// why ("(1 of 23 points are used: 22 have an error at or above the limit
+// ...)"), and the remedy that takes more in.
+void RefuseMethod(const TWorkspace &ws, const TStationSettings &s, std::string message, TStationRun &run);
+
+// The error-weighted methods (the smooth model, the best possible fit, the
+// ensemble) weigh every point by its error, so by default they take every
+// point whose error is a number; a limit is theirs only when asked for.
+inline constexpr double WeightedMethodErrorLimit = std::numeric_limits<double>::infinity();
 
 // A failed run's message for the user: a bad point number after the name
 // of its list; a remedy's hint joined into the message's parenthesis,

@@ -15,7 +15,9 @@ namespace orvika {
 
 namespace {
 
-constexpr const char *ValueFormat = "%.12e";  // enough digits for a round trip to 1e-10
+// Seventeen significant digits: every double reads back as itself, so a
+// transfer function written out and read again converts to the same bits.
+constexpr const char *ValueFormat = "%.17e";
 constexpr int ValuesPerLine = 5;
 
 void Block(std::string &out, const std::string &tag, const std::vector<double> &values) {

@@ -131,14 +131,18 @@ std::optional<std::pair<double, double>> PhaseOnLine(TTokenReader &reader) {
   if (!errorToken) return std::nullopt;
   const std::optional<double> phase = ParseReal(*phaseToken);
   const std::optional<double> error = ParseReal(*errorToken);
-  if (!phase || !error || !InDomain(*phase, PhaseRange) || !InDomain(*error, PhaseErrorRange)) return std::nullopt;
+  if (!phase || !error || !PhaseInDomain(*phase, *error)) return std::nullopt;
   return std::pair{*phase, *error};
 }
 
 std::string PointText(std::int32_t i) { return "Point " + std::to_string(i); }
 
+}  // namespace
+
+bool PhaseInDomain(double phase, double error) { return InDomain(phase, PhaseRange) && InDomain(error, PhaseErrorRange); }
+
 // What the later steps need of the values: logarithms, depths and slopes.
-std::optional<std::string> CheckValues(const TSoundingData &data) {
+std::optional<std::string> SoundingValuesProblem(const TSoundingData &data) {
   for (std::int32_t i = 1; i <= data.Count; ++i) {
     if (!(std::isfinite(data.Period[i]) && data.Period[i] > 0.0))
       return PointText(i) + ": the period must be positive";
@@ -149,8 +153,6 @@ std::optional<std::string> CheckValues(const TSoundingData &data) {
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 TReadResult ParseSounding(std::string_view bytes) {
   TTokenReader reader(bytes);
@@ -207,7 +209,7 @@ TReadResult ParseSounding(std::string_view bytes) {
     data.PhaseError.clear();
   }
 
-  if (std::optional<std::string> problem = CheckValues(data)) return Refused(std::move(*problem));
+  if (std::optional<std::string> problem = SoundingValuesProblem(data)) return Refused(std::move(*problem));
   TReadResult result;
   result.Status = TReadStatus::Ok;
   result.Data = std::move(data);

@@ -3,6 +3,7 @@
 // installation of a sounding into the workspace.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include "core/base/arrays.h"
@@ -42,6 +43,14 @@ struct TReadResult {
 // need (at least one point; periods and resistivities positive and finite;
 // no two consecutive equal periods). Never allocates from the count.
 TReadResult ParseSounding(std::string_view bytes);
+
+// The checks ParseSounding makes of what it read, for soundings that reach
+// the program as numbers: a phase is kept only with its error, both within
+// their ranges (PhaseRange, PhaseErrorRange); and the values' problem
+// (periods and resistivities positive and finite, no two consecutive equal
+// periods), or nothing.
+bool PhaseInDomain(double phase, double error);
+std::optional<std::string> SoundingValuesProblem(const TSoundingData &data);
 
 // Opens the file (the path used whole), reads it and parses it.
 TReadResult ReadSoundingFile(const std::string &path);

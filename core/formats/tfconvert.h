@@ -4,6 +4,7 @@
 // goes through, so xy, yx and det, the phases, the errors, the dropped rows
 // and the warnings are the same whatever the file's format.
 #pragma once
+#include <array>
 #include <complex>
 #include <limits>
 #include <map>
@@ -26,6 +27,10 @@ inline constexpr double FieldUnitFactor = 0.2;
 // how far rho_a lands off when a writer's units are taken the wrong way.
 inline constexpr double FieldUnitsPerOhm = 1e-3 / (4e-7 * 3.14159265358979323846);
 
+// The covariance of the four elements, in the order of TZComponent:
+// Cov[a][b] = E[dZ_a conj(dZ_b)] (Hermitian; its diagonal is Var).
+using TZCovariance = std::array<std::array<Cx, ZComponentCount>, ZComponentCount>;
+
 // One frequency's impedance tensor in field units: a component that is
 // missing is empty; a variance (of the complex value) that is missing or
 // not positive is NaN.
@@ -33,6 +38,9 @@ struct TZRow {
   double Frequency = 0.0;
   std::optional<Cx> Z[ZComponentCount];
   double Var[ZComponentCount] = {NAN, NAN, NAN, NAN};
+  // The whole covariance where the file gives it (an EMTF Z-file's or XML's
+  // residual and signal power); without it the errors are independent.
+  std::optional<TZCovariance> Cov;
   std::string Problem;  // non-empty: the row cannot be used, and why
 };
 

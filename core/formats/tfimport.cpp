@@ -33,7 +33,6 @@ TReadResult TfReadResult(const TTfImport &import) {
     result.Reason = import.Reason;
     return result;
   }
-  result.Status = TReadStatus::Ok;
   TSoundingData &d = result.Data;
   d.Count = static_cast<std::int32_t>(import.Points.size());
   d.Period.assign(1, 0.0);
@@ -41,13 +40,28 @@ TReadResult TfReadResult(const TTfImport &import) {
   d.Error.assign(1, 0.0);
   d.Phase.assign(1, 0.0);
   d.PhaseError.assign(1, 0.0);
+  bool anyPhase = false;
   for (const TTfPoint &p : import.Points) {
     d.Period.push_back(p.Period);
     d.RhoApp.push_back(p.RhoApp);
     d.Error.push_back(p.Error);
-    d.Phase.push_back(p.Phase);
-    d.PhaseError.push_back(p.PhaseError);
+    // The sounding file's rule: a phase only with its error, both in range.
+    const bool phase = PhaseInDomain(p.Phase, p.PhaseError);
+    d.Phase.push_back(phase ? p.Phase : NAN);
+    d.PhaseError.push_back(phase ? p.PhaseError : NAN);
+    anyPhase = anyPhase || phase;
   }
+  if (!anyPhase) {
+    d.Phase.clear();
+    d.PhaseError.clear();
+  }
+  if (std::optional<std::string> problem = SoundingValuesProblem(d)) {
+    result.Status = TReadStatus::Unreadable;
+    result.Reason = std::move(*problem);
+    result.Data = {};
+    return result;
+  }
+  result.Status = TReadStatus::Ok;
   return result;
 }
 
@@ -55,23 +69,16 @@ std::vector<std::string> TfSoundingLines(const TTfImport &import, char decimalSe
   std::vector<std::string> lines;
   if (!import.Ok) return lines;
   lines.push_back(std::to_string(import.Points.size()));
-  // A period that reads back equal to a neighbour's in the format's four
-  // digits is written with all seventeen: the sounding file refuses two
-  // consecutive equal periods, and these are distinct.
-  const auto fourDigits = [](double period) { return ParseReal(FormatFloat("%.4e", period)); };
-  const std::size_t n = import.Points.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const TTfPoint &p = import.Points[i];
-    const std::optional<double> shown = fourDigits(p.Period);
-    const bool close = (i > 0 && fourDigits(import.Points[i - 1].Period) == shown) ||
-                       (i + 1 < n && fourDigits(import.Points[i + 1].Period) == shown);
-    std::string line = FormatFloat(close ? "%.17e" : "%8.4e", p.Period, decimalSeparator);
-    line.append(" ").append(FormatFloat("%8.4e", p.RhoApp, decimalSeparator));
-    line.append(" ").append(FormatFloat("%8.2e", p.Error, decimalSeparator));
+  for (const TTfPoint &p : import.Points) {
+    // Every digit of every value: the text reads back to the numbers the
+    // import hands the methods (TfReadResult).
+    std::string line = RoundTripNumber(p.Period, decimalSeparator);
+    line.append(" ").append(RoundTripNumber(p.RhoApp, decimalSeparator));
+    line.append(" ").append(RoundTripNumber(p.Error, decimalSeparator));
     // A point without a phase has no phase columns.
-    if (std::isfinite(p.Phase) && std::isfinite(p.PhaseError)) {
-      line.append(" ").append(FormatFloat("%8.4e", p.Phase, decimalSeparator));
-      line.append(" ").append(FormatFloat("%8.2e", p.PhaseError, decimalSeparator));
+    if (PhaseInDomain(p.Phase, p.PhaseError)) {
+      line.append(" ").append(RoundTripNumber(p.Phase, decimalSeparator));
+      line.append(" ").append(RoundTripNumber(p.PhaseError, decimalSeparator));
     }
     lines.push_back(std::move(line));
   }

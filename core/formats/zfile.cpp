@@ -181,13 +181,30 @@ TZRow ImpedanceRow(double period, const TPeriodBlock &b, std::size_t ex, std::si
     r = Mul(Mul(turn.P, r), Transposed(turn.P));
     s = Mul(Mul(Transposed(turn.Q), s), turn.Q);
   }
+  bool covariance = true;
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 2; ++j) {
       const int c = 2 * i + j;  // ZXx, ZXy, ZYx, ZYy
       if (std::isfinite(z[i][j].real()) && std::isfinite(z[i][j].imag())) row.Z[c] = z[i][j];
       const double var = r[i][i].real() * s[j][j].real();
       row.Var[c] = var > 0.0 && std::isfinite(var) ? var : NAN;
+      covariance = covariance && std::isfinite(row.Var[c]);
     }
+  // Egbert's convention: cov(Z_ij, Z_kl) = R_ik S_lj, R the residual
+  // covariance of the electric channels, S the inverse signal power of the
+  // magnetic ones (both already turned with the tensor).
+  if (covariance) {
+    TZCovariance cov{};
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 2; ++k)
+          for (int l = 0; l < 2; ++l) {
+            const Cx v = r[i][k] * s[l][j];
+            covariance = covariance && std::isfinite(v.real()) && std::isfinite(v.imag());
+            cov[2 * i + j][2 * k + l] = v;
+          }
+    if (covariance) row.Cov = cov;
+  }
   return row;
 }
 

@@ -35,6 +35,10 @@ inline constexpr TDomainRange ThicknessRange{"thickness", 0.0, 1e9, "m"};
 // value, whatever its time convention or the quadrant it puts the yx phase
 // in, lies within one turn around zero. A layered earth gives 0..90 here.
 inline constexpr TDomainRange PhaseRange{"phase", -180.0, 180.0, "degrees"};
+// A phase no layered earth gives (outside 0..90 degrees): a file's sign
+// convention is applied on import, so what is left is the earth's (a 3-D
+// effect), kept as data and flagged where it is shown. NaN (no phase) is not.
+constexpr bool PhaseOutsideQuadrant(double phase) { return phase < 0.0 || phase > 90.0; }
 // Their errors, degrees: an error of half a turn already admits every angle.
 inline constexpr TDomainRange PhaseErrorRange{"phase error", 0.0, 180.0, "degrees"};
 

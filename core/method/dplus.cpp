@@ -227,6 +227,12 @@ TDplusResult BestPossibleFit(const TMtData &data, const TErrorFloors &floors, TD
     result.Message = why;
     return result;
   }
+  // One period's two data are fitted exactly by one sheet (its depth and
+  // conductance): the least misfit of so few is zero whatever they are.
+  if (auto few = TooFewDataProblem(weighed.size())) {
+    result.Message = "The best possible fit cannot be found: " + *few;
+    return result;
+  }
   const TProblem p = MakeProblem(data, weighed, options);
   TNnlsResult fit = LinearisedFit(p, ObservedAdmittance(data, p), {});
   Eigen::VectorXd weights = fit.X;

@@ -355,6 +355,12 @@ TEnsembleResult RunEnsemble(const TMtData &data, const TEnsembleOptions &options
     result.Reason = "no data to fit: the sounding has no phases";
     return result;
   }
+  // The posterior of fewer data than a two-layer earth's parameters is
+  // the prior: the likelihood is flat along every model that fits them.
+  if (auto few = TooFewDataProblem(run.Data.size())) {
+    result.Reason = *few;
+    return result;
+  }
   run.BurnIn = EnsembleBurnIn(options);
   run.CellWidth = (run.Prior.LogDepthMax - run.Prior.LogDepthMin) / options.DepthCells;
   for (int c = 0; c < options.DepthCells; ++c) run.CellLogDepth.push_back(run.Prior.LogDepthMin + (c + 0.5) * run.CellWidth);

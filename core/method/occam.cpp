@@ -199,7 +199,10 @@ TOccamResult RunOccam(const TMtData &data, const TOccamSettings &s) {
     result.PhasesAbsent = true;
   }
 
-  TProblem problem(data, WeighData(data, result.Used, s.Floors), OccamMesh(data, s.Layers));
+  std::vector<TDatum> weighed = WeighData(data, result.Used, s.Floors);
+  // Fewer data than a two-layer earth's parameters meet any target.
+  if (auto few = TooFewDataProblem(weighed.size())) return Refused(TOccamOutcome::NoData, *few);
+  TProblem problem(data, std::move(weighed), OccamMesh(data, s.Layers));
   Eigen::VectorXd m = StartModel(data, problem.Mesh().Layers());
   result.Start = problem.MisfitOf(m);
   TMisfit current = result.Start;

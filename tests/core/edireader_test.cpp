@@ -9,7 +9,6 @@
 #include "core/formats/ediwriter.h"
 #include "core/formats/tfimport.h"
 #include "core/formats/edisounding.h"
-#include "core/formats/edisoundingtext.h"
 #include "core/formats/reader.h"
 #include "core/formats/soundingfile.h"
 #include "tests/casename.h"

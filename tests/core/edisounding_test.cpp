@@ -7,7 +7,7 @@
 
 #include "core/formats/edifile.h"
 #include "core/formats/edisounding.h"
-#include "core/formats/edisoundingtext.h"
+#include "core/formats/tfimport.h"
 #include "core/formats/soundingfile.h"
 #include "core/formats/tfconvert.h"
 #include "core/method/workspace.h"
@@ -30,15 +30,16 @@ TEST(EdiSounding, InstallsAndPrintsLikeASoundingFile) {
   const std::vector<std::string> lines = TfSoundingLines(r);
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], "4");
-  EXPECT_EQ(lines[1].substr(0, 21), "1.000E-001 3.000E+002");
+  EXPECT_EQ(lines[1].substr(0, 4), "0.1 ");
   std::string text;
   for (const std::string &l : lines) text += l + "\n";
   const TReadResult again = ParseSounding(text);
   ASSERT_EQ(again.Status, TReadStatus::Ok) << again.Reason;
   for (std::int32_t i = 1; i <= 4; ++i) {
-    EXPECT_NEAR(again.Data.RhoApp[i] / read.Data.RhoApp[i], 1.0, 1e-4);
-    EXPECT_NEAR(again.Data.Phase[i] / read.Data.Phase[i], 1.0, 1e-4);
-    EXPECT_NEAR(again.Data.PhaseError[i] / read.Data.PhaseError[i], 1.0, 5e-2);  // two digits
+    EXPECT_EQ(again.Data.RhoApp[i], read.Data.RhoApp[i]);
+    EXPECT_EQ(again.Data.Error[i], read.Data.Error[i]);
+    EXPECT_EQ(again.Data.Phase[i], read.Data.Phase[i]);
+    EXPECT_EQ(again.Data.PhaseError[i], read.Data.PhaseError[i]);
   }
 }
 
@@ -63,7 +64,7 @@ TEST(EdiSounding, ARowWithoutPhaseHasNoneAfterTheTextRoundTrip) {
   EXPECT_EQ(columns(lines[2]), 3);
 
   TWorkspace ws;
-  InstallSounding(ws, TfSoundingAsFile(r).Data);
+  InstallSounding(ws, TfReadResult(r).Data);
   ASSERT_EQ(ws.SoundingCount, 4);
   for (std::int32_t i = 1; i <= 4; ++i) {
     if (i == 2) {
@@ -84,7 +85,7 @@ TEST(EdiSounding, ModeNamesRoundTrip) {
 // Periods that are distinct but equal in the sounding file's four digits
 // (0.0999990 s and 0.1 s) are written with all their digits, so the text
 // reads back with every point (the sounding file refuses two consecutive
-// equal periods); a period well apart keeps the four digits.
+// equal periods); every value is written in its shortest exact form.
 TEST(EdiSounding, PeriodsEqualInFourDigitsAreWrittenWhole) {
   const std::string edi = ">HEAD\n>=MTSECT\n>FREQ // 3\n  10.0001 10 1\n>RHOXY // 3\n  10 20 30\n>END\n";
   const TTfImport r = ImportEdi(edi, "site", {TTfMode::Xy, DefaultTfErrorFloor});
@@ -98,7 +99,7 @@ TEST(EdiSounding, PeriodsEqualInFourDigitsAreWrittenWhole) {
   ASSERT_EQ(again.Data.Count, 3);
   EXPECT_EQ(again.Data.Period[1], 1.0 / 10.0001);
   EXPECT_EQ(again.Data.Period[2], 0.1);
-  EXPECT_EQ(lines[3].substr(0, 11), "1.000E+000 ");
+  EXPECT_EQ(lines[3].substr(0, 2), "1 ");
 }
 
 // The phase of an impedance is folded into 0..90 degrees as a file's own

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <optional>
 #include <fstream>
 #include <iterator>
@@ -299,8 +300,12 @@ TEST_P(AsEdi, ReadsBackAsTheSameSounding) {
       const TTfPoint &a = back.Points[i], &b = direct.Points[i];
       EXPECT_NEAR(a.Period, b.Period, 1e-9 * b.Period);
       EXPECT_NEAR(a.RhoApp, b.RhoApp, 1e-9 * b.RhoApp);
-      EXPECT_NEAR(a.Error, b.Error, 1e-9 * b.Error + 1e-12);
       EXPECT_NEAR(a.Phase, b.Phase, 1e-7);
+      // EDI holds variances, not the covariance a Z-file gives: det's errors
+      // are the independent propagation's there (the covariance's own test
+      // is ZFileCovariance's).
+      if (mode == TTfMode::Det && !tf.Z.empty() && tf.Z.front().Cov) continue;
+      EXPECT_NEAR(a.Error, b.Error, 1e-9 * b.Error + 1e-12);
       EXPECT_NEAR(a.PhaseError, b.PhaseError, 1e-7);
     }
     if (direct.Latitude) {
@@ -380,6 +385,19 @@ TEST(Readers, ExtensionsOfTheTransferFunctionFormats) {
 TEST(Readers, TheReportNamesTheFormat) {
   const TTfImport r = Open(ImportZFile, "zfile/uniform.zmm", TTfMode::Det);
   EXPECT_TRUE(Contains(TfReportLines(r), "Format: EMTF Z-file"));
+}
+
+// EMTF XML's covariance blocks give det's error with the elements'
+// correlation: Zxx = Zyy = 0 and Zyx = -Zxy = -a leave E|d det|^2 =
+// |a|^2 (var xy + var yx - 2 Re cov(xy, yx)), cov(xy, yx) = R_xy S_xy =
+// 1e-3 (1e-2 + 1e-3 i) here, var xy = 0.01 x 0.2, var yx = 0.04 x 0.5.
+TEST(EmtfXml, DetErrorsTakeTheCovarianceBlocks) {
+  const TTfImport det = Open(ImportEmtfXml, "emtfxml/covariances.xml", TTfMode::Det, 0.0);
+  ASSERT_TRUE(det.Ok) << det.Reason;
+  ASSERT_EQ(det.Points.size(), 4u);
+  const double var = 0.01 * 0.2 + 0.04 * 0.5 - 2.0 * 1e-3 * 1e-2;
+  const double a = std::abs(std::complex<double>(50.0, 50.0));
+  EXPECT_NEAR(det.Points[0].Error, std::sqrt(var) / a, 1e-9);
 }
 
 }  // namespace
