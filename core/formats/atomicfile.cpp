@@ -1,4 +1,5 @@
 #include "core/formats/atomicfile.h"
+#include "core/formats/temporaries.h"
 
 #include <cerrno>
 #include <csignal>
@@ -183,6 +184,8 @@ void TAtomicFile::OpenTemporary() {
     return;
   }
   if (exists) (void)::fchmod(Fd, mode);
+  // A signal that ends the run removes it (orvika-cli's handlers).
+  Tracked = TrackTemporary(Temp);
 }
 
 TAtomicFile::~TAtomicFile() {
@@ -198,6 +201,8 @@ void TAtomicFile::Discard() {
   Fd = -1;
   if (!Temp.empty()) ::unlink(Temp.c_str());
   Temp.clear();
+  ReleaseTemporary(Tracked);
+  Tracked = -1;
 }
 
 void TAtomicFile::Append(std::string_view bytes) {
@@ -236,6 +241,10 @@ std::string TAtomicFile::Commit() {
     Discard();
     return Failure;
   }
+  // Released only after the rename: a signal in between unlinks a name
+  // that is no longer there, never leaves the temporary.
+  ReleaseTemporary(Tracked);
+  Tracked = -1;
   Temp.clear();
   Committed = true;
   return {};
