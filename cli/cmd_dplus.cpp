@@ -73,8 +73,8 @@ int RunDplus(const std::vector<std::string> &args, std::ostream &out, std::ostre
 
   const TMtData data = IncludedMtData(ws);
   const TDplusResult fit = BestPossibleFit(data, floors);
-  if (!fit.Ok) {
-    RefuseMethod(ws, settings, fit.Message, run);
+  if (fit.Refusal) {
+    RefuseMethod(ws, settings, fit.Refusal.Reason, run);
     return Fail(err, {ExitCannotStart, StationFailureText(run)});
   }
   if (o->Values.count("--json"))

@@ -44,8 +44,8 @@ bool NearOptional(const std::optional<double> &a, const std::optional<double> &b
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char *>(data), size);
   const orvika::TTransferFunction tf = orvika::ReadTransferFunction(bytes, "fuzz");
-  if (!tf.Refusal.empty()) {
-    fuzzcheck::CheckReason(tf.Refusal);
+  if (tf.Refusal) {
+    fuzzcheck::CheckReason(tf.Refusal.Reason);
     return 0;
   }
   const std::string written = orvika::WriteEdi(tf, "Converted by the fuzz target");
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const orvika::TTransferFunction back = orvika::ReadTransferFunction(written, "fuzz");
   // A transfer function that gives no sounding in any mode may be written
   // as a file that is refused whole: the modes below compare that.
-  if (back.Refusal.empty())
+  if (!back.Refusal)
     Require(NearOptional(tf.Latitude, back.Latitude, 1e-4) && NearOptional(tf.Longitude, back.Longitude, 1e-4) &&
                 NearOptional(tf.Elevation, back.Elevation, 1e-6),
             "the station's position comes back");
@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const orvika::TTfImport in = orvika::ConvertTransferFunction(tf, options);
     const orvika::TTfImport out = orvika::ImportTransferFunction(written, "fuzz", options);
     fuzzcheck::CheckImport(out, options);
-    Require(in.Ok == out.Ok, "the written file is refused where the transfer function is, and only there");
-    if (!in.Ok) continue;
+    Require(!in.Refusal == !out.Refusal, "the written file is refused where the transfer function is, and only there");
+    if (in.Refusal) continue;
     Require(in.Points.size() == out.Points.size(), "the written file gives as many points");
     for (std::size_t i = 0; i < in.Points.size(); ++i) {
       const orvika::TTfPoint &a = in.Points[i], &b = out.Points[i];

@@ -45,7 +45,7 @@ inline bool NanOrIn(double v, const orvika::TDomainRange &range) {
 inline void CheckRead(const orvika::TReadResult &r) {
   if (r.Status != orvika::TReadStatus::Ok) {
     Require(r.Status == orvika::TReadStatus::Unreadable, "bytes are refused as unreadable, never as unopened");
-    CheckReason(r.Reason);
+    CheckReason(r.Refusal.Reason);
     return;
   }
   const orvika::TSoundingData &d = r.Data;
@@ -80,8 +80,8 @@ inline void CheckImport(const orvika::TTfImport &import, const orvika::TTfOption
   const orvika::TTfReport &report = import.Report;
   for (const std::vector<std::string> *lines : {&report.Dropped, &report.Warnings, &report.Notes})
     for (const std::string &line : *lines) Require(OneLine(line), "each report line is one non-empty line");
-  if (!import.Ok) {
-    CheckReason(import.Reason);
+  if (import.Refusal) {
+    CheckReason(import.Refusal.Reason);
     Require(import.Points.empty(), "a refused import has no points");
     Require(orvika::TfReadResult(import).Status == orvika::TReadStatus::Unreadable,
             "a refused import reads as unreadable");

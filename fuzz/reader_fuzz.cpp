@@ -40,13 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 source.Read.Data.Count == orvika::TfReadResult(source.Import).Data.Count,
             "the source's sounding is its import's");
     const orvika::TTfImport imported = orvika::ImportTransferFunction(bytes, "fuzz", options, fileName);
-    Require(imported.Ok == source.Import.Ok && imported.Points.size() == source.Import.Points.size(),
+    Require(!imported.Refusal == !source.Import.Refusal && imported.Points.size() == source.Import.Points.size(),
             "the import of the bytes is the source's");
   }
 
   const orvika::TTransferFunction tf = orvika::ReadTransferFunction(bytes, "fuzz", fileName);
-  Require(transferFunction || !tf.Refusal.empty(), "bytes no transfer-function driver claims are refused");
-  if (!tf.Refusal.empty()) fuzzcheck::CheckReason(tf.Refusal);
+  Require(transferFunction || tf.Refusal, "bytes no transfer-function driver claims are refused");
+  if (tf.Refusal) fuzzcheck::CheckReason(tf.Refusal.Reason);
   for (const std::string &line : tf.Mended) Require(fuzzcheck::OneLine(line), "each mending is said in one line");
   return 0;
 }

@@ -64,11 +64,11 @@ std::string Dplus(const TArray &period, const TArray &rho, const TArray &error, 
     } else {
       const TMtData data = IncludedMtData(ws);
       const TDplusResult fit = BestPossibleFit(data);
-      if (fit.Ok) {
+      if (!fit.Refusal) {
         json = DplusJson(source, data, fit);
       } else {
         // With the points left out and the keyword that takes them in, as orvika-cli says it.
-        RefuseMethod(ws, s, fit.Message, run);
+        RefuseMethod(ws, s, fit.Refusal.Reason, run);
         refusal = FailureText(run);
       }
     }

@@ -15,7 +15,7 @@ namespace {
 constexpr double StepLengthTolerance = 1e-9;
 
 std::optional<TStationSettingRefusal> Resistivity(TStationSetting setting, double value) {
-  if (auto outside = OutsideDomain(value, ModelRhoRange)) return TStationSettingRefusal{setting, *outside};
+  if (auto outside = OutsideDomain(value, ModelRhoRange)) return TStationSettingRefusal{setting, outside.Reason};
   return std::nullopt;
 }
 

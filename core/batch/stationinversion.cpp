@@ -104,7 +104,7 @@ bool TakeIntake(const TIntake &intake, const TStationSettings &s, TStationRun &r
   if (intake.Failure != TIntakeFailure::None) {
     run.Failure = TStationFailure::BadPointNumber;
     run.BadList = intake.Failure == TIntakeFailure::BadExclude ? TPointList::Exclude : TPointList::Include;
-    run.Message = BadPointText(intake);
+    run.Refusal = Refuse(BadPointText(intake));
     return false;
   }
   run.ExcludedByError = intake.ExcludedByError;
@@ -137,12 +137,12 @@ void StartAndStep(TWorkspace &ws, const TStationSettings &s, TLimitsSource limit
   end();
   if (run.Start.Outcome == TStartOutcome::NonPositiveSettings) {
     run.Failure = TStationFailure::BadSettings;
-    run.Message = std::string(texts::StartOutcomeText(run.Start.Outcome)) + " (after rounding to whole ohm.m)";
+    run.Refusal = Refuse(std::string(texts::StartOutcomeText(run.Start.Outcome)) + " (after rounding to whole ohm.m)");
     return;
   }
   if (run.Start.Outcome != TStartOutcome::Ready) {
     run.Failure = TStationFailure::CannotStart;
-    run.Message = CannotStartText(ws, s, run);
+    run.Refusal = Refuse(CannotStartText(ws, s, run));
     run.Remedy = CannotStartRemedy(ws, run);
     return;
   }
@@ -156,7 +156,7 @@ void StartAndStep(TWorkspace &ws, const TStationSettings &s, TLimitsSource limit
     end();
     if (outcome == TStepOutcome::NotFinite) {
       run.Failure = TStationFailure::NotFinite;
-      run.Message = texts::StepOutcomeText(outcome);
+      run.Refusal = Refuse(texts::StepOutcomeText(outcome));
       return;
     }
     if (outcome != TStepOutcome::Done) break;
@@ -192,8 +192,8 @@ bool InstallStationSource(TSoundingSource &source, const std::string &path, cons
   if (read.Status != TReadStatus::Ok) {
     const bool open = read.Status == TReadStatus::CannotOpen;
     run.Failure = open ? TStationFailure::CannotOpen : TStationFailure::Unreadable;
-    run.Message = open ? "cannot open " + path + ": " + read.Reason
-                       : std::string(texts::UnableToReadFile) + ": " + read.Reason;
+    run.Refusal = Refuse(open ? "cannot open " + path + ": " + read.Refusal.Reason
+                              : std::string(texts::UnableToReadFile) + ": " + read.Refusal.Reason);
     return false;
   }
   return TakeIntake(InstallIntake(ws, read.Data, s), s, run);
@@ -227,17 +227,17 @@ TStationRun InvertStationFile(const std::string &path, const TStationSettings &s
 
 void RefuseMethod(const TWorkspace &ws, const TStationSettings &s, std::string message, TStationRun &run) {
   run.Failure = TStationFailure::CannotStart;
-  run.Message = std::move(message);
   const TLeftOut l = LeftOut(ws, run);
   if (l.Included < ws.SoundingCount)
-    run.Message += " (" + std::to_string(l.Included) + " of " + std::to_string(ws.SoundingCount) +
+    message += " (" + std::to_string(l.Included) + " of " + std::to_string(ws.SoundingCount) +
                    " points are used" + LeftOutWhy(l, s) + ")";
+  run.Refusal = Refuse(std::move(message));
   run.Remedy = LeftOutRemedy(ws, run);
 }
 
 std::string StationFailureMessage(const TStationRun &run, const TStationWords &words) {
   if (run.Failure == TStationFailure::BadPointNumber)
-    return std::string(run.BadList == TPointList::Exclude ? words.Exclude : words.Include) + ": " + run.Message;
+    return std::string(run.BadList == TPointList::Exclude ? words.Exclude : words.Include) + ": " + run.Refusal.Reason;
   std::string hint;
   switch (run.Remedy) {
     case TStationRemedy::None: break;
@@ -250,8 +250,8 @@ std::string StationFailureMessage(const TStationRun &run, const TStationWords &w
       if (hint != words.TakeInHint) hint += std::string(", ") + words.TakeInHint;
       break;
   }
-  if (hint.empty()) return run.Message;
-  std::string text = run.Message;
+  if (hint.empty()) return run.Refusal.Reason;
+  std::string text = run.Refusal.Reason;
   if (!text.empty() && text.back() == ')')
     text.insert(text.size() - 1, std::string("; ") + hint);
   else
@@ -260,7 +260,7 @@ std::string StationFailureMessage(const TStationRun &run, const TStationWords &w
 }
 
 TStationResult StationRowOf(const TStationInput &in, const TStationRun &run) {
-  TStationResult r = RefusedStation(in, run.Message);
+  TStationResult r = RefusedStation(in, run.Refusal.Reason);
   const TTfImport &edi = run.Source.Import;
   if (run.Source.Kind == TSoundingKind::TransferFunction && edi.Latitude && edi.Longitude)
     r.Position = TCoordinates{*edi.Latitude, *edi.Longitude};
@@ -274,7 +274,6 @@ TStationResult StationResultOf(const TStationInput &in, const TStationRun &run, 
   if (run.SettingsApplied)
     r.Limits = TStationLimits{run.Applied.RhoMin, run.Applied.RhoMax, LimitsSourceName(run.LimitsFrom)};
   if (run.Failure != TStationFailure::None) return r;
-  r.Status = TStationStatus::Done;
   r.PointsUsed = ws.SubsetCount;
   r.Steps = static_cast<std::int32_t>(run.Rms.size());
   r.FirstRms = ws.FirstRms;

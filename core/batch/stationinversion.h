@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "core/base/refusal.h"
 #include "core/base/numtext.h"
 #include "core/method/defaults.h"
 #include "core/method/forwardengine.h"
@@ -72,7 +73,7 @@ enum class TPointList { Exclude, Include };
 
 struct TStationRun {
   TStationFailure Failure = TStationFailure::None;
-  std::string Message;                      // with a failure: one line for the user
+  TRefusal Refusal;                         // with a failure: why, one line for the user
   TStationRemedy Remedy = TStationRemedy::None;
   TPointList BadList = TPointList::Exclude;  // with BadPointNumber: the list that named it
   TSoundingSource Source;                   // what was read (empty for a loaded workspace)

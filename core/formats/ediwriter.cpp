@@ -92,7 +92,7 @@ void WriteImpedanceBlocks(std::string &out, const TTransferFunction &tf, const C
     const std::string base = std::string("Z") + ZComponentName[c];
     const auto part = [&](bool imaginary) {
       return column([&](const TFrequencyRow &r) -> std::optional<double> {
-        if (!r.Z || !r.Z->Z[c] || !r.Z->Problem.empty()) return std::nullopt;
+        if (!r.Z || !r.Z->Z[c] || r.Z->Refusal) return std::nullopt;
         return imaginary ? r.Z->Z[c]->imag() : r.Z->Z[c]->real();
       });
     };

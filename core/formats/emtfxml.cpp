@@ -224,7 +224,7 @@ void ReadPeriod(const pugi::xml_node &period, TXmlRead &read) {
   const std::optional<double> value = NumberOf(period.attribute("value").value());
   const bool hertz = Lower(period.attribute("units").value()) == "hz";
   if (value && *value > 0.0) row.Frequency = hertz ? *value : 1.0 / *value;
-  if (!value) row.Problem = "the period does not read";
+  if (!value) row.Refusal = Refuse("the period does not read");
   const pugi::xml_node z = Child(period, "Z");
   if (!z) return;
   std::string units = z.attribute("units").value();
@@ -285,12 +285,12 @@ TTransferFunction ReadEmtfXml(std::string_view bytes, std::string_view stem) {
   // Default parsing: a DOCTYPE is skipped and no entity it declares is expanded.
   const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_declaration);
   if (!parsed) {
-    tf.Refusal = LineText(LineOf(bytes, parsed.offset)) + "the XML does not read (" + parsed.description() + ")";
+    tf.Refusal = Refuse(LineText(LineOf(bytes, parsed.offset)) + "the XML does not read (" + parsed.description() + ")");
     return tf;
   }
   const pugi::xml_node root = doc.document_element();
   if (!NameIs(root, "EM_TF")) {
-    tf.Refusal = "The XML file is not an EMTF transfer function (its root is not EM_TF)";
+    tf.Refusal = Refuse("The XML file is not an EMTF transfer function (its root is not EM_TF)");
     return tf;
   }
   ReadSite(root, stem, tf);
@@ -302,7 +302,7 @@ TTransferFunction ReadEmtfXml(std::string_view bytes, std::string_view stem) {
                                                                             : read.Periods;
   AddMended(bytes, doc, count, read);
   const bool anyZ = std::any_of(std::begin(tf.HasComponent), std::end(tf.HasComponent), [](bool b) { return b; });
-  if (!anyZ) tf.Refusal = data ? "The file holds no impedance (a tipper only)" : "The file has no Data section";
+  if (!anyZ) tf.Refusal = Refuse(data ? "The file holds no impedance (a tipper only)" : "The file has no Data section");
   return tf;
 }
 

@@ -15,12 +15,12 @@ TFileBytes ReadFileBytes(const std::string &path, std::size_t maxBytes) {
   TFileBytes result;
   // A name with a NUL inside would open the file named by its first part.
   if (path.find('\0') != std::string::npos) {
-    result.Reason = std::strerror(ENOENT);
+    result.Refusal = Refuse(std::strerror(ENOENT));
     return result;
   }
   std::FILE *file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
-    result.Reason = std::strerror(errno);
+    result.Refusal = Refuse(std::strerror(errno));
     return result;
   }
   std::string chunk(ReadChunk, '\0');
@@ -36,10 +36,9 @@ TFileBytes ReadFileBytes(const std::string &path, std::size_t maxBytes) {
   if (failed || tooLarge) {
     result.Bytes.clear();
     result.Bytes.shrink_to_fit();
-    result.Reason = failed ? std::strerror(readError) : FileTooLarge;
+    result.Refusal = Refuse(failed ? std::strerror(readError) : FileTooLarge);
     return result;
   }
-  result.Ok = true;
   return result;
 }
 
@@ -48,7 +47,7 @@ TFileBytes ReadRegularFileBytes(const std::string &path) {
   if (path.find('\0') == std::string::npos && ::stat(path.c_str(), &s) == 0 && !S_ISREG(s.st_mode) &&
       !S_ISDIR(s.st_mode)) {
     TFileBytes refused;
-    refused.Reason = NotARegularFile;
+    refused.Refusal = Refuse(NotARegularFile);
     return refused;
   }
   return ReadFileBytes(path);

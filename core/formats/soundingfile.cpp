@@ -113,7 +113,7 @@ std::string NotACount(std::string_view token, std::string_view begun) {
 TReadResult Refused(std::string reason) {
   TReadResult result;
   result.Status = TReadStatus::Unreadable;
-  result.Reason = std::move(reason);
+  result.Refusal = Refuse(std::move(reason));
   return result;
 }
 
@@ -142,16 +142,16 @@ std::string PointText(std::int32_t i) { return "Point " + std::to_string(i); }
 bool PhaseInDomain(double phase, double error) { return InDomain(phase, PhaseRange) && InDomain(error, PhaseErrorRange); }
 
 // What the later steps need of the values: logarithms, depths and slopes.
-std::optional<std::string> SoundingValuesProblem(const TSoundingData &data) {
+TRefusal SoundingValuesRefusal(const TSoundingData &data) {
   for (std::int32_t i = 1; i <= data.Count; ++i) {
     if (!(std::isfinite(data.Period[i]) && data.Period[i] > 0.0))
-      return PointText(i) + ": the period must be positive";
+      return Refuse(PointText(i) + ": the period must be positive");
     if (!(std::isfinite(data.RhoApp[i]) && data.RhoApp[i] > 0.0))
-      return PointText(i) + ": the apparent resistivity must be positive";
+      return Refuse(PointText(i) + ": the apparent resistivity must be positive");
     if (i > 1 && data.Period[i] == data.Period[i - 1])
-      return "Points " + std::to_string(i - 1) + " and " + std::to_string(i) + " have the same period";
+      return Refuse("Points " + std::to_string(i - 1) + " and " + std::to_string(i) + " have the same period");
   }
-  return std::nullopt;
+  return {};
 }
 
 TReadResult ParseSounding(std::string_view bytes) {
@@ -192,8 +192,8 @@ TReadResult ParseSounding(std::string_view bytes) {
       if (!value) return Refused(PointText(i) + ": " + Shown(*token) + " is not a number");
       // Non-positive periods and resistivities get their own message below.
       const bool checked = column == ErrorColumn || *value > 0.0;
-      if (std::optional<std::string> outside = checked ? OutsideDomain(*value, ColumnRange(column)) : std::nullopt)
-        return Refused("Line " + std::to_string(reader.TokenLine()) + ": " + std::move(*outside));
+      if (TRefusal outside = checked ? OutsideDomain(*value, ColumnRange(column)) : TRefusal{})
+        return Refused("Line " + std::to_string(reader.TokenLine()) + ": " + std::move(outside.Reason));
       columns[column]->push_back(*value);
     }
     const std::optional<std::pair<double, double>> phase = PhaseOnLine(reader);
@@ -209,7 +209,7 @@ TReadResult ParseSounding(std::string_view bytes) {
     data.PhaseError.clear();
   }
 
-  if (std::optional<std::string> problem = SoundingValuesProblem(data)) return Refused(std::move(*problem));
+  if (TRefusal problem = SoundingValuesRefusal(data)) return Refused(std::move(problem.Reason));
   TReadResult result;
   result.Status = TReadStatus::Ok;
   result.Data = std::move(data);
@@ -218,10 +218,10 @@ TReadResult ParseSounding(std::string_view bytes) {
 
 TReadResult ReadSoundingFile(const std::string &path) {
   TFileBytes file = ReadFileBytes(path);
-  if (!file.Ok) {
+  if (file.Refusal) {
     TReadResult result;
     result.Status = TReadStatus::CannotOpen;
-    result.Reason = std::move(file.Reason);
+    result.Refusal = std::move(file.Refusal);
     return result;
   }
   return ParseSounding(file.Bytes);

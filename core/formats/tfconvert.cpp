@@ -23,12 +23,12 @@ struct TTfCandidate {
   double Frequency = 0.0;
   std::optional<TTfPoint> Point;
   bool MissingError = false;
-  std::string Why;
+  TRefusal Refusal;  // why there is no point
 };
 
 // A point the method cannot take in: its period or resistivity lies
 // outside the domain of validity (the error is clamped later).
-std::optional<std::string> OutsideSoundingDomain(const TTfPoint &p) {
+TRefusal OutsideSoundingDomain(const TTfPoint &p) {
   if (auto outside = OutsideDomain(p.Period, PeriodRange)) return outside;
   return OutsideDomain(p.RhoApp, ApparentRhoRange);
 }
@@ -75,7 +75,7 @@ struct TZConvention {
 TZConvention ZConventionOf(const std::vector<TZRow> &rows) {
   TQuadrantVotes xy, yx;
   for (const TZRow &row : rows) {
-    if (!row.Problem.empty()) continue;
+    if (row.Refusal) continue;
     if (row.Z[ZXy]) xy.Add(row.Z[ZXy]->real(), row.Z[ZXy]->imag());
     if (row.Z[ZYx]) yx.Add(-row.Z[ZYx]->real(), -row.Z[ZYx]->imag());
   }
@@ -137,11 +137,11 @@ double DetVariance(const TZRow &row) {
   return sum;
 }
 
-bool PointFromZ(const TZRow &row, TTfMode mode, TTfPoint &p, bool &missingError, std::string &why) {
+bool PointFromZ(const TZRow &row, TTfMode mode, TTfPoint &p, bool &missingError, TRefusal &why) {
   const double period = 1.0 / row.Frequency;
   for (TZComponent c : ComponentsOf(mode))
     if (!row.Z[c]) {
-      why = std::string("no Z") + ZComponentName[c] + " value";
+      why = Refuse(std::string("no Z") + ZComponentName[c] + " value");
       return false;
     }
   double relVar = NAN;
@@ -166,7 +166,7 @@ bool PointFromZ(const TZRow &row, TTfMode mode, TTfPoint &p, bool &missingError,
     phase = std::arg(z) * Degrees;
   }
   if (!(modulus > 0.0) || !std::isfinite(modulus)) {
-    why = "the impedance is zero or not finite";
+    why = Refuse("the impedance is zero or not finite");
     return false;
   }
   p.Period = period;
@@ -187,8 +187,8 @@ std::string DropReason(const TTfCandidate &c, const std::set<double> &kept,
   if (kept.count(c.Frequency)) return "repeats an earlier frequency";
   if (!c.Point || !(std::isfinite(c.Point->RhoApp) && c.Point->RhoApp > 0.0 && c.Point->Period > 0.0 &&
                     std::isfinite(c.Point->Period)))
-    return c.Why.empty() ? "no usable value" : c.Why;
-  if (std::optional<std::string> outside = OutsideSoundingDomain(*c.Point)) return std::move(*outside);
+    return c.Refusal ? c.Refusal.Reason : "no usable value";
+  if (TRefusal outside = OutsideSoundingDomain(*c.Point)) return std::move(outside.Reason);
   return {};
 }
 
@@ -251,8 +251,7 @@ std::optional<std::size_t> TFrequencyIndex::Find(double frequency) const {
 }
 
 TTfImport Refused(TTfImport import, std::string reason) {
-  import.Ok = false;
-  import.Reason = std::move(reason);
+  import.Refusal = Refuse(std::move(reason));
   import.Points.clear();
   return import;
 }
@@ -316,9 +315,9 @@ std::vector<TTfCandidate> CandidatesFromZ(std::vector<TZRow> rows, TTfMode mode,
   AddConventionNotes(convention, notes);
   std::vector<TTfCandidate> candidates;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    TTfCandidate c{i, rows[i].Frequency, std::nullopt, false, rows[i].Problem};
+    TTfCandidate c{i, rows[i].Frequency, std::nullopt, false, rows[i].Refusal};
     TTfPoint p;
-    if (c.Why.empty() && UsableFrequency(rows[i].Frequency) && PointFromZ(rows[i], mode, p, c.MissingError, c.Why))
+    if (!c.Refusal && UsableFrequency(rows[i].Frequency) && PointFromZ(rows[i], mode, p, c.MissingError, c.Refusal))
       c.Point = p;
     candidates.push_back(std::move(c));
   }
@@ -352,7 +351,7 @@ std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TT
     const TRhoRow &r = rows[i];
     TTfCandidate c{i, r.Frequency, std::nullopt, false, {}};
     if (!r.Rho || !(*r.Rho > 0.0)) {
-      c.Why = "no " + pair + " apparent resistivity";
+      c.Refusal = Refuse("no " + pair + " apparent resistivity");
     } else if (UsableFrequency(r.Frequency)) {
       TTfPoint p;
       p.Period = 1.0 / r.Frequency;
@@ -404,7 +403,6 @@ TTfImport FinishImport(TTfImport import, std::vector<TTfCandidate> candidates, T
   std::stable_sort(import.Points.begin(), import.Points.end(),
                    [](const TTfPoint &a, const TTfPoint &b) { return a.Period < b.Period; });
   AddWarnings(import, floor);
-  import.Ok = true;
   return import;
 }
 
@@ -432,19 +430,19 @@ TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &option
   import.Longitude = tf.Longitude;
   import.Elevation = tf.Elevation;
   import.Report.Notes = tf.Notes;
-  if (!tf.Refusal.empty()) return Refused(std::move(import), tf.Refusal);
+  if (tf.Refusal) return Refused(std::move(import), tf.Refusal.Reason);
   const TTfMode mode = options.Mode;
   const std::string needed = " (needed for the " + std::string(TfModeName(mode)) + " mode)";
   const bool hasZ = !tf.Z.empty();
   const bool hasRho =
-      !tf.RhoXy.empty() || !tf.RhoYx.empty() || !tf.RhoProblem[0].empty() || !tf.RhoProblem[1].empty();
+      !tf.RhoXy.empty() || !tf.RhoYx.empty() || tf.RhoRefusal[0] || tf.RhoRefusal[1];
   std::vector<TTfCandidate> candidates;
   if (hasZ) {
     for (TZComponent c : ComponentsOf(mode))
       if (!tf.HasComponent[c])
-        return Refused(std::move(import), (tf.ZProblem[c].empty()
+        return Refused(std::move(import), (!tf.ZRefusal[c]
                                                ? "The file has no Z" + std::string(ZComponentName[c]) + " impedance"
-                                               : tf.ZProblem[c]) +
+                                               : tf.ZRefusal[c].Reason) +
                                               needed);
     if (hasRho) {
       CheckImpedanceUnits(tf.Z, tf.RhoXy, tf.RhoYx, tf.Mended, mode);
@@ -458,10 +456,10 @@ TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &option
     const int pair = mode == TTfMode::Xy ? 0 : 1;
     const std::vector<TRhoRow> &rows = pair == 0 ? tf.RhoXy : tf.RhoYx;
     if (rows.empty())
-      return Refused(std::move(import), (tf.RhoProblem[pair].empty()
+      return Refused(std::move(import), (!tf.RhoRefusal[pair]
                                              ? "The file has no " + std::string(TfModeName(mode)) +
                                                    " apparent resistivities"
-                                             : tf.RhoProblem[pair]) +
+                                             : tf.RhoRefusal[pair].Reason) +
                                             needed);
     candidates = CandidatesFromRho(rows, mode, import.Report.Notes);
   } else {

@@ -41,7 +41,7 @@ struct TZRow {
   // The whole covariance where the file gives it (an EMTF Z-file's or XML's
   // residual and signal power); without it the errors are independent.
   std::optional<TZCovariance> Cov;
-  std::string Problem;  // non-empty: the row cannot be used, and why
+  TRefusal Refusal;  // the row cannot be used, and why
 };
 
 // One frequency's apparent resistivity (ohm.m) and phase (degrees), with
@@ -93,8 +93,8 @@ struct TTransferFunction {
   // values for 4 frequencies"): the refusal only when the mode needs it, so
   // a broken block the mode does not use costs nothing. Empty where the
   // file simply lacks it. A pair with a reason counts as given.
-  std::string ZProblem[ZComponentCount];
-  std::string RhoProblem[2];  // xy, yx
+  TRefusal ZRefusal[ZComponentCount];
+  TRefusal RhoRefusal[2];  // xy, yx
   // A frequency that is the file's no-data value, or at least this large,
   // is no frequency (the row is dropped as such, not as out of range).
   std::optional<double> NoDataValue;
@@ -102,7 +102,7 @@ struct TTransferFunction {
   std::optional<double> RotationAngle;
   std::vector<std::string> Notes;     // what was read around
   std::vector<std::string> Mended;    // what was repaired, as warnings
-  std::string Refusal;                // non-empty: the file cannot be used, and why
+  TRefusal Refusal;                   // the file cannot be used, and why
 };
 
 // Degrees beyond which a latitude or a longitude (of either sign) is no

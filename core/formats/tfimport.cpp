@@ -28,9 +28,9 @@ std::optional<TTfMode> ParseTfMode(std::string_view text) {
 
 TReadResult TfReadResult(const TTfImport &import) {
   TReadResult result;
-  if (!import.Ok) {
+  if (import.Refusal) {
     result.Status = TReadStatus::Unreadable;
-    result.Reason = import.Reason;
+    result.Refusal = import.Refusal;
     return result;
   }
   TSoundingData &d = result.Data;
@@ -55,9 +55,9 @@ TReadResult TfReadResult(const TTfImport &import) {
     d.Phase.clear();
     d.PhaseError.clear();
   }
-  if (std::optional<std::string> problem = SoundingValuesProblem(d)) {
+  if (TRefusal problem = SoundingValuesRefusal(d)) {
     result.Status = TReadStatus::Unreadable;
-    result.Reason = std::move(*problem);
+    result.Refusal = std::move(problem);
     result.Data = {};
     return result;
   }
@@ -67,7 +67,7 @@ TReadResult TfReadResult(const TTfImport &import) {
 
 std::vector<std::string> TfSoundingLines(const TTfImport &import, char decimalSeparator) {
   std::vector<std::string> lines;
-  if (!import.Ok) return lines;
+  if (import.Refusal) return lines;
   lines.push_back(std::to_string(import.Points.size()));
   for (const TTfPoint &p : import.Points) {
     // Every digit of every value: the text reads back to the numbers the
@@ -89,8 +89,8 @@ std::vector<std::string> TfReportLines(const TTfImport &import) {
   std::vector<std::string> lines;
   lines.push_back("Station: " + import.Station);
   if (!import.Format.empty()) lines.push_back("Format: " + import.Format);
-  if (!import.Ok) {
-    lines.push_back("Refused: " + import.Reason);
+  if (import.Refusal) {
+    lines.push_back("Refused: " + import.Refusal.Reason);
   } else {
     lines.push_back("Periods: " + std::to_string(import.Points.size()) + " of " +
                     std::to_string(import.Report.FrequencyCount) + ", " + ReportNumber(import.Points.front().Period) +

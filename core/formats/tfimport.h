@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/refusal.h"
 #include "core/formats/soundingfile.h"
 #include "core/method/defaults.h"
 
@@ -45,9 +46,8 @@ struct TTfReport {
 
 // The import of any transfer-function file (EDI, J-file, Z-file, EMTF XML).
 struct TTfImport {
-  bool Ok = false;
+  TRefusal Refusal;    // one line
   std::string Format;  // the reader's name where it is not EDI
-  std::string Reason;  // when refused: one line
   std::string Station;
   std::optional<double> Latitude;
   std::optional<double> Longitude;

@@ -9,6 +9,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include "core/base/refusal.h"
 
 namespace orvika {
 
@@ -48,9 +49,9 @@ bool InDomain(double value, const TDomainRange &range);
 // "from 1E-8 to 1E8 s": the range as a message gives it, locale-independent.
 std::string DomainRangeText(const TDomainRange &range);
 
-// Nothing inside the range; else "the period 1E-300 is outside the range
-// from 1E-8 to 1E8 s".
-std::optional<std::string> OutsideDomain(double value, const TDomainRange &range);
+// Not refused inside the range; else "the period 1E-300 is outside the
+// range from 1E-8 to 1E8 s".
+TRefusal OutsideDomain(double value, const TDomainRange &range);
 
 // Lower limit below upper limit: the inversion clips between them.
 bool LimitsOrdered(double rhoMin, double rhoMax);

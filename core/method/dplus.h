@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/refusal.h"
 #include "core/method/dplussheets.h"
 #include "core/method/mtdata.h"
 #include "core/method/response.h"
@@ -30,8 +31,7 @@ struct TDplusOptions {
 };
 
 struct TDplusResult {
-  bool Ok = false;
-  std::string Message;      // why there is no result, when !Ok
+  TRefusal Refusal;         // why there is no result
   TMisfit Misfit;           // the least misfit: chi2, count, best RMS
   TSpectrum Spectrum;       // its positive weights
   TSheetModel Model;        // the sheets that have that admittance

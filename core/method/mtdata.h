@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "core/base/refusal.h"
 #include "core/method/defaults.h"
 
 namespace orvika {
@@ -52,7 +53,7 @@ struct TMtData {
 inline constexpr std::size_t MinFitData = 4;
 // With fewer: "2 data are too few to fit (rho_a and phase counted apart):
 // at least 4 are needed, since a two-layer earth fits any three exactly".
-std::optional<std::string> TooFewDataProblem(std::size_t count);
+TRefusal TooFewDataRefusal(std::size_t count);
 
 // The included points of the workspace's sounding (PointIncluded == 1), by
 // period ascending, with their phases where the sounding has them.

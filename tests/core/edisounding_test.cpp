@@ -34,7 +34,7 @@ TEST(EdiSounding, InstallsAndPrintsLikeASoundingFile) {
   std::string text;
   for (const std::string &l : lines) text += l + "\n";
   const TReadResult again = ParseSounding(text);
-  ASSERT_EQ(again.Status, TReadStatus::Ok) << again.Reason;
+  ASSERT_EQ(again.Status, TReadStatus::Ok) << again.Refusal.Reason;
   for (std::int32_t i = 1; i <= 4; ++i) {
     EXPECT_EQ(again.Data.RhoApp[i], read.Data.RhoApp[i]);
     EXPECT_EQ(again.Data.Error[i], read.Data.Error[i]);
@@ -53,7 +53,7 @@ TEST(EdiSounding, ARowWithoutPhaseHasNoneAfterTheTextRoundTrip) {
   ASSERT_NE(at, std::string::npos);
   bytes.replace(at, phases.size(), "  4.500000E+01 1.0E32");  // 1 Hz: period 1 s, the second point
   const TTfImport r = ImportEdi(bytes, "site", {TTfMode::Xy, DefaultTfErrorFloor});
-  ASSERT_TRUE(r.Ok) << r.Reason;
+  ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
   EXPECT_TRUE(std::isnan(r.Points[1].Phase));
   const std::vector<std::string> lines = TfSoundingLines(r);
   const auto columns = [](const std::string &line) {
@@ -89,13 +89,13 @@ TEST(EdiSounding, ModeNamesRoundTrip) {
 TEST(EdiSounding, PeriodsEqualInFourDigitsAreWrittenWhole) {
   const std::string edi = ">HEAD\n>=MTSECT\n>FREQ // 3\n  10.0001 10 1\n>RHOXY // 3\n  10 20 30\n>END\n";
   const TTfImport r = ImportEdi(edi, "site", {TTfMode::Xy, DefaultTfErrorFloor});
-  ASSERT_TRUE(r.Ok) << r.Reason;
+  ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
   ASSERT_EQ(r.Points.size(), 3u);
   const std::vector<std::string> lines = TfSoundingLines(r);
   std::string text;
   for (const std::string &l : lines) text += l + "\n";
   const TReadResult again = ParseSounding(text);
-  ASSERT_EQ(again.Status, TReadStatus::Ok) << again.Reason;
+  ASSERT_EQ(again.Status, TReadStatus::Ok) << again.Refusal.Reason;
   ASSERT_EQ(again.Data.Count, 3);
   EXPECT_EQ(again.Data.Period[1], 1.0 / 10.0001);
   EXPECT_EQ(again.Data.Period[2], 0.1);
@@ -123,7 +123,7 @@ TEST(EdiSounding, ImpedancePhasesAreFoldedIntoTheFirstQuadrant) {
     row.Z[ZXy] = row.Z[ZYx] = c.Z;
     tf.Z.push_back(row);
     const TTfImport r = ConvertTransferFunction(tf, {c.Mode, DefaultTfErrorFloor});
-    ASSERT_TRUE(r.Ok) << r.Reason;
+    ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
     EXPECT_NEAR(r.Points[0].Phase, c.Phase, 1e-12) << TfModeName(c.Mode) << " " << c.Z;
   }
 }
@@ -135,7 +135,7 @@ TEST(EdiSounding, APhaseBeyondATurnIsNone) {
   const std::string edi = ">HEAD\n>=MTSECT\n>FREQ // 4\n  1 2 3 4\n>RHOXY // 4\n  10 10 10 10\n"
                           ">PHSXY // 4\n  225 -135 360.5 3.3E20\n>END\n";
   const TTfImport r = ImportEdi(edi, "site", {TTfMode::Xy, DefaultTfErrorFloor});
-  ASSERT_TRUE(r.Ok) << r.Reason;
+  ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
   ASSERT_EQ(r.Points.size(), 4u);
   // By period ascending: 4, 3, 2 and 1 Hz.
   EXPECT_TRUE(std::isnan(r.Points[0].Phase));

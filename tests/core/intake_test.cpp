@@ -141,9 +141,9 @@ TEST(Intake, CarriesThePhasesThrough) {
 
 TEST(Intake, AnEdiFileGivesWhatItsConvertedFileHoldsWithThePhases) {
   const TFileBytes file = ReadFileBytes(ORVIKA_TEST_DATA_DIR "/edi/basic.edi");
-  ASSERT_TRUE(file.Ok) << file.Reason;
+  ASSERT_FALSE(file.Refusal) << file.Refusal.Reason;
   const TSoundingSource source = ParseSoundingSource(file.Bytes, "basic", {});
-  ASSERT_TRUE(source.Import.Ok) << source.Import.Reason;
+  ASSERT_FALSE(source.Import.Refusal) << source.Import.Refusal.Reason;
   std::string text;
   for (const std::string &line : TfSoundingLines(source.Import)) text += line + '\n';
   const TReadResult converted = ParseSounding(text);

@@ -131,7 +131,7 @@ TEST_P(SignConvention, GivesTheUnchangedStationsPhasesBoundAndSmoothModel) {
     SCOPED_TRACE(std::string(TfModeName(mode)));
     const TTfImport want = Written(SignCases().front(), mode);
     const TTfImport got = Written(c, mode);
-    ASSERT_TRUE(want.Ok && got.Ok) << got.Reason;
+    ASSERT_TRUE(!want.Refusal && !got.Refusal) << got.Refusal.Reason;
     ASSERT_EQ(got.Points.size(), want.Points.size());
     for (std::size_t i = 0; i < got.Points.size(); ++i) {
       EXPECT_GT(want.Points[i].Phase, 0.0) << i;
@@ -146,7 +146,7 @@ TEST_P(SignConvention, GivesTheUnchangedStationsPhasesBoundAndSmoothModel) {
     }
 
     const TDplusResult bestWant = BestPossibleFit(DataOf(want)), bestGot = BestPossibleFit(DataOf(got));
-    ASSERT_TRUE(bestWant.Ok && bestGot.Ok) << bestGot.Message;
+    ASSERT_TRUE(!bestWant.Refusal && !bestGot.Refusal) << bestGot.Refusal.Reason;
     EXPECT_GT(bestWant.Misfit.Rms, 0.0);
     EXPECT_NEAR(bestGot.Misfit.Rms, bestWant.Misfit.Rms, 1e-6 * bestWant.Misfit.Rms);
 
@@ -175,7 +175,7 @@ TEST(SignConvention, APhaseOutsideTheQuadrantIsKeptAndFlagged) {
       for (TZRow &row : tf.Z)
         for (auto &z : row.Z) *z = std::conj(*z);
     const TTfImport r = ImportEdi(WriteEdi(tf, "3-D row"), "SIGNS", {TTfMode::Xy, 0.0});
-    ASSERT_TRUE(r.Ok);
+    ASSERT_TRUE(!r.Refusal);
     std::size_t outside = 0;
     for (const TTfPoint &p : r.Points)
       if (PhaseOutsideQuadrant(p.Phase)) {
@@ -190,7 +190,7 @@ TEST(SignConvention, APhaseOutsideTheQuadrantIsKeptAndFlagged) {
     EXPECT_EQ(Contains(lines, "Impedances conjugated"), conjugated);
     // The methods take the point as it is: the bound says how far off it is.
     const TDplusResult best = BestPossibleFit(DataOf(r));
-    ASSERT_TRUE(best.Ok) << best.Message;
+    ASSERT_TRUE(!best.Refusal) << best.Refusal.Reason;
     EXPECT_TRUE(std::isfinite(best.Misfit.Rms));
   }
 }
@@ -210,7 +210,7 @@ TEST(SignConvention, PhaseRowsFollowTheSameRule) {
     tf.Format = "test";
     for (int i = 0; i < 5; ++i) tf.RhoXy.push_back({std::pow(10.0, -i), 100.0, 5.0, i == 2 ? c.Odd : c.Usual, 1.0});
     const TTfImport r = ConvertTransferFunction(tf, {TTfMode::Xy, 0.0});
-    ASSERT_TRUE(r.Ok) << r.Reason;
+    ASSERT_TRUE(!r.Refusal) << r.Refusal.Reason;
     ASSERT_EQ(r.Points.size(), 5u);
     for (std::size_t i = 0; i < r.Points.size(); ++i)
       EXPECT_NEAR(r.Points[i].Phase, i == 2 ? 100.0 : 40.0, 1e-9) << c.Usual << " " << i;

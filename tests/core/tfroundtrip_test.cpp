@@ -28,7 +28,7 @@ TReadResult Reread(const TTfImport &import) {
 bool Same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 void ExpectSameDoubles(const TTfImport &import, const TReadResult &read, const std::string &what) {
-  ASSERT_EQ(read.Status, TReadStatus::Ok) << what << ": " << read.Reason;
+  ASSERT_EQ(read.Status, TReadStatus::Ok) << what << ": " << read.Refusal.Reason;
   ASSERT_EQ(static_cast<std::size_t>(read.Data.Count), import.Points.size()) << what;
   const bool phases = !read.Data.Phase.empty();
   for (std::size_t i = 0; i < import.Points.size(); ++i) {
@@ -46,11 +46,11 @@ TEST(TfRoundTrip, ConvertingEveryFixtureReadsBackTheImportsDoubles) {
   for (const char *folder : {"edi", "jfile", "zfile", "emtfxml"})
     for (const auto &entry : std::filesystem::directory_iterator(std::string(ORVIKA_TEST_DATA_DIR) + "/" + folder)) {
       const TFileBytes file = ReadFileBytes(entry.path().string());
-      ASSERT_TRUE(file.Ok) << entry.path();
+      ASSERT_TRUE(!file.Refusal) << entry.path();
       for (TTfMode mode : {TTfMode::Xy, TTfMode::Yx, TTfMode::Det}) {
         const TSoundingSource source =
             ParseSoundingSource(file.Bytes, "stem", {mode, DefaultTfErrorFloor}, entry.path().string());
-        if (source.Kind != TSoundingKind::TransferFunction || !source.Import.Ok) continue;
+        if (source.Kind != TSoundingKind::TransferFunction || source.Import.Refusal) continue;
         const std::string what = entry.path().filename().string() + " " + std::string(TfModeName(mode));
         const TReadResult text = Reread(source.Import);
         ExpectSameDoubles(source.Import, text, what + " (text)");
@@ -70,10 +70,10 @@ TEST(TfRoundTrip, FrequenciesCloseTogetherStayTwoPoints) {
       "1.367213 101 45 106 96 46 44 1 1\n"
       "10 100 45 105 95 46 44 1 1\n";
   const TSoundingSource source = ParseSoundingSource(j, "close", {TTfMode::Xy, DefaultTfErrorFloor}, "close.j");
-  ASSERT_TRUE(source.Import.Ok) << source.Import.Reason;
+  ASSERT_TRUE(!source.Import.Refusal) << source.Import.Refusal.Reason;
   ASSERT_EQ(source.Import.Points.size(), 3u);
   for (const TReadResult &read : {Reread(source.Import), IntakeRead(source)}) {
-    ASSERT_EQ(read.Status, TReadStatus::Ok) << read.Reason;
+    ASSERT_EQ(read.Status, TReadStatus::Ok) << read.Refusal.Reason;
     EXPECT_EQ(read.Data.Period[1], 1.366667);
     EXPECT_EQ(read.Data.Period[2], 1.367213);
   }
@@ -83,11 +83,10 @@ TEST(TfRoundTrip, FrequenciesCloseTogetherStayTwoPoints) {
 // (the rules live in one place): two points with one period.
 TEST(TfRoundTrip, TheNumbersPassTheSoundingFilesChecks) {
   TTfImport import;
-  import.Ok = true;
   import.Points = {{1.0, 100.0, 0.05, 45.0, 1.4}, {1.0, 120.0, 0.05, 200.0, 1.4}};
   const TReadResult numbers = TfReadResult(import), text = Reread(import);
   EXPECT_EQ(numbers.Status, TReadStatus::Unreadable);
-  EXPECT_EQ(numbers.Reason, text.Reason);
+  EXPECT_EQ(numbers.Refusal.Reason, text.Refusal.Reason);
   // A phase outside the sounding file's range is no phase either way.
   import.Points[1].Period = 2.0;
   const TReadResult kept = TfReadResult(import), keptText = Reread(import);

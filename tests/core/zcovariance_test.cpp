@@ -121,12 +121,12 @@ TEST(ZFileCovariance, DetAndXyErrorsAreThoseOfTheWholeCovariance) {
 
   const std::string text = ZFileText();
   const TTfImport det = ImportZFile(text, "cov", {TTfMode::Det, 0.0});
-  ASSERT_TRUE(det.Ok) << det.Reason;
+  ASSERT_TRUE(!det.Refusal) << det.Refusal.Reason;
   ASSERT_EQ(det.Points.size(), 1u);
   EXPECT_NEAR(det.Points[0].Error / detError, 1.0, 0.01);
   EXPECT_NEAR(det.Points[0].RhoApp, 0.2 * std::abs(Det(z0)), 1e-9 * std::abs(Det(z0)));
   const TTfImport xy = ImportZFile(text, "cov", {TTfMode::Xy, 0.0});
-  ASSERT_TRUE(xy.Ok) << xy.Reason;
+  ASSERT_TRUE(!xy.Refusal) << xy.Refusal.Reason;
   EXPECT_NEAR(xy.Points[0].Error / xyError, 1.0, 0.01);
 }
 

@@ -300,8 +300,8 @@ class WindowEdiTest : public QObject {
     QCOMPARE(dialogRuns, 0);
     QVERIFY(Get<QFrame>("Panel8")->isVisible());
     const orvika::TTfImport refused = orvika::ImportEdi(bytes.toStdString(), "typo", {});
-    QVERIFY(!refused.Ok);
-    QCOMPARE(Get<QLabel>("Panel8Reason")->text().remove(QChar(0x200B)), QString::fromStdString(refused.Reason));
+    QVERIFY(refused.Refusal);
+    QCOMPARE(Get<QLabel>("Panel8Reason")->text().remove(QChar(0x200B)), QString::fromStdString(refused.Refusal.Reason));
     QVERIFY(form->Workspace() == before);
   }
 
