@@ -177,6 +177,20 @@ TEST(JFile, ReadsHeaderStationAndSaysWhatWasDropped) {
   EXPECT_TRUE(Contains(r.Report.Notes, "Negative periods are read as frequencies"));
 }
 
+// A period given twice: the first row is kept and the other reported, as
+// every reader does (rho_a = 0.2 T |Z|^2: 100 ohm.m for the first row at
+// 1 s, 1000 for the second).
+TEST(JFile, KeepsTheFirstOfTwoRowsWithOnePeriod) {
+  const TTfImport r = Open(ImportJFile, "jfile/repeated_period.j", TTfMode::Xy);
+  ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
+  ASSERT_EQ(r.Points.size(), 3u);
+  EXPECT_DOUBLE_EQ(r.Points[1].Period, 1.0);
+  EXPECT_NEAR(r.Points[1].RhoApp, 100.0, 1e-3);
+  EXPECT_EQ(r.Report.FrequencyCount, 4);
+  ASSERT_EQ(r.Report.Dropped.size(), 1u);
+  EXPECT_EQ(r.Report.Dropped[0], "Frequency 3 (1.000E+000 Hz): repeats an earlier frequency");
+}
+
 // The station's name line holds the name, and may hold the azimuth after
 // it as a field of its own: the name is reported without it, the azimuth
 // as the rotation (>AZIMUTH, where given, is what the file states first).
