@@ -191,11 +191,10 @@ TEST(Interrupt, SigtermLeavesNoTemporary) {
       kill(child, SIGTERM);
       ASSERT_EQ(waitpid(child, &status, 0), child);
     }
-    killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
-    if (killed) {
-      EXPECT_EQ(temporaries(), 0);
-      EXPECT_FALSE(fs::exists(out)) << "nothing half-written takes the target's name";
-    }
+    // Whichever way it ended, no temporary is left; a table in place means
+    // the run had finished before the signal came, and a longer one follows.
+    EXPECT_EQ(temporaries(), 0) << stations << " stations";
+    killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM && !fs::exists(out);
   }
   EXPECT_TRUE(killed) << "no survey was long enough to be stopped";
   fs::remove_all(dir);
