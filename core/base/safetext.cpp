@@ -89,7 +89,8 @@ std::string VisibleText(std::string_view text) {
 }
 
 std::string QuotedFragment(std::string_view fragment, std::size_t maxLength) {
-  std::string out = "\"" + VisibleText(fragment.substr(0, maxLength));
+  std::string out = "\"";
+  out += VisibleText(fragment.substr(0, maxLength));
   if (fragment.size() > maxLength) out += "...";
   out += '"';
   return out;

@@ -20,13 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace orvika::testing;
 
-std::string ReadAll(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path &path, const std::string &bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
 const std::string Sounding =
     "6\n0.01 100 0.05\n0.1 100 0.05\n1 100 0.05\n10 100 0.05\n100 100 0.05\n1000 100 0.05\n";
 const std::string Formula = "=HYPERLINK(\"x\",\"y\")";  // no slash: it is a file name
@@ -48,8 +41,8 @@ class SafeNames : public ::testing::Test {
            (std::string("orvika_safenames_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    for (const std::string &name : {Formula, Bell, Stray}) WriteFile(dir_ / (name + ".mtx"), Sounding);
-    WriteFile(dir_ / "secret.txt", "root:x:0:0:root:/root:/bin/bash\n");
+    for (const std::string &name : {Formula, Bell, Stray}) WriteText(dir_ / (name + ".mtx"), Sounding);
+    WriteText(dir_ / "secret.txt", "root:x:0:0:root:/root:/bin/bash\n");
     fs::create_directories(dir_ / "survey");
     for (const std::string &name : {Formula, Bell, Stray}) fs::copy_file(dir_ / (name + ".mtx"), dir_ / "survey" / (name + ".mtx"));
     fs::create_symlink(dir_ / "secret.txt", dir_ / "survey" / "link.mtx");
@@ -75,7 +68,7 @@ TEST_F(SafeNames, SectionSvgStaysWellFormedXml) {
   const fs::path svg = dir_ / "section.svg";
   const TRun r = RunCli({"survey", (dir_ / "survey").string(), "--steps", "1", "--jobs", "1", "--section", svg.string()});
   EXPECT_EQ(r.Code, 3) << r.Err;
-  const std::string text = ReadAll(svg);
+  const std::string text = FileText(svg);
   ASSERT_FALSE(text.empty());
   QXmlStreamReader xml(QByteArray::fromStdString(text));
   QString shown;
@@ -109,12 +102,12 @@ TEST_F(SafeNames, StderrShowsControlsOfNamesAndContent) {
   EXPECT_NE(missing.Err.find("bell\\x07\\x1b[31mred-missing.mtx"), std::string::npos) << missing.Err;
   EXPECT_FALSE(HasRawControl(missing.Err)) << missing.Err;
   // A transfer-function file's station, echoed in its report.
-  std::string edi = ReadAll(fs::path(ORVIKA_TEST_DATA_DIR) / "edi" / "basic.edi");
+  std::string edi = FileText(fs::path(ORVIKA_TEST_DATA_DIR) / "edi" / "basic.edi");
   const std::size_t at = edi.find("DATAID=");
   ASSERT_NE(at, std::string::npos);
   const std::size_t end = edi.find('\n', at);
   edi.replace(at, end - at, "DATAID=\"" + Bell + "\"");
-  WriteFile(dir_ / "bell.edi", edi);
+  WriteText(dir_ / "bell.edi", edi);
   const TRun report = RunCli({"convert", (dir_ / "bell.edi").string(), "--to", "edi", (dir_ / "out.edi").string()});
   EXPECT_NE(report.Err.find("Station: bell\\x07\\x1b[31mred"), std::string::npos) << report.Err;
   EXPECT_FALSE(HasRawControl(report.Err)) << report.Err;
