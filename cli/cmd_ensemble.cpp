@@ -30,7 +30,9 @@ void ReportEnsemble(const TEnsembleResult &r, std::ostream &err) {
     err << ' ' << EnsembleMoveName(static_cast<TEnsembleMove>(m)) << ' '
         << FormatFloat("%.3f", r.Chains.empty() ? 0.0 : sum / static_cast<double>(r.Chains.size()));
   }
-  err << (r.Cancelled ? " (interrupted)\n" : "\n");
+  err << "; " << r.Iterations << " iterations per chain" << (r.Cancelled ? " (interrupted)\n" : "\n");
+  err << "orvika-cli: ensemble: " << (r.Convergence.Converged ? "" : "warning: ")
+      << EnsembleConvergenceText(r.Convergence) << "\n";
 }
 
 // The intake, then the chains with a progress line and Ctrl-C stopping
@@ -40,12 +42,19 @@ TEnsembleStationRun Sample(TSoundingSource source, const std::string &path, cons
   TSurveyProgress line(err, showProgress, "iterations");
   std::mutex drawing;
   TInterruptGuard guard;
+  // Until converged the line counts the round under way and shows the
+  // worst R-hat of the round before.
+  const auto round = [&](std::int64_t iterations, const TEnsembleConvergence &c) {
+    const std::lock_guard lock(drawing);
+    line.SetUnit("iterations (R-hat " + FormatFloat("%.3f", c.RhatMax) + " after " + std::to_string(iterations) + ")");
+  };
   TEnsembleStationRun run = EnsembleStationSource(std::move(source), path, settings, options, ws, &guard.Flag(),
                                                   [&](std::int64_t done, std::int64_t total) {
                                                     const std::lock_guard lock(drawing);
                                                     line.Draw(static_cast<std::size_t>(done),
                                                               static_cast<std::size_t>(total));
-                                                  });
+                                                  },
+                                                  round);
   line.Clear();
   return run;
 }
@@ -79,6 +88,9 @@ int RunEnsemble(const std::vector<std::string> &args, std::ostream &out, std::os
   out << (o->Values.count("--json") ? EnsembleJson(result, {path, options, settings.Tf.StaticShift}) : csv);
   if (o->Values.count("--out")) {
     if (const int code = WriteOutputFile(o->Values["--out"], csv, err)) return code;
+  }
+  if (o->Values.count("--samples")) {
+    if (const int code = WriteOutputFile(o->Values["--samples"], EnsembleSamplesCsv(result), err)) return code;
   }
   if (o->Values.count("--plot")) {
     TPictureRequest request;

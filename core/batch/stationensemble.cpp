@@ -24,14 +24,14 @@ double MeanTraceEnd(const TEnsembleResult &e, bool last) {
 TEnsembleStationRun EnsembleStationSource(TSoundingSource source, const std::string &path,
                                           const TStationSettings &intake, const TEnsembleOptions &options,
                                           TWorkspace &ws, const std::atomic<bool> *cancel,
-                                          const TEnsembleProgress &progress) {
+                                          const TEnsembleProgress &progress, const TEnsembleRoundReport &round) {
   TEnsembleStationRun run;
   const bool installed = InstallStationSource(source, path, intake, ws, run.Intake);
   run.Intake.Source = std::move(source);
   if (!installed) return run;
   run.Data = IncludedMtData(ws);
   run.Options = options;
-  run.Result = RunEnsemble(run.Data, options, cancel, progress);
+  run.Result = RunEnsemble(run.Data, options, cancel, progress, round);
   if (run.Result.Refusal) RefuseMethod(ws, intake, "The ensemble cannot be sampled: " + run.Result.Refusal.Reason, run.Intake);
   run.Intake.Cancelled = run.Result.Cancelled;
   return run;
