@@ -90,7 +90,7 @@ int RunEnsemble(const std::vector<std::string> &args, std::ostream &out, std::os
     if (const int code = WriteOutputFile(o->Values["--out"], csv, err)) return code;
   }
   if (o->Values.count("--samples")) {
-    if (const int code = WriteOutputFile(o->Values["--samples"], EnsembleSamplesCsv(result), err)) return code;
+    if (const int code = WriteOutputFile(o->Values["--samples"], WithStaticShiftNote(EnsembleSamplesCsv(result), settings.Tf.StaticShift), err)) return code;
   }
   if (o->Values.count("--plot")) {
     TPictureRequest request;
