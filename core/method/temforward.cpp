@@ -58,6 +58,8 @@ struct TLambdaGrid {
 // (below its first zero, 3.83 / a), the kernel's scales (1/a, |kappa|) being
 // anywhere in log lambda; then panels of pi / a, half a period of J1, up to hi.
 constexpr double GeometricRatio = 4.0;
+// The largest lambda a of a Hankel sum (see LambdaHigh).
+constexpr double LambdaCut = 4000.0;
 TLambdaGrid BuildGrid(double lo, double hi, double radius) {
   TLambdaGrid grid;
   const TGauss &g = Gauss();
@@ -77,7 +79,17 @@ TLambdaGrid BuildGrid(double lo, double hi, double radius) {
   }
   panel(start, turn);
   const double width = Pi / radius;
-  for (double a = turn; a < hi; a += width) panel(a, std::min(a + width, hi));
+  if (hi < LambdaCut / radius) {
+    for (double a = turn; a < hi; a += width) panel(a, std::min(a + width, hi));
+    return grid;
+  }
+  // Cut short at LambdaCut (a very thin top layer): whole half-periods of
+  // J1 only, whose tail is about half the last one, so the last counts half
+  // (the first step of Euler's transformation).
+  const auto panels = static_cast<std::int64_t>((hi - turn) / width);
+  for (std::int64_t k = 0; k < panels; ++k) panel(turn + k * width, turn + (k + 1) * width);
+  if (grid.Weight.size() >= GaussPoints)
+    for (std::size_t i = grid.Weight.size() - GaussPoints; i < grid.Weight.size(); ++i) grid.Weight[i] *= 0.5;
   return grid;
 }
 
@@ -161,13 +173,20 @@ cplx HalfSpaceSecondaryField(cplx s, double radius, double sigma) {
 // scale the kernel has (1/a or any layer's |kappa|), where r - r_1 is
 // proportional to lambda and the integrand to lambda^3, up to where the
 // first interface's exp(-2 lambda h1) has died away.
+//
+// Both ends are bounded, so no model or gate decides the grid's size: below
+// 1e-12 / a the integrand (~ lambda^3) is nothing, and beyond lambda a =
+// LambdaCut = 4000 a top layer thinner than a / 300 leaves a tail of
+// r - r_1 ~ (kappa_1^2 - kappa_2^2) / (4 lambda^2), an alternating series of
+// half lobes below (lambda a)^{-3/2}, 4e-6 of the field, half of whose last
+// lobe BuildGrid adds back.
 double LambdaLow(cplx s, double radius, const TModel &m) {
   double smallest = 1.0 / radius;
   for (std::int32_t n = 1; n <= m.Layers; ++n)
     smallest = std::min(smallest, std::sqrt(std::abs(s) * TemMu0 * m.Sigma[static_cast<std::size_t>(n)]));
-  return 1e-3 * smallest;
+  return std::max(1e-3 * smallest, 1e-12 / radius);
 }
-double LambdaHigh(const TModel &m) { return 14.0 / m.Thickness[1]; }
+double LambdaHigh(const TModel &m, double radius) { return std::min(14.0 / m.Thickness[1], LambdaCut / radius); }
 
 // Whether the top layer hides everything below at s: Re u1 >= Re kappa1 for
 // every lambda, so exp(-2 u1 h1) < e^-46 makes r - r_1 vanish.
@@ -261,7 +280,7 @@ std::complex<double> CentralLoopSecondaryField(std::complex<double> s, double ra
   const TModel m = ModelOf(L, resistivities, thicknesses);
   if (!UsableModel(m, radius)) return std::numeric_limits<double>::quiet_NaN();
   cplx field = HalfSpaceSecondaryField(s, radius, m.Sigma[1]);
-  if (m.Layers >= 2) field += SumOverGrid(s, radius, m, BuildGrid(LambdaLow(s, radius, m), LambdaHigh(m), radius));
+  if (m.Layers >= 2) field += SumOverGrid(s, radius, m, BuildGrid(LambdaLow(s, radius, m), LambdaHigh(m, radius), radius));
   return field;
 }
 
@@ -279,7 +298,7 @@ DArray CentralLoopStepOff(const DArray &times, double radius, std::int32_t L, co
     for (double t : times)
       if (t > 0.0 && std::isfinite(t))
         for (const auto &node : contour) lo = std::min(lo, LambdaLow(node.S / t, radius, m));
-    if (std::isfinite(lo)) grid = BuildGrid(lo, LambdaHigh(m), radius);
+    if (std::isfinite(lo)) grid = BuildGrid(lo, LambdaHigh(m, radius), radius);
   }
   for (std::size_t i = 0; i < times.size(); ++i) {
     const double t = times[i];

@@ -172,6 +172,19 @@ TEST(TemLateTimeResistivity, OfAHalfSpaceIsItsResistivityAtLateTimes) {
   }
 }
 
+// A top layer of a micrometre is invisible: the response is the half-space
+// below it, and the wavenumber grid stays bounded however thin the layer.
+// The sum then ends at lambda a = 4000, so the late gates, where the answer
+// is a small part of the field, keep 1e-3 rather than 1e-4.
+TEST(TemForward, AVanishinglyThinTopLayerGivesTheHalfSpaceBelowIt) {
+  DArray times;
+  for (double e = -7.0; e <= -2.0 + 1e-9; e += 0.25) times.push_back(std::pow(10.0, e));
+  const DArray thin = CentralLoopStepOff(times, 50.0, 2, {0, 100, 10}, {0, 1e-6, 0});
+  for (std::size_t i = 0; i < times.size(); ++i)
+    EXPECT_NEAR(thin[i] / (TemMu0 * HalfSpaceDhDt(times[i], 50.0, 10.0)), 1.0, times[i] <= 1e-3 ? 1e-4 : 1e-3)
+        << times[i];
+}
+
 TEST(TemForward, RefusesAModelItCannotComputeWithNaN) {
   for (const auto &[rho, h, radius] :
        {std::tuple<DArray, DArray, double>{{0, 100, 10}, {0, 20, 0}, 0.0},
