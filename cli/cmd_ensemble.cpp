@@ -90,7 +90,8 @@ int RunEnsemble(const std::vector<std::string> &args, std::ostream &out, std::os
     if (const int code = WriteOutputFile(o->Values["--out"], csv, err)) return code;
   }
   if (o->Values.count("--samples")) {
-    if (const int code = WriteOutputFile(o->Values["--samples"], WithStaticShiftNote(EnsembleSamplesCsv(result), settings.Tf.StaticShift), err)) return code;
+    const std::string samples = WithStaticShiftNote(EnsembleSamplesCsv(result), settings.Tf.StaticShift);
+    if (const int code = WriteOutputFile(o->Values["--samples"], samples, err)) return code;
   }
   if (o->Values.count("--plot")) {
     TPictureRequest request;

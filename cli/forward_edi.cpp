@@ -53,8 +53,12 @@ int WriteTem(const TOptions &o, const TForwardNoise &n, const DArray &rho, const
   request.Seed = n.Seed;
   const TTemSounding s = SyntheticTemSounding(request, layers, rho, thickness);
   std::string comment = "A synthetic central-loop sounding written by orvika-cli forward";
-  if (request.Noise > 0.0) comment += ", Gaussian relative noise " + RoundTripNumber(request.Noise) + ", seed " +
-                                      std::to_string(request.Seed);
+  if (request.Noise > 0.0) {
+    comment += ", Gaussian relative noise ";
+    comment += RoundTripNumber(request.Noise);
+    comment += ", seed ";
+    comment += std::to_string(request.Seed);
+  }
   const std::string &path = o.Values.at("--tem");
   if (std::string failure = views::SaveFileAtomically(path, FormatTemSounding(s, comment)); !failure.empty())
     return Fail(err, {ExitPicture, failure});

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "core/base/numtext.h"
 #include "core/formats/filebytes.h"
@@ -54,7 +56,10 @@ TTemRead ParseTemSounding(std::string_view text) {
   };
   const auto first = nextLine();
   if (!first || *first != TemSignature) {
-    r.Refusal = Refuse(std::string("not a TEM sounding: its first line is not \"") + std::string(TemSignature) + "\"");
+    std::string reason = "not a TEM sounding: its first line is not \"";
+    reason += TemSignature;
+    reason += '"';
+    r.Refusal = Refuse(std::move(reason));
     return r;
   }
   ++i;
@@ -122,7 +127,9 @@ TTemRead ParseTemSounding(std::string_view text) {
   for (auto line = nextLine(); line; ++i, line = nextLine()) {
     const std::vector<std::string_view> words = Words(*line);
     if (s.Times.size() == *gates) {
-      r.Refusal = AtLine(i, "more gates than the header's count of " + std::to_string(*gates));
+      std::string what = "more gates than the header's count of ";
+      what += std::to_string(*gates);
+      r.Refusal = AtLine(i, what);
       return r;
     }
     std::array<std::optional<double>, 3> v;
@@ -149,8 +156,11 @@ TTemRead ParseTemSounding(std::string_view text) {
     s.Errors.push_back(*v[2] * factor);
   }
   if (s.Times.size() != *gates) {
-    r.Refusal = Refuse("the header states " + std::to_string(*gates) + " gates, the file holds " +
-                       std::to_string(s.Times.size()));
+    std::string reason = "the header states ";
+    reason += std::to_string(*gates);
+    reason += " gates, the file holds ";
+    reason += std::to_string(s.Times.size());
+    r.Refusal = Refuse(std::move(reason));
     return r;
   }
   return r;
