@@ -53,12 +53,15 @@ std::string Occam(const TArray &period, const TArray &rho, const TArray &error, 
 std::string Dplus(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
                   const TArray &phaseError, const std::string &source, const py::dict &intake) {
   const TStationSettings s = StationSettings(intake);
+  // The arrays are read while the GIL is held; a refusal of theirs is a
+  // ValueError raised here.
+  TSoundingSource src = ArraySource(period, rho, error, phase, phaseError);
   TWorkspace ws;
   std::optional<std::string> refusal;
   std::string json;
   {
     py::gil_scoped_release release;
-    const TStationRun run = LoadStationSource(ArraySource(period, rho, error, phase, phaseError), source, s, ws);
+    const TStationRun run = LoadStationSource(std::move(src), source, s, ws);
     if (run.Failure != TStationFailure::None) {
       refusal = FailureText(run);
     } else {

@@ -162,11 +162,15 @@ std::string Invert(const TArray &period, const TArray &rho, const TArray &error,
   // file they were read from, as orvika-cli's do.
   const bool transferFunction = settings["kind"].cast<std::string>() == "transfer_function";
   s.Limits = LimitsSourceFor(s.Limits, transferFunction ? TSoundingKind::TransferFunction : TSoundingKind::SoundingFile);
+  const bool withBound = settings["bound"].cast<bool>();
   TSoundingSource src = ArraySource(period, rho, error, phase, phaseError);
   TWorkspace ws;
   TStationRun run;
   std::string json;
   {
+    // Nothing of Python from here to the block's end: every keyword is a
+    // C++ value by now (reading the dict without the GIL corrupts the heap
+    // once other threads call in).
     py::gil_scoped_release release;
     run = InvertStationSource(std::move(src), source, s, ws);
     if (run.Failure == TStationFailure::None) {
@@ -177,7 +181,7 @@ std::string Invert(const TArray &period, const TArray &rho, const TArray &error,
       doc.RmsPerStep = run.Rms;
       doc.LimitsFrom = LimitsSourceName(run.LimitsFrom);
       std::optional<TModelBound> bound;
-      if (settings["bound"].cast<bool>()) bound = WorkspaceBound(ws);
+      if (withBound) bound = WorkspaceBound(ws);
       doc.Bound = bound ? &*bound : nullptr;
       json = InversionJson(ws, doc);
     }
