@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only when one is missing.
 # Sourced by ./run and ./test.
-ORVIKA_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-charts-dev libgl-dev
-  fonts-liberation libgtest-dev libbenchmark-dev
-  qt6-svg-dev
-  librsvg2-bin desktop-file-utils appstream man-db groff-base dpkg-dev fakeroot file locales
-  parallel ccache libeigen3-dev libpugixml-dev
+# What the window and orvika-cli need to build and run (./run installs these
+# alone): the compiler and build tools, Qt, Eigen and pugixml for the core,
+# and the fonts the pictures are drawn with.
+ORVIKA_PACKAGES=(g++ cmake ninja-build ccache qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev
+  libeigen3-dev libpugixml-dev fonts-liberation)
+# What only the tests, the benchmarks, the Python module, the browser page and
+# the packaging need (./test installs these too). The configure of a build
+# without them leaves those parts out.
+ORVIKA_TEST_PACKAGES=(libgtest-dev libbenchmark-dev
+  librsvg2-bin desktop-file-utils appstream man-db groff-base dpkg-dev fakeroot file locales parallel
   pybind11-dev python3-dev python3-numpy python3-pytest
   emscripten node-acorn nodejs chromium)
 
@@ -91,7 +96,9 @@ orvika_configure() {
   local dir=$1; shift
   # The defaults are passed every time, so an option dropped since the last
   # run goes back to its default instead of staying in the cache.
-  set -- -DORVIKA_BUILD_GUI=ON -DORVIKA_BUILD_TESTS=ON "$@"
+  # ORVIKA_BUILD_TESTS (ON unless the caller says otherwise) goes in the same
+  # place every time, so ./run and ./test on the same folder ask for the same.
+  set -- -DORVIKA_BUILD_GUI=ON "-DORVIKA_BUILD_TESTS=${ORVIKA_BUILD_TESTS:-ON}" "$@"
   local stamp="$dir/.orvika-options"
   local wanted
   wanted=$(printf '%s\n' "$@")

@@ -4,17 +4,23 @@
 1. a 200-period, 200-layer forward from Python against the same call in C++
    (response_bench); goal: overhead under 20 %;
 2. 10,000 forwards of a 30-period, 30-layer model from a Python loop against
-   a plain numpy implementation of the recursion; goal: at least 20 times faster.
+   a plain numpy implementation of the recursion; goal: at least 20 times faster;
+3. the same forwards in two Python threads against one (the calls release the
+   GIL); goal: under 0.8 of one thread's time, where two cores are free.
 
     PYTHONPATH=build/python python3 bench/python_bench.py build/bench/response_bench
 
-CPU time throughout (time.process_time and the benchmark's cpu_time): other
-work on a shared machine inflates wall time, not CPU time.
+CPU time for 1 and 2 (time.process_time and the benchmark's cpu_time): other
+work on a shared machine inflates wall time, not CPU time. A speed-up from a
+second thread shows only in wall time: 3 takes the best of a few rounds, as
+other work only ever slows a round, and says how busy the machine was.
 """
 
 import json
+import os
 import subprocess
 import sys
+import threading
 import time
 
 import numpy as np
@@ -56,6 +62,17 @@ def cpu_per_call(call, repeats):
     return best
 
 
+def wall_time_in_threads(call, calls, threads):
+    each = calls // threads
+    pool = [threading.Thread(target=lambda: [call() for _ in range(each)]) for _ in range(threads)]
+    start = time.perf_counter()
+    for t in pool:
+        t.start()
+    for t in pool:
+        t.join()
+    return time.perf_counter() - start
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -77,6 +94,13 @@ def main():
           % (cpp * 1e3, python * 1e3, (python / cpp - 1) * 100))
     print("10,000 x 30 x 30:    orvika %.3f s, numpy %.3f s: %.1f times faster (goal at least 20)"
           % (module, plain, plain / module))
+
+    wide = model(4000, 1500)
+    calls = max(2, 2 * round(0.1 / cpu_per_call(lambda: orvika.forward(*wide), 1)))
+    one = min(wall_time_in_threads(lambda: orvika.forward(*wide), calls, 1) for _ in range(3))
+    two = min(wall_time_in_threads(lambda: orvika.forward(*wide), calls, 2) for _ in range(3))
+    print("%d x 4000 x 1500:    one thread %.3f s, two threads %.3f s: %.2f of one (goal under 0.8; load %.1f)"
+          % (calls, one, two, two / one, os.getloadavg()[0]))
 
 
 if __name__ == "__main__":

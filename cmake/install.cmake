@@ -34,7 +34,7 @@ if(ORVIKA_RSVG_CONVERT)
   endforeach()
   add_custom_target(orvika_icons ALL DEPENDS ${_icons})
 else()
-  message(WARNING "rsvg-convert not found (Debian package librsvg2-bin): "
+  message(STATUS "rsvg-convert not found (Debian package librsvg2-bin, which ./test installs): "
                   "the 48 and 256 px icons are not installed")
 endif()
 

@@ -29,9 +29,6 @@ py::array_t<double> ToNumpy(const std::vector<double> &v);
 // A one-dimensional array's values; ValueError naming it otherwise.
 std::vector<double> ToVector(const TArray &a, const char *name);
 
-// Element i of a 1-based core array, NaN past its end.
-double At(const DArray &a, std::int32_t i);
-
 // The keyword name of k as a whole number from low to high (an integral
 // float too, never a bool); ValueError in orvika-cli's words otherwise.
 std::int64_t WholeKeyword(const py::dict &k, const char *name, std::int64_t low, std::int64_t high);

@@ -18,10 +18,6 @@ std::vector<double> ToVector(const TArray &a, const char *name) {
   return {a.data(), a.data() + a.size()};
 }
 
-double At(const DArray &a, std::int32_t i) {
-  return i >= 0 && static_cast<std::size_t>(i) < a.size() ? a[i] : std::nan("");
-}
-
 namespace {
 
 // An int or a float, numpy's included; never a bool.

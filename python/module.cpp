@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/arrays.h"
 #include "core/batch/stationcheck.h"
 #include "core/batch/stationinversion.h"
 #include "core/batch/surveyinput.h"
@@ -38,8 +39,8 @@ py::dict DataDict(const TSoundingData &d) {
     period.push_back(d.Period[i]);
     rho.push_back(d.RhoApp[i]);
     error.push_back(d.Error[i]);
-    phase.push_back(At(d.Phase, i));
-    phaseError.push_back(At(d.PhaseError, i));
+    phase.push_back(AtOrNaN(d.Phase, i));
+    phaseError.push_back(AtOrNaN(d.PhaseError, i));
   }
   py::dict out;
   out["period"] = ToNumpy(period);

@@ -19,10 +19,6 @@ namespace {
 
 const QString PeriodCaption = QStringLiteral("period (s)");
 
-double At(const DArray &a, std::int32_t i) {
-  return static_cast<std::size_t>(i) < a.size() ? a[static_cast<std::size_t>(i)] : NAN;
-}
-
 // The observed points as one series: error bars of a relative rho_a error
 // e run from rho (1 - e) to rho (1 + e); a phase error is in degrees.
 TPlotSeries Observed(const TSoundingPoints &p, const std::vector<double> &values, const std::vector<double> &errors,
@@ -160,9 +156,9 @@ TSoundingPoints SoundingPoints(const TWorkspace &ws) {
   for (std::int32_t i = 1; i <= n; ++i) {
     p.Period.push_back(ws.SoundingPeriod[static_cast<std::size_t>(i)]);
     p.Rho.push_back(ws.SoundingRhoApp[static_cast<std::size_t>(i)]);
-    p.RhoError.push_back(At(ws.SoundingError, i));
-    p.Phase.push_back(At(ws.SoundingPhase, i));
-    p.PhaseError.push_back(At(ws.SoundingPhaseError, i));
+    p.RhoError.push_back(AtOrNaN(ws.SoundingError, i));
+    p.Phase.push_back(AtOrNaN(ws.SoundingPhase, i));
+    p.PhaseError.push_back(AtOrNaN(ws.SoundingPhaseError, i));
     p.Excluded.push_back(ws.PointIncluded[static_cast<std::size_t>(i)] != 1);
   }
   return p;

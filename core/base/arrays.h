@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace orvika {
@@ -23,6 +24,14 @@ struct DArrayWithGaps : DArray {
            });
   }
 };
+
+// Element i of a, NaN where a is too short or i is negative: NaN marks a
+// missing value (a point without a phase), never a made-up number. Every
+// reader of an optional column takes its elements through this.
+inline double AtOrNaN(const DArray &a, std::int64_t i) {
+  return i >= 0 && static_cast<std::uint64_t>(i) < a.size() ? a[static_cast<std::size_t>(i)]
+                                                             : std::numeric_limits<double>::quiet_NaN();
+}
 
 // A point or layer count clamped to what every given array really holds
 // behind its unused element 0: a count that outgrew its arrays (or a

@@ -152,36 +152,7 @@ TZRow SpectraRow(const TEdiFile &file, const TEdiSpectra &s, const TSpectraChann
   return row;
 }
 
-}  // namespace
-
-std::optional<std::string> ImpedanceRows(const TEdiFile &file, TTfMode mode, std::vector<TZRow> &rows) {
-  std::vector<double> freq;
-  if (auto problem = Frequencies(file, freq)) return problem;
-  for (TZComponent c : ComponentsOf(mode)) {
-    const std::string base = ZBlockBase(c);
-    for (const std::string &name : {base + "R", base + "I"}) {
-      if (!file.Blocks.count(name))
-        return "The file has no >" + name + " block (needed for the " + std::string(TfModeName(mode)) + " mode)";
-      if (auto problem = CheckBlock(file, name, freq.size())) return problem;
-    }
-    if (auto problem = CheckBlock(file, base + ".VAR", freq.size())) return problem;
-  }
-  rows.resize(freq.size());
-  for (std::size_t i = 0; i < freq.size(); ++i) {
-    TZRow &row = rows[i];
-    row.Frequency = freq[i];
-    for (TZComponent c : ComponentsOf(mode)) {
-      const std::string base = ZBlockBase(c);
-      const double re = (*BlockOf(file, base + "R"))[i];
-      const double im = (*BlockOf(file, base + "I"))[i];
-      if (!IsEdiNoData(file, re) && !IsEdiNoData(file, im)) row.Z[c] = Cx(re, im);
-      if (const std::vector<double> *var = BlockOf(file, base + ".VAR")) row.Var[c] = UsableVariance(file, (*var)[i]);
-    }
-  }
-  return std::nullopt;
-}
-
-
+// The impedances of the >SPECTRA blocks; reference names the channels used.
 std::optional<std::string> SpectraRows(const TEdiFile &file, std::vector<TZRow> &rows, std::string &reference) {
   TSpectraChannels ch;
   if (auto problem = FindSpectraChannels(file.SpectraChannels, ch)) return problem;
@@ -201,14 +172,11 @@ std::optional<std::string> SpectraRows(const TEdiFile &file, std::vector<TZRow> 
   return std::nullopt;
 }
 
-std::optional<std::string> RhoRows(const TEdiFile &file, TTfMode mode, std::vector<TRhoRow> &rows) {
-  if (mode == TTfMode::Det)
-    return std::string("The file holds apparent resistivities only, which have no determinant: choose xy or yx");
+// The apparent resistivities and phases of a pair ("XY" or "YX").
+std::optional<std::string> RhoRows(const TEdiFile &file, const std::string &pair, std::vector<TRhoRow> &rows) {
   std::vector<double> freq;
   if (auto problem = Frequencies(file, freq)) return problem;
-  const std::string pair = mode == TTfMode::Xy ? "XY" : "YX";
   const std::string rho = "RHO" + pair, phs = "PHS" + pair;
-  if (!file.Blocks.count(rho)) return "The file has no >" + rho + " block (needed for the " + pair + " mode)";
   for (const std::string &name : {rho, rho + ".ERR", phs, phs + ".ERR"})
     if (auto problem = CheckBlock(file, name, freq.size())) return problem;
   const auto at = [&](const std::string &name, std::size_t i) -> std::optional<double> {
@@ -221,8 +189,6 @@ std::optional<std::string> RhoRows(const TEdiFile &file, TTfMode mode, std::vect
   return std::nullopt;
 }
 
-namespace {
-
 std::optional<double> FirstRotationOf(const TEdiFile &file, const char *block) {
   const auto it = file.Blocks.find(block);
   if (it == file.Blocks.end()) return std::nullopt;
@@ -231,59 +197,90 @@ std::optional<double> FirstRotationOf(const TEdiFile &file, const char *block) {
   return std::nullopt;
 }
 
-}  // namespace
-
+// The first rotation angle of the >ZROT block that is not zero.
 std::optional<double> FirstRotation(const TEdiFile &file) { return FirstRotationOf(file, "ZROT"); }
 
+// The same for the apparent resistivities and phases: their own >RHOROT
+// block, else the >ZROT the file gives beside them.
 std::optional<double> RhoRotation(const TEdiFile &file) {
   if (file.Blocks.count("RHOROT")) return FirstRotationOf(file, "RHOROT");
   return FirstRotation(file);
 }
+
+// Every Z component the file gives, with its variances; a component whose
+// blocks are broken (one of the pair missing, a count wrong) is left out
+// with the reason.
+void ReadImpedances(const TEdiFile &file, const std::vector<double> &freq, TTransferFunction &tf) {
+  tf.Z.resize(freq.size());
+  for (std::size_t i = 0; i < freq.size(); ++i) tf.Z[i].Frequency = freq[i];
+  for (int c = 0; c < ZComponentCount; ++c) {
+    const std::string base = ZBlockBase(c);
+    std::string &problem = tf.ZProblem[c];
+    if (!file.Blocks.count(base + "R") && !file.Blocks.count(base + "I")) continue;  // not given at all
+    // Block by block, so a block cut short by a lost header line is named
+    // before the block it ran into.
+    for (const std::string &name : {base + "R", base + "I", base + ".VAR"}) {
+      if (!problem.empty()) break;
+      if (name != base + ".VAR" && !file.Blocks.count(name)) problem = "The file has no >" + name + " block";
+      else if (auto broken = CheckBlock(file, name, freq.size())) problem = std::move(*broken);
+    }
+    if (!problem.empty()) continue;
+    tf.HasComponent[c] = true;
+    const std::vector<double> &re = *BlockOf(file, base + "R"), &im = *BlockOf(file, base + "I");
+    const std::vector<double> *var = BlockOf(file, base + ".VAR");
+    for (std::size_t i = 0; i < freq.size(); ++i) {
+      if (!IsEdiNoData(file, re[i]) && !IsEdiNoData(file, im[i])) tf.Z[i].Z[c] = Cx(re[i], im[i]);
+      if (var != nullptr) tf.Z[i].Var[c] = UsableVariance(file, (*var)[i]);
+    }
+  }
+}
+
+}  // namespace
 
 TTransferFunction EdiTransferFunction(const TEdiFile &file) {
   TTransferFunction tf;
   tf.Format = "EDI";
   TakeSite(tf, file);
   tf.Notes = file.Notes;
+  tf.NoDataValue = file.Empty;
+  tf.NoDataMagnitude = EdiNoDataMagnitude;
   tf.Refusal = file.Refusal;
   if (!tf.Refusal.empty()) return tf;
   const auto fail = [&](std::string reason) {
     tf.Refusal = std::move(reason);
     return tf;
   };
-  std::vector<double> freq;
   bool hasZ = false;
   for (int c = 0; c < ZComponentCount; ++c) hasZ = hasZ || file.Blocks.count(ZBlockBase(c) + "R");
   if (hasZ) {
+    std::vector<double> freq;
     if (auto problem = Frequencies(file, freq)) return fail(*problem);
-    tf.Z.resize(freq.size());
-    for (std::size_t i = 0; i < freq.size(); ++i) tf.Z[i].Frequency = freq[i];
-    for (int c = 0; c < ZComponentCount; ++c) {
-      const std::string base = ZBlockBase(c);
-      if (!file.Blocks.count(base + "R") || !file.Blocks.count(base + "I")) continue;
-      for (const std::string &name : {base + "R", base + "I", base + ".VAR"})
-        if (auto problem = CheckBlock(file, name, freq.size())) return fail(*problem);
-      tf.HasComponent[c] = true;
-      const std::vector<double> *var = BlockOf(file, base + ".VAR");
-      for (std::size_t i = 0; i < freq.size(); ++i) {
-        const double re = (*BlockOf(file, base + "R"))[i], im = (*BlockOf(file, base + "I"))[i];
-        if (!IsEdiNoData(file, re) && !IsEdiNoData(file, im)) tf.Z[i].Z[c] = Cx(re, im);
-        if (var != nullptr) tf.Z[i].Var[c] = UsableVariance(file, (*var)[i]);
-      }
-    }
+    ReadImpedances(file, freq, tf);
     tf.RotationAngle = FirstRotation(file);
   } else if (file.HasSpectraSection && !file.Spectra.empty()) {
     std::string reference;
     if (auto problem = SpectraRows(file, tf.Z, reference)) return fail(*problem);
     for (bool &has : tf.HasComponent) has = true;
     tf.RotationAngle = FirstRotation(file);
+    tf.Notes.push_back("Impedances estimated from the spectra, reference " + reference);
   }
-  if (file.Blocks.count("RHOXY"))
-    if (auto problem = RhoRows(file, TTfMode::Xy, tf.RhoXy)) return fail(*problem);
-  if (file.Blocks.count("RHOYX"))
-    if (auto problem = RhoRows(file, TTfMode::Yx, tf.RhoYx)) return fail(*problem);
-  if (tf.Z.empty() && tf.RhoXy.empty() && tf.RhoYx.empty())
-    return fail("The file holds no impedances, apparent resistivities or spectra");
+  // A pair that cannot be read is left out with the reason: beside
+  // impedances the apparent resistivities only check the units; alone, the
+  // reason is the refusal of the mode that needs the pair.
+  const bool anyRho = file.Blocks.count("RHOXY") || file.Blocks.count("RHOYX");
+  const char *pairs[2] = {"XY", "YX"};
+  std::vector<TRhoRow> *rows[2] = {&tf.RhoXy, &tf.RhoYx};
+  std::vector<double> freq;
+  const std::optional<std::string> noFrequencies = anyRho ? Frequencies(file, freq) : std::nullopt;
+  for (int k = 0; k < 2; ++k) {
+    // Frequencies that cannot be read leave both pairs without rows.
+    if (!file.Blocks.count("RHO" + std::string(pairs[k])) && !noFrequencies) continue;  // not given at all
+    if (auto problem = noFrequencies ? noFrequencies : RhoRows(file, pairs[k], *rows[k])) {
+      rows[k]->clear();
+      tf.RhoProblem[k] = std::move(*problem);
+    }
+  }
+  if (tf.Z.empty() && !anyRho) return fail("The file holds no impedances, apparent resistivities or spectra");
   if (tf.Z.empty()) tf.RotationAngle = RhoRotation(file);
   return tf;
 }

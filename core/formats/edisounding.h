@@ -8,7 +8,8 @@
 
 namespace orvika {
 
-// The sounding of a read EDI file in the chosen mode.
+// The sounding of a read EDI file in the chosen mode: its transfer
+// function (edirows.h) through the conversion every format shares.
 TTfImport ConvertEdi(const TEdiFile &file, const TTfOptions &options);
 
 // Reads and converts the bytes of an EDI file (stem names an unnamed station).

@@ -3,25 +3,11 @@
 #include <cmath>
 #include "core/formats/export.h"
 #include "core/formats/exportjson.h"
+#include "core/formats/jsonwriter.h"
 
 namespace orvika {
 
 namespace {
-
-std::string JsonNumber(double v) { return std::isfinite(v) ? ExactNumber(v) : "null"; }
-
-template <typename T>
-std::string JsonArray(const std::vector<T> &values) {
-  std::string text = "[";
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) text += ", ";
-    if constexpr (std::is_floating_point_v<T>)
-      text += JsonNumber(values[i]);
-    else
-      text += std::to_string(values[i]);
-  }
-  return text + "]";
-}
 
 std::string SettingsJson(const TEnsembleResult &r, const TEnsembleRun &run) {
   const TEnsembleOptions &o = run.Options;
@@ -30,12 +16,12 @@ std::string SettingsJson(const TEnsembleResult &r, const TEnsembleRun &run) {
                      ", \"iterations\": " + std::to_string(o.Iterations) + ", \"burn_in\": " + std::to_string(burnIn) +
                      ", \"thin\": " + std::to_string(o.Thin) + ", \"max_layers\": " + std::to_string(o.MaxLayers) +
                      ", \"data_use\": " + JsonString(DataUseName(o.Use)) +
-                     ", \"rho_error_floor\": " + JsonNumber(o.Floors.Rho) +
-                     ", \"phase_error_floor_degrees\": " + JsonNumber(o.Floors.PhaseDegrees()) + ",\n";
-  text += "    \"prior\": {\"log10_rho_min\": " + JsonNumber(r.Prior.LogRhoMin) +
-          ", \"log10_rho_max\": " + JsonNumber(r.Prior.LogRhoMax) +
-          ", \"log10_depth_min_m\": " + JsonNumber(r.Prior.LogDepthMin) +
-          ", \"log10_depth_max_m\": " + JsonNumber(r.Prior.LogDepthMax) + "}},\n";
+                     ", \"rho_error_floor\": " + JsonNumberOrNull(o.Floors.Rho) +
+                     ", \"phase_error_floor_degrees\": " + JsonNumberOrNull(o.Floors.PhaseDegrees()) + ",\n";
+  text += "    \"prior\": {\"log10_rho_min\": " + JsonNumberOrNull(r.Prior.LogRhoMin) +
+          ", \"log10_rho_max\": " + JsonNumberOrNull(r.Prior.LogRhoMax) +
+          ", \"log10_depth_min_m\": " + JsonNumberOrNull(r.Prior.LogDepthMin) +
+          ", \"log10_depth_max_m\": " + JsonNumberOrNull(r.Prior.LogDepthMax) + "}},\n";
   return text;
 }
 
@@ -48,7 +34,7 @@ std::string ChainsJson(const TEnsembleResult &r) {
     for (int m = 0; m < EnsembleMoveCount; ++m) {
       const auto move = static_cast<TEnsembleMove>(m);
       if (m > 0) text += ", ";
-      text += JsonString(EnsembleMoveName(move)) + ": " + JsonNumber(chain.AcceptanceRate(move));
+      text += JsonString(EnsembleMoveName(move)) + ": " + JsonNumberOrNull(chain.AcceptanceRate(move));
     }
     text += "}, \"misfit_trace\": " + JsonArray(chain.MisfitTrace) + "}";
   }

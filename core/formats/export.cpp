@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/base/arrays.h"
 #include "core/method/response.h"
 
 namespace orvika {
@@ -22,14 +23,9 @@ constexpr const char *ForwardHeader = "period (s),apparent resistivity (ohm.m),p
 
 std::size_t Count(std::int32_t n) { return static_cast<std::size_t>(std::max(n, 0)); }
 
-// Element i of a, or NaN where the array is too short.
-double At(const DArray &a, std::size_t i) {
-  return i < a.size() ? a[i] : std::numeric_limits<double>::quiet_NaN();
-}
-
 bool HasPhase(const TWorkspace &ws) {
   for (std::int32_t i = 1; i <= ws.SoundingCount; ++i)
-    if (std::isfinite(At(ws.SoundingPhase, static_cast<std::size_t>(i)))) return true;
+    if (std::isfinite(AtOrNaN(ws.SoundingPhase, static_cast<std::size_t>(i)))) return true;
   return false;
 }
 
@@ -51,7 +47,7 @@ std::vector<std::size_t> SubsetPointsPerSoundingPoint(const TWorkspace &ws) {
   std::vector<std::size_t> subset(n + 1, 0);
   std::size_t j = 1;
   for (std::size_t i = 1; i <= n && j < m; ++i) {
-    if (At(ws.SoundingPeriod, i) == ws.Period[j] && At(ws.SoundingRhoApp, i) == ws.ObsRhoApp[j]) subset[i] = j++;
+    if (AtOrNaN(ws.SoundingPeriod, i) == ws.Period[j] && AtOrNaN(ws.SoundingRhoApp, i) == ws.ObsRhoApp[j]) subset[i] = j++;
   }
   return subset;
 }
@@ -96,20 +92,20 @@ std::string DataCsv(const TWorkspace &ws) {
   csv += "\n";
   for (std::int32_t i = 1; i <= ws.SoundingCount; ++i) {
     const auto k = static_cast<std::size_t>(i);
-    csv += std::to_string(i) + "," + ExactNumber(At(ws.SoundingPeriod, k)) + "," +
-           ExactNumber(At(ws.SoundingRhoApp, k)) + "," + ExactNumber(At(ws.SoundingError, k)) +
+    csv += std::to_string(i) + "," + ExactNumber(AtOrNaN(ws.SoundingPeriod, k)) + "," +
+           ExactNumber(AtOrNaN(ws.SoundingRhoApp, k)) + "," + ExactNumber(AtOrNaN(ws.SoundingError, k)) +
            "," + (k < ws.PointIncluded.size() && ws.PointIncluded[k] == 1 ? "1" : "0");
     if (observedPhase) {
       csv += ',';
-      csv += cell(At(ws.SoundingPhase, k));
+      csv += cell(AtOrNaN(ws.SoundingPhase, k));
       csv += ',';
-      csv += cell(At(ws.SoundingPhaseError, k));
+      csv += cell(AtOrNaN(ws.SoundingPhaseError, k));
     }
     if (!response.empty()) {
       csv += ',';
       if (HasResponse(response, i)) csv += ExactNumber(response[k]);
       csv += ',';
-      csv += cell(At(phase, k));
+      csv += cell(AtOrNaN(phase, k));
     }
     csv += "\n";
   }
@@ -144,7 +140,7 @@ std::string ForwardCsv(const TSyntheticSounding &s) {
   csv += "\n";
   const std::size_t n = std::min({Count(s.Count) + 1, s.Period.size(), s.AppRho.size()});
   for (std::size_t i = 1; i < n; ++i)
-    csv += ExactNumber(s.Period[i]) + "," + ExactNumber(s.AppRho[i]) + "," + ExactNumber(At(s.Phase, i)) + "\n";
+    csv += ExactNumber(s.Period[i]) + "," + ExactNumber(s.AppRho[i]) + "," + ExactNumber(AtOrNaN(s.Phase, i)) + "\n";
   return csv;
 }
 

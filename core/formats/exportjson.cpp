@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "core/base/arrays.h"
 #include "core/formats/export.h"
 #include "core/formats/jsonwriter.h"
 #include "core/method/mtdata.h"
@@ -50,15 +51,6 @@ std::size_t Count(std::int32_t n) { return static_cast<std::size_t>(std::max(n, 
 void TopNumber(TJsonWriter &w, const char *name, double v) {
   w.Key(name);
   w.Number(name, v);
-}
-
-// The closing "non_finite" list, written last so that it lists every
-// replacement made before it, and the document's end.
-void FinishJson(TJsonWriter &w) {
-  const std::string notes = NonFiniteNotes(w);
-  w.Key("non_finite");
-  w.Text += notes;
-  w.Text += "\n}\n";
 }
 
 }  // namespace
@@ -128,19 +120,19 @@ void JsonSoundingData(TJsonWriter &w, const TWorkspace &ws) {
     t += i == 1 ? "\n    {" : ",\n    {";
     w.Key("number");
     t += std::to_string(i) + ", ";
-    w.NumberField(at, "period", i < ws.SoundingPeriod.size() ? ws.SoundingPeriod[i] : NAN);
+    w.NumberField(at, "period", AtOrNaN(ws.SoundingPeriod, i));
     t += ", ";
     w.NumberField(at, "apparent_resistivity",
-                  i < ws.SoundingRhoApp.size() ? ws.SoundingRhoApp[i] : NAN);
+                  AtOrNaN(ws.SoundingRhoApp, i));
     t += ", ";
-    w.NumberField(at, "error", i < ws.SoundingError.size() ? ws.SoundingError[i] : NAN);
+    w.NumberField(at, "error", AtOrNaN(ws.SoundingError, i));
     t += ", ";
     w.Key("included");
     t += i < ws.PointIncluded.size() && ws.PointIncluded[i] == 1 ? "true" : "false";
     t += ", ";
-    w.OptionalField("phase", At(ws.SoundingPhase, i));
+    w.OptionalField("phase", AtOrNaN(ws.SoundingPhase, i));
     t += ", ";
-    w.OptionalField("phase_error", At(ws.SoundingPhaseError, i));
+    w.OptionalField("phase_error", AtOrNaN(ws.SoundingPhaseError, i));
     t += "}";
   }
   t += "],\n  ";
@@ -231,7 +223,7 @@ void JsonResponse(TJsonWriter &w, const TWorkspace &ws) {
   DArray observedPhase(m, NAN);
   const std::vector<std::size_t> subset = SubsetPointsPerSoundingPoint(ws);
   for (std::size_t i = 1; i < subset.size(); ++i)
-    if (subset[i] > 0 && subset[i] < m) observedPhase[subset[i]] = At(ws.SoundingPhase, i);
+    if (subset[i] > 0 && subset[i] < m) observedPhase[subset[i]] = AtOrNaN(ws.SoundingPhase, i);
   const TResponse model = m > 1 ? WorkspaceModelResponse(ws, std::vector<double>(ws.Period.begin() + 1,
                                                                                   ws.Period.begin() + static_cast<std::ptrdiff_t>(m)))
                                 : TResponse{};
@@ -246,7 +238,7 @@ void JsonResponse(TJsonWriter &w, const TWorkspace &ws) {
     t += ", ";
     w.OptionalField("observed_phase", observedPhase[j]);
     t += ", ";
-    w.NumberField(at, "calculated_phase", j - 1 < model.Phase.size() ? model.Phase[j - 1] : NAN);
+    w.NumberField(at, "calculated_phase", AtOrNaN(model.Phase, j - 1));
     t += "}";
   }
   t += "],\n  ";
@@ -270,7 +262,7 @@ std::string InversionJson(const TWorkspace &ws, const TInversionRun &run) {
   JsonLayers(w, ws);
   JsonResponse(w, ws);
   if (run.Bound) JsonBound(w, *run.Bound);
-  FinishJson(w);
+  FinishJson(w, run.Extras);
   return w.Text;
 }
 
@@ -288,14 +280,14 @@ std::string ForwardJson(const TForwardRun &run) {
     t += k == 1 ? "\n    {" : ",\n    {";
     w.Key("layer");
     t += std::to_string(k) + ", ";
-    w.NumberField(Item("model", at - 1), "resistivity", At(run.Rho, at));
+    w.NumberField(Item("model", at - 1), "resistivity", AtOrNaN(run.Rho, at));
     t += ", ";
     // The half-space has no thickness.
     if (k == run.Layers) {
       w.Key("thickness");
       t += "null";
     } else {
-      w.NumberField(Item("model", at - 1), "thickness", At(run.Thickness, at));
+      w.NumberField(Item("model", at - 1), "thickness", AtOrNaN(run.Thickness, at));
     }
     t += "}";
   }
@@ -306,11 +298,11 @@ std::string ForwardJson(const TForwardRun &run) {
     const auto at = static_cast<std::size_t>(i);
     const std::string item = Item("response", at - 1);
     t += i == 1 ? "\n    {" : ",\n    {";
-    w.NumberField(item, "period", At(run.Sounding.Period, at));
+    w.NumberField(item, "period", AtOrNaN(run.Sounding.Period, at));
     t += ", ";
-    w.NumberField(item, "apparent_resistivity", At(run.Sounding.AppRho, at));
+    w.NumberField(item, "apparent_resistivity", AtOrNaN(run.Sounding.AppRho, at));
     t += ", ";
-    w.NumberField(item, "phase", At(run.Sounding.Phase, at));
+    w.NumberField(item, "phase", AtOrNaN(run.Sounding.Phase, at));
     t += "}";
   }
   t += "],\n  ";
@@ -362,7 +354,7 @@ std::string DplusJson(const std::string &source, const TMtData &data, const TDpl
     t += ", ";
     w.NumberField(at, "observed_apparent_resistivity", data.RhoApp[i]);
     t += ", ";
-    w.OptionalField("observed_phase", i < data.Phase.size() ? data.Phase[i] : NAN);
+    w.OptionalField("observed_phase", AtOrNaN(data.Phase, i));
     t += ", ";
     w.NumberField(at, "apparent_resistivity", fit.Response.RhoApp[i]);
     t += ", ";

@@ -13,6 +13,13 @@
 
 namespace orvika {
 
+// A member a caller adds to a document: its name and its JSON text (as the
+// compact builders of jsonwriter.h give it).
+struct TJsonMember {
+  std::string Name;
+  std::string Json;
+};
+
 struct TInversionRun {
   std::string Source;  // the sounding file's name as given, or "example"
   TStartSettings Settings;
@@ -21,6 +28,9 @@ struct TInversionRun {
   const TModelBound *Bound = nullptr;  // with --bound: written as "bound"
   // Where the limits came from: "default", "options" or "data".
   std::string LimitsFrom = "default";
+  // The caller's own members (the browser page's curve and tables), written
+  // after the run's and before "non_finite".
+  std::vector<TJsonMember> Extras;
 };
 
 // A JSON text of a string: quotes, backslash and control characters

@@ -2,7 +2,9 @@
 // every non-finite number written as null and remembered with its place.
 #pragma once
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 #include "core/formats/export.h"
@@ -41,7 +43,43 @@ class TJsonWriter {
   }
 };
 
-inline double At(const DArray &a, std::size_t i) { return i < a.size() ? a[i] : NAN; }
+// Compact members and values, for a caller's own small documents and the
+// members it adds to one of the documents (TInversionRun::Extras). A
+// non-finite number is null without a note: the caller's value, not a
+// replacement the document must own up to.
+inline std::string JsonMember(const char *name, const std::string &json) { return JsonString(name) + ": " + json; }
+inline std::string JsonNumberOrNull(double v) { return std::isfinite(v) ? ExactNumber(v) : "null"; }
+inline std::string JsonTextMember(const char *name, const std::string &text) {
+  return JsonMember(name, JsonString(text));
+}
+inline std::string JsonFlagMember(const char *name, bool on) { return JsonMember(name, on ? "true" : "false"); }
+inline std::string JsonNumberMember(const char *name, double v) { return JsonMember(name, JsonNumberOrNull(v)); }
+
+// {members...} on one line.
+inline std::string JsonObject(std::initializer_list<std::string> members) {
+  std::string s = "{";
+  for (const std::string &m : members) {
+    if (s.size() > 1) s += ", ";
+    s += m;
+  }
+  return s + "}";
+}
+
+// [values...] on one line, a non-finite value as null.
+template <typename T>
+std::string JsonArray(const std::vector<T> &values) {
+  std::string s = "[";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) s += ", ";
+    if constexpr (std::is_floating_point_v<T>)
+      s += JsonNumberOrNull(values[i]);
+    else
+      s += std::to_string(values[i]);
+  }
+  return s + "]";
+}
+// The same for a braced list of numbers.
+inline std::string JsonArray(const std::vector<double> &values) { return JsonArray<double>(values); }
 
 // "non_finite": every replacement the writer made, with its place.
 inline std::string NonFiniteNotes(const TJsonWriter &w) {
@@ -54,6 +92,21 @@ inline std::string NonFiniteNotes(const TJsonWriter &w) {
   }
   notes += ']';
   return notes;
+}
+
+// The caller's members, then the closing "non_finite" list, written last so
+// that it lists every replacement made before it, and the document's end:
+// how every document of these ends.
+inline void FinishJson(TJsonWriter &w, const std::vector<TJsonMember> &extras = {}) {
+  for (const TJsonMember &extra : extras) {
+    w.Key(extra.Name.c_str());
+    w.Text += extra.Json;
+    w.Text += ",\n  ";
+  }
+  const std::string notes = NonFiniteNotes(w);
+  w.Key("non_finite");
+  w.Text += notes;
+  w.Text += "\n}\n";
 }
 
 // The "data" member: every point of the sounding with its number, period,

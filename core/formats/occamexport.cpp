@@ -123,10 +123,7 @@ std::string OccamJson(const TWorkspace &ws, const TOccamJsonRun &run) {
   t += r.Outcome == TOccamOutcome::TargetNotMet ? ExactNumber(r.SuggestedTarget) : "null";
   t += ",\n  ";
   if (run.Bound) JsonBound(w, *run.Bound);
-  const std::string notes = NonFiniteNotes(w);
-  w.Key("non_finite");
-  t += notes;
-  t += "\n}\n";
+  FinishJson(w);
   return w.Text;
 }
 

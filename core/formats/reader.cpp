@@ -15,10 +15,6 @@ namespace {
 
 int IdentifyEdi(std::string_view bytes) { return LooksLikeEdi(bytes) ? Certain : NotMine; }
 
-TReaderResult OpenEdi(std::string_view bytes, std::string_view stem, const TTfOptions &options) {
-  return TransferFunctionResult(ImportEdi(bytes, stem, options));
-}
-
 TTransferFunction ReadEdi(std::string_view bytes, std::string_view stem) {
   return EdiTransferFunction(ParseEdi(bytes, stem));
 }
@@ -51,7 +47,7 @@ std::string LowerExtension(std::string_view fileName) {
 
 const std::vector<TReaderDriver> &ReaderDrivers() {
   static const std::vector<TReaderDriver> drivers = {
-      {"EDI", {"edi"}, IdentifyEdi, OpenEdi, ReadEdi},
+      {"EDI", {"edi"}, IdentifyEdi, OpenWith<ImportEdi>, ReadEdi},
       {"J-file", {"j", "dat"}, IdentifyJFile, OpenWith<ImportJFile>, ReadJFile},
       {"EMTF Z-file", {"zmm", "zrr", "zss"}, IdentifyZFile, OpenWith<ImportZFile>, ReadZFile},
       {"EMTF XML", {"xml"}, IdentifyEmtfXml, OpenWith<ImportEmtfXml>, ReadEmtfXml},
@@ -102,6 +98,12 @@ TTransferFunction ReadTransferFunction(std::string_view bytes, std::string_view 
     return tf;
   }
   TTransferFunction tf = driver.Read(bytes, stem);
+  // Written out, the file goes whole or not at all: a block it gives that
+  // cannot be read is a refusal, whichever mode would have needed it.
+  for (const std::string &problem : tf.ZProblem)
+    if (tf.Refusal.empty() && !problem.empty()) tf.Refusal = problem;
+  for (const std::string &problem : tf.RhoProblem)
+    if (tf.Refusal.empty() && !problem.empty()) tf.Refusal = problem;
   if (tf.Refusal.empty() && !tf.Z.empty()) CheckImpedanceUnits(tf.Z, tf.RhoXy, tf.RhoYx, tf.Mended);
   return tf;
 }

@@ -60,7 +60,8 @@ TTfImport ImportTransferFunction(std::string_view bytes, std::string_view stem, 
 
 // The transfer function of a file of any transfer-function format, its
 // impedance units checked against its apparent resistivities (Mended says
-// what was mended); a refusal when no transfer-function driver claims it.
+// what was mended); a refusal when no transfer-function driver claims it
+// or a block it gives cannot be read (what is written out is the whole file).
 TTransferFunction ReadTransferFunction(std::string_view bytes, std::string_view stem, std::string_view fileName = {});
 
 // The import of a transfer-function driver as a reader result.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 
+#include "core/base/arrays.h"
 #include "core/method/depthrule.h"
 #include "core/method/domain.h"
 #include "core/formats/filebytes.h"
@@ -217,9 +218,9 @@ TSoundingData SoundingFromMtData(const TMtData &data) {
   for (std::size_t i = 0; i < data.Size(); ++i) {
     s.Period.push_back(data.Period[i]);
     s.RhoApp.push_back(data.RhoApp[i]);
-    s.Error.push_back(i < data.RhoError.size() ? data.RhoError[i] : NAN);
-    s.Phase.push_back(i < data.Phase.size() ? data.Phase[i] : NAN);
-    s.PhaseError.push_back(i < data.PhaseError.size() ? data.PhaseError[i] : NAN);
+    s.Error.push_back(AtOrNaN(data.RhoError, i));
+    s.Phase.push_back(AtOrNaN(data.Phase, i));
+    s.PhaseError.push_back(AtOrNaN(data.PhaseError, i));
   }
   return s;
 }

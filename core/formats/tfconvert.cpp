@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <numbers>
 #include <set>
 
@@ -14,6 +15,16 @@ namespace orvika {
 namespace {
 
 constexpr double Degrees = 180.0 / std::numbers::pi;
+
+// A row on its way to a point: the file's row index, and either the point
+// or why there is none.
+struct TTfCandidate {
+  std::size_t Index = 0;
+  double Frequency = 0.0;
+  std::optional<TTfPoint> Point;
+  bool MissingError = false;
+  std::string Why;
+};
 
 // A point the method cannot take in: its period or resistivity lies
 // outside the domain of validity (the error is clamped later).
@@ -145,9 +156,6 @@ TTfImport Refused(TTfImport import, std::string reason) {
   return import;
 }
 
-double UsableErrorFloor(const TTfOptions &options) {
-  return std::isfinite(options.ErrorFloor) && options.ErrorFloor >= 0.0 ? options.ErrorFloor : DefaultTfErrorFloor;
-}
 
 std::vector<TZComponent> ComponentsOf(TTfMode mode) {
   switch (mode) {
@@ -156,6 +164,49 @@ std::vector<TZComponent> ComponentsOf(TTfMode mode) {
     case TTfMode::Det: return {ZXx, ZXy, ZYx, ZYy};
   }
   return {};
+}
+
+
+
+
+void CheckImpedanceUnits(std::vector<TZRow> &z, const std::vector<TRhoRow> &xy, const std::vector<TRhoRow> &yx,
+                         std::vector<std::string> &warnings, TTfMode mode) {
+  // The data a yx sounding is made of say most about its own units.
+  const bool yxFirst = mode == TTfMode::Yx;
+  std::optional<double> ratio = yxFirst ? MedianRatio(z, yx, ZYx) : MedianRatio(z, xy, ZXy);
+  if (!ratio) ratio = yxFirst ? MedianRatio(z, xy, ZXy) : MedianRatio(z, yx, ZYx);
+  if (!ratio) return;
+  constexpr double Swap = FieldUnitsPerOhm * FieldUnitsPerOhm;
+  const double off = std::log10(*ratio);
+  const auto near = [&](double target) { return std::fabs(off - std::log10(target)) < 0.3; };
+  double scale = 1.0;
+  if (near(Swap)) {
+    scale = 1.0 / FieldUnitsPerOhm;
+    warnings.push_back("The impedances agree with the file's apparent resistivities only in field units "
+                       "(mV/km/nT), not in the S.I. units they are labelled with: read as field units "
+                       "(rho_a would be off by " + ReportNumber(Swap) + ")");
+  } else if (near(1.0 / Swap)) {
+    scale = FieldUnitsPerOhm;
+    warnings.push_back("The impedances agree with the file's apparent resistivities only in S.I. units (ohm), "
+                       "not in the field units they are labelled with: read as ohm (rho_a would be off by " +
+                       ReportNumber(Swap) + ")");
+  } else if (std::fabs(off) > 0.3) {
+    warnings.push_back("The impedances and the file's apparent resistivities disagree by a factor of " +
+                       ReportNumber(*ratio) + ": the impedances are used");
+  }
+  if (scale == 1.0) return;
+  for (TZRow &row : z)
+    for (int c = 0; c < ZComponentCount; ++c) {
+      if (row.Z[c]) *row.Z[c] *= scale;
+      row.Var[c] *= scale * scale;
+    }
+}
+
+namespace {
+
+// The floor to use: the option when it is a finite non-negative number.
+double UsableErrorFloor(const TTfOptions &options) {
+  return std::isfinite(options.ErrorFloor) && options.ErrorFloor >= 0.0 ? options.ErrorFloor : DefaultTfErrorFloor;
 }
 
 std::vector<TTfCandidate> CandidatesFromZ(const std::vector<TZRow> &rows, TTfMode mode) {
@@ -170,6 +221,7 @@ std::vector<TTfCandidate> CandidatesFromZ(const std::vector<TZRow> &rows, TTfMod
   return candidates;
 }
 
+// mode is xy or yx (apparent resistivities have no determinant).
 std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TTfMode mode) {
   const std::string pair = mode == TTfMode::Xy ? "xy" : "yx";
   std::vector<TTfCandidate> candidates;
@@ -194,6 +246,9 @@ std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TT
   return candidates;
 }
 
+// Drops what the method cannot take (with the reason), floors and clamps
+// the errors, sorts by period and adds the warnings; refuses when no point
+// is left. isNoData tells a frequency that is the file's no-data value.
 TTfImport FinishImport(TTfImport import, std::vector<TTfCandidate> candidates, TTfMode mode, double floor,
                         const std::function<bool(double)> &isNoData) {
   import.Report.FrequencyCount = static_cast<std::int32_t>(std::min<std::size_t>(candidates.size(), INT32_MAX));
@@ -227,40 +282,12 @@ TTfImport FinishImport(TTfImport import, std::vector<TTfCandidate> candidates, T
   return import;
 }
 
-void CheckImpedanceUnits(std::vector<TZRow> &z, const std::vector<TRhoRow> &xy, const std::vector<TRhoRow> &yx,
-                         std::vector<std::string> &warnings) {
-  std::optional<double> ratio = MedianRatio(z, xy, ZXy);
-  if (!ratio) ratio = MedianRatio(z, yx, ZYx);
-  if (!ratio) return;
-  constexpr double Swap = FieldUnitsPerOhm * FieldUnitsPerOhm;
-  const double off = std::log10(*ratio);
-  const auto near = [&](double target) { return std::fabs(off - std::log10(target)) < 0.3; };
-  double scale = 1.0;
-  if (near(Swap)) {
-    scale = 1.0 / FieldUnitsPerOhm;
-    warnings.push_back("The impedances agree with the file's apparent resistivities only in field units "
-                       "(mV/km/nT), not in the S.I. units they are labelled with: read as field units "
-                       "(rho_a would be off by " + ReportNumber(Swap) + ")");
-  } else if (near(1.0 / Swap)) {
-    scale = FieldUnitsPerOhm;
-    warnings.push_back("The impedances agree with the file's apparent resistivities only in S.I. units (ohm), "
-                       "not in the field units they are labelled with: read as ohm (rho_a would be off by " +
-                       ReportNumber(Swap) + ")");
-  } else if (std::fabs(off) > 0.3) {
-    warnings.push_back("The impedances and the file's apparent resistivities disagree by a factor of " +
-                       ReportNumber(*ratio) + ": the impedances are used");
-  }
-  if (scale == 1.0) return;
-  for (TZRow &row : z)
-    for (int c = 0; c < ZComponentCount; ++c) {
-      if (row.Z[c]) *row.Z[c] *= scale;
-      row.Var[c] *= scale * scale;
-    }
-}
+}  // namespace
 
 TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &options) {
   TTfImport import;
-  import.Format = tf.Format;
+  // EDI is the format a report does not name (tfimport.h).
+  if (tf.Format != "EDI") import.Format = tf.Format;
   import.Station = tf.Station;
   import.Latitude = tf.Latitude;
   import.Longitude = tf.Longitude;
@@ -268,17 +295,20 @@ TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &option
   import.Report.Notes = tf.Notes;
   if (!tf.Refusal.empty()) return Refused(std::move(import), tf.Refusal);
   const TTfMode mode = options.Mode;
+  const std::string needed = " (needed for the " + std::string(TfModeName(mode)) + " mode)";
   const bool hasZ = !tf.Z.empty();
-  const bool hasRho = !tf.RhoXy.empty() || !tf.RhoYx.empty();
+  const bool hasRho =
+      !tf.RhoXy.empty() || !tf.RhoYx.empty() || !tf.RhoProblem[0].empty() || !tf.RhoProblem[1].empty();
   std::vector<TTfCandidate> candidates;
   if (hasZ) {
     for (TZComponent c : ComponentsOf(mode))
       if (!tf.HasComponent[c])
-        return Refused(std::move(import), "The file has no Z" + std::string(ZComponentName[c]) +
-                                              " impedance (needed for the " + std::string(TfModeName(mode)) +
-                                              " mode)");
+        return Refused(std::move(import), (tf.ZProblem[c].empty()
+                                               ? "The file has no Z" + std::string(ZComponentName[c]) + " impedance"
+                                               : tf.ZProblem[c]) +
+                                              needed);
     if (hasRho) {
-      CheckImpedanceUnits(tf.Z, tf.RhoXy, tf.RhoYx, tf.Mended);
+      CheckImpedanceUnits(tf.Z, tf.RhoXy, tf.RhoYx, tf.Mended, mode);
       import.Report.Notes.push_back("The file holds impedances and apparent resistivities: the impedances are used");
     }
     candidates = CandidatesFromZ(tf.Z, mode);
@@ -286,19 +316,24 @@ TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &option
     if (mode == TTfMode::Det)
       return Refused(std::move(import),
                      "The file holds apparent resistivities only, which have no determinant: choose xy or yx");
-    const std::vector<TRhoRow> &rows = mode == TTfMode::Xy ? tf.RhoXy : tf.RhoYx;
+    const int pair = mode == TTfMode::Xy ? 0 : 1;
+    const std::vector<TRhoRow> &rows = pair == 0 ? tf.RhoXy : tf.RhoYx;
     if (rows.empty())
-      return Refused(std::move(import), "The file has no R" + std::string(mode == TTfMode::Xy ? "XY" : "YX") +
-                                            " apparent resistivities (needed for the " +
-                                            std::string(TfModeName(mode)) + " mode)");
+      return Refused(std::move(import), (tf.RhoProblem[pair].empty()
+                                             ? "The file has no " + std::string(TfModeName(mode)) +
+                                                   " apparent resistivities"
+                                             : tf.RhoProblem[pair]) +
+                                            needed);
     candidates = CandidatesFromRho(rows, mode);
   } else {
     return Refused(std::move(import), "The file holds no impedances or apparent resistivities");
   }
   // Apparent resistivities are as rotated as impedances: the file's angle either way.
   import.Report.RotationAngle = tf.RotationAngle;
-  import = FinishImport(std::move(import), std::move(candidates), mode, UsableErrorFloor(options),
-                        [](double) { return false; });
+  const auto isNoData = [&tf](double f) {
+    return std::fabs(f) >= tf.NoDataMagnitude || (tf.NoDataValue && f == *tf.NoDataValue);
+  };
+  import = FinishImport(std::move(import), std::move(candidates), mode, UsableErrorFloor(options), isNoData);
   import.Report.Warnings.insert(import.Report.Warnings.begin(), tf.Mended.begin(), tf.Mended.end());
   return import;
 }

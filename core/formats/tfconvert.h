@@ -5,7 +5,7 @@
 // and the warnings are the same whatever the file's format.
 #pragma once
 #include <complex>
-#include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -57,31 +57,8 @@ class TFrequencyIndex {
   std::map<double, std::size_t> rows_;
 };
 
-// A row on its way to a point: the file's row index, and either the point
-// or why there is none.
-struct TTfCandidate {
-  std::size_t Index = 0;
-  double Frequency = 0.0;
-  std::optional<TTfPoint> Point;
-  bool MissingError = false;
-  std::string Why;
-};
-
 // The components a mode needs: xy, yx, or all four for det.
 std::vector<TZComponent> ComponentsOf(TTfMode mode);
-
-std::vector<TTfCandidate> CandidatesFromZ(const std::vector<TZRow> &rows, TTfMode mode);
-// mode is xy or yx (apparent resistivities have no determinant).
-std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TTfMode mode);
-
-// Drops what the method cannot take (with the reason), floors and clamps
-// the errors, sorts by period and adds the warnings; refuses when no point
-// is left. isNoData tells a frequency that is the file's no-data value.
-TTfImport FinishImport(TTfImport import, std::vector<TTfCandidate> candidates, TTfMode mode, double errorFloor,
-                        const std::function<bool(double)> &isNoData);
-
-// The floor to use: the option when it is a finite non-negative number.
-double UsableErrorFloor(const TTfOptions &options);
 
 TTfImport Refused(TTfImport import, std::string reason);
 
@@ -89,18 +66,31 @@ TTfImport Refused(TTfImport import, std::string reason);
 // them (rows matched by frequency) and, when the impedances are off by the
 // square of FieldUnitsPerOhm, the units were taken the wrong way round: the
 // impedances are rescaled and a warning says so. A disagreement of any
-// other size is a warning only.
+// other size is a warning only. The pair the mode uses is compared first
+// (xy for det), the other where that pair gives no ratio.
 void CheckImpedanceUnits(std::vector<TZRow> &z, const std::vector<TRhoRow> &xy, const std::vector<TRhoRow> &yx,
-                         std::vector<std::string> &warnings);
+                         std::vector<std::string> &warnings, TTfMode mode = TTfMode::Det);
 
-// A transfer function as a reader other than EDI's gives it.
+// A transfer function as every reader gives it: the one thing a format's
+// reader fills and ConvertTransferFunction turns into a sounding.
 struct TTransferFunction {
-  std::string Format;  // "J-file", "EMTF Z-file", ...
+  std::string Format;  // "EDI", "J-file", "EMTF Z-file", ...
   std::string Station;
   std::optional<double> Latitude, Longitude, Elevation;
   std::vector<TZRow> Z;                      // empty without impedances
   bool HasComponent[ZComponentCount] = {};  // the file gives this component at all
   std::vector<TRhoRow> RhoXy, RhoYx;         // apparent resistivity blocks, where given
+  // Why a component, or a pair's apparent resistivities, that the file
+  // gives cannot be taken, in the file's own terms ("Block >ZXYI holds 3
+  // values for 4 frequencies"): the refusal only when the mode needs it, so
+  // a broken block the mode does not use costs nothing. Empty where the
+  // file simply lacks it. A pair with a reason counts as given.
+  std::string ZProblem[ZComponentCount];
+  std::string RhoProblem[2];  // xy, yx
+  // A frequency that is the file's no-data value, or at least this large,
+  // is no frequency (the row is dropped as such, not as out of range).
+  std::optional<double> NoDataValue;
+  double NoDataMagnitude = std::numeric_limits<double>::infinity();
   std::optional<double> RotationAngle;
   std::vector<std::string> Notes;     // what was read around
   std::vector<std::string> Mended;    // what was repaired, as warnings
@@ -117,9 +107,9 @@ void TakeSite(TTransferFunction &tf, const THeader &header) {
   tf.Elevation = header.Elevation;
 }
 
-// The sounding of a transfer function in the chosen mode: impedances when
-// the file has them (checked against its apparent resistivities), else
-// the apparent resistivities.
+// The sounding of a transfer function in the chosen mode, for every
+// format: impedances when the file has them (checked against its apparent
+// resistivities), else the apparent resistivities.
 TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &options);
 
 // Numbers as the reports write them.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "core/base/arrays.h"
 #include "core/base/numtext.h"
 #include "core/method/bostick.h"
 #include "core/method/domain.h"
@@ -44,8 +45,7 @@ std::optional<TDataLimits> LimitsFromData(const TWorkspace &ws) {
   for (std::int32_t i = 1; i <= ws.SoundingCount; ++i)
     if (IncludedPoint(ws, i)) {
       const auto at = static_cast<std::size_t>(i);
-      const double phase = at < ws.SoundingPhase.size() ? ws.SoundingPhase[at] : std::nan("");
-      rhoApp.push_back(PointLimitValue(ws.SoundingRhoApp[at], phase));
+      rhoApp.push_back(PointLimitValue(ws.SoundingRhoApp[at], AtOrNaN(ws.SoundingPhase, i)));
     }
   return LimitsForRhoApp(rhoApp, ws.InitialRho);
 }

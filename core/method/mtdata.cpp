@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/base/arrays.h"
 #include "core/method/workspace.h"
 
 namespace orvika {
@@ -31,9 +32,6 @@ bool SameValues(const std::vector<double> &a, const std::vector<double> &b) {
 TMtData IncludedMtData(const TWorkspace &ws) {
   const std::int32_t n = HeldCount(ws.SoundingCount, ws.SoundingPeriod, ws.SoundingRhoApp, ws.SoundingError,
                                    ws.PointIncluded);
-  auto at = [](const DArray &a, std::int32_t i) {
-    return static_cast<std::size_t>(i) < a.size() ? a[static_cast<std::size_t>(i)] : NAN;
-  };
   std::vector<std::int32_t> order;
   for (std::int32_t i = 1; i <= n; ++i)
     if (ws.PointIncluded[static_cast<std::size_t>(i)] == 1) order.push_back(i);
@@ -42,11 +40,11 @@ TMtData IncludedMtData(const TWorkspace &ws) {
   });
   TMtData d;
   for (std::int32_t i : order) {
-    d.Period.push_back(at(ws.SoundingPeriod, i));
-    d.RhoApp.push_back(at(ws.SoundingRhoApp, i));
-    d.RhoError.push_back(at(ws.SoundingError, i));
-    d.Phase.push_back(at(ws.SoundingPhase, i));
-    d.PhaseError.push_back(at(ws.SoundingPhaseError, i));
+    d.Period.push_back(AtOrNaN(ws.SoundingPeriod, i));
+    d.RhoApp.push_back(AtOrNaN(ws.SoundingRhoApp, i));
+    d.RhoError.push_back(AtOrNaN(ws.SoundingError, i));
+    d.Phase.push_back(AtOrNaN(ws.SoundingPhase, i));
+    d.PhaseError.push_back(AtOrNaN(ws.SoundingPhaseError, i));
   }
   return d;
 }
@@ -88,7 +86,7 @@ std::vector<TDatum> WeighData(const TMtData &data, TDataUse use, const TErrorFlo
       const double error = i < data.RhoError.size() ? data.RhoError[i] : 0.0;
       out.push_back({i, false, std::log10(data.RhoApp[i]), Floored(error, rhoFloor) / std::numbers::ln10});
     }
-    const double phase = i < data.Phase.size() ? data.Phase[i] : NAN;
+    const double phase = AtOrNaN(data.Phase, i);
     if (use != TDataUse::Rho && std::isfinite(phase)) {
       const double error = i < data.PhaseError.size() ? data.PhaseError[i] : 0.0;
       out.push_back({i, true, phase, Floored(error, phaseFloor)});

@@ -144,7 +144,10 @@ ORVIKA_INLINE double WavePart(double conductivity, double permittivityOmega, dou
   return std::sqrt(0.5 * ((conductivity + permittivityOmega) * muOmega));
 }
 
-double At(const DArray &values, std::int32_t i) {
+// Short inputs read as zero beyond their end, as MTForward1D's zero-filled
+// copies do, so both engines give the same response for the same arrays
+// (NaN here would differ from the exact engine, not mark a missing value).
+double AtOrZero(const DArray &values, std::int32_t i) {
   return i >= 0 && static_cast<std::size_t>(i) < values.size() ? values[static_cast<std::size_t>(i)] : 0.0;
 }
 
@@ -236,13 +239,13 @@ ORVIKA_INLINE void RunRecursion(const TRecursion &job) {
   const double *mo = w.MuOmega.data();
   double *lower = w.LowerWave.data();
 
-  const double bottom = 1.0 / At(*job.Resistivities, job.L);
+  const double bottom = 1.0 / AtOrZero(*job.Resistivities, job.L);
   for (std::size_t i = 0; i < n; ++i) lower[i] = WavePart(bottom, eo[i], mo[i]);
   std::fill(w.Re.begin(), w.Re.end(), 1.0);
   std::fill(w.Im.begin(), w.Im.end(), 0.0);
   for (std::int32_t k = job.L - 1; k >= 1; --k) {
-    const double conductivity = 1.0 / At(*job.Resistivities, k);
-    const double twiceThickness = 2.0 * At(*job.Thicknesses, k);
+    const double conductivity = 1.0 / AtOrZero(*job.Resistivities, k);
+    const double twiceThickness = 2.0 * AtOrZero(*job.Thicknesses, k);
     WavePass(n, conductivity, twiceThickness, eo, mo, lower, w.Wave.data(), w.Ratio.data(), w.Phase.data());
     FactorPass(n, w.Phase.data(), w.DecayValue.data(), w.DecayMinusOne.data(), w.Sine.data(), w.Cosine.data(),
                w.CosineMinusOne.data());
@@ -300,7 +303,7 @@ void Forward(const TPath &path, std::int32_t n, std::int32_t L, DArray &appRho, 
   const std::int32_t periodCount = std::max(n, 0);
   appRho.resize(static_cast<std::size_t>(periodCount) + 2);
   if (periodCount == 0) return;
-  const double topRho = At(resistivities, 1);
+  const double topRho = AtOrZero(resistivities, 1);
   if (L < 1) {
     for (std::int32_t i = 1; i <= periodCount; ++i) appRho[static_cast<std::size_t>(i)] = 0.0 * topRho;
     return;
@@ -312,7 +315,7 @@ void Forward(const TPath &path, std::int32_t n, std::int32_t L, DArray &appRho, 
     a->resize(size);
   const double mu0 = ForwardMagneticConstant();
   for (std::size_t i = 0; i < size; ++i) {
-    const double omega = ForwardAngularFrequency(At(periods, static_cast<std::int32_t>(i) + 1));
+    const double omega = ForwardAngularFrequency(AtOrZero(periods, static_cast<std::int32_t>(i) + 1));
     scratch.PermittivityOmega[i] = PermittivityTerm * omega;
     scratch.MuOmega[i] = mu0 * omega;
   }

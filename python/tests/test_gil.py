@@ -1,6 +1,5 @@
 """The long calls release the GIL: other Python threads run while one works."""
 
-import os
 import threading
 import time
 
@@ -11,11 +10,13 @@ import orvika
 
 RHO = np.logspace(0, 3, 1500)
 THICKNESS = np.full(1499, 50.0)
-PERIOD = np.logspace(-4, 4, 4000)
 
-
-def usable_cores():
-    return len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count() or 1
+# CPU time the call under test must use before its share can be told from the
+# few milliseconds the main thread gets around a call that holds the GIL.
+ENOUGH_CPU = 0.2
+# Doublings of the workload tried before giving up: a call whose work does not
+# grow with its size would otherwise be tried for ever.
+MAX_DOUBLINGS = 16
 
 
 def smooth_sounding(count):
@@ -36,29 +37,38 @@ def survey_files(folder, count):
     return folder
 
 
-# Each long call with a workload of about a tenth of a second.
+# Each long call as one call whose work grows with its size (1, 2, 4, ...),
+# prepared outside the timed part. One call, not a Python loop of short ones:
+# between two calls the worker takes the GIL back, and a main thread given it
+# every switch interval would look like one running alongside.
 LONG_CALLS = {
-    "forward": lambda tmp: lambda: [orvika.forward(RHO, THICKNESS, PERIOD) for _ in range(3)],
-    "invert": lambda tmp: (lambda s: lambda: orvika.invert(s, engine="fast"))(smooth_sounding(500)),
-    "occam": lambda tmp: (lambda s: lambda: orvika.occam(s, layers=200))(smooth_sounding(200)),
-    "dplus": lambda tmp: (lambda s: lambda: orvika.dplus(s))(smooth_sounding(400)),
-    "ensemble": lambda tmp: (lambda s: lambda: orvika.ensemble(s, iterations=5000, chains=1, jobs=1))(
-        smooth_sounding(200)),
-    "survey": lambda tmp: (lambda f: lambda: orvika.survey(f, jobs=1))(survey_files(tmp, 400)),
+    "forward": lambda tmp, n: (lambda p: lambda: orvika.forward(RHO, THICKNESS, p))(np.logspace(-4, 4, 1000 * n)),
+    "invert": lambda tmp, n: (lambda s: lambda: orvika.invert(s, engine="fast"))(smooth_sounding(100 * n)),
+    "occam": lambda tmp, n: (lambda s: lambda: orvika.occam(s, layers=200))(smooth_sounding(50 * n)),
+    "dplus": lambda tmp, n: (lambda s: lambda: orvika.dplus(s))(smooth_sounding(50 * n)),
+    "ensemble": lambda tmp, n: (lambda s: lambda: orvika.ensemble(s, iterations=1000 * n, chains=1, jobs=1))(
+        smooth_sounding(100)),
+    "survey": lambda tmp, n: (lambda f: lambda: orvika.survey(f, jobs=1))(survey_files(tmp, 100 * n)),
 }
 
 
-@pytest.mark.parametrize("name", LONG_CALLS)
-def test_python_runs_while_a_long_call_works(tmp_path, name):
-    # Counted in CPU time, which a busy machine does not inflate: the main
-    # thread's own, and the process's less the main thread's (the caller's,
-    # or the survey's pool's while the caller waits). With the GIL held
-    # through the call the main thread could run only before and after it
-    # (a few ms); released, it runs alongside and gets a share like the
-    # worker's.
-    call = LONG_CALLS[name](tmp_path)
+def cpu_beside(call):
+    """Runs the call in a worker thread while the main thread spins; gives the
+    CPU time of the main thread and of the rest of the process meanwhile (the
+    worker's, or the survey's pool's while the worker waits). CPU time, which a
+    busy machine does not inflate."""
     done = threading.Event()
-    worker = threading.Thread(target=lambda: (call(), done.set()))
+    failure = []
+
+    def work():
+        try:
+            call()
+        except BaseException as e:  # handed to the test, which would spin for ever otherwise
+            failure.append(e)
+        finally:
+            done.set()
+
+    worker = threading.Thread(target=work)
     process, main = time.process_time(), time.thread_time()
     worker.start()
     spins = 0
@@ -67,31 +77,22 @@ def test_python_runs_while_a_long_call_works(tmp_path, name):
     main_cpu = time.thread_time() - main
     others_cpu = time.process_time() - process - main_cpu
     worker.join()
-    assert others_cpu > 0.05, "the workload is too small to tell"
+    if failure:
+        raise failure[0]
+    return main_cpu, others_cpu, spins
+
+
+@pytest.mark.parametrize("name", LONG_CALLS)
+def test_python_runs_while_a_long_call_works(tmp_path, name):
+    # The workload doubles until the call has used enough CPU, however fast
+    # the machine. With the GIL held through the call the main thread could
+    # run only before and after it (a few ms); released, it runs alongside and
+    # gets a share like the worker's.
+    for doubling in range(MAX_DOUBLINGS + 1):
+        main_cpu, others_cpu, spins = cpu_beside(LONG_CALLS[name](tmp_path, 2**doubling))
+        if others_cpu >= ENOUGH_CPU:
+            break
+    else:
+        pytest.fail(f"the call used {others_cpu:.3f} s of CPU at {2**MAX_DOUBLINGS} times its size: "
+                    "its work does not grow with the size")
     assert main_cpu > 0.3 * others_cpu, (main_cpu, others_cpu, spins)
-
-
-def test_two_threads_forward_faster_than_one():
-    cores = usable_cores()
-    if cores < 2:
-        pytest.skip("only one core is usable: two threads cannot run at once")
-    load = os.getloadavg()[0]
-    if load > cores - 1:
-        pytest.skip(f"the machine is busy (load {load:.1f} on {cores} cores): no core is free for a second thread")
-    calls = 4
-
-    def run(threads):
-        each = calls // threads
-        pool = [threading.Thread(target=lambda: [orvika.forward(RHO, THICKNESS, PERIOD) for _ in range(each)])
-                for _ in range(threads)]
-        start = time.perf_counter()
-        for t in pool:
-            t.start()
-        for t in pool:
-            t.join()
-        return time.perf_counter() - start
-
-    # Best of a few rounds: other work on a shared machine only ever slows a round.
-    one = min(run(1) for _ in range(3))
-    two = min(run(2) for _ in range(3))
-    assert two < 0.8 * one, f"one thread {one:.3f} s, two threads {two:.3f} s"

@@ -2,6 +2,7 @@
 // their exit codes.
 #include <gtest/gtest.h>
 #include "tests/cli/runcli.h"
+#include "tests/casename.h"
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -85,6 +86,11 @@ TEST(CliEdi, NoiseIsReproducibleBySeed) {
 
 class CliEdiModes : public ::testing::TestWithParam<const char *> {};
 
+// A case named for its one word (a mode, a file).
+std::string WordName(const ::testing::TestParamInfo<const char *> &i) {
+  return orvika::testing_names::CaseNameOf({i.param});
+}
+
 TEST_P(CliEdiModes, InvertingTheEdiFileEqualsConvertingThenInverting) {
   const std::string edi = SyntheticEdi("modes.edi", {"--noise", "0.03", "--seed", "11"});
   const TRun converted = RunCli({"convert", edi, "--mode", GetParam(), "--error-floor", "0.04"});
@@ -98,7 +104,7 @@ TEST_P(CliEdiModes, InvertingTheEdiFileEqualsConvertingThenInverting) {
   EXPECT_NE(direct.Err.find("Station:"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, CliEdiModes, ::testing::Values("xy", "yx", "det"));
+INSTANTIATE_TEST_SUITE_P(Modes, CliEdiModes, ::testing::Values("xy", "yx", "det"), WordName);
 
 // Every format converts, and written as EDI converts to the same sounding.
 class CliOtherFormats : public ::testing::TestWithParam<const char *> {};
@@ -122,7 +128,7 @@ TEST_P(CliOtherFormats, ConvertDirectlyAndThroughEdiAlike) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, CliOtherFormats,
-                         ::testing::Values("jfile/uniform_z.j", "zfile/rotated.zrr", "emtfxml/mended.xml"));
+                         ::testing::Values("jfile/uniform_z.j", "zfile/rotated.zrr", "emtfxml/mended.xml"), WordName);
 
 // A J-file of apparent resistivities (5 % errors, phase 55 degrees) falling
 // from 50 to 5 ohm.m over 12 periods from 0.01 to 100 s: Niblett-Bostick

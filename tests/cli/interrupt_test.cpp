@@ -76,7 +76,8 @@ TEST(CtrlC, StopsALongInversionAtOnceAndWritesNothing) {
   const fs::path sounding = dir / "long.txt";
   const fs::path model = dir / "model.csv";
   {
-    // 4000 points: the start alone takes seconds, fifty steps minutes.
+    // 4000 points: fifty steps take minutes, a step seconds, here; Ctrl-C
+    // comes within milliseconds of the first progress line.
     constexpr int n = 4000;
     std::ofstream out(sounding);
     out << orvika::fixtures::SoundingFileText(orvika::fixtures::SoundingOf(
@@ -94,7 +95,11 @@ TEST(CtrlC, StopsALongInversionAtOnceAndWritesNothing) {
   }
 
   const std::string shown = ReadUntil(master, "(Ctrl-C stops)", Clock::now() + std::chrono::seconds(60));
-  EXPECT_NE(shown.find("starting on 4000 points ... "), std::string::npos) << shown;
+  // The line names the start, or a step where a fast machine took less than
+  // the second the line waits for over the start.
+  EXPECT_TRUE(shown.find("starting on 4000 points ... ") != std::string::npos ||
+              shown.find(" of 50 ... ") != std::string::npos)
+      << shown;
 
   const int status = InterruptAndWait(master, child);
   if (status != -1) {

@@ -2,6 +2,7 @@
 // independence of the thread count and the shards, and its exit codes.
 #include <gtest/gtest.h>
 #include "tests/cli/runcli.h"
+#include "tests/casename.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,7 +176,10 @@ INSTANTIATE_TEST_SUITE_P(Options, SurveyEqualsInvert,
                                            std::vector<std::string>{"--engine", "fast", "--auto-exclude"},
                                            std::vector<std::string>{"--engine", "fast", "--max-error", "0.3", "--mode", "xy", "--error-floor", "0.2",
                                                                     "--initial-rho", "50", "--step-length", "0.8"},
-                                           std::vector<std::string>{"--engine", "fast", "--limits", "5,2000"}));
+                                           std::vector<std::string>{"--engine", "fast", "--limits", "5,2000"}),
+                         [](const ::testing::TestParamInfo<std::vector<std::string>> &i) {
+                           return orvika::testing_names::CaseNameOf({i.param.begin(), i.param.end()});
+                         });
 
 TEST(Survey, RefusalsAndCountsAreInTheTable) {
   const fs::path dir = MakeSurvey("counts");

@@ -37,13 +37,31 @@ check diff <(tail -n +2 survey.csv | sort) <(tail -n +2 whole.csv | sort)
 check test "$(tail -n +2 whole.csv | cut -d, -f1 | sort -u | wc -l)" -eq 7
 
 # Ctrl-C: the stations finished so far, as complete CSV, and exit 130.
-# The same file named 3000 times is 3000 stations (no process per file).
-big=()
-for k in $(seq 3000); do big+=(line1/st1.mtx); done
+# The same file named many times is as many stations (no process per file).
+# Ctrl-C comes once the survey has used the CPU time that 60 stations take
+# here (its start included), counted in CPU time, which a busy machine does
+# not stretch: by then some stations are done, and 50 times as many are left.
+stations() { for _ in $(seq "$1"); do echo line1/st1.mtx; done; }
+mapfile -t few < <(stations 60)
+mapfile -t big < <(stations 3000)
+TIMEFORMAT='%U %S'
+spent=$({ time orvika-cli survey "${few[@]}" --engine exact --jobs 1 --quiet --out few.csv 2>/dev/null; } 2>&1)
+ticks=$(getconf CLK_TCK)
+enough=$(awk -v t="$spent" -v hz="$ticks" 'BEGIN { split(t, a, " "); print int((a[1] + a[2]) * hz) + 1 }')
+# CPU ticks of a process so far, user and system (fields 14 and 15 of its
+# stat, counted after the parenthesised name, which may hold spaces).
+cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | awk '{ print $12 + $13 }'; }
 set -m
 orvika-cli survey "${big[@]}" --engine exact --jobs 1 --quiet --out big.csv 2>big.err &
 pid=$!
-sleep 1
+# A bound for a very slow or very busy machine only; the condition ends it.
+for _ in $(seq 6000); do
+  used=$(cpu_ticks "$pid")
+  [ -n "$used" ] || break  # it has ended
+  [ "$used" -ge "$enough" ] && break
+  sleep 0.05
+done
+check test "${used:-0}" -ge "$enough"
 kill -INT "$pid"
 wait "$pid"
 code=$?

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace orvika {
@@ -46,6 +47,15 @@ TEST(HeldCount, ClampsToTheShortestArray) {
   EXPECT_EQ(HeldCount(-5, four), 0);
   EXPECT_EQ(HeldCount(3, none), 0);
   EXPECT_EQ(HeldCount(std::int64_t{1} << 40, four), 3);
+}
+
+TEST(AtOrNaN, GivesTheElementOrNaNOutsideTheArray) {
+  const DArray a{1.5, -2.0};
+  EXPECT_EQ(AtOrNaN(a, 0), 1.5);
+  EXPECT_EQ(AtOrNaN(a, std::size_t{1}), -2.0);
+  for (std::int64_t outside : {std::int64_t{2}, std::int64_t{-1}, std::int64_t{1} << 40})
+    EXPECT_TRUE(std::isnan(AtOrNaN(a, outside))) << outside;
+  EXPECT_TRUE(std::isnan(AtOrNaN(DArray{}, 0)));
 }
 
 }  // namespace

@@ -10,13 +10,22 @@
 #include "core/formats/tfimport.h"
 #include "core/formats/edisounding.h"
 #include "core/formats/edisoundingtext.h"
+#include "core/formats/reader.h"
 #include "core/formats/soundingfile.h"
+#include "tests/casename.h"
 #include "tests/core/edi_testing.h"
 
 namespace orvika {
 namespace {
 
 using namespace testing_edi;
+using testing_names::CaseNameOf;
+
+// A case named for its file and mode.
+template <class TCase>
+std::string FileAndMode(const testing::TestParamInfo<TCase> &i) {
+  return CaseNameOf({i.param.File, TfModeName(i.param.Mode)});
+}
 
 // Every fixture of the uniform 100 ohm.m station (phase 45 degrees) at
 // 10, 1, 0.1 and 0.01 Hz, in one lexical form or another.
@@ -61,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TUniformCase{"crosspowers_remote.edi", TTfMode::Det, 4},
                     TUniformCase{"crosspowers_remote.edi", TTfMode::Xy, 4},
                     TUniformCase{"nodata.edi", TTfMode::Yx, 4}, TUniformCase{"nodata.edi", TTfMode::Xy, 3},
-                    TUniformCase{"bad_frequencies.edi", TTfMode::Det, 3}));
+                    TUniformCase{"bad_frequencies.edi", TTfMode::Det, 3}),
+    FileAndMode<TUniformCase>);
 
 // Files that cannot give a sounding, each with the words its reason must hold.
 struct TRefusedCase {
@@ -89,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TRefusedCase{"rho_phase_only.edi", TTfMode::Det, "no determinant"},
                     TRefusedCase{"crosspowers_channel_typo.edi", TTfMode::Det, "1007.01"},
                     TRefusedCase{"not_numbers.edi", TTfMode::Xy, ">ZXYR: \"1.0D+01\" is not a number"},
-                    TRefusedCase{"missing.edi", TTfMode::Det, "No such file"}));
+                    TRefusedCase{"missing.edi", TTfMode::Det, "No such file"}),
+    FileAndMode<TRefusedCase>);
 
 TEST(EdiReader, ReadsHeadMetadataWhereItParses) {
   const TTfImport basic = Import("basic.edi", TTfMode::Det);
@@ -157,6 +168,22 @@ TEST(EdiReader, FrequenciesInIncreasingOrderAreSortedWithTheirValues) {
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_NEAR(r.Points[i].Period, periods[i], 1e-12);
     EXPECT_NEAR(r.Points[i].RhoApp, expected[i], 1e-3);
+  }
+}
+
+// A frequency written as the file's no-data value, or beyond the no-data
+// magnitude, is no frequency: dropped as such, not as an implausible one.
+TEST(EdiReader, ANoDataFrequencyIsDroppedAsNoFrequency) {
+  const std::string basic = ReadBytes(Fixture("basic.edi"));
+  for (const auto &[from, to] : {std::pair{"1.000000E-02", "1.000000E+32"}, std::pair{"EMPTY=1.0E32", "EMPTY=1.0E-02"}}) {
+    std::string text = basic;
+    text.replace(text.find(from, from[0] == 'E' ? 0 : text.find(">FREQ")), std::string(from).size(), to);
+    const TTfImport r = ImportEdi(text, "s", TTfOptions{TTfMode::Det, DefaultTfErrorFloor});
+    ASSERT_TRUE(r.Ok) << r.Reason;
+    EXPECT_EQ(r.Points.size(), 3u) << to;
+    ASSERT_EQ(r.Report.Dropped.size(), 1u) << to;
+    EXPECT_NE(r.Report.Dropped[0].find("Frequency 4 "), std::string::npos) << r.Report.Dropped[0];
+    EXPECT_NE(r.Report.Dropped[0].find("not a positive frequency"), std::string::npos) << r.Report.Dropped[0];
   }
 }
 
@@ -260,6 +287,39 @@ TEST(EdiReader, CountsAreNeverUsedToAllocate) {
   const TTfImport r = ImportEdi(text, "x", {});
   EXPECT_FALSE(r.Ok);
   EXPECT_NE(r.Reason.find("NFREQ says"), std::string::npos) << r.Reason;
+}
+
+
+// A broken block refuses only the modes that need it, and a file written out
+// again goes whole: the same broken block refuses the transfer function.
+TEST(EdiReader, ABrokenBlockRefusesTheModesThatNeedItAndTheWrittenFile) {
+  const TTfImport xy = Import("count_mismatch.edi", TTfMode::Xy);  // only >ZYXR is broken
+  ASSERT_TRUE(xy.Ok) << xy.Reason;
+  EXPECT_EQ(xy.Points.size(), 4u);
+  for (TTfMode mode : {TTfMode::Yx, TTfMode::Det}) {
+    const TTfImport r = Import("count_mismatch.edi", mode);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Reason, "Block >ZYXR holds 4 values, its count says 5 (needed for the " +
+                            std::string(TfModeName(mode)) + " mode)");
+  }
+  EXPECT_EQ(ReadTransferFunction(ReadBytes(Fixture("count_mismatch.edi")), "s", "count_mismatch.edi").Refusal,
+            "Block >ZYXR holds 4 values, its count says 5");
+  // Half a component (its imaginary parts gone) was once left out of the
+  // written file without a word.
+  std::string text = ReadBytes(Fixture("basic.edi"));
+  const std::size_t zxxi = text.find(">ZXXI");
+  text.erase(zxxi, text.find(">ZXX.VAR") - zxxi);
+  EXPECT_EQ(ReadTransferFunction(text, "s", "half.edi").Refusal, "The file has no >ZXXI block");
+  EXPECT_TRUE(ImportEdi(text, "s", TTfOptions{TTfMode::Xy, DefaultTfErrorFloor}).Ok);
+}
+
+// The units are checked against the apparent resistivities of the mode's
+// own pair first: the fixture's yx resistivities are half its impedances'.
+TEST(EdiReader, TheUnitCheckComparesTheModesOwnPairFirst) {
+  const auto disagrees = [](const TTfImport &r) { return Contains(r.Report.Warnings, "disagree by a factor of 2.0"); };
+  EXPECT_FALSE(disagrees(Import("mixed_z_and_rho.edi", TTfMode::Xy)));
+  EXPECT_TRUE(disagrees(Import("mixed_z_and_rho.edi", TTfMode::Yx)));
+  EXPECT_FALSE(disagrees(Import("mixed_z_and_rho.edi", TTfMode::Det)));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/method/example.h"
 #include "core/formats/export.h"
 #include "core/formats/exportjson.h"
+#include "core/formats/jsonwriter.h"
 #include "core/method/inversion.h"
 #include "core/formats/soundingfile.h"
 #include "core/method/response.h"
@@ -340,6 +341,25 @@ TEST(InversionJson, HoldsObservedAndCalculatedPhasesAndCountsThePointsWithout) {
   // After a step the model is no longer uniform: its phase leaves 45 degrees.
   EXPECT_GT(std::abs(response[0].toObject()["calculated_phase"].toDouble() - 45.0), 0.01);
   EXPECT_TRUE(o["non_finite"].toArray().isEmpty());
+}
+
+// A caller's members (the browser page's curve, tables, ...) go into the same
+// document through the writer, before "non_finite", which stays last.
+TEST(InversionJson, TakesTheCallersMembersBeforeNonFinite) {
+  const TWorkspace ws = SteppedExample(1);
+  TInversionRun run;
+  run.Extras = {{"ready", "true"},
+                {"curve", JsonObject({JsonMember("period", JsonArray({1.0, NAN})), JsonTextMember("note", "a \"b\"")})}};
+  const std::string text = InversionJson(ws, run);
+  const QJsonObject o = ParseJson(text);
+  EXPECT_TRUE(o["ready"].toBool());
+  const QJsonObject curve = o["curve"].toObject();
+  EXPECT_EQ(curve["period"].toArray()[0].toDouble(), 1.0);
+  EXPECT_TRUE(curve["period"].toArray()[1].isNull());
+  EXPECT_EQ(curve["note"].toString(), QString("a \"b\""));
+  EXPECT_TRUE(o["non_finite"].toArray().isEmpty());  // the caller's null is its own, not a replacement
+  EXPECT_LT(text.find("\"curve\""), text.find("\"non_finite\""));
+  EXPECT_EQ(ParseJson(InversionJson(ws, TInversionRun{})).keys().size() + 2, o.keys().size());
 }
 
 TEST(InversionJson, WritesNullWithAReasonForNonFiniteNumbers) {

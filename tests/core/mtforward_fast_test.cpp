@@ -112,6 +112,24 @@ TEST(MTForward1DFast, AgreesWithTheExactEngineOverTheModelTable) {
   }
 }
 
+// Both engines read arrays shorter than the counts as zero beyond their end
+// (a layer without a thickness is 0 m thick), so they agree on them too.
+TEST(MTForward1DFast, ReadsShortInputsAsZeroAsTheExactEngineDoes) {
+  const DArray rho{0, 100, 10, 300};
+  const DArray shortH{0, 500};
+  const DArray periods{0, 0.01, 1, 100};
+  DArray exact, explicitZero;
+  MTForward1D(3, 3, exact, periods, rho, shortH);
+  MTForward1D(3, 3, explicitZero, periods, rho, {0, 500, 0, 0});
+  ASSERT_EQ(exact, explicitZero);
+  for (const char *set : InstructionSets) {
+    DArray fast;
+    TFastForwardScratch scratch;
+    if (!MTForward1DFastOn(set, 3, 3, fast, periods, rho, shortH, scratch)) continue;
+    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(fast[i] / exact[i], 1.0, 1e-12) << set << " period " << periods[i];
+  }
+}
+
 TEST(MTForward1DFast, AnUnseenlyThickTopLayerGivesItsOwnResistivity) {
   // exp(-2 s h) of the top layer: about exp(-4e5) for 100 km of 0.1 ohm.m at
   // 1e-5 s (zero in any precision), below exp(-700) for 1 ohm.m, 40 km and

@@ -19,6 +19,7 @@
 #include "core/formats/reader.h"
 #include "core/formats/soundingsource.h"
 #include "core/formats/zfile.h"
+#include "tests/casename.h"
 
 namespace orvika {
 namespace {
@@ -33,6 +34,14 @@ bool Contains(const std::vector<std::string> &lines, const std::string &part) {
   for (const std::string &l : lines)
     if (l.find(part) != std::string::npos) return true;
   return false;
+}
+
+using testing_names::CaseNameOf;
+
+// A case named for its file and mode.
+template <class TCase>
+std::string FileAndMode(const testing::TestParamInfo<TCase> &i) {
+  return CaseNameOf({i.param.File, TfModeName(i.param.Mode)});
 }
 
 using TImporter = TTfImport (*)(std::string_view, std::string_view, const TTfOptions &);
@@ -110,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         // var Zxy = 0.01 x 0.2, var Zyx = 0.04 x 0.5 (residual x inverse signal).
         TGoodCase{"emtfxml/covariances.xml", ImportEmtfXml, TTfMode::Xy, 100, 1e-5, 4, 0.0, 0.04, ""},
         TGoodCase{"emtfxml/covariances.xml", ImportEmtfXml, TTfMode::Yx, 100, 1e-5, 4, 0.0, 0.126491, ""},
-        TGoodCase{"emtfxml/entities.xml", ImportEmtfXml, TTfMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""}));
+        TGoodCase{"emtfxml/entities.xml", ImportEmtfXml, TTfMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""}),
+    FileAndMode<TGoodCase>);
 
 // A file that is refused: the reason names what is wrong and, for a
 // malformed file, the line.
@@ -147,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "Line 14: the period has no INVERSE COHERENT SIGNAL POWER MATRIX section"},
         TRefusedCase{"emtfxml/tipper_only.xml", ImportEmtfXml, TTfMode::Xy, "no impedance (a tipper only)"},
         TRefusedCase{"emtfxml/broken.xml", ImportEmtfXml, TTfMode::Xy, "Line 27: the XML does not read"},
-        TRefusedCase{"emtfxml/not_emtf.xml", ImportEmtfXml, TTfMode::Xy, "not an EMTF transfer function"}));
+        TRefusedCase{"emtfxml/not_emtf.xml", ImportEmtfXml, TTfMode::Xy, "not an EMTF transfer function"}),
+    FileAndMode<TRefusedCase>);
 
 TEST(JFile, ReadsHeaderStationAndSaysWhatWasDropped) {
   const TTfImport r = Open(ImportJFile, "jfile/missing_negative.j", TTfMode::Xy);
@@ -264,7 +275,8 @@ INSTANTIATE_TEST_SUITE_P(Readers, Identify,
                                          TIdentifyCase{"emtfxml/entities.xml", "a.xml", "EMTF XML"},
                                          TIdentifyCase{"edi/basic.edi", "a.xml", "EDI"},
                                          TIdentifyCase{"emtfxml/not_emtf.xml", "a.xml", "sounding file"},
-                                         TIdentifyCase{"monkey/good_three.txt", "a.j", "sounding file"}));
+                                         TIdentifyCase{"monkey/good_three.txt", "a.j", "sounding file"}),
+                         [](const testing::TestParamInfo<TIdentifyCase> &i) { return CaseNameOf({i.param.File}); });
 
 // Any format written as EDI reads back as the same sounding in every mode.
 class AsEdi : public testing::TestWithParam<const char *> {};
@@ -303,7 +315,8 @@ INSTANTIATE_TEST_SUITE_P(Readers, AsEdi,
                                          "emtfxml/mended.xml", "emtfxml/covariances.xml", "edi/basic.edi",
                                          "edi/mixed_z_and_rho.edi", "edi/crosspowers_remote.edi",
                                          "edi/rho_phase_only.edi", "edi/rho_phase_rotated.edi",
-                                         "jfile/station_azimuth.j"));
+                                         "jfile/station_azimuth.j"),
+                         [](const testing::TestParamInfo<const char *> &i) { return CaseNameOf({i.param}); });
 
 TEST(Readers, ATipperOnlyFileHasNoTransferFunctionToWrite) {
   EXPECT_NE(ReadTransferFunction(Bytes("zfile/tipper.zss"), "t").Refusal.find("no impedance"), std::string::npos);

@@ -91,7 +91,7 @@ class WindowEnsembleTest : public QObject {
     Run(w, ShortRun);
     QCOMPARE(Find<QTabWidget>(w, "InterpretationTabs")->currentWidget()->objectName(),
              QStringLiteral("InterpretationEnsembleBox"));
-    QTRY_VERIFY(!w->EnsembleRunning());
+    ORVIKA_TRY_VERIFY(!w->EnsembleRunning());
     const orvika::views::TInterpretedModel *row = EnsembleRow(w);
     QVERIFY(row);
     QCOMPARE(row->Shape, orvika::views::TModelShape::Band);
@@ -109,7 +109,7 @@ class WindowEnsembleTest : public QObject {
     QCOMPARE(bar->value(), bar->maximum());
     QVERIFY(run->isEnabled());
     QVERIFY(!stop->isEnabled());
-    QTRY_VERIFY(NoWorkerLeft(w));
+    ORVIKA_TRY_VERIFY(NoWorkerLeft(w));
 
     // A teaching step keeps the points, so the result stays.
     Invoke(form.get(), "Button8Click");
@@ -130,7 +130,7 @@ class WindowEnsembleTest : public QObject {
     QVERIFY(!iterations->isEnabled());
     QVERIFY(stop->isEnabled());
     auto *bar = Find<QProgressBar>(w, "EnsembleProgress");
-    QTRY_VERIFY(bar->value() > 0);
+    ORVIKA_TRY_VERIFY(bar->value() > 0);
     QVERIFY2(EnsembleNote(w).startsWith(QStringLiteral("running: ")), qPrintable(EnsembleNote(w)));
     // Pressing "Run" again starts nothing.
     run->click();
@@ -138,8 +138,8 @@ class WindowEnsembleTest : public QObject {
 
     QTest::mouseClick(stop, Qt::LeftButton);
     QVERIFY(!stop->isEnabled());
-    QTRY_VERIFY(!w->EnsembleRunning());
-    QTRY_VERIFY(NoWorkerLeft(w));
+    ORVIKA_TRY_VERIFY(!w->EnsembleRunning());
+    ORVIKA_TRY_VERIFY(NoWorkerLeft(w));
     QVERIFY(run->isEnabled());
     QVERIFY(iterations->isEnabled());
     QVERIFY(!stop->isEnabled());
@@ -150,7 +150,7 @@ class WindowEnsembleTest : public QObject {
 
     // And it runs again.
     Run(w, ShortRun);
-    QTRY_VERIFY(!w->EnsembleRunning());
+    ORVIKA_TRY_VERIFY(!w->EnsembleRunning());
     QCOMPARE(EnsembleRow(w)->Shape, orvika::views::TModelShape::Band);
   }
 
@@ -160,7 +160,7 @@ class WindowEnsembleTest : public QObject {
   void droppedWhenThePointsChange() {
     TInterpretationWindow *w = Open();
     Run(w, ShortRun);
-    QTRY_VERIFY(!w->EnsembleRunning());
+    ORVIKA_TRY_VERIFY(!w->EnsembleRunning());
     QCOMPARE(EnsembleRow(w)->Shape, orvika::views::TModelShape::Band);
     SwitchPoint(2);
     QVERIFY2(EnsembleNote(w).startsWith(QStringLiteral("dropped")), qPrintable(EnsembleNote(w)));
@@ -179,10 +179,10 @@ class WindowEnsembleTest : public QObject {
     QVERIFY(Find<QPushButton>(w, "EnsembleRun")->isEnabled());
     Run(w, ShortRun);
     QVERIFY(w->EnsembleRunning());
-    QTRY_VERIFY(!w->EnsembleRunning());
+    ORVIKA_TRY_VERIFY(!w->EnsembleRunning());
     QCOMPARE(EnsembleRow(w)->Shape, orvika::views::TModelShape::Band);
     QVERIFY(EnsembleNote(w).contains(QStringLiteral("x %1 iterations").arg(ShortRun)));
-    QTRY_VERIFY(NoWorkerLeft(w));
+    ORVIKA_TRY_VERIFY(NoWorkerLeft(w));
   }
 
   // Closing the window ends its run (a finished result stays); closing the
@@ -193,19 +193,19 @@ class WindowEnsembleTest : public QObject {
     QVERIFY(w->EnsembleRunning());
     w->close();
     QVERIFY(!w->EnsembleRunning());
-    QTRY_VERIFY(NoWorkerLeft(w));
+    ORVIKA_TRY_VERIFY(NoWorkerLeft(w));
     w = Open();
     QVERIFY(EnsembleNote(w).startsWith(QStringLiteral("not run")));
     Run(w, ShortRun);
-    QTRY_VERIFY(!w->EnsembleRunning());
+    ORVIKA_TRY_VERIFY(!w->EnsembleRunning());
     w->close();
     QCOMPARE(Open()->Models().size(), w->Models().size());
     QCOMPARE(EnsembleRow(w)->Shape, orvika::views::TModelShape::Band);
 
     Run(w, LongRun);
-    QTRY_VERIFY(Find<QProgressBar>(w, "EnsembleProgress")->value() > 0);
+    ORVIKA_TRY_VERIFY(Find<QProgressBar>(w, "EnsembleProgress")->value() > 0);
     CloseWindow(form);  // destroys both windows with the run under way
-    QTRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    ORVIKA_TRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
     OpenWindow(form, true);
   }
 };

@@ -152,12 +152,12 @@ class WindowFileTest : public QObject, public TFileWindow {
     QVERIFY(memo1->blockCount() < longer + 1);
 
     Choose(Write("shorter.mtx", RisingSounding(shorter)));
-    QTRY_COMPARE(memo1->blockCount(), shorter + 1);
+    ORVIKA_TRY_COMPARE(memo1->blockCount(), shorter + 1);
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     QCOMPARE(memo1->toPlainText(), listing());
 
     Choose(Write("long.mtx", RisingSounding(longer)));
-    QTRY_COMPARE(memo1->blockCount(), longer + 1);
+    ORVIKA_TRY_COMPARE(memo1->blockCount(), longer + 1);
     QCOMPARE(memo1->toPlainText(), listing());
   }
 

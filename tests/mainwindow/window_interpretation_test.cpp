@@ -234,7 +234,7 @@ class WindowInterpretationTest : public QObject {
     // The example has no phases: no phase figure, no best possible fit and
     // so no ratio to it.
     QCOMPARE(Cell(w, 0, "RMS phase"), QStringLiteral("-"));
-    QTRY_VERIFY(!w->Computing());
+    ORVIKA_TRY_VERIFY(!w->Computing());
     const int best = RowOf(w, QStringLiteral("Best possible fit (D+)"));
     QVERIFY(best >= 0);
     QVERIFY2(Cell(w, best, "Note").contains(QStringLiteral("needs phases")), qPrintable(Cell(w, best, "Note")));
@@ -261,7 +261,7 @@ class WindowInterpretationTest : public QObject {
     QVERIFY(w->Computing());
     QCOMPARE(Cell(w, row, "Note"), QStringLiteral("computing..."));
     QCOMPARE(Cell(w, row, "RMS"), QStringLiteral("-"));
-    QTRY_VERIFY(!w->Computing());
+    ORVIKA_TRY_VERIFY(!w->Computing());
     const orvika::views::TInterpretedModel fitted = w->Models().at(static_cast<std::size_t>(row));
     QVERIFY(fitted.Fit);
     QCOMPARE(fitted.Fit->RhoCount, orvika::IncludedMtData(form->Workspace()).Size());
@@ -295,7 +295,7 @@ class WindowInterpretationTest : public QObject {
     QCOMPARE(Cell(w, RowOf(w, smooth), "Note"), QStringLiteral("computing..."));
     Find<TUpDown>(form.get(), "UpDown1")->SetPosition(3);
     Invoke(form.get(), "Button5Click");
-    QTRY_VERIFY(!w->Computing());
+    ORVIKA_TRY_VERIFY(!w->Computing());
     QCOMPARE(w->Models().at(static_cast<std::size_t>(RowOf(w, smooth))).Fit->RhoCount, before - 2);
   }
 
@@ -305,7 +305,7 @@ class WindowInterpretationTest : public QObject {
                                 QStringLiteral(ORVIKA_TEST_DATA_DIR "/edi/basic.edi")}) {
       ChooseEdi(path);
       TInterpretationWindow *w = Open();
-      QTRY_VERIFY(!w->Computing());
+      ORVIKA_TRY_VERIFY(!w->Computing());
       const int row = RowOf(w, QStringLiteral("Smooth model"));
       QVERIFY(row >= 0);
       const orvika::views::TInterpretedModel &smooth = w->Models().at(static_cast<std::size_t>(row));
@@ -337,7 +337,7 @@ class WindowInterpretationTest : public QObject {
     TInterpretationWindow *w = Open();
     const QString name = QStringLiteral("Best possible fit (D+)");
     QCOMPARE(Cell(w, RowOf(w, name), "Note"), QStringLiteral("computing..."));
-    QTRY_VERIFY(!w->Computing());
+    ORVIKA_TRY_VERIFY(!w->Computing());
     const int row = RowOf(w, name);
     QVERIFY(row >= 0);
     const orvika::views::TInterpretedModel best = w->Models().at(static_cast<std::size_t>(row));

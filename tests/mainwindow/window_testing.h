@@ -19,6 +19,7 @@
 #include <memory>
 #include "mainwindow/filenameedit.h"
 #include "mainwindow/unit1.h"
+#include "tests/waits.h"
 
 template <typename T>
 T *Find(QObject *form, const char *name) {

@@ -11,7 +11,7 @@ import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { serve } from './serve.mjs';
-import { launch } from './browser.mjs';
+import { launch, WaitMs } from './browser.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const webDir = process.env.ORVIKA_WEB_DIR;
@@ -39,11 +39,12 @@ after(async () => {
 
 async function openPage() {
   const page = await browser.newPage();
+  page.setDefaultTimeout(WaitMs);
   await page.setViewport({ width: 1366, height: 768 });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(server.url, { waitUntil: 'load' });
-  await page.waitForSelector('body[data-ready]', { timeout: 15000 });
+  await page.waitForSelector('body[data-ready]');
   assert.deepEqual(errors, []);
   return page;
 }
@@ -247,10 +248,11 @@ describe('the page in chromium', { concurrency: true }, () => {
 
   test('the page also opens straight from its folder (file://)', async () => {
     const page = await browser.newPage();
+    page.setDefaultTimeout(WaitMs);
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
     await page.goto(pathToFileURL(join(webDir, 'index.html')).href, { waitUntil: 'load' });
-    await page.waitForSelector('body[data-ready]', { timeout: 15000 });
+    await page.waitForSelector('body[data-ready]');
     assert.deepEqual(errors, []);
     assert.equal((await pageTables(page)).points, 31);
     await page.close();

@@ -44,29 +44,6 @@ const TStationWords PageWords = {
 // A refused file's message, as the window's notice and orvika-cli give it.
 std::string UnableToRead(const std::string &reason) { return std::string(texts::UnableToReadFile) + ": " + reason; }
 
-std::string Field(const char *name, const std::string &json) { return JsonString(name) + ": " + json; }
-std::string Text(const char *name, const std::string &text) { return Field(name, JsonString(text)); }
-std::string Flag(const char *name, bool on) { return Field(name, on ? "true" : "false"); }
-std::string Number(const char *name, double v) { return Field(name, std::isfinite(v) ? ExactNumber(v) : "null"); }
-
-std::string Object(std::initializer_list<std::string> fields) {
-  std::string s = "{";
-  for (const std::string &f : fields) {
-    if (s.size() > 1) s += ", ";
-    s += f;
-  }
-  return s + "}";
-}
-
-std::string Array(const std::vector<double> &values) {
-  std::string s = "[";
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i) s += ", ";
-    s += std::isfinite(values[i]) ? ExactNumber(values[i]) : "null";
-  }
-  return s + "]";
-}
-
 // The periods the page draws a curve at: the window's rule over every
 // point of the sounding, excluded ones too, since the page draws them all.
 std::vector<double> CurvePeriods(const TWorkspace &ws) {
@@ -76,18 +53,22 @@ std::vector<double> CurvePeriods(const TWorkspace &ws) {
 
 std::string CurveJson(const std::vector<double> &periods, const TResponse &r) {
   if (r.RhoApp.size() != periods.size()) return "null";
-  return Object({Field("period", Array(periods)), Field("rho", Array(r.RhoApp)), Field("phase", Array(r.Phase))});
+  return JsonObject({JsonMember("period", JsonArray(periods)), JsonMember("rho", JsonArray(r.RhoApp)),
+                     JsonMember("phase", JsonArray(r.Phase))});
 }
 
-std::string Refusal(const std::string &message) { return Object({Flag("ok", false), Text("message", message)}); }
+std::string Refusal(const std::string &message) {
+  return JsonObject({JsonFlagMember("ok", false), JsonTextMember("message", message)});
+}
 
 // A model's RMS beside the best possible one (orvika-cli invert --bound's
 // figures): {"ok", "message", "best_rms", "model_rms", "ratio", "note"}.
 std::string BoundJson(const TModelBound &b) {
-  if (!b.Ok) return Object({Flag("ok", false), Text("message", b.Message)});
-  return Object({Flag("ok", true), Text("message", ""), Number("best_rms", b.BestRms), Number("model_rms", b.ModelRms),
-                 Number("ratio", b.Ratio),
-                 Text("note", b.BestRms > texts::NotOneDimensionalRms ? texts::NotOneDimensionalText : "")});
+  if (!b.Ok) return JsonObject({JsonFlagMember("ok", false), JsonTextMember("message", b.Message)});
+  return JsonObject(
+      {JsonFlagMember("ok", true), JsonTextMember("message", ""), JsonNumberMember("best_rms", b.BestRms),
+       JsonNumberMember("model_rms", b.ModelRms), JsonNumberMember("ratio", b.Ratio),
+       JsonTextMember("note", b.BestRms > texts::NotOneDimensionalRms ? texts::NotOneDimensionalText : "")});
 }
 
 // The window's and orvika-cli's text tables (core/formats/listings.h),
@@ -106,17 +87,19 @@ std::string TablesJson(const TWorkspace &ws, const std::vector<double> &rms) {
     for (const std::string_view cell : Words(table[k])) cells += (cells.size() > 1 ? ", " : "") + JsonString(cell);
     cells += "]";
     rows += std::string(k ? ", " : "") +
-            Object({Field("text", cells), Field("value", Array({At(ws.ModelRho, layer), At(ws.Depth, layer),
-                                                                 At(ws.Thickness, layer)}))});
+            JsonObject({JsonMember("text", cells),
+                        JsonMember("value", JsonArray({AtOrNaN(ws.ModelRho, layer), AtOrNaN(ws.Depth, layer),
+                                                       AtOrNaN(ws.Thickness, layer)}))});
   }
   rows += "]";
-  return Object({Field("rms", lines), Field("model", rows)});
+  return JsonObject({JsonMember("rms", lines), JsonMember("model", rows)});
 }
 
 }  // namespace
 
 std::string PageTexts() {
-  return Object({Text("press_start", texts::PressStart), Text("example_loaded", texts::ExampleLoaded)});
+  return JsonObject(
+      {JsonTextMember("press_start", texts::PressStart), JsonTextMember("example_loaded", texts::ExampleLoaded)});
 }
 
 std::string SizeRefusal(double bytes) {
@@ -133,7 +116,8 @@ std::string Forward(const std::vector<double> &periods, const std::vector<double
       if (const std::optional<std::string> why = OutsideDomain(v, *range)) return Refusal(*why);
   TResponse r;
   ForwardResponse(PageEngine, periods, resistivities, thicknesses, r);
-  return Object({Flag("ok", true), Text("message", ""), Field("rho", Array(r.RhoApp)), Field("phase", Array(r.Phase))});
+  return JsonObject({JsonFlagMember("ok", true), JsonTextMember("message", ""), JsonMember("rho", JsonArray(r.RhoApp)),
+                     JsonMember("phase", JsonArray(r.Phase))});
 }
 
 TWebSession::TWebSession() { LoadExample(); }
@@ -150,7 +134,7 @@ std::string TWebSession::LoadExample() {
   ++Generation;
   Source = "example";
   Rms.clear();
-  return Object({Text("message", texts::ExampleLoaded)});
+  return JsonObject({JsonTextMember("message", texts::ExampleLoaded)});
 }
 
 std::string TWebSession::LoadFile(const std::string &name, const std::string &bytes) {
@@ -176,12 +160,13 @@ std::string TWebSession::LoadFile(const std::string &name, const std::string &by
   // keeps the limits typed.
   std::optional<TWindowDataLimits> limits;
   if (LimitsSourceFor(TLimitsSource::Default, source.Kind) == TLimitsSource::Data) limits = WindowLimitsFromData(Ws);
-  return Object({Flag("ok", true),
-                 Text("message", intake.Installed.Invertible ? texts::PressStart : texts::NotInvertible),
-                 Text("station", station), Text("format", source.Format),
-                 Number("initial_rho", limits ? limits->InitialRho : Ws.InitialRho),
-                 Number("rho_min", limits ? limits->Sliders.RhoMin : NAN),
-                 Number("rho_max", limits ? limits->Sliders.RhoMax : NAN), Field("warnings", warnings)});
+  return JsonObject({JsonFlagMember("ok", true),
+                     JsonTextMember("message", intake.Installed.Invertible ? texts::PressStart : texts::NotInvertible),
+                     JsonTextMember("station", station), JsonTextMember("format", source.Format),
+                     JsonNumberMember("initial_rho", limits ? limits->InitialRho : Ws.InitialRho),
+                     JsonNumberMember("rho_min", limits ? limits->Sliders.RhoMin : NAN),
+                     JsonNumberMember("rho_max", limits ? limits->Sliders.RhoMax : NAN),
+                     JsonMember("warnings", warnings)});
 }
 
 std::string TWebSession::Start(const TStartChoice &choice) {
@@ -200,7 +185,7 @@ std::string TWebSession::Start(const TStartChoice &choice) {
   Applied = {run.Applied.InitialRho, run.Applied.RhoMin, run.Applied.RhoMax, run.Applied.StepLength};
   if (run.Failure != TStationFailure::None)
     return Refusal(StationFailureMessage(run, PageWords));
-  return Object({Flag("ok", true), Text("message", "")});
+  return JsonObject({JsonFlagMember("ok", true), JsonTextMember("message", "")});
 }
 
 std::string TWebSession::Steps(std::int32_t count) {
@@ -214,7 +199,7 @@ std::string TWebSession::Steps(std::int32_t count) {
     }
     Rms.push_back(Ws.Rms);
   }
-  return Object({Field("made", std::to_string(made)), Text("message", message)});
+  return JsonObject({JsonMember("made", std::to_string(made)), JsonTextMember("message", message)});
 }
 
 std::string TWebSession::TogglePoint(std::int32_t number) {
@@ -223,7 +208,7 @@ std::string TWebSession::TogglePoint(std::int32_t number) {
   // As in the window: the model belongs to the points of its start, so
   // stepping waits for Start/Restart.
   Ws.StepReady = false;
-  return Object({Flag("ok", true), Text("message", texts::PressStart)});
+  return JsonObject({JsonFlagMember("ok", true), JsonTextMember("message", texts::PressStart)});
 }
 
 std::string TWebSession::State() const {
@@ -232,15 +217,13 @@ std::string TWebSession::State() const {
   run.Settings = {Applied.StepLength, Applied.RhoMin, Applied.RhoMax, Applied.InitialRho};
   run.StepsRequested = static_cast<std::int32_t>(Rms.size());
   run.RmsPerStep = Rms;
-  std::string doc = InversionJson(Ws, run);
-  const std::size_t close = doc.rfind('}');
   const std::vector<double> periods = CurvePeriods(Ws);
-  const std::string extras = ",\n  " + Flag("ready", Ws.StepReady) + ",\n  " + Number("initial_rho", Ws.InitialRho) +
-                             ",\n  " + Field("curve", CurveJson(periods, WorkspaceModelResponse(Ws, periods))) +
-                             ",\n  " + Field("tables", TablesJson(Ws, Rms)) + ",\n  " +
-                             Field("bound", BoundJson(ModelBound())) + "\n";
-  const std::size_t end = doc.find_last_not_of(" \n", close - 1);
-  return doc.substr(0, end + 1) + extras + doc.substr(close);
+  run.Extras = {{"ready", Ws.StepReady ? "true" : "false"},
+                {"initial_rho", JsonNumberOrNull(Ws.InitialRho)},
+                {"curve", CurveJson(periods, WorkspaceModelResponse(Ws, periods))},
+                {"tables", TablesJson(Ws, Rms)},
+                {"bound", BoundJson(ModelBound())}};
+  return InversionJson(Ws, run);
 }
 
 std::string TWebSession::Smooth() const {
@@ -250,10 +233,12 @@ std::string TWebSession::Smooth() const {
   const std::vector<double> periods = CurvePeriods(Ws);
   TResponse curve;
   ForwardResponse(PageEngine, periods, r.Resistivity, r.Mesh.Thickness, curve);
-  return Object({Flag("ok", true), Text("message", OccamOutcomeText(r)), Text("note", OccamDataNote(r)),
-                 Number("rms", r.Misfit.Rms), Field("top_depth", Array(tops)),
-                 Field("resistivity", Array(r.Resistivity)), Field("curve", CurveJson(periods, curve)),
-                 Field("bound", BoundJson(CompareResponseWithBound(IncludedMtData(Ws), r.Response, BestFit())))});
+  return JsonObject(
+      {JsonFlagMember("ok", true), JsonTextMember("message", OccamOutcomeText(r)),
+       JsonTextMember("note", OccamDataNote(r)), JsonNumberMember("rms", r.Misfit.Rms),
+       JsonMember("top_depth", JsonArray(tops)), JsonMember("resistivity", JsonArray(r.Resistivity)),
+       JsonMember("curve", CurveJson(periods, curve)),
+       JsonMember("bound", BoundJson(CompareResponseWithBound(IncludedMtData(Ws), r.Response, BestFit())))});
 }
 
 const TBound &TWebSession::BestFit() const {
