@@ -49,11 +49,10 @@ std::string Ensemble(const TArray &period, const TArray &rho, const TArray &erro
   TWorkspace ws;
   TEnsembleStationRun run;
   std::string json;
-  {
-    py::gil_scoped_release release;
-    run = EnsembleStationSource(std::move(src), source, s, options, ws);
+  RunInterruptible([&](const std::atomic<bool> &cancel) {
+    run = EnsembleStationSource(std::move(src), source, s, options, ws, &cancel);
     if (run.Intake.Failure == TStationFailure::None) json = EnsembleJson(run.Result, {source, options});
-  }
+  });
   if (run.Intake.Failure != TStationFailure::None) throw py::value_error(FailureText(run.Intake));
   return json;
 }

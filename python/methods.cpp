@@ -37,15 +37,14 @@ std::string Occam(const TArray &period, const TArray &rho, const TArray &error, 
   TWorkspace ws;
   std::string json;
   TOccamStationRun run;
-  {
-    py::gil_scoped_release release;
-    run = OccamStationSource(std::move(src), source, s, occam, ws);
+  RunInterruptible([&](const std::atomic<bool> &cancel) {
+    run = OccamStationSource(std::move(src), source, s, occam, ws, &cancel);
     if (run.Intake.Failure == TStationFailure::None) {
       std::optional<TModelBound> bound;
       if (withBound) bound = CompareResponseWithBound(run.Data, run.Result.Response, occam.Floors);
       json = OccamJson(ws, {source, occam, &run.Data, &run.Result, bound ? &*bound : nullptr});
     }
-  }
+  });
   if (run.Intake.Failure != TStationFailure::None) throw py::value_error(FailureText(run.Intake));
   return json;
 }
@@ -59,20 +58,19 @@ std::string Dplus(const TArray &period, const TArray &rho, const TArray &error, 
   TWorkspace ws;
   std::optional<std::string> refusal;
   std::string json;
-  {
-    py::gil_scoped_release release;
+  RunInterruptible([&](const std::atomic<bool> &cancel) {
     const TStationRun run = LoadStationSource(std::move(src), source, s, ws);
     if (run.Failure != TStationFailure::None) {
       refusal = FailureText(run);
     } else {
       const TMtData data = IncludedMtData(ws);
-      const TDplusResult fit = BestPossibleFit(data);
+      const TDplusResult fit = BestPossibleFit(data, {}, TDataUse::Both, {}, &cancel);
       if (fit.Ok)
         json = DplusJson(source, data, fit);
       else
         refusal = fit.Message;
     }
-  }
+  });
   if (refusal) throw py::value_error(*refusal);
   return json;
 }

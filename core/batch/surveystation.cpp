@@ -18,10 +18,12 @@ std::optional<TStationResult> TeachingStation(const TStationInput &in, const TSt
   return result;
 }
 
-TStationResult OccamStation(const TStationInput &in, const TStationSettings &intake, const TSurveyMethod &method,
-                            const TStationWords &words) {
+std::optional<TStationResult> OccamStation(const TStationInput &in, const TStationSettings &intake,
+                                           const TSurveyMethod &method, const TStationWords &words,
+                                           const std::atomic<bool> &cancel) {
   TWorkspace ws;
-  const TOccamStationRun run = OccamStationFile(in.Path, intake, method.OccamSettings, ws);
+  const TOccamStationRun run = OccamStationFile(in.Path, intake, method.OccamSettings, ws, &cancel);
+  if (run.Intake.Cancelled) return std::nullopt;
   TStationResult result = OccamStationResultOf(in, run);
   if (run.Intake.Failure != TStationFailure::None) result.Reason = StationFailureMessage(run.Intake, words);
   if (method.Bound && result.Status == TStationStatus::Done)
@@ -57,7 +59,7 @@ std::optional<TStationResult> SurveyStation(const TStationInput &in, const TStat
                                             const TSurveyMethod &method, const TStationWords &words,
                                             const std::atomic<bool> &cancel) {
   switch (method.Kind) {
-    case TSurveyMethodKind::Occam: return OccamStation(in, settings, method, words);
+    case TSurveyMethodKind::Occam: return OccamStation(in, settings, method, words, cancel);
     case TSurveyMethodKind::Ensemble: return EnsembleStation(in, settings, method, words, cancel);
     case TSurveyMethodKind::Teaching: break;
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/base/cancel.h"
 #include "core/method/domain.h"
 #include "core/method/sensitivity.h"
 
@@ -138,7 +139,7 @@ TOccamResult Refused(TOccamOutcome outcome, std::string message) {
 // then, while the target is not met and the chosen model fits worse than
 // m, shorter steps towards it. Nothing when no step lowers the misfit.
 std::optional<TOccamIteration> Iterate(TProblem &problem, Eigen::VectorXd &m, const TMisfit &current,
-                                       const TOccamSettings &s) {
+                                       const TOccamSettings &s, const std::atomic<bool> *cancel) {
   const TSmoothSystem system = problem.Linearised(m, s.Order);
   const double scale = system.LargestSingularValue();
   const double centre = scale > 0.0 ? 2.0 * std::log10(scale) : 0.0;
@@ -146,7 +147,9 @@ std::optional<TOccamIteration> Iterate(TProblem &problem, Eigen::VectorXd &m, co
   const double high = scale > 0.0 ? centre + DecadesAboveScale : centre;
   TOccamIteration it;
   const TMultiplierChoice choice = SearchMultiplier(
-      [&](double logMu) {
+      [&](double logMu) -> double {
+        // Stopped: the rest of the search runs through without work.
+        if (CancelRequested(cancel)) return INFINITY;
         const double mu = std::pow(10.0, logMu);
         const Eigen::VectorXd trial = system.ModelAt(mu);
         const double rms = problem.RmsOf(trial);
@@ -161,7 +164,7 @@ std::optional<TOccamIteration> Iterate(TProblem &problem, Eigen::VectorXd &m, co
     const Eigen::VectorXd full = next;
     int halvings = 0;
     do {
-      if (++halvings > StepHalvings) return std::nullopt;
+      if (++halvings > StepHalvings || CancelRequested(cancel)) return std::nullopt;
       it.StepFraction *= 0.5;
       next = m + it.StepFraction * (full - m);
       rms = problem.RmsOf(next);
@@ -184,7 +187,7 @@ struct TKept {
 
 }  // namespace
 
-TOccamResult RunOccam(const TMtData &data, const TOccamSettings &s) {
+TOccamResult RunOccam(const TMtData &data, const TOccamSettings &s, const std::atomic<bool> *cancel) {
   if (auto problem = SettingsProblem(s)) return Refused(TOccamOutcome::BadSettings, *problem);
   if (auto problem = DataProblem(data)) return Refused(TOccamOutcome::BadData, *problem);
   TOccamResult result;
@@ -212,7 +215,9 @@ TOccamResult RunOccam(const TMtData &data, const TOccamSettings &s) {
   double fallBefore = NAN;  // no ratio before two full steps
   std::vector<double> ratios;
   for (std::int32_t i = 0; i < s.MaxIterations; ++i) {
-    std::optional<TOccamIteration> it = Iterate(problem, m, current, s);
+    if (CancelRequested(cancel)) break;
+    std::optional<TOccamIteration> it = Iterate(problem, m, current, s, cancel);
+    if (CancelRequested(cancel)) return Refused(TOccamOutcome::Cancelled, "stopped on request");
     if (!it) break;
     const bool wasMet = current.Rms <= s.Target;
     const TMisfit before = current;
@@ -241,6 +246,7 @@ TOccamResult RunOccam(const TMtData &data, const TOccamSettings &s) {
     if (ratio < 1.0 && fall * ratio / (1.0 - ratio) < LeastMisfitTolerance * current.Rms) break;
   }
 
+  if (CancelRequested(cancel)) return Refused(TOccamOutcome::Cancelled, "stopped on request");
   m = kept.Model;
   result.Mesh = problem.Mesh();
   result.Resistivity = problem.Resistivities(m);
