@@ -13,6 +13,9 @@ ORVIKA_TEST_PACKAGES=(libgtest-dev libbenchmark-dev
   librsvg2-bin desktop-file-utils appstream man-db groff-base dpkg-dev fakeroot file locales parallel
   pybind11-dev python3-dev python3-numpy python3-pytest
   emscripten node-acorn nodejs chromium)
+# What only the tests need beyond the build: clang and its runtime for
+# the fuzz targets' build (the test fuzz_targets_build, fuzz/run-fuzzer).
+ORVIKA_TEST_PACKAGES=(clang libclang-rt-dev)
 
 # How long to wait for another package installation to finish, in seconds.
 ORVIKA_LOCK_WAIT=${ORVIKA_LOCK_WAIT:-600}

@@ -38,7 +38,7 @@ void BM_ReadAndInstall(benchmark::State &state) {
   for (auto _ : state) {
     orvika::TReadResult r = orvika::ReadSoundingFile(path);
     if (r.Status != orvika::TReadStatus::Ok) {
-      state.SkipWithError(r.Reason.c_str());
+      state.SkipWithError(r.Refusal.Reason.c_str());
       break;
     }
     orvika::TWorkspace ws;

@@ -121,7 +121,7 @@ void Survey(benchmark::State &state) {
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     cpu += ProcessCpuSeconds() - cpuStart;
     done = 0;
-    for (const auto &r : run.Results) done += r && r->Status == TStationStatus::Done;
+    for (const auto &r : run.Results) done += r && !r->Refusal;
     benchmark::DoNotOptimize(run);
   }
   const double rate = static_cast<double>(SurveyStations) * static_cast<double>(state.iterations()) / seconds;

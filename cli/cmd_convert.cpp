@@ -38,12 +38,12 @@ constexpr const char *NotATransferFunction = " is not a transfer-function file (
 // file, the report of its import in the chosen mode on stderr.
 int ConvertToEdi(const std::string &path, const std::string &target, const TTfOptions &options, std::ostream &err) {
   const TFileBytes file = ReadRegularFileBytes(path);
-  if (!file.Ok) return Fail(err, {ExitCannotOpen, "cannot open " + path + ": " + file.Reason});
+  if (file.Refusal) return Fail(err, {ExitCannotOpen, "cannot open " + path + ": " + file.Refusal.Reason});
   const std::string stem = FileStem(path);
   if (IdentifyReader(file.Bytes, path).Read == nullptr) return Fail(err, {ExitUnreadable, path + NotATransferFunction});
   const TTransferFunction tf = ReadTransferFunction(file.Bytes, stem, path);
   PrintLines(err, TfReportLines(ImportTransferFunction(file.Bytes, stem, options, path)));
-  if (!tf.Refusal.empty()) return Fail(err, {ExitUnreadable, "Unable to read file: " + tf.Refusal});
+  if (tf.Refusal) return Fail(err, {ExitUnreadable, "Unable to read file: " + tf.Refusal.Reason});
   const std::string info = "Converted by orvika-cli from the " + tf.Format + " file " + FileStem(path);
   if (std::string failure = views::SaveFileAtomically(target, WriteEdi(tf, info)); !failure.empty())
     return Fail(err, {ExitPicture, failure});
@@ -68,10 +68,10 @@ int RunConvert(const std::vector<std::string> &args, std::ostream &out, std::ost
   if (to != o->Values.end()) return ConvertToEdi(path, o->Positional[1], options, err);
   const TSoundingSource source = ReadSoundingSource(path, options);
   if (source.Read.Status == TReadStatus::CannotOpen)
-    return Fail(err, {ExitCannotOpen, "cannot open " + path + ": " + source.Read.Reason});
+    return Fail(err, {ExitCannotOpen, "cannot open " + path + ": " + source.Read.Refusal.Reason});
   if (source.Kind != TSoundingKind::TransferFunction) return Fail(err, {ExitUnreadable, path + NotATransferFunction});
   PrintLines(err, TfReportLines(source.Import));
-  if (!source.Import.Ok) return Fail(err, {ExitUnreadable, "Unable to read file: " + source.Import.Reason});
+  if (source.Import.Refusal) return Fail(err, {ExitUnreadable, "Unable to read file: " + source.Import.Refusal.Reason});
   PrintLines(out, TfSoundingLines(source.Import, FileSeparator));
   return ExitOk;
 }

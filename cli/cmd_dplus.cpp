@@ -47,17 +47,18 @@ int RunDplus(const std::vector<std::string> &args, std::ostream &out, std::ostre
   auto o = SplitOptions(args, error);
   if (!o) return UsageError(err, error);
   TStationSettings settings;
+  settings.ErrorLimit = WeightedMethodErrorLimit;
   if (auto e = ReadStationSettings(*o, false, settings)) return UsageError(err, *e);
   TErrorFloors floors;
   if (auto e = ReadErrorFloors(*o, floors)) return UsageError(err, *e);
 
   TWorkspace ws;
+  TStationRun run;
   std::string source = "example";
   if (o->Values.count("--example")) {
     if (!o->Positional.empty()) return UsageError(err, "give either a FILE or --example, not both");
     if (HasTfOptions(*o)) return UsageError(err, TfOptionsOnlyText);
     LoadExampleAndStart(ws);
-    TStationRun run;
     ApplyStationChoices(ws, settings, run);
     ReportAutoExcluded(run, err);
     if (run.Failure != TStationFailure::None) return UsageError(err, StationFailureText(run));
@@ -66,12 +67,16 @@ int RunDplus(const std::vector<std::string> &args, std::ostream &out, std::ostre
     source = o->Positional[0];
     TSoundingSource read;
     if (auto e = ReadStationFile(source, *o, settings, err, read)) return UsageError(err, *e);
-    if (const int failed = ReportIntake(LoadStationSource(std::move(read), source, settings, ws), err)) return failed;
+    run = LoadStationSource(std::move(read), source, settings, ws);
+    if (const int failed = ReportIntake(run, err)) return failed;
   }
 
   const TMtData data = IncludedMtData(ws);
   const TDplusResult fit = BestPossibleFit(data, floors);
-  if (!fit.Ok) return Fail(err, {ExitCannotStart, fit.Message});
+  if (fit.Refusal) {
+    RefuseMethod(ws, settings, fit.Refusal.Reason, run);
+    return Fail(err, {ExitCannotStart, StationFailureText(run)});
+  }
   if (o->Values.count("--json"))
     out << DplusJson(source, data, fit);
   else

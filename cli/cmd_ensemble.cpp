@@ -57,6 +57,7 @@ int RunEnsemble(const std::vector<std::string> &args, std::ostream &out, std::os
   if (!command.Error.empty()) return UsageError(err, command.Error);
   TOptions *o = &command.Options;
   TStationSettings settings;
+  settings.ErrorLimit = WeightedMethodErrorLimit;
   if (auto e = ReadStationSettings(*o, false, settings)) return UsageError(err, *e);
   TEnsembleOptions options;
   if (auto e = ReadEnsembleOptions(*o, options)) return UsageError(err, *e);

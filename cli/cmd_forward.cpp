@@ -96,7 +96,7 @@ int RunForward(const std::vector<std::string> &args, std::ostream &out, std::ost
   text.Thickness.insert(text.Thickness.begin(), "");
   const std::int32_t L = text.Layers;
   TForwardModelRead model = ReadForwardModel(text.Rho, text.Thickness, L, FileSeparator);
-  if (!model.Ok) return Fail(err, {ExitUsage, Trimmed(model.Message)});
+  if (model.Refusal) return Fail(err, {ExitUsage, Trimmed(model.Refusal.Reason)});
 
   const TSyntheticSounding s = ComputeSyntheticSounding(model.Rho, model.Thickness, L, perDecade, engine);
   if (int code = WriteForwardEdi(*o, s, model.Rho, model.Thickness, L, err); code != ExitOk) return code;

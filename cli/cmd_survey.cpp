@@ -99,6 +99,7 @@ std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, 
   settings.RhoMax = DefaultRhoMax;
   settings.Engine = TForwardEngine::Fast;
   settings.Limits = TLimitsSource::Data;
+  if (plan.Method.Kind != TSurveyMethodKind::Teaching) settings.ErrorLimit = WeightedMethodErrorLimit;
   if (auto e = ReadStationSettings(o, true, settings)) return e;
   // Settings that would refuse every station are bad options, not refusals.
   for (const double v : {settings.RhoMin, settings.RhoMax, settings.InitialRho.value_or(1.0)})
@@ -114,7 +115,7 @@ std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, 
   TShard shard;
   if (const auto it = o.Values.find("--shard"); it != o.Values.end()) {
     const TShardParse p = ParseShard(it->second);
-    if (!p.Shard) return "--shard: " + p.Error;
+    if (!p.Shard) return "--shard: " + p.Refusal.Reason;
     shard = *p.Shard;
   }
   if (const auto it = o.Values.find("--section"); it != o.Values.end()) {
@@ -144,8 +145,8 @@ class TSurveyTable {
   }
   void Add(TStationResult &&r) {
     Write(SurveyCsvRows(r, Columns));
-    (r.Status == TStationStatus::Done ? Done : Refused) += 1;
-    if (KeepModels && r.Status == TStationStatus::Done) Kept.push_back(std::move(r));
+    (!r.Refusal ? Done : Refused) += 1;
+    if (KeepModels && !r.Refusal) Kept.push_back(std::move(r));
   }
   std::size_t Done = 0, Refused = 0;
   std::vector<TStationResult> Kept;  // only for the section: names, RMS and models
@@ -196,14 +197,14 @@ int RunSurvey(const std::vector<std::string> &args, std::ostream &out, std::ostr
   std::unique_ptr<TAtomicFile> file;
   if (!plan.OutPath.empty()) {
     file = std::make_unique<TAtomicFile>(plan.OutPath);
-    if (!file->Error().empty()) return Fail(err, {ExitCannotOpen, "cannot write " + plan.OutPath + ": " + file->Error()});
+    if (file->Error()) return Fail(err, {ExitCannotOpen, "cannot write " + plan.OutPath + ": " + file->Error().Reason});
   }
   TSurveyTable table(out, file.get(), !plan.SectionPath.empty(),
                      {plan.Method.Kind == TSurveyMethodKind::Ensemble, plan.Method.Bound});
   const bool interrupted = InvertStations(plan, table, err);
   if (file) {
-    if (const std::string problem = file->Commit(); !problem.empty())
-      return Fail(err, {ExitCannotOpen, "cannot write " + plan.OutPath + ": " + problem});
+    if (const TRefusal refusal = file->Commit())
+      return Fail(err, {ExitCannotOpen, "cannot write " + plan.OutPath + ": " + refusal.Reason});
   }
   ReportSurvey(table, plan.Stations.size(), interrupted, err);
   if (!table.Kept.empty()) {

@@ -23,6 +23,9 @@ const TOptionEntry Limits{"--limits", "data|A,B",
 const TOptionEntry InitialRho{"--initial-rho", "R", "initial resistivity in ohm.m (default: the file's own)"};
 const TOptionEntry StepLength{"--step-length", "S", "0.1 to 1.0 in tenths (default {step-length})"};
 const TOptionEntry MaxError{"--max-error", "E", "points start included when their error is below E (default {max-error})"};
+// The error-weighted methods weigh each point by its error: no limit unless asked.
+const TOptionEntry WeightedMaxError{"--max-error", "E",
+                                   "points start included when their error is below E (default: every point with an error)"};
 const TOptionEntry Exclude{"--exclude", "LIST", "point numbers left out"};
 const TOptionEntry Include{"--include", "LIST", "point numbers taken in"};
 const TOptionEntry ModelOut{"--model-out", "FILE", "write the model as CSV"};
@@ -49,10 +52,11 @@ const TOptionEntry Thin{"--thin", "T", "keep every T-th model after the burn-in 
 // lists them: the teaching start, the choice of points, and the source.
 const std::array StartOptions{Steps, InitialRho, RhoMin, RhoMax, Limits, StepLength};
 const std::array PointOptions{Exclude, Include, MaxError, AutoExclude};
+const std::array WeightedPointOptions{Exclude, Include, WeightedMaxError, AutoExclude};
 const std::array SourceOptions{Mode, ErrorFloor};
 // The intake of a sounding alone, for the commands without a teaching start
 // (ensemble, dplus).
-const std::array IntakeOptions{MaxError, AutoExclude, Exclude, Include, Mode, ErrorFloor};
+const std::array IntakeOptions{WeightedMaxError, AutoExclude, Exclude, Include, Mode, ErrorFloor};
 // The least errors of the one misfit (occam, dplus, survey --method occam):
 // the same floors wherever a model is compared with the best possible fit.
 const std::array FloorOptions{RhoFloor, PhaseFloor};
@@ -228,7 +232,7 @@ const std::vector<TCommandEntry> &Table() {
        "occam FILE [options]",
        "The smooth model (Occam's inversion) of a sounding file or an EDI file.",
        Joined(SmoothOptions,
-              PointOptions,
+              WeightedPointOptions,
               SourceOptions,
               FitOutputs),
        RunOccam},
@@ -359,7 +363,9 @@ const std::vector<TCommandEntry> &Table() {
               RhoMin,
               RhoMax,
               Limits,
-              MaxError,
+              TOptionEntry{"--max-error", "E",
+                           "points start included when their error is below E (default {max-error}; for --method "
+                           "occam and ensemble every point with an error)"},
               AutoExclude,
               TOptionEntry{"--engine", "exact|fast", "the forward engine (default fast)"},
               SourceOptions,

@@ -27,7 +27,7 @@ std::optional<std::string> ReadEnsembleOptions(const TOptions &o, TEnsembleOptio
   e.Iterations = iterations;
   e.Thin = thin;
   e.BurnIn = burnIn;
-  if (std::string problem = EnsembleOptionsProblem(e); !problem.empty()) return problem;
+  if (TRefusal refusal = EnsembleOptionsRefusal(e)) return refusal.Reason;
   return std::nullopt;
 }
 

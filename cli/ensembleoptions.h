@@ -14,7 +14,7 @@ namespace orvika::cli {
 std::set<std::string> EnsembleOptionNames();
 
 // Reads them and --jobs into options, which holds the defaults. A reason
-// when one is unusable or the run they ask for is (EnsembleOptionsProblem).
+// when one is unusable or the run they ask for is (EnsembleOptionsRefusal).
 std::optional<std::string> ReadEnsembleOptions(const TOptions &o, TEnsembleOptions &options);
 
 }  // namespace orvika::cli

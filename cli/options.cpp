@@ -129,7 +129,7 @@ std::optional<std::string> ReadSeed(const TOptions &o, std::uint64_t &seed) {
 }
 
 std::optional<TFailure> CheckInDomain(const std::string &option, double value, const TDomainRange &range) {
-  if (std::optional<std::string> outside = OutsideDomain(value, range)) return TFailure{ExitUsage, option + ": " + *outside};
+  if (TRefusal outside = OutsideDomain(value, range)) return TFailure{ExitUsage, option + ": " + outside.Reason};
   return std::nullopt;
 }
 

@@ -10,8 +10,7 @@
 namespace orvika::cli {
 
 int WriteOutputFile(const std::string &path, const std::string &bytes, std::ostream &err) {
-  const std::string problem = WriteFileAtomically(path, bytes);
-  if (!problem.empty()) return Fail(err, {ExitPicture, problem});
+  if (const TRefusal refusal = WriteFileAtomically(path, bytes)) return Fail(err, {ExitPicture, refusal.Reason});
   return ExitOk;
 }
 
@@ -39,8 +38,8 @@ TPictureCommandOptions SplitPictureCommand(const std::vector<std::string> &args)
 
 void PrintBound(std::ostream &out, const TModelBound &b) {
   out << '\n';
-  if (!b.Ok) {
-    out << "best possible RMS: " << b.Message << '\n';
+  if (b.Refusal) {
+    out << "best possible RMS: " << b.Refusal.Reason << '\n';
     return;
   }
   out << "best possible RMS (rho_a and phase) " << FormatFloat("%.4f", b.BestRms) << '\n';

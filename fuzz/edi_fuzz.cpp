@@ -4,13 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/formats/edifile.h"
 #include "core/formats/edisounding.h"
 #include "fuzz/importcheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-  const orvika::TEdiFile file = orvika::ParseEdi(bytes, "fuzz");
-  fuzzcheck::CheckEveryMode([&](const orvika::TTfOptions &o) { return orvika::ConvertEdi(file, o); });
+  fuzzcheck::CheckEveryMode([&](const orvika::TTfOptions &o) { return orvika::ImportEdi(bytes, "fuzz", o); });
   return 0;
 }

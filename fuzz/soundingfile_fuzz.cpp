@@ -3,42 +3,22 @@
 // What the reader promises is checked on every input, so a broken promise
 // aborts here (and in the corpus replay of the normal build) instead of
 // surfacing later as a wrong picture.
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 #include "core/method/inversion.h"
 #include "core/formats/soundingfile.h"
+#include "fuzz/importcheck.h"
 
-namespace {
-
-void Require(bool holds, const char *what) {
-  if (holds) return;
-  std::fprintf(stderr, "broken promise: %s\n", what);
-  std::abort();
-}
-
-bool PositiveFinite(double v) { return std::isfinite(v) && v > 0.0; }
-
-}  // namespace
+using fuzzcheck::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char *>(data), size);
   const orvika::TReadResult r = orvika::ParseSounding(bytes);
-  if (r.Status != orvika::TReadStatus::Ok) {
-    Require(!r.Reason.empty(), "a refused file has a reason");
-    return 0;
-  }
+  fuzzcheck::CheckRead(r);
+  if (r.Status != orvika::TReadStatus::Ok) return 0;
   const orvika::TSoundingData &d = r.Data;
-  Require(d.Count >= 1, "an accepted file has at least one point");
   const auto size1 = static_cast<std::size_t>(d.Count) + 1;
-  Require(d.Period.size() == size1 && d.RhoApp.size() == size1 && d.Error.size() == size1,
-          "the columns hold count+1 elements");
-  for (std::int32_t i = 1; i <= d.Count; ++i)
-    Require(PositiveFinite(d.Period[i]) && PositiveFinite(d.RhoApp[i]),
-            "periods and resistivities are positive and finite");
 
   orvika::TWorkspace ws;
   orvika::InstallSounding(ws, d);

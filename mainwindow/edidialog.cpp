@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include "core/method/texts.h"
-#include "core/formats/edisoundingtext.h"
 #include "core/formats/reader.h"
 
 namespace orvika::window {
@@ -48,7 +47,7 @@ std::optional<TWindowDataLimits> IntakeDataLimits(const TSoundingData &data, con
 
 bool EdiReadsInAnotherMode(std::string_view bytes, std::string_view stem, const TTfOptions &tried) {
   for (TTfMode mode : Modes)
-    if (mode != tried.Mode && ImportTransferFunction(bytes, stem, {mode, tried.ErrorFloor}).Ok) return true;
+    if (mode != tried.Mode && !ImportTransferFunction(bytes, stem, {mode, tried.ErrorFloor}).Refusal) return true;
   return false;
 }
 
@@ -143,24 +142,24 @@ void TEdiDialog::Reimport() {
 }
 
 void TEdiDialog::ShowImport() {
-  FRead = orvika::TfSoundingAsFile(FImport);
+  FRead = orvika::TfReadResult(FImport);
   QStringList lines;
   for (const std::string &line : orvika::TfReportLines(FImport)) lines << QString::fromStdString(line);
   ReportText->setPlainText(lines.join(u'\n'));
-  Buttons->button(QDialogButtonBox::Ok)->setEnabled(FImport.Ok);
+  Buttons->button(QDialogButtonBox::Ok)->setEnabled(!FImport.Refusal);
   UpdateExclusions();
 }
 
 void TEdiDialog::UpdateExclusions() {
   // The box names the limits it will set for the points the choices leave in.
   const std::optional<orvika::TWindowDataLimits> limits =
-      FImport.Ok ? IntakeDataLimits(FRead.Data, Choice()) : std::nullopt;
+      !FImport.Refusal ? IntakeDataLimits(FRead.Data, Choice()) : std::nullopt;
   QString limitsText = QString::fromLatin1(orvika::texts::SetLimitsFromData);
   if (limits)
     limitsText += QStringLiteral(" (%1)").arg(QString::fromStdString(
         orvika::texts::LimitRangeText(limits->Sliders.RhoMin, limits->Sliders.RhoMax)));
   LimitsBox->setText(limitsText);
-  if (!FImport.Ok) {
+  if (FImport.Refusal) {
     ExclusionLabel->setText(QStringLiteral("This mode gives no sounding: choose another."));
     return;
   }

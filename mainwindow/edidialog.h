@@ -46,7 +46,7 @@ class TEdiDialog : public QDialog {
 
   const orvika::TTfImport &Import() const { return FImport; }
   // The sounding of the import in the chosen mode, as the intake takes it
-  // (TfSoundingAsFile).
+  // (TfReadResult).
   const orvika::TReadResult &Read() const { return FRead; }
   orvika::TIntakeChoices Choice() const;
   // Whether the import sets the limit sliders from the points it leaves in.

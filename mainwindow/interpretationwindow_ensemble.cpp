@@ -120,7 +120,7 @@ void TInterpretationWindow::ShowEnsemble() {
   if (!running) FEnsembleStop->setEnabled(false);
   // A stopped run's bar stays where it stopped.
   if (running || !result || !result->Cancelled) {
-    const double done = running ? FEnsemble->Progress() : result && result->Ok ? 1.0 : 0.0;
+    const double done = running ? FEnsemble->Progress() : result && !result->Refusal ? 1.0 : 0.0;
     FEnsembleProgress->setValue(static_cast<int>(std::floor(done * ProgressSteps)));
   }
 }

@@ -13,9 +13,9 @@ TForm1::TSoundingLoad TForm1::ReadSoundingForWindow(const std::string &path) {
   // The bytes are read once: the dialog imports them again when the mode
   // changes, so a file changed meanwhile cannot mix two versions.
   const orvika::TFileBytes file = orvika::ReadRegularFileBytes(path);
-  if (!file.Ok) {
+  if (file.Refusal) {
     load.Read.Status = orvika::TReadStatus::CannotOpen;
-    load.Read.Reason = file.Reason;
+    load.Read.Refusal = file.Refusal;
     return load;
   }
   const std::string stem = orvika::FileStem(path);
@@ -25,9 +25,9 @@ TForm1::TSoundingLoad TForm1::ReadSoundingForWindow(const std::string &path) {
 
   // A file refused in the remembered mode may still read in another: the
   // dialog lets the user choose it. Refused in every mode, it is refused.
-  if (!source.Import.Ok && !orvika::window::EdiReadsInAnotherMode(file.Bytes, stem, FEdiChoice.Tf)) return load;
+  if (source.Import.Refusal && !orvika::window::EdiReadsInAnotherMode(file.Bytes, stem, FEdiChoice.Tf)) return load;
   TEdiDialog dialog(file.Bytes, stem, FEdiChoice, std::move(source.Import), FEdiLimitsFromData, this);
-  if (!FEdiDialogRunner || !FEdiDialogRunner(dialog) || !dialog.Import().Ok) {
+  if (!FEdiDialogRunner || !FEdiDialogRunner(dialog) || dialog.Import().Refusal) {
     load.Cancelled = true;
     return load;
   }

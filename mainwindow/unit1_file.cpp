@@ -136,10 +136,10 @@ bool TForm1::ReadSucceeded(const QString &path, const orvika::TReadResult &read)
     case orvika::TReadStatus::CannotOpen:
       FAcceptNewFileName = false;
       ReportError(QStringLiteral("Cannot open file %1: %2")
-                      .arg(path, QString::fromLocal8Bit(read.Reason.c_str())));
+                      .arg(path, QString::fromLocal8Bit(read.Refusal.Reason.c_str())));
       return false;
     case orvika::TReadStatus::Unreadable:
-      ShowReadFailure(QString::fromLocal8Bit(read.Reason.c_str()));
+      ShowReadFailure(QString::fromLocal8Bit(read.Refusal.Reason.c_str()));
       PageControl1->setEnabled(false);
       Button3->setEnabled(false);
       SetSteppingEnabled(false);

@@ -65,9 +65,9 @@ void TForm1::Button9Click() {
   }
   const orvika::TForwardModelRead model =
       orvika::ReadForwardModel(rhoTexts, thicknessTexts, L, SeparatorForCore());
-  if (!model.Ok) {
+  if (model.Refusal) {
     Beep();
-    SetMessage(QString::fromStdString(model.Message));
+    SetMessage(QString::fromStdString(model.Refusal.Reason));
     return;
   }
 

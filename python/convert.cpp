@@ -69,13 +69,13 @@ TTfOptions TfOptionsOf(const std::string &mode, double errorFloor) {
 
 void CheckAll(const std::vector<double> &values, const TDomainRange &range) {
   for (const double v : values)
-    if (auto problem = OutsideDomain(v, range)) throw py::value_error(*problem);
+    if (auto refusal = OutsideDomain(v, range)) throw py::value_error(refusal.Reason);
 }
 
 void CheckGiven(const std::vector<double> &values, const TDomainRange &range) {
   for (const double v : values)
     if (!std::isnan(v))
-      if (auto problem = OutsideDomain(v, range)) throw py::value_error(*problem);
+      if (auto refusal = OutsideDomain(v, range)) throw py::value_error(refusal.Reason);
 }
 
 TSoundingData SoundingData(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,

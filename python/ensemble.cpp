@@ -36,7 +36,7 @@ TEnsembleOptions EnsembleOptionsOf(const py::dict &k) {
   if (!k["burn_in"].is_none()) o.BurnIn = WholeKeyword(k, "burn_in", 0, iterations - 1);
   o.Thin = WholeKeyword(k, "thin", 1, iterations);
   o.Seed = SeedOf(k["seed"]);
-  if (const std::string problem = EnsembleOptionsProblem(o); !problem.empty()) throw py::value_error(problem);
+  if (const TRefusal refusal = EnsembleOptionsRefusal(o)) throw py::value_error(refusal.Reason);
   return o;
 }
 

@@ -59,16 +59,19 @@ std::string Dplus(const TArray &period, const TArray &rho, const TArray &error, 
   std::optional<std::string> refusal;
   std::string json;
   RunInterruptible([&](const std::atomic<bool> &cancel) {
-    const TStationRun run = LoadStationSource(std::move(src), source, s, ws);
+    TStationRun run = LoadStationSource(std::move(src), source, s, ws);
     if (run.Failure != TStationFailure::None) {
       refusal = FailureText(run);
     } else {
       const TMtData data = IncludedMtData(ws);
       const TDplusResult fit = BestPossibleFit(data, {}, TDataUse::Both, {}, &cancel);
-      if (fit.Ok)
+      if (!fit.Refusal) {
         json = DplusJson(source, data, fit);
-      else
-        refusal = fit.Message;
+      } else {
+        // With the points left out and the keyword that takes them in, as orvika-cli says it.
+        RefuseMethod(ws, s, fit.Refusal.Reason, run);
+        refusal = FailureText(run);
+      }
     }
   });
   if (refusal) throw py::value_error(*refusal);

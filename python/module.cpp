@@ -16,7 +16,6 @@
 #include "core/batch/surveycsv.h"
 #include "core/batch/surveyrun.h"
 #include "core/batch/surveystation.h"
-#include "core/formats/edisoundingtext.h"
 #include "core/formats/exportjson.h"
 #include "core/formats/soundingsource.h"
 #include "core/method/domain.h"
@@ -61,12 +60,12 @@ py::dict Read(const std::string &path, const std::string &mode, double errorFloo
   // A transfer-function file gives the numbers of the sounding file it
   // converts to, the ones orvika-cli inverts.
   const bool edi = source.Kind == TSoundingKind::TransferFunction;
-  const TReadResult read = edi ? TfSoundingAsFile(source.Import) : source.Read;
+  const TReadResult read = edi ? TfReadResult(source.Import) : source.Read;
   if (read.Status == TReadStatus::CannotOpen) {
-    PyErr_SetString(PyExc_OSError, ("cannot open " + path + ": " + read.Reason).c_str());
+    PyErr_SetString(PyExc_OSError, ("cannot open " + path + ": " + read.Refusal.Reason).c_str());
     throw py::error_already_set();
   }
-  if (read.Status != TReadStatus::Ok) throw py::value_error("Unable to read file: " + read.Reason);
+  if (read.Status != TReadStatus::Ok) throw py::value_error("Unable to read file: " + read.Refusal.Reason);
   py::dict out = DataDict(read.Data);
   out["kind"] = edi ? "transfer_function" : "sounding";
   out["station"] = edi ? py::cast(source.Import.Station) : py::none();
@@ -200,11 +199,11 @@ py::dict StationDict(const TStationResult &r, const TSurveyColumns &columns) {
   d["excluded_by_error"] = r.ExcludedByError;
   d["excluded_automatically"] = r.ExcludedAutomatically;
   d["steps"] = r.Steps;
-  const bool rms = r.Status == TStationStatus::Done && r.Steps > 0;
+  const bool rms = !r.Refusal && r.Steps > 0;
   d["first_rms"] = rms ? py::cast(r.FirstRms) : py::none();
   d["final_rms"] = rms ? py::cast(r.FinalRms) : py::none();
-  d["status"] = r.Status == TStationStatus::Done ? "done" : "refused";
-  d["reason"] = r.Reason;
+  d["status"] = std::string(StatusText(r));
+  d["reason"] = r.Refusal.Reason;
   std::vector<double> top, res;
   for (const auto &layer : r.Layers) {
     top.push_back(layer.TopM);
@@ -220,7 +219,7 @@ py::dict StationDict(const TStationResult &r, const TSurveyColumns &columns) {
     d["rho_p95_ohm_m"] = ToNumpy(r.HighOhmM);
   }
   if (columns.Bound) {
-    const bool has = r.Status == TStationStatus::Done && r.Bound && r.Bound->Ok;
+    const bool has = !r.Refusal && r.Bound && !r.Bound->Refusal;
     d["best_rms"] = has ? py::cast(r.Bound->BestRms) : py::none();
     d["model_rms"] = has ? py::cast(r.Bound->ModelRms) : py::none();
     d["rms_over_best"] = has ? py::cast(r.Bound->Ratio) : py::none();
@@ -251,7 +250,7 @@ py::list Survey(const std::vector<std::string> &paths, const std::string &shard,
   TShard part;
   if (!shard.empty()) {
     const TShardParse p = ParseShard(shard);
-    if (!p.Shard) throw py::value_error("shard: " + p.Error);
+    if (!p.Shard) throw py::value_error("shard: " + p.Refusal.Reason);
     part = *p.Shard;
   }
   std::vector<TStationResult> results;

@@ -245,11 +245,13 @@ TPlotContent RhoPanel(const TSoundingPoints &points, const std::vector<TInterpre
 
 TPlotContent PhasePanel(const TSoundingPoints &points, const std::vector<TInterpretedModel> &models) {
   TPlotContent content;
-  content.Title = QStringLiteral("Phase");
+  const TPhaseAxis axis = PhaseAxisFor(points.Phase);
+  content.Title = axis.Outside == 0 ? QStringLiteral("Phase")
+                                    : QStringLiteral("Phase (%1 outside 0..90 degrees)").arg(axis.Outside);
   content.Series.push_back(Observed(points, points.Phase, points.PhaseError, false));
   AddResponses(content, models, true);
   content.X = DecadeAxis({&points.Period}, PeriodCaption);
-  content.Y = {0.0, 90.0, false, false, QStringLiteral("phase (degrees)")};
+  content.Y = {axis.Min, axis.Max, false, false, QStringLiteral("phase (degrees)")};
   return content;
 }
 

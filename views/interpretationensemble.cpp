@@ -45,7 +45,7 @@ void AddHistogram(TPlotContent &content, const QString &name, const std::vector<
   content.Series.push_back(std::move(line));
 }
 
-bool HasModels(const TEnsembleResult *result) { return result && result->Ok && result->Samples > 0; }
+bool HasModels(const TEnsembleResult *result) { return result && !result->Refusal && result->Samples > 0; }
 
 }  // namespace
 
@@ -110,8 +110,8 @@ TInterpretedModel EnsembleModel(const TEnsembleResult &result, const TEnsembleOp
   TInterpretedModel m;
   m.Name = EnsembleModelName();
   m.Colour = EnsembleModelColour();
-  if (!result.Ok) {
-    m.OwnFigure = QString::fromStdString(result.Reason);
+  if (result.Refusal) {
+    m.OwnFigure = QString::fromStdString(result.Refusal.Reason);
     return m;
   }
   if (result.Samples == 0) {

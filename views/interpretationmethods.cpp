@@ -58,8 +58,8 @@ TInterpretedModel BestFitModel(const TMethodResults &results) {
   m.Colour = BestFitModelColour();
   m.Shape = TModelShape::Sheets;
   m.Bound = true;
-  if (!fit.Ok) {
-    m.OwnFigure = QString::fromStdString(fit.Message);
+  if (fit.Refusal) {
+    m.OwnFigure = QString::fromStdString(fit.Refusal.Reason);
     return m;
   }
   for (const TSheet &sheet : fit.Model.Sheets) {
@@ -112,7 +112,7 @@ TInterpretedModel SmoothModel(const TMethodResults &results) {
   m.Colour = SmoothModelColour();
   const bool fitted = r.Outcome == TOccamOutcome::TargetMet || r.Outcome == TOccamOutcome::TargetNotMet;
   if (!fitted) {
-    m.OwnFigure = QString::fromStdString(r.Message);
+    m.OwnFigure = QString::fromStdString(r.Refusal.Reason);
     return m;
   }
   m.Depth = r.Mesh.TopDepth;

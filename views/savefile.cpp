@@ -19,14 +19,14 @@ QString SaveFileAtomically(const QString &path, const TContentWriter &write) {
 }
 
 QString SaveFileAtomically(const QString &path, const QByteArray &bytes) {
-  const std::string error = WriteFileAtomically(QFile::encodeName(path).toStdString(),
+  const TRefusal error = WriteFileAtomically(QFile::encodeName(path).toStdString(),
                                                 std::string_view(bytes.constData(), bytes.size()));
   // The path comes back as the file-name bytes it was given in.
-  return error.empty() ? QString() : QFile::decodeName(QByteArray::fromStdString(error));
+  return error ? QFile::decodeName(QByteArray::fromStdString(error.Reason)) : QString();
 }
 
 std::string SaveFileAtomically(const std::string &path, const std::string &bytes) {
-  return WriteFileAtomically(path, bytes);
+  return WriteFileAtomically(path, bytes).Reason;
 }
 
 }  // namespace orvika::views

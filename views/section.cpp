@@ -111,7 +111,7 @@ QColor ViridisColour(double t) {
 TSection SectionFromResults(const std::vector<TStationResult> &results) {
   std::vector<const TStationResult *> done;
   for (const auto &r : results)
-    if (r.Status == TStationStatus::Done && !r.Layers.empty()) done.push_back(&r);
+    if (!r.Refusal && !r.Layers.empty()) done.push_back(&r);
   std::vector<std::optional<TCoordinates>> positions;
   for (const auto *r : done) positions.push_back(r->Position);
   TSection section;

@@ -11,4 +11,7 @@ inline bool CancelRequested(const std::atomic<bool> *cancel) {
   return cancel != nullptr && cancel->load(std::memory_order_relaxed);
 }
 
+// The reason a stopped run gives in place of its result.
+inline constexpr const char *StoppedOnRequest = "stopped on request";
+
 }  // namespace orvika

@@ -131,6 +131,16 @@ std::string FormatFloat(std::string_view pattern, long double value, char decima
   return PadLeft(std::move(text), parsed->Width);
 }
 
+std::string RoundTripNumber(double value, char decimalSeparator) {
+  if (!std::isfinite(value)) return FormatFloat("%e", value, decimalSeparator);
+  std::array<char, 64> buffer{};
+  const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  std::string text(buffer.data(), written.ptr);
+  DropSignOfZero(text);
+  if (const std::size_t dot = text.find('.'); dot != std::string::npos) text[dot] = decimalSeparator;
+  return text;
+}
+
 std::optional<double> ParseReal(std::string_view text) {
   std::size_t pos = 0;
   bool negative = false;

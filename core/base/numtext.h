@@ -15,6 +15,11 @@ namespace orvika {
 // spaces to W. The decimal separator is given by the caller.
 std::string FormatFloat(std::string_view pattern, long double value, char decimalSeparator = '.');
 
+// The shortest text that ParseReal reads back to the same double (fixed or
+// scientific notation, whichever is shorter), with the given separator:
+// what a file that is read again must hold so no digit of a value is lost.
+std::string RoundTripNumber(double value, char decimalSeparator = '.');
+
 // The real-number form: optional sign, digits with at most one '.', at
 // least one digit, optional exponent (E or e, optional sign, at least one
 // digit). Nothing before or after it. Values outside the range of a

@@ -19,12 +19,11 @@ TOccamStationRun OccamStationSource(TSoundingSource source, const std::string &p
     case TOccamOutcome::Cancelled: run.Intake.Cancelled = true; break;
     case TOccamOutcome::BadSettings:
       run.Intake.Failure = TStationFailure::BadSettings;
-      run.Intake.Message = run.Result.Message;
+      run.Intake.Refusal = run.Result.Refusal;
       break;
     case TOccamOutcome::NoData:
     case TOccamOutcome::BadData:
-      run.Intake.Failure = TStationFailure::CannotStart;
-      run.Intake.Message = "The smooth model cannot be fitted: " + run.Result.Message;
+      RefuseMethod(ws, intake, "The smooth model cannot be fitted: " + run.Result.Refusal.Reason, run.Intake);
       break;
   }
   return run;
@@ -40,7 +39,6 @@ TStationResult OccamStationResultOf(const TStationInput &in, const TOccamStation
   TStationResult r = StationRowOf(in, run.Intake);
   if (run.Intake.Failure != TStationFailure::None) return r;
   const TOccamResult &fit = run.Result;
-  r.Status = TStationStatus::Done;
   r.PointsUsed = static_cast<std::int32_t>(run.Data.Size());
   r.Steps = static_cast<std::int32_t>(fit.Iterations.size());
   r.FirstRms = fit.Start.Rms;

@@ -12,7 +12,7 @@
 namespace orvika {
 
 struct TOccamStationRun {
-  TStationRun Intake;  // Failure and Message also for the fit's refusals
+  TStationRun Intake;  // Failure and Refusal also for the fit's refusals
   TMtData Data;        // the included points fitted
   TOccamResult Result;
 };

@@ -15,7 +15,7 @@ namespace {
 constexpr double StepLengthTolerance = 1e-9;
 
 std::optional<TStationSettingRefusal> Resistivity(TStationSetting setting, double value) {
-  if (auto outside = OutsideDomain(value, ModelRhoRange)) return TStationSettingRefusal{setting, *outside};
+  if (auto outside = OutsideDomain(value, ModelRhoRange)) return TStationSettingRefusal{setting, outside.Reason};
   return std::nullopt;
 }
 
@@ -36,7 +36,8 @@ std::optional<TStationSettingRefusal> CheckStationSettings(TStationSettings &s) 
   const double low = LabelRounded(s.RhoMin), high = LabelRounded(s.RhoMax);
   if (s.Limits != TLimitsSource::Data && !LimitsOrdered(low, high))
     return TStationSettingRefusal{TStationSetting::LimitOrder, "", low, high};
-  if (!(s.ErrorLimit > 0.0) || !std::isfinite(s.ErrorLimit))
+  // No limit at all (infinity) is the error-weighted methods' default.
+  if (!(s.ErrorLimit > 0.0) || std::isnan(s.ErrorLimit))
     return TStationSettingRefusal{TStationSetting::ErrorLimit, "give a positive number"};
   for (const std::int32_t k : s.Include)
     for (const std::int32_t x : s.Exclude)

@@ -32,10 +32,7 @@ TEnsembleStationRun EnsembleStationSource(TSoundingSource source, const std::str
   run.Data = IncludedMtData(ws);
   run.Options = options;
   run.Result = RunEnsemble(run.Data, options, cancel, progress);
-  if (!run.Result.Ok) {
-    run.Intake.Failure = TStationFailure::CannotStart;
-    run.Intake.Message = "The ensemble cannot be sampled: " + run.Result.Reason;
-  }
+  if (run.Result.Refusal) RefuseMethod(ws, intake, "The ensemble cannot be sampled: " + run.Result.Refusal.Reason, run.Intake);
   run.Intake.Cancelled = run.Result.Cancelled;
   return run;
 }
@@ -44,7 +41,6 @@ TStationResult EnsembleStationResultOf(const TStationInput &in, const TEnsembleS
   TStationResult row = StationRowOf(in, run.Intake);
   if (run.Intake.Failure != TStationFailure::None) return row;
   const TEnsembleResult &e = run.Result;
-  row.Status = TStationStatus::Done;
   row.PointsUsed = static_cast<std::int32_t>(run.Data.Size());
   row.Steps = static_cast<std::int32_t>(run.Options.Iterations);  // at most MaxEnsembleIterations
   const std::size_t cells = e.DepthM.size();

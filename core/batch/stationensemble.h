@@ -13,7 +13,7 @@
 namespace orvika {
 
 struct TEnsembleStationRun {
-  TStationRun Intake;  // Failure and Message also for the ensemble's refusals
+  TStationRun Intake;  // Failure and Refusal also for the ensemble's refusals
   TMtData Data;        // the included points sampled
   TEnsembleOptions Options;
   TEnsembleResult Result;

@@ -29,6 +29,19 @@ TLeftOut LeftOut(const TWorkspace &ws, const TStationRun &run) {
   return l;
 }
 
+// ": 11 have an error at or above the limit 1.000E-001, 2 break the depth
+// order", or nothing when every point is in.
+std::string LeftOutWhy(const TLeftOut &l, const TStationSettings &s) {
+  std::string why;
+  const auto add = [&why](std::int32_t count, const std::string &what) {
+    if (count > 0) why += (why.empty() ? ": " : ", ") + std::to_string(count) + " " + what;
+  };
+  add(l.ByError, "have an error at or above the limit " + FormatFloat("%.4e", s.ErrorLimit));
+  add(l.ByDepthOrder, "break the depth order");
+  add(l.ByHand, "are excluded");
+  return why;
+}
+
 // The start's refusal with what it refused: "... (points that break the
 // depth order: 6 at 1.778E-001 s)", "... (4 of 17 points are left, 5 are
 // needed: 11 have an error at or above the limit 1.000E-001, 2 break the
@@ -46,15 +59,7 @@ std::string CannotStartText(const TWorkspace &ws, const TStationSettings &s, con
   } else if (start.Outcome == TStartOutcome::SubsetTooSmall) {
     const TLeftOut l = LeftOut(ws, run);
     text += " (" + std::to_string(l.Included) + " of " + std::to_string(ws.SoundingCount) + " points are left, " +
-            std::to_string(MinSubsetCount) + " are needed";
-    std::string why;
-    const auto add = [&why](std::int32_t count, const std::string &what) {
-      if (count > 0) why += (why.empty() ? ": " : ", ") + std::to_string(count) + " " + what;
-    };
-    add(l.ByError, "have an error at or above the limit " + FormatFloat("%.4e", s.ErrorLimit));
-    add(l.ByDepthOrder, "break the depth order");
-    add(l.ByHand, "are excluded");
-    text += why + ")";
+            std::to_string(MinSubsetCount) + " are needed" + LeftOutWhy(l, s) + ")";
   }
   return text;
 }
@@ -62,13 +67,17 @@ std::string CannotStartText(const TWorkspace &ws, const TStationSettings &s, con
 // What would leave more points to start on: a higher error limit for the
 // points it left out, taking points back in for the others; nothing for a
 // sounding that has too few points.
-TStationRemedy CannotStartRemedy(const TWorkspace &ws, const TStationRun &run) {
-  if (run.Start.Outcome == TStartOutcome::NotInvertible) return TStationRemedy::LeaveOutDepthOrderBreakers;
-  if (run.Start.Outcome != TStartOutcome::SubsetTooSmall) return TStationRemedy::None;
+TStationRemedy LeftOutRemedy(const TWorkspace &ws, const TStationRun &run) {
   const TLeftOut l = LeftOut(ws, run);
   const bool takeIn = l.ByDepthOrder + l.ByHand > 0;
   if (l.ByError > 0) return takeIn ? TStationRemedy::RaiseErrorLimitOrTakeIn : TStationRemedy::RaiseErrorLimit;
   return takeIn ? TStationRemedy::TakeIn : TStationRemedy::None;
+}
+
+TStationRemedy CannotStartRemedy(const TWorkspace &ws, const TStationRun &run) {
+  if (run.Start.Outcome == TStartOutcome::NotInvertible) return TStationRemedy::LeaveOutDepthOrderBreakers;
+  if (run.Start.Outcome != TStartOutcome::SubsetTooSmall) return TStationRemedy::None;
+  return LeftOutRemedy(ws, run);
 }
 
 // The message of an intake refused for a point number; BadList names the list.
@@ -95,7 +104,7 @@ bool TakeIntake(const TIntake &intake, const TStationSettings &s, TStationRun &r
   if (intake.Failure != TIntakeFailure::None) {
     run.Failure = TStationFailure::BadPointNumber;
     run.BadList = intake.Failure == TIntakeFailure::BadExclude ? TPointList::Exclude : TPointList::Include;
-    run.Message = BadPointText(intake);
+    run.Refusal = Refuse(BadPointText(intake));
     return false;
   }
   run.ExcludedByError = intake.ExcludedByError;
@@ -128,12 +137,12 @@ void StartAndStep(TWorkspace &ws, const TStationSettings &s, TLimitsSource limit
   end();
   if (run.Start.Outcome == TStartOutcome::NonPositiveSettings) {
     run.Failure = TStationFailure::BadSettings;
-    run.Message = std::string(texts::StartOutcomeText(run.Start.Outcome)) + " (after rounding to whole ohm.m)";
+    run.Refusal = Refuse(std::string(texts::StartOutcomeText(run.Start.Outcome)) + " (after rounding to whole ohm.m)");
     return;
   }
   if (run.Start.Outcome != TStartOutcome::Ready) {
     run.Failure = TStationFailure::CannotStart;
-    run.Message = CannotStartText(ws, s, run);
+    run.Refusal = Refuse(CannotStartText(ws, s, run));
     run.Remedy = CannotStartRemedy(ws, run);
     return;
   }
@@ -147,7 +156,7 @@ void StartAndStep(TWorkspace &ws, const TStationSettings &s, TLimitsSource limit
     end();
     if (outcome == TStepOutcome::NotFinite) {
       run.Failure = TStationFailure::NotFinite;
-      run.Message = texts::StepOutcomeText(outcome);
+      run.Refusal = Refuse(texts::StepOutcomeText(outcome));
       return;
     }
     if (outcome != TStepOutcome::Done) break;
@@ -183,8 +192,8 @@ bool InstallStationSource(TSoundingSource &source, const std::string &path, cons
   if (read.Status != TReadStatus::Ok) {
     const bool open = read.Status == TReadStatus::CannotOpen;
     run.Failure = open ? TStationFailure::CannotOpen : TStationFailure::Unreadable;
-    run.Message = open ? "cannot open " + path + ": " + read.Reason
-                       : std::string(texts::UnableToReadFile) + ": " + read.Reason;
+    run.Refusal = Refuse(open ? "cannot open " + path + ": " + read.Refusal.Reason
+                              : std::string(texts::UnableToReadFile) + ": " + read.Refusal.Reason);
     return false;
   }
   return TakeIntake(InstallIntake(ws, read.Data, s), s, run);
@@ -216,9 +225,19 @@ TStationRun InvertStationFile(const std::string &path, const TStationSettings &s
   return InvertStationSource(ReadSoundingSource(path, s.Tf), path, s, ws, cancel);
 }
 
+void RefuseMethod(const TWorkspace &ws, const TStationSettings &s, std::string message, TStationRun &run) {
+  run.Failure = TStationFailure::CannotStart;
+  const TLeftOut l = LeftOut(ws, run);
+  if (l.Included < ws.SoundingCount)
+    message += " (" + std::to_string(l.Included) + " of " + std::to_string(ws.SoundingCount) +
+                   " points are used" + LeftOutWhy(l, s) + ")";
+  run.Refusal = Refuse(std::move(message));
+  run.Remedy = LeftOutRemedy(ws, run);
+}
+
 std::string StationFailureMessage(const TStationRun &run, const TStationWords &words) {
   if (run.Failure == TStationFailure::BadPointNumber)
-    return std::string(run.BadList == TPointList::Exclude ? words.Exclude : words.Include) + ": " + run.Message;
+    return std::string(run.BadList == TPointList::Exclude ? words.Exclude : words.Include) + ": " + run.Refusal.Reason;
   std::string hint;
   switch (run.Remedy) {
     case TStationRemedy::None: break;
@@ -231,8 +250,8 @@ std::string StationFailureMessage(const TStationRun &run, const TStationWords &w
       if (hint != words.TakeInHint) hint += std::string(", ") + words.TakeInHint;
       break;
   }
-  if (hint.empty()) return run.Message;
-  std::string text = run.Message;
+  if (hint.empty()) return run.Refusal.Reason;
+  std::string text = run.Refusal.Reason;
   if (!text.empty() && text.back() == ')')
     text.insert(text.size() - 1, std::string("; ") + hint);
   else
@@ -241,7 +260,7 @@ std::string StationFailureMessage(const TStationRun &run, const TStationWords &w
 }
 
 TStationResult StationRowOf(const TStationInput &in, const TStationRun &run) {
-  TStationResult r = RefusedStation(in, run.Message);
+  TStationResult r = RefusedStation(in, run.Refusal.Reason);
   const TTfImport &edi = run.Source.Import;
   if (run.Source.Kind == TSoundingKind::TransferFunction && edi.Latitude && edi.Longitude)
     r.Position = TCoordinates{*edi.Latitude, *edi.Longitude};
@@ -255,7 +274,6 @@ TStationResult StationResultOf(const TStationInput &in, const TStationRun &run, 
   if (run.SettingsApplied)
     r.Limits = TStationLimits{run.Applied.RhoMin, run.Applied.RhoMax, LimitsSourceName(run.LimitsFrom)};
   if (run.Failure != TStationFailure::None) return r;
-  r.Status = TStationStatus::Done;
   r.PointsUsed = ws.SubsetCount;
   r.Steps = static_cast<std::int32_t>(run.Rms.size());
   r.FirstRms = ws.FirstRms;

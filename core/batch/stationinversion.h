@@ -7,10 +7,12 @@
 #pragma once
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+#include "core/base/refusal.h"
 #include "core/base/numtext.h"
 #include "core/method/defaults.h"
 #include "core/method/forwardengine.h"
@@ -71,7 +73,7 @@ enum class TPointList { Exclude, Include };
 
 struct TStationRun {
   TStationFailure Failure = TStationFailure::None;
-  std::string Message;                      // with a failure: one line for the user
+  TRefusal Refusal;                         // with a failure: why, one line for the user
   TStationRemedy Remedy = TStationRemedy::None;
   TPointList BadList = TPointList::Exclude;  // with BadPointNumber: the list that named it
   TSoundingSource Source;                   // what was read (empty for a loaded workspace)
@@ -146,6 +148,17 @@ struct TStationWords {
   const char *RaiseLimitHint;  // for RaiseErrorLimit
   const char *TakeInHint;      // for TakeIn
 };
+
+// A method's refusal of the included points (too few to fit, ...):
+// Failure CannotStart, the message with the points the intake left out and
+// why ("(1 of 23 points are used: 22 have an error at or above the limit
+// ...)"), and the remedy that takes more in.
+void RefuseMethod(const TWorkspace &ws, const TStationSettings &s, std::string message, TStationRun &run);
+
+// The error-weighted methods (the smooth model, the best possible fit, the
+// ensemble) weigh every point by its error, so by default they take every
+// point whose error is a number; a limit is theirs only when asked for.
+inline constexpr double WeightedMethodErrorLimit = std::numeric_limits<double>::infinity();
 
 // A failed run's message for the user: a bad point number after the name
 // of its list; a remedy's hint joined into the message's parenthesis,

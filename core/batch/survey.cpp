@@ -6,8 +6,7 @@ TStationResult RefusedStation(const TStationInput &station, std::string reason) 
   TStationResult r;
   r.Name = station.Name;
   r.File = station.Path;
-  r.Status = TStationStatus::Refused;
-  r.Reason = std::move(reason);
+  r.Refusal = Refuse(std::move(reason));
   return r;
 }
 

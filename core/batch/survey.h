@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "core/base/refusal.h"
 #include "core/method/bound.h"
 
 namespace orvika {
@@ -18,15 +19,13 @@ namespace orvika {
 struct TStationInput {
   std::string Name;     // the file name without its extension
   std::string Path;     // the path as given, or folder + file name
-  std::string Refusal;  // not empty: refused before any reading (missing path, unlistable folder)
+  TRefusal Refusal;     // refused before any reading (missing path, unlistable folder)
 };
 
 struct TCoordinates {
   double Latitude = 0.0;   // degrees, north positive
   double Longitude = 0.0;  // degrees, east positive
 };
-
-enum class TStationStatus { Done, Refused };
 
 // One layer of a station's final model; the last layer is the half-space.
 struct TLayerResult {
@@ -53,8 +52,7 @@ struct TStationResult {
   std::int32_t Steps = 0;
   double FirstRms = 0.0;
   double FinalRms = 0.0;
-  TStationStatus Status = TStationStatus::Refused;
-  std::string Reason;                    // why it was refused; empty when done
+  TRefusal Refusal;                      // a refused station: why; else it is done
   std::vector<TLayerResult> Layers;      // empty when refused
   std::optional<TModelBound> Bound;      // with --bound: the model beside the best possible fit
   std::optional<TStationLimits> Limits;  // none when the station was refused before its start

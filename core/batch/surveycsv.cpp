@@ -31,8 +31,8 @@ std::string Join(const std::vector<std::string> &fields) {
 
 }  // namespace
 
-std::string_view StatusText(TStationStatus status) {
-  return status == TStationStatus::Done ? "done" : "refused";
+std::string_view StatusText(const TStationResult &station) {
+  return station.Refusal ? "refused" : "done";
 }
 
 std::string CsvField(std::string_view text) {
@@ -59,7 +59,7 @@ std::string SurveyCsvHeader(const TSurveyColumns &columns) {
 std::string SurveyCsvRows(const TStationResult &s, const TSurveyColumns &columns) {
   const bool bound = columns.Bound, band = columns.Band;
   // Without a step there is no misfit yet, as `invert --steps 0` prints none.
-  const bool hasRms = s.Status == TStationStatus::Done && s.Steps > 0;
+  const bool hasRms = !s.Refusal && s.Steps > 0;
   std::vector<std::string> station = {
       CsvField(s.Name),
       CsvField(s.File),
@@ -71,8 +71,8 @@ std::string SurveyCsvRows(const TStationResult &s, const TSurveyColumns &columns
       std::to_string(s.Steps),
       hasRms ? CsvNumber(s.FirstRms) : std::string(),
       hasRms ? CsvNumber(s.FinalRms) : std::string(),
-      std::string(StatusText(s.Status)),
-      CsvField(s.Reason)};
+      std::string(StatusText(s)),
+      CsvField(s.Refusal.Reason)};
   // The limits follow the layer columns older readers know; the bound's
   // columns, when asked for, close each row.
   const std::vector<std::string> limits = {s.Limits ? CsvNumber(s.Limits->RhoMin) : std::string(),
@@ -80,11 +80,11 @@ std::string SurveyCsvRows(const TStationResult &s, const TSurveyColumns &columns
                                            s.Limits ? CsvField(s.Limits->From) : std::string()};
   std::vector<std::string> boundFields;
   if (bound) {
-    const bool has = s.Status == TStationStatus::Done && s.Bound && s.Bound->Ok;
+    const bool has = !s.Refusal && s.Bound && !s.Bound->Refusal;
     boundFields = {has ? CsvNumber(s.Bound->BestRms) : std::string(), has ? CsvNumber(s.Bound->ModelRms) : std::string(),
                    has ? CsvNumber(s.Bound->Ratio) : std::string()};
   }
-  if (s.Status != TStationStatus::Done || s.Layers.empty()) {
+  if (s.Refusal || s.Layers.empty()) {
     station.insert(station.end(), {std::string(), std::string(), std::string()});
     station.insert(station.end(), limits.begin(), limits.end());
     if (band) station.insert(station.end(), {std::string(), std::string()});

@@ -65,6 +65,6 @@ std::string CsvField(std::string_view text);
 std::string CsvNumber(double value);
 
 // "done" or "refused".
-std::string_view StatusText(TStationStatus status);
+std::string_view StatusText(const TStationResult &station);
 
 }  // namespace orvika

@@ -28,7 +28,7 @@ TStationInput Refused(const std::string &path, std::string reason) {
   std::string name = StemOf(p);
   if (name.empty()) name = p.parent_path().filename().string();  // "dir/" has an empty stem
   if (name.empty()) name = path;
-  return {name, path, std::move(reason)};
+  return {name, path, Refuse(std::move(reason))};
 }
 
 void ExpandFolder(const std::string &folder, std::vector<TStationInput> &out) {
@@ -129,10 +129,10 @@ std::vector<TStationInput> ExpandSurveyInputs(const std::vector<std::string> &in
 TShardParse ParseShard(std::string_view text) {
   const auto slash = text.find('/');
   const char *form = "give I/N with 1 <= I <= N, for example 2/8";
-  if (slash == std::string_view::npos) return {std::nullopt, form};
+  if (slash == std::string_view::npos) return {std::nullopt, Refuse(form)};
   const auto index = PlainNumber(text.substr(0, slash));
   const auto count = PlainNumber(text.substr(slash + 1));
-  if (!index || !count || *index < 1 || *count < 1 || *index > *count) return {std::nullopt, form};
+  if (!index || !count || *index < 1 || *count < 1 || *index > *count) return {std::nullopt, Refuse(form)};
   return {TShard{*index, *count}, {}};
 }
 

@@ -37,7 +37,7 @@ struct TShard {
 
 struct TShardParse {
   std::optional<TShard> Shard;
-  std::string Error;  // set when Shard is empty
+  TRefusal Refusal;  // when Shard is empty
 };
 
 // Reads "I/N": two plain decimal numbers with 1 <= I <= N.

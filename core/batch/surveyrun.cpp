@@ -18,7 +18,7 @@ constexpr std::chrono::milliseconds ProgressPoll(50);
 
 std::optional<TStationResult> RunOne(const TStationFunction &station, const TStationInput &input,
                                      const std::atomic<bool> &cancel) {
-  if (!input.Refusal.empty()) return RefusedStation(input, input.Refusal);
+  if (input.Refusal) return RefusedStation(input, input.Refusal.Reason);
   try {
     return station(input, cancel);
   } catch (const std::exception &e) {

@@ -13,8 +13,8 @@ std::optional<TStationResult> TeachingStation(const TStationInput &in, const TSt
   const TStationRun run = InvertStationFile(in.Path, settings, ws, &cancel);
   if (run.Cancelled) return std::nullopt;
   TStationResult result = StationResultOf(in, run, ws);
-  if (run.Failure != TStationFailure::None) result.Reason = StationFailureMessage(run, words);
-  if (method.Bound && result.Status == TStationStatus::Done) result.Bound = WorkspaceBound(ws);
+  if (run.Failure != TStationFailure::None) result.Refusal = Refuse(StationFailureMessage(run, words));
+  if (method.Bound && !result.Refusal) result.Bound = WorkspaceBound(ws);
   return result;
 }
 
@@ -25,8 +25,8 @@ std::optional<TStationResult> OccamStation(const TStationInput &in, const TStati
   const TOccamStationRun run = OccamStationFile(in.Path, intake, method.OccamSettings, ws, &cancel);
   if (run.Intake.Cancelled) return std::nullopt;
   TStationResult result = OccamStationResultOf(in, run);
-  if (run.Intake.Failure != TStationFailure::None) result.Reason = StationFailureMessage(run.Intake, words);
-  if (method.Bound && result.Status == TStationStatus::Done)
+  if (run.Intake.Failure != TStationFailure::None) result.Refusal = Refuse(StationFailureMessage(run.Intake, words));
+  if (method.Bound && !result.Refusal)
     result.Bound = CompareResponseWithBound(run.Data, run.Result.Response, method.OccamSettings.Floors);
   return result;
 }
@@ -39,7 +39,7 @@ std::optional<TStationResult> EnsembleStation(const TStationInput &in, const TSt
                                                         method.EnsembleOptions, ws, &cancel);
   if (run.Intake.Cancelled) return std::nullopt;
   TStationResult result = EnsembleStationResultOf(in, run);
-  if (run.Intake.Failure != TStationFailure::None) result.Reason = StationFailureMessage(run.Intake, words);
+  if (run.Intake.Failure != TStationFailure::None) result.Refusal = Refuse(StationFailureMessage(run.Intake, words));
   return result;
 }
 

@@ -190,7 +190,7 @@ TAtomicFile::~TAtomicFile() {
 }
 
 void TAtomicFile::Fail(const std::string &reason) {
-  if (Failure.empty()) Failure = "Cannot save " + Path + ": " + reason;
+  if (!Failure) Failure = Refuse("Cannot save " + Path + ": " + reason);
 }
 
 void TAtomicFile::Discard() {
@@ -201,7 +201,7 @@ void TAtomicFile::Discard() {
 }
 
 void TAtomicFile::Append(std::string_view bytes) {
-  if (!Failure.empty()) return;
+  if (Failure) return;
   // A write cut short (a full disk) returns a short count; the next write of
   // the rest fails and gives the system's reason.
   while (!bytes.empty()) {
@@ -221,18 +221,18 @@ void TAtomicFile::Abandon(const std::string &reason) {
   Discard();
 }
 
-std::string TAtomicFile::Commit() {
+TRefusal TAtomicFile::Commit() {
   if (Committed) return {};
   // A device, FIFO or socket has nothing to sync (EINVAL) and nothing to rename.
-  if (Failure.empty() && !Direct && ::fsync(Fd) != 0 && errno != EINVAL) Fail(SystemReason(errno));
-  if (Failure.empty()) {
+  if (!Failure && !Direct && ::fsync(Fd) != 0 && errno != EINVAL) Fail(SystemReason(errno));
+  if (!Failure) {
     const int fd = Fd;
     Fd = -1;
     if (::close(fd) != 0) Fail(SystemReason(errno));
   }
-  if (Failure.empty() && !Direct && std::rename(Temp.c_str(), Target.c_str()) != 0)
+  if (!Failure && !Direct && std::rename(Temp.c_str(), Target.c_str()) != 0)
     Fail(SystemReason(errno));
-  if (!Failure.empty()) {
+  if (Failure) {
     Discard();
     return Failure;
   }
@@ -241,7 +241,7 @@ std::string TAtomicFile::Commit() {
   return {};
 }
 
-std::string WriteFileAtomically(const std::string &path, std::string_view bytes) {
+TRefusal WriteFileAtomically(const std::string &path, std::string_view bytes) {
   TAtomicFile file(path);
   file.Append(bytes);
   return file.Commit();

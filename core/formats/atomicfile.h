@@ -13,6 +13,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include "core/base/refusal.h"
 
 namespace orvika {
 
@@ -32,10 +33,11 @@ class TAtomicFile {
   // Gives up: the temporary file is removed and Commit() reports the reason
   // (what went straight through to a device or FIFO cannot be taken back).
   void Abandon(const std::string &reason);
-  // Syncs, closes and renames over the target. Returns an error text, empty on success.
-  std::string Commit();
-  // Empty while all is well; otherwise "Cannot save PATH: reason".
-  const std::string &Error() const { return Failure; }
+  // Syncs, closes and renames over the target; refused with the reason when
+  // anything failed.
+  TRefusal Commit();
+  // Not refused while all is well; otherwise "Cannot save PATH: reason".
+  const TRefusal &Error() const { return Failure; }
 
  private:
   void OpenTemporary();
@@ -48,11 +50,11 @@ class TAtomicFile {
   int Fd = -1;
   bool Direct = false;
   bool Socket = false;
-  std::string Failure;
+  TRefusal Failure;
   bool Committed = false;
 };
 
-// The whole file at once. Returns an error text, empty on success.
-std::string WriteFileAtomically(const std::string &path, std::string_view bytes);
+// The whole file at once; refused with the reason when it cannot be saved.
+TRefusal WriteFileAtomically(const std::string &path, std::string_view bytes);
 
 }  // namespace orvika

@@ -6,6 +6,7 @@
 
 #include "core/base/numtext.h"
 #include "core/formats/textlines.h"
+#include "core/formats/tfconvert.h"
 
 namespace orvika {
 
@@ -137,7 +138,7 @@ const std::set<std::string> &KnownBlocks() {
 
 // Reads the numbers of a block; a word that is not a number ends with a
 // reason.
-std::optional<std::string> ReadNumbers(const std::vector<std::string_view> &lines, const std::string &name,
+TRefusal ReadNumbers(const std::vector<std::string_view> &lines, const std::string &name,
                                        std::vector<double> &values) {
   for (std::string_view line : lines) {
     std::size_t pos = 0;
@@ -151,11 +152,11 @@ std::optional<std::string> ReadNumbers(const std::vector<std::string_view> &line
       // Some writers put NaN or Inf where a value is missing: no data.
       const std::string word = UpperAscii(token);
       if (!v && (word == "NAN" || word == "INF" || word == "+INF" || word == "-INF")) v = NAN;
-      if (!v) return "Block >" + name + ": " + Shown(token) + " is not a number";
+      if (!v) return Refuse("Block >" + name + ": " + Shown(token) + " is not a number");
       values.push_back(*v);
     }
   }
-  return std::nullopt;
+  return {};
 }
 
 // One tag with what stands under it.
@@ -233,10 +234,10 @@ void ReadHead(const TChunk &chunk, TEdiFile &file) {
     const std::string_view name = TrimBlanks(*id);
     if (!name.empty()) file.Station = std::string(name);
   }
-  if (const auto lat = value("LAT")) file.Latitude = ParseAngle(*lat, 90.0);
-  if (const auto lon = value("LONG")) file.Longitude = ParseAngle(*lon, 360.0);
+  if (const auto lat = value("LAT")) file.Latitude = ParseAngle(*lat, LatitudeLimit);
+  if (const auto lon = value("LONG")) file.Longitude = ParseAngle(*lon, LongitudeLimit);
   if (!file.Longitude)
-    if (const auto lon2 = value("LON")) file.Longitude = ParseAngle(*lon2, 360.0);
+    if (const auto lon2 = value("LON")) file.Longitude = ParseAngle(*lon2, LongitudeLimit);
   if (const auto elev = value("ELEV")) {
     const std::optional<double> e = LeadingNumber(*elev);
     if (e && std::isfinite(*e) && std::fabs(*e) < EdiNoDataMagnitude) file.Elevation = e;
@@ -301,30 +302,30 @@ void ReadMeasurement(const TChunk &chunk, TEdiParse &parse) {
 }
 
 // One >SPECTRA block: its frequency, averages and matrix.
-std::optional<std::string> ReadSpectra(const TChunk &chunk, TEdiFile &file) {
+TRefusal ReadSpectra(const TChunk &chunk, TEdiFile &file) {
   const TOptions options = OptionsOf(TChunk{chunk.Tag, chunk.Rest, {}});
   TEdiSpectra spectra;
   const auto freq = options.Values.find("FREQ");
   const std::optional<double> f = freq == options.Values.end() ? std::nullopt : LeadingNumber(freq->second);
-  if (!f) return std::string("A >SPECTRA block has no readable FREQ");
+  if (!f) return Refuse("A >SPECTRA block has no readable FREQ");
   spectra.Frequency = *f;
   const auto avgt = options.Values.find("AVGT");
   if (avgt != options.Values.end()) spectra.Averages = LeadingNumber(avgt->second);
   if (auto problem = ReadNumbers(chunk.Body, "SPECTRA FREQ=" + freq->second, spectra.Values)) return problem;
   if (options.Count && *options.Count != static_cast<long long>(spectra.Values.size()))
-    return "Block >SPECTRA FREQ=" + freq->second + " holds " + std::to_string(spectra.Values.size()) +
-           " values, its count says " + std::to_string(*options.Count);
+    return Refuse("Block >SPECTRA FREQ=" + freq->second + " holds " + std::to_string(spectra.Values.size()) +
+           " values, its count says " + std::to_string(*options.Count));
   file.Spectra.push_back(std::move(spectra));
-  return std::nullopt;
+  return {};
 }
 
 // A numeric block of the data section; the first of a name counts.
-std::optional<std::string> ReadDataBlock(const TChunk &chunk, TEdiFile &file) {
+TRefusal ReadDataBlock(const TChunk &chunk, TEdiFile &file) {
   const std::string &tag = chunk.Tag;
-  if (!KnownBlocks().count(tag)) return std::nullopt;
+  if (!KnownBlocks().count(tag)) return {};
   if (file.Blocks.count(tag)) {
     file.Notes.push_back("A second block >" + tag + " is ignored");
-    return std::nullopt;
+    return {};
   }
   std::vector<double> values;
   if (auto problem = ReadNumbers(chunk.Body, tag, values)) return problem;
@@ -332,10 +333,10 @@ std::optional<std::string> ReadDataBlock(const TChunk &chunk, TEdiFile &file) {
   ParseOptionsInto(chunk.Rest, options);
   if (options.Count) file.DeclaredCounts[tag] = *options.Count;
   file.Blocks.emplace(tag, std::move(values));
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> ReadChunk(const TChunk &chunk, TEdiParse &parse) {
+TRefusal ReadChunk(const TChunk &chunk, TEdiParse &parse) {
   const std::string &tag = chunk.Tag;
   if (tag.front() == '=') {
     ReadSectionTag(chunk, parse);
@@ -346,7 +347,7 @@ std::optional<std::string> ReadChunk(const TChunk &chunk, TEdiParse &parse) {
   } else if (!parse.Ignoring) {
     return tag == "SPECTRA" ? ReadSpectra(chunk, parse.File) : ReadDataBlock(chunk, parse.File);
   }
-  return std::nullopt;
+  return {};
 }
 
 // Channel types of the spectra matrix, in the order of the ID list.
@@ -389,7 +390,7 @@ TEdiFile ParseEdi(std::string_view bytes, std::string_view stem) {
   for (const TChunk &chunk : SplitChunks(bytes)) {
     if (chunk.Tag == "END") break;
     if (auto problem = ReadChunk(chunk, parse)) {
-      file.Refusal = *problem;
+      file.Refusal = std::move(problem);
       return file;
     }
     if (parse.Stop) break;

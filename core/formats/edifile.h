@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "core/base/refusal.h"
 
 namespace orvika {
 
@@ -39,7 +40,7 @@ struct TEdiFile {
   std::vector<TEdiSpectra> Spectra;
 
   std::vector<std::string> Notes;  // what was read around (second sections, ...)
-  std::string Refusal;             // non-empty: the file cannot be used, and why
+  TRefusal Refusal;                // the file cannot be used, and why
 };
 
 // Values at or beyond this magnitude mean "no data" in every EDI file.

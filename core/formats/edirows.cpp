@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace orvika {
 
@@ -17,21 +18,21 @@ std::string ZBlockBase(int component) {
 
 // Checks that a block used holds one value per frequency and agrees with
 // its own count.
-std::optional<std::string> CheckBlock(const TEdiFile &file, const std::string &name, std::size_t frequencies) {
+TRefusal CheckBlock(const TEdiFile &file, const std::string &name, std::size_t frequencies) {
   const auto it = file.Blocks.find(name);
-  if (it == file.Blocks.end()) return std::nullopt;
+  if (it == file.Blocks.end()) return {};
   const std::size_t read = it->second.size();
   const auto declared = file.DeclaredCounts.find(name);
   if (declared != file.DeclaredCounts.end() && declared->second != static_cast<long long>(read))
-    return "Block >" + name + " holds " + std::to_string(read) + " values, its count says " +
-           std::to_string(declared->second);
+    return Refuse("Block >" + name + " holds " + std::to_string(read) + " values, its count says " +
+           std::to_string(declared->second));
   if (read < frequencies)
-    return "Block >" + name + " holds " + std::to_string(read) + " values for " + std::to_string(frequencies) +
-           " frequencies";
+    return Refuse("Block >" + name + " holds " + std::to_string(read) + " values for " + std::to_string(frequencies) +
+           " frequencies");
   if (read > frequencies)
-    return "Block >" + name + " holds " + std::to_string(read) + " values, more than the " +
-           std::to_string(frequencies) + " frequencies";
-  return std::nullopt;
+    return Refuse("Block >" + name + " holds " + std::to_string(read) + " values, more than the " +
+           std::to_string(frequencies) + " frequencies");
+  return {};
 }
 
 const std::vector<double> *BlockOf(const TEdiFile &file, const std::string &name) {
@@ -44,15 +45,15 @@ double UsableVariance(const TEdiFile &file, double v) {
 }
 
 // The frequencies of the data section, checked against NFREQ.
-std::optional<std::string> Frequencies(const TEdiFile &file, std::vector<double> &freq) {
+TRefusal Frequencies(const TEdiFile &file, std::vector<double> &freq) {
   const std::vector<double> *f = BlockOf(file, "FREQ");
-  if (f == nullptr) return std::string("The file has no >FREQ block");
+  if (f == nullptr) return Refuse("The file has no >FREQ block");
   if (file.DeclaredFrequencies && *file.DeclaredFrequencies != static_cast<long long>(f->size()))
-    return "NFREQ says " + std::to_string(*file.DeclaredFrequencies) + " but >FREQ holds " +
-           std::to_string(f->size()) + " values";
+    return Refuse("NFREQ says " + std::to_string(*file.DeclaredFrequencies) + " but >FREQ holds " +
+           std::to_string(f->size()) + " values");
   if (auto problem = CheckBlock(file, "FREQ", f->size())) return problem;
   freq = *f;
-  return std::nullopt;
+  return {};
 }
 
 // Cross-power <X_i X_j*> of the spectra matrix: auto-powers on the
@@ -69,18 +70,18 @@ struct TSpectraChannels {
   std::size_t N = 0, Hx = 0, Hy = 0, Ex = 0, Ey = 0, R1 = 0, R2 = 0;
 };
 
-std::optional<std::string> FindSpectraChannels(const std::vector<std::string> &channels, TSpectraChannels &ch) {
-  if (channels.size() > MaxSpectraChannels) return std::string("The spectra section lists too many channels");
+TRefusal FindSpectraChannels(const std::vector<std::string> &channels, TSpectraChannels &ch) {
+  if (channels.size() > MaxSpectraChannels) return Refuse("The spectra section lists too many channels");
   const auto find = [&](const char *type) -> std::optional<std::size_t> {
     const auto it = std::find(channels.begin(), channels.end(), type);
-    if (it == channels.end()) return std::nullopt;
+    if (it == channels.end()) return {};
     return static_cast<std::size_t>(it - channels.begin());
   };
   for (const std::string &c : channels)
     if (!c.empty() && c.front() == '?')
-      return "Spectra channel ID " + c.substr(1) + " is not defined by an >HMEAS or >EMEAS";
+      return Refuse("Spectra channel ID " + c.substr(1) + " is not defined by an >HMEAS or >EMEAS");
   for (const char *type : {"HX", "HY", "EX", "EY"})
-    if (!find(type)) return "The spectra section has no " + std::string(type) + " channel";
+    if (!find(type)) return Refuse("The spectra section has no " + std::string(type) + " channel");
   ch.N = channels.size();
   ch.Hx = *find("HX");
   ch.Hy = *find("HY");
@@ -98,10 +99,10 @@ std::optional<std::string> FindSpectraChannels(const std::vector<std::string> &c
   const auto rx = find("RHX");
   const auto ry = find("RHY");
   if (rx.has_value() != ry.has_value())
-    return std::string("The spectra section has only one of RHX and RHY: the remote reference is incomplete");
+    return Refuse("The spectra section has only one of RHX and RHY: the remote reference is incomplete");
   if (!rx && !extra.empty() && extra.size() != 2)
-    return "The spectra section lists " + std::to_string(channels.size()) +
-           " channels and no two of them can be told as the reference";
+    return Refuse("The spectra section lists " + std::to_string(channels.size()) +
+           " channels and no two of them can be told as the reference");
   ch.R1 = ch.Hx;
   ch.R2 = ch.Hy;
   if (rx) {
@@ -111,7 +112,7 @@ std::optional<std::string> FindSpectraChannels(const std::vector<std::string> &c
     ch.R1 = extra[0];
     ch.R2 = extra[1];
   }
-  return std::nullopt;
+  return {};
 }
 
 // The impedance of one spectra matrix, with the usual first-order variances.
@@ -124,7 +125,7 @@ TZRow SpectraRow(const TEdiFile &file, const TEdiSpectra &s, const TSpectraChann
   const Cx b00 = c(ch.Hx, ch.R1), b01 = c(ch.Hx, ch.R2), b10 = c(ch.Hy, ch.R1), b11 = c(ch.Hy, ch.R2);
   const Cx det = b00 * b11 - b01 * b10;
   if (!finite || !(std::abs(det) > 0.0) || !std::isfinite(std::abs(det))) {
-    row.Problem = "its spectra cannot be reduced to an impedance";
+    row.Refusal = Refuse("its spectra cannot be reduced to an impedance");
     return row;
   }
   // Local magnetic power matrix, for the variances.
@@ -153,7 +154,7 @@ TZRow SpectraRow(const TEdiFile &file, const TEdiSpectra &s, const TSpectraChann
 }
 
 // The impedances of the >SPECTRA blocks; reference names the channels used.
-std::optional<std::string> SpectraRows(const TEdiFile &file, std::vector<TZRow> &rows, std::string &reference) {
+TRefusal SpectraRows(const TEdiFile &file, std::vector<TZRow> &rows, std::string &reference) {
   TSpectraChannels ch;
   if (auto problem = FindSpectraChannels(file.SpectraChannels, ch)) return problem;
   const std::vector<std::string> &channels = file.SpectraChannels;
@@ -165,15 +166,15 @@ std::optional<std::string> SpectraRows(const TEdiFile &file, std::vector<TZRow> 
   }
   for (const TEdiSpectra &s : file.Spectra) {
     if (s.Values.size() != ch.N * ch.N)
-      return "Block >SPECTRA FREQ=" + ReportNumber(s.Frequency) + " holds " + std::to_string(s.Values.size()) +
-             " values for " + std::to_string(ch.N) + " channels";
+      return Refuse("Block >SPECTRA FREQ=" + ReportNumber(s.Frequency) + " holds " + std::to_string(s.Values.size()) +
+             " values for " + std::to_string(ch.N) + " channels");
     rows.push_back(SpectraRow(file, s, ch));
   }
-  return std::nullopt;
+  return {};
 }
 
 // The apparent resistivities and phases of a pair ("XY" or "YX").
-std::optional<std::string> RhoRows(const TEdiFile &file, const std::string &pair, std::vector<TRhoRow> &rows) {
+TRefusal RhoRows(const TEdiFile &file, const std::string &pair, std::vector<TRhoRow> &rows) {
   std::vector<double> freq;
   if (auto problem = Frequencies(file, freq)) return problem;
   const std::string rho = "RHO" + pair, phs = "PHS" + pair;
@@ -181,12 +182,12 @@ std::optional<std::string> RhoRows(const TEdiFile &file, const std::string &pair
     if (auto problem = CheckBlock(file, name, freq.size())) return problem;
   const auto at = [&](const std::string &name, std::size_t i) -> std::optional<double> {
     const std::vector<double> *b = BlockOf(file, name);
-    if (b == nullptr || IsEdiNoData(file, (*b)[i])) return std::nullopt;
+    if (b == nullptr || IsEdiNoData(file, (*b)[i])) return {};
     return (*b)[i];
   };
   for (std::size_t i = 0; i < freq.size(); ++i)
     rows.push_back({freq[i], at(rho, i), at(rho + ".ERR", i), at(phs, i), at(phs + ".ERR", i)});
-  return std::nullopt;
+  return {};
 }
 
 std::optional<double> FirstRotationOf(const TEdiFile &file, const char *block) {
@@ -215,16 +216,16 @@ void ReadImpedances(const TEdiFile &file, const std::vector<double> &freq, TTran
   for (std::size_t i = 0; i < freq.size(); ++i) tf.Z[i].Frequency = freq[i];
   for (int c = 0; c < ZComponentCount; ++c) {
     const std::string base = ZBlockBase(c);
-    std::string &problem = tf.ZProblem[c];
+    TRefusal &refusal = tf.ZRefusal[c];
     if (!file.Blocks.count(base + "R") && !file.Blocks.count(base + "I")) continue;  // not given at all
     // Block by block, so a block cut short by a lost header line is named
     // before the block it ran into.
     for (const std::string &name : {base + "R", base + "I", base + ".VAR"}) {
-      if (!problem.empty()) break;
-      if (name != base + ".VAR" && !file.Blocks.count(name)) problem = "The file has no >" + name + " block";
-      else if (auto broken = CheckBlock(file, name, freq.size())) problem = std::move(*broken);
+      if (refusal) break;
+      if (name != base + ".VAR" && !file.Blocks.count(name)) refusal = Refuse("The file has no >" + name + " block");
+      else if (auto broken = CheckBlock(file, name, freq.size())) refusal = std::move(broken);
     }
-    if (!problem.empty()) continue;
+    if (refusal) continue;
     tf.HasComponent[c] = true;
     const std::vector<double> &re = *BlockOf(file, base + "R"), &im = *BlockOf(file, base + "I");
     const std::vector<double> *var = BlockOf(file, base + ".VAR");
@@ -245,21 +246,21 @@ TTransferFunction EdiTransferFunction(const TEdiFile &file) {
   tf.NoDataValue = file.Empty;
   tf.NoDataMagnitude = EdiNoDataMagnitude;
   tf.Refusal = file.Refusal;
-  if (!tf.Refusal.empty()) return tf;
+  if (tf.Refusal) return tf;
   const auto fail = [&](std::string reason) {
-    tf.Refusal = std::move(reason);
+    tf.Refusal = Refuse(std::move(reason));
     return tf;
   };
   bool hasZ = false;
   for (int c = 0; c < ZComponentCount; ++c) hasZ = hasZ || file.Blocks.count(ZBlockBase(c) + "R");
   if (hasZ) {
     std::vector<double> freq;
-    if (auto problem = Frequencies(file, freq)) return fail(*problem);
+    if (auto problem = Frequencies(file, freq)) return fail(problem.Reason);
     ReadImpedances(file, freq, tf);
     tf.RotationAngle = FirstRotation(file);
   } else if (file.HasSpectraSection && !file.Spectra.empty()) {
     std::string reference;
-    if (auto problem = SpectraRows(file, tf.Z, reference)) return fail(*problem);
+    if (auto problem = SpectraRows(file, tf.Z, reference)) return fail(problem.Reason);
     for (bool &has : tf.HasComponent) has = true;
     tf.RotationAngle = FirstRotation(file);
     tf.Notes.push_back("Impedances estimated from the spectra, reference " + reference);
@@ -271,13 +272,13 @@ TTransferFunction EdiTransferFunction(const TEdiFile &file) {
   const char *pairs[2] = {"XY", "YX"};
   std::vector<TRhoRow> *rows[2] = {&tf.RhoXy, &tf.RhoYx};
   std::vector<double> freq;
-  const std::optional<std::string> noFrequencies = anyRho ? Frequencies(file, freq) : std::nullopt;
+  const TRefusal noFrequencies = anyRho ? Frequencies(file, freq) : TRefusal{};
   for (int k = 0; k < 2; ++k) {
     // Frequencies that cannot be read leave both pairs without rows.
     if (!file.Blocks.count("RHO" + std::string(pairs[k])) && !noFrequencies) continue;  // not given at all
-    if (auto problem = noFrequencies ? noFrequencies : RhoRows(file, pairs[k], *rows[k])) {
+    if (TRefusal refusal = noFrequencies ? noFrequencies : RhoRows(file, pairs[k], *rows[k])) {
       rows[k]->clear();
-      tf.RhoProblem[k] = std::move(*problem);
+      tf.RhoRefusal[k] = std::move(refusal);
     }
   }
   if (tf.Z.empty() && !anyRho) return fail("The file holds no impedances, apparent resistivities or spectra");

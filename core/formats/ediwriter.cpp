@@ -8,13 +8,16 @@
 
 #include "core/base/numtext.h"
 #include "core/base/random.h"
+#include "core/formats/edifile.h"
 #include "core/method/mtforward.h"
 
 namespace orvika {
 
 namespace {
 
-constexpr const char *ValueFormat = "%.12e";  // enough digits for a round trip to 1e-10
+// Seventeen significant digits: every double reads back as itself, so a
+// transfer function written out and read again converts to the same bits.
+constexpr const char *ValueFormat = "%.17e";
 constexpr int ValuesPerLine = 5;
 
 void Block(std::string &out, const std::string &tag, const std::vector<double> &values) {
@@ -27,6 +30,11 @@ void Block(std::string &out, const std::string &tag, const std::vector<double> &
 
 
 constexpr double NoData = 1.0e32;
+// A variance EDI cannot hold (its no-data magnitude and beyond) is written
+// as the largest it holds: it stays an error far beyond any measurement's,
+// where the no-data value would read back as no error at all (the floor).
+constexpr double LargestVariance = 9.99999999999e29;
+static_assert(LargestVariance < EdiNoDataMagnitude);
 
 double Written(std::optional<double> v) { return v && std::isfinite(*v) ? *v : NoData; }
 
@@ -84,7 +92,7 @@ void WriteImpedanceBlocks(std::string &out, const TTransferFunction &tf, const C
     const std::string base = std::string("Z") + ZComponentName[c];
     const auto part = [&](bool imaginary) {
       return column([&](const TFrequencyRow &r) -> std::optional<double> {
-        if (!r.Z || !r.Z->Z[c] || !r.Z->Problem.empty()) return std::nullopt;
+        if (!r.Z || !r.Z->Z[c] || r.Z->Refusal) return std::nullopt;
         return imaginary ? r.Z->Z[c]->imag() : r.Z->Z[c]->real();
       });
     };
@@ -94,7 +102,7 @@ void WriteImpedanceBlocks(std::string &out, const TTransferFunction &tf, const C
     if (anyVariance)
       Block(out, base + ".VAR ROT=ZROT", column([&](const TFrequencyRow &r) -> std::optional<double> {
               if (!r.Z || !(r.Z->Var[c] > 0.0)) return std::nullopt;
-              return r.Z->Var[c];
+              return std::min(r.Z->Var[c], LargestVariance);
             }));
   }
 }
@@ -174,7 +182,9 @@ std::string WriteEdi(const TTransferFunction &tf, const std::string &info) {
   out += ">HEAD\n  DATAID=\"" + name + "\"\n  ACQBY=\"orvika\"\n  FILEBY=\"orvika\"\n";
   if (tf.Latitude) out += "  LAT=" + Dms(*tf.Latitude) + "\n";
   if (tf.Longitude) out += "  LONG=" + Dms(*tf.Longitude) + "\n";
-  if (tf.Elevation) out += "  ELEV=" + FormatNumber(*tf.Elevation) + "\n";
+  // An elevation of the no-data magnitude would read back as none.
+  if (tf.Elevation && std::fabs(*tf.Elevation) < EdiNoDataMagnitude)
+    out += "  ELEV=" + FormatNumber(*tf.Elevation) + "\n";
   out += "  STDVERS=\"SEG 1.0\"\n  EMPTY=1.0E32\n\n";
   std::string infoLine = info;
   std::replace(infoLine.begin(), infoLine.end(), '>', ' ');

@@ -32,7 +32,9 @@ std::string WriteEdi(const TEdiStationResponse &station);
 // known), its apparent resistivity and phase blocks, its rotation; no-data
 // values written as 1.0E32; rows by frequency, highest first. info is the
 // >INFO section's line. Reading it back gives the same sounding as the
-// transfer function converts to.
+// transfer function converts to, to 12 significant digits, except that a
+// variance of EDI's no-data magnitude (1e30) or more is written as just
+// below it, so its point keeps a large error rather than none.
 std::string WriteEdi(const TTransferFunction &tf, const std::string &info);
 
 

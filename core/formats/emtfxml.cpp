@@ -128,6 +128,43 @@ std::optional<double> Diagonal(const pugi::xml_node &block, char kind, char axis
   return std::nullopt;
 }
 
+// Element (row, column) of a covariance block, complex: kind 'e' or 'h',
+// axes 'x' or 'y'.
+std::optional<Cx> Element(const pugi::xml_node &block, char kind, char row, char column) {
+  for (pugi::xml_node v : block.children()) {
+    const std::string out = Lower(v.attribute("output").value()), in = Lower(v.attribute("input").value());
+    if (out.size() != 2 || in.size() != 2 || out[0] != kind || in[0] != kind || out[1] != row || in[1] != column)
+      continue;
+    const std::vector<std::string_view> w = Words(v.text().get());
+    const std::optional<double> re = w.size() >= 2 ? FieldNumber(w[0]) : std::nullopt;
+    const std::optional<double> im = w.size() >= 2 ? FieldNumber(w[1]) : std::nullopt;
+    if (re && im && std::isfinite(*re) && std::isfinite(*im)) return Cx(*re, *im);
+  }
+  return std::nullopt;
+}
+
+// The whole covariance of the four elements (Egbert's convention,
+// cov(Z_ij, Z_kl) = R_ik S_lj), where both blocks are there whole.
+std::optional<TZCovariance> Covariance(const pugi::xml_node &period, double scale) {
+  const pugi::xml_node res = Child(period, "Z.RESIDCOV"), sig = Child(period, "Z.INVSIGCOV");
+  if (!res || !sig) return std::nullopt;
+  constexpr char Axis[2] = {'x', 'y'};
+  Cx r[2][2], s[2][2];
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) {
+      const std::optional<Cx> e = Element(res, 'e', Axis[i], Axis[j]), h = Element(sig, 'h', Axis[i], Axis[j]);
+      if (!e || !h) return std::nullopt;
+      r[i][j] = *e;
+      s[i][j] = *h;
+    }
+  TZCovariance cov{};
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j)
+      for (int k = 0; k < 2; ++k)
+        for (int l = 0; l < 2; ++l) cov[2 * i + j][2 * k + l] = r[i][k] * s[l][j] * (scale * scale);
+  return cov;
+}
+
 void ReadVariances(const pugi::xml_node &period, TZRow &row, double scale, TXmlRead &read) {
   double var[ZComponentCount] = {NAN, NAN, NAN, NAN};
   bool given[ZComponentCount] = {};
@@ -151,6 +188,15 @@ void ReadVariances(const pugi::xml_node &period, TZRow &row, double scale, TXmlR
     if (given[c] && !(var[c] > 0.0)) ++read.BadVariances;
     row.Var[c] = var[c] > 0.0 ? var[c] * scale * scale : NAN;
   }
+  bool allVariances = true;
+  for (int c = 0; c < ZComponentCount; ++c) allVariances = allVariances && row.Z[c] && std::isfinite(row.Var[c]);
+  if (allVariances) row.Cov = Covariance(period, scale);
+  // A file whose Z.VAR says other than its covariance blocks: the variances
+  // are what every mode's error comes from, so det keeps to them too.
+  bool agrees = row.Cov.has_value();
+  for (int c = 0; agrees && c < ZComponentCount; ++c)
+    agrees = std::fabs((*row.Cov)[c][c].real() / row.Var[c] - 1.0) < 1e-3;
+  if (!agrees) row.Cov.reset();
 }
 
 // RHO and PHS of a period, for the check of the impedances' units.
@@ -178,7 +224,7 @@ void ReadPeriod(const pugi::xml_node &period, TXmlRead &read) {
   const std::optional<double> value = NumberOf(period.attribute("value").value());
   const bool hertz = Lower(period.attribute("units").value()) == "hz";
   if (value && *value > 0.0) row.Frequency = hertz ? *value : 1.0 / *value;
-  if (!value) row.Problem = "the period does not read";
+  if (!value) row.Refusal = Refuse("the period does not read");
   const pugi::xml_node z = Child(period, "Z");
   if (!z) return;
   std::string units = z.attribute("units").value();
@@ -239,12 +285,12 @@ TTransferFunction ReadEmtfXml(std::string_view bytes, std::string_view stem) {
   // Default parsing: a DOCTYPE is skipped and no entity it declares is expanded.
   const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_declaration);
   if (!parsed) {
-    tf.Refusal = LineText(LineOf(bytes, parsed.offset)) + "the XML does not read (" + parsed.description() + ")";
+    tf.Refusal = Refuse(LineText(LineOf(bytes, parsed.offset)) + "the XML does not read (" + parsed.description() + ")");
     return tf;
   }
   const pugi::xml_node root = doc.document_element();
   if (!NameIs(root, "EM_TF")) {
-    tf.Refusal = "The XML file is not an EMTF transfer function (its root is not EM_TF)";
+    tf.Refusal = Refuse("The XML file is not an EMTF transfer function (its root is not EM_TF)");
     return tf;
   }
   ReadSite(root, stem, tf);
@@ -256,7 +302,7 @@ TTransferFunction ReadEmtfXml(std::string_view bytes, std::string_view stem) {
                                                                             : read.Periods;
   AddMended(bytes, doc, count, read);
   const bool anyZ = std::any_of(std::begin(tf.HasComponent), std::end(tf.HasComponent), [](bool b) { return b; });
-  if (!anyZ) tf.Refusal = data ? "The file holds no impedance (a tipper only)" : "The file has no Data section";
+  if (!anyZ) tf.Refusal = Refuse(data ? "The file holds no impedance (a tipper only)" : "The file has no Data section");
   return tf;
 }
 

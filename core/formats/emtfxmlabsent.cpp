@@ -8,7 +8,7 @@ TTransferFunction ReadEmtfXml(std::string_view, std::string_view stem) {
   TTransferFunction tf;
   tf.Format = "EMTF XML";
   tf.Station = std::string(stem);
-  tf.Refusal = EmtfXmlUnreadText;
+  tf.Refusal = Refuse(EmtfXmlUnreadText);
   return tf;
 }
 

@@ -98,7 +98,7 @@ void JsonBound(TJsonWriter &w, const TModelBound &bound) {
   std::string &t = w.Text;
   w.Key("bound");
   t += "{";
-  if (bound.Ok) {
+  if (!bound.Refusal) {
     w.NumberField("bound", "best_rms", bound.BestRms);
     t += ", ";
     w.NumberField("bound", "model_rms", bound.ModelRms);
@@ -106,7 +106,7 @@ void JsonBound(TJsonWriter &w, const TModelBound &bound) {
     w.NumberField("bound", "rms_over_best", bound.Ratio);
   } else {
     w.Key("refused");
-    t += JsonString(bound.Message);
+    t += JsonString(bound.Refusal.Reason);
   }
   t += "},\n  ";
 }

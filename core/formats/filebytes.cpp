@@ -14,7 +14,7 @@ constexpr std::size_t ReadChunk = 1 << 16;
 
 TFileBytes Failed(std::string reason) {
   TFileBytes result;
-  result.Reason = std::move(reason);
+  result.Refusal = Refuse(std::move(reason));
   return result;
 }
 
@@ -68,7 +68,6 @@ TFileBytes ReadRegularFileBytes(const std::string &path, std::size_t maxBytes) {
     if (static_cast<std::size_t>(got) > maxBytes - result.Bytes.size()) return Failed(FileTooLarge);
     result.Bytes.append(chunk.data(), static_cast<std::size_t>(got));
   }
-  result.Ok = true;
   return result;
 }
 

@@ -4,13 +4,13 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include "core/base/refusal.h"
 
 namespace orvika {
 
 struct TFileBytes {
-  bool Ok = false;
-  std::string Bytes;   // with Ok
-  std::string Reason;  // the system's message when the file cannot be opened or read
+  std::string Bytes;  // unless refused
+  TRefusal Refusal;   // the system's message when the file cannot be opened or read
 };
 
 // No input file is read beyond this: a sounding of eight million points

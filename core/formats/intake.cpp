@@ -1,7 +1,6 @@
 #include "core/formats/intake.h"
 
 #include <algorithm>
-#include "core/formats/edisoundingtext.h"
 #include "core/method/depthorder.h"
 
 namespace orvika {
@@ -71,7 +70,7 @@ IArray FlagsByError(const TSoundingData &data, const TIntakeChoices &c, TIntake 
 }  // namespace
 
 TReadResult IntakeRead(const TSoundingSource &source) {
-  return source.Kind == TSoundingKind::TransferFunction ? TfSoundingAsFile(source.Import) : source.Read;
+  return source.Kind == TSoundingKind::TransferFunction ? TfReadResult(source.Import) : source.Read;
 }
 
 TIntake CountIntake(const TSoundingData &data, const TIntakeChoices &c) {

@@ -49,8 +49,8 @@ struct TIntake {
 };
 
 // The sounding a source gives the intake: a sounding file's as read, an
-// EDI file's as its converted sounding file holds it (TfSoundingAsFile:
-// inverting the EDI file gives what converting and opening it gives).
+// transfer-function file's at full precision (TfReadResult: inverting the
+// file gives what converting and opening it gives).
 TReadResult IntakeRead(const TSoundingSource &source);
 
 // What InstallIntake would exclude, without a workspace: the EDI dialog's

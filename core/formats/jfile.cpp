@@ -52,7 +52,7 @@ struct TJFile {
   std::optional<double> Missing;  // >MISDAT
   std::vector<TJBlock> Blocks;
   bool NegativePeriods = false;
-  std::string Refusal;
+  TRefusal Refusal;
 };
 
 // The indices of the lines that hold something (not blank, not a comment).
@@ -110,37 +110,37 @@ void ReadHeaderLine(std::string_view line, TJFile &file) {
 }
 
 // Reads one block from its heading at content line k; k moves past it.
-std::optional<std::string> ReadBlock(const std::vector<std::string_view> &lines, const std::vector<std::size_t> &content,
+TRefusal ReadBlock(const std::vector<std::string_view> &lines, const std::vector<std::size_t> &content,
                                      std::size_t &k, std::optional<double> missing, TJBlock &block) {
   const std::size_t heading = content[k];
   const std::vector<std::string_view> words = Words(lines[heading]);
   block.Name = UpperAscii(words.front());
   const std::string units = UpperAscii(TrimBlanks(lines[heading]).substr(words.front().size()));
   block.SiUnits = units.find("SI") != std::string::npos || units.find("S.I") != std::string::npos;
-  if (++k >= content.size()) return LineText(heading) + "block " + block.Name + " has no row count";
+  if (++k >= content.size()) return Refuse(LineText(heading) + "block " + block.Name + " has no row count");
   const std::size_t countLine = content[k];
   const std::vector<std::string_view> countWords = Words(lines[countLine]);
   const std::optional<std::int32_t> count = countWords.size() == 1 ? ParseCount(countWords[0]) : std::nullopt;
-  if (!count || *count < 0) return LineText(countLine) + "the row count of block " + block.Name + " is not a count";
+  if (!count || *count < 0) return Refuse(LineText(countLine) + "the row count of block " + block.Name + " is not a count");
   // Period and two values; errors and weights where given.
   constexpr std::size_t minimum = 3;
   for (++k; k < content.size() && !IsBlockHeading(lines[content[k]]) && !IsHeaderLine(lines[content[k]]); ++k) {
     const std::vector<std::string_view> row = Words(lines[content[k]]);
     if (row.size() < minimum)
-      return LineText(content[k]) + "a row of block " + block.Name + " needs at least " + std::to_string(minimum) +
-             " numbers";
+      return Refuse(LineText(content[k]) + "a row of block " + block.Name + " needs at least " + std::to_string(minimum) +
+             " numbers");
     std::vector<std::optional<double>> values;
     for (std::string_view w : row) {
       const std::optional<double> v = FieldNumber(w);
-      if (!v) return LineText(content[k]) + "\"" + std::string(w.substr(0, 24)) + "\" is not a number";
+      if (!v) return Refuse(LineText(content[k]) + "\"" + std::string(w.substr(0, 24)) + "\" is not a number");
       values.push_back(Present(v, missing));
     }
     block.Rows.push_back(std::move(values));
   }
   if (block.Rows.size() != static_cast<std::size_t>(*count))
-    return LineText(countLine) + "block " + block.Name + " says " + std::to_string(*count) + " rows but " +
-           std::to_string(block.Rows.size()) + " follow";
-  return std::nullopt;
+    return Refuse(LineText(countLine) + "block " + block.Name + " says " + std::to_string(*count) + " rows but " +
+           std::to_string(block.Rows.size()) + " follow");
+  return {};
 }
 
 TJFile ParseJFile(std::string_view bytes, std::string_view stem) {
@@ -165,12 +165,12 @@ TJFile ParseJFile(std::string_view bytes, std::string_view stem) {
       continue;
     }
     if (!IsBlockHeading(lines[at])) {
-      file.Refusal = LineText(at) + "expected a block heading such as ZXY or RXY";
+      file.Refusal = Refuse(LineText(at) + "expected a block heading such as ZXY or RXY");
       return file;
     }
     TJBlock block;
     if (auto problem = ReadBlock(lines, content, k, file.Missing, block)) {
-      file.Refusal = *problem;
+      file.Refusal = std::move(problem);
       return file;
     }
     file.Blocks.push_back(std::move(block));
@@ -258,9 +258,9 @@ TTransferFunction TransferFunctionOf(const TJFile &file) {
     }
   }
   if (negative) tf.Notes.push_back("Negative periods are read as frequencies (Hz)");
-  if (tf.Refusal.empty() && tf.Z.empty() && tf.RhoXy.empty() && tf.RhoYx.empty())
-    tf.Refusal = tipper ? "The file holds a tipper only: no impedance or apparent resistivity"
-                        : "The file holds no impedance or apparent resistivity block";
+  if (!tf.Refusal && tf.Z.empty() && tf.RhoXy.empty() && tf.RhoYx.empty())
+    tf.Refusal = Refuse(tipper ? "The file holds a tipper only: no impedance or apparent resistivity"
+                        : "The file holds no impedance or apparent resistivity block");
   return tf;
 }
 

@@ -94,17 +94,18 @@ TTransferFunction ReadTransferFunction(std::string_view bytes, std::string_view 
   if (driver.Read == nullptr) {
     TTransferFunction tf;
     tf.Station = std::string(stem);
-    tf.Refusal = "Not a transfer-function file (EDI, J-file, EMTF Z-file or EMTF XML)";
+    tf.Refusal = Refuse("Not a transfer-function file (EDI, J-file, EMTF Z-file or EMTF XML)");
     return tf;
   }
   TTransferFunction tf = driver.Read(bytes, stem);
   // Written out, the file goes whole or not at all: a block it gives that
   // cannot be read is a refusal, whichever mode would have needed it.
-  for (const std::string &problem : tf.ZProblem)
-    if (tf.Refusal.empty() && !problem.empty()) tf.Refusal = problem;
-  for (const std::string &problem : tf.RhoProblem)
-    if (tf.Refusal.empty() && !problem.empty()) tf.Refusal = problem;
-  if (tf.Refusal.empty() && !tf.Z.empty()) CheckImpedanceUnits(tf.Z, tf.RhoXy, tf.RhoYx, tf.Mended);
+  for (const TRefusal &refusal : tf.ZRefusal)
+    if (!tf.Refusal) tf.Refusal = refusal;
+  for (const TRefusal &refusal : tf.RhoRefusal)
+    if (!tf.Refusal) tf.Refusal = refusal;
+  DropImpossiblePosition(tf);
+  if (!tf.Refusal && !tf.Z.empty()) CheckImpedanceUnits(tf.Z, tf.RhoXy, tf.RhoYx, tf.Mended);
   return tf;
 }
 

@@ -102,7 +102,7 @@ std::string Shown(std::string_view token) {
 TReadResult Refused(std::string reason) {
   TReadResult result;
   result.Status = TReadStatus::Unreadable;
-  result.Reason = std::move(reason);
+  result.Refusal = Refuse(std::move(reason));
   return result;
 }
 
@@ -120,26 +120,28 @@ std::optional<std::pair<double, double>> PhaseOnLine(TTokenReader &reader) {
   if (!errorToken) return std::nullopt;
   const std::optional<double> phase = ParseReal(*phaseToken);
   const std::optional<double> error = ParseReal(*errorToken);
-  if (!phase || !error || !InDomain(*phase, PhaseRange) || !InDomain(*error, PhaseErrorRange)) return std::nullopt;
+  if (!phase || !error || !PhaseInDomain(*phase, *error)) return std::nullopt;
   return std::pair{*phase, *error};
 }
 
 std::string PointText(std::int32_t i) { return "Point " + std::to_string(i); }
 
+}  // namespace
+
+bool PhaseInDomain(double phase, double error) { return InDomain(phase, PhaseRange) && InDomain(error, PhaseErrorRange); }
+
 // What the later steps need of the values: logarithms, depths and slopes.
-std::optional<std::string> CheckValues(const TSoundingData &data) {
+TRefusal SoundingValuesRefusal(const TSoundingData &data) {
   for (std::int32_t i = 1; i <= data.Count; ++i) {
     if (!(std::isfinite(data.Period[i]) && data.Period[i] > 0.0))
-      return PointText(i) + ": the period must be positive";
+      return Refuse(PointText(i) + ": the period must be positive");
     if (!(std::isfinite(data.RhoApp[i]) && data.RhoApp[i] > 0.0))
-      return PointText(i) + ": the apparent resistivity must be positive";
+      return Refuse(PointText(i) + ": the apparent resistivity must be positive");
     if (i > 1 && data.Period[i] == data.Period[i - 1])
-      return "Points " + std::to_string(i - 1) + " and " + std::to_string(i) + " have the same period";
+      return Refuse("Points " + std::to_string(i - 1) + " and " + std::to_string(i) + " have the same period");
   }
-  return std::nullopt;
+  return {};
 }
-
-}  // namespace
 
 TReadResult ParseSounding(std::string_view bytes) {
   TTokenReader reader(bytes);
@@ -176,8 +178,8 @@ TReadResult ParseSounding(std::string_view bytes) {
       if (!value) return Refused(PointText(i) + ": " + Shown(*token) + " is not a number");
       // Non-positive periods and resistivities get their own message below.
       const bool checked = column == ErrorColumn || *value > 0.0;
-      if (std::optional<std::string> outside = checked ? OutsideDomain(*value, ColumnRange(column)) : std::nullopt)
-        return Refused("Line " + std::to_string(reader.TokenLine()) + ": " + std::move(*outside));
+      if (TRefusal outside = checked ? OutsideDomain(*value, ColumnRange(column)) : TRefusal{})
+        return Refused("Line " + std::to_string(reader.TokenLine()) + ": " + std::move(outside.Reason));
       columns[column]->push_back(*value);
     }
     const std::optional<std::pair<double, double>> phase = PhaseOnLine(reader);
@@ -193,7 +195,7 @@ TReadResult ParseSounding(std::string_view bytes) {
     data.PhaseError.clear();
   }
 
-  if (std::optional<std::string> problem = CheckValues(data)) return Refused(std::move(*problem));
+  if (TRefusal problem = SoundingValuesRefusal(data)) return Refused(std::move(problem.Reason));
   TReadResult result;
   result.Status = TReadStatus::Ok;
   result.Data = std::move(data);
@@ -202,10 +204,10 @@ TReadResult ParseSounding(std::string_view bytes) {
 
 TReadResult ReadSoundingFile(const std::string &path) {
   TFileBytes file = ReadRegularFileBytes(path);
-  if (!file.Ok) {
+  if (file.Refusal) {
     TReadResult result;
     result.Status = TReadStatus::CannotOpen;
-    result.Reason = std::move(file.Reason);
+    result.Refusal = std::move(file.Refusal);
     return result;
   }
   return ParseSounding(file.Bytes);

@@ -3,9 +3,11 @@
 // installation of a sounding into the workspace.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include "core/base/arrays.h"
+#include "core/base/refusal.h"
 #include "core/method/defaults.h"
 #include "core/method/mtdata.h"
 #include "core/method/slopes.h"
@@ -30,18 +32,28 @@ struct TSoundingData {
   DArray PhaseError;
 };
 
+// Which refusal: a front end tells a file it cannot open from one it
+// cannot use (orvika-cli's exit statuses 2 and 3).
 enum class TReadStatus { Ok, CannotOpen, Unreadable };
 
 struct TReadResult {
   TReadStatus Status = TReadStatus::Unreadable;
-  TSoundingData Data;   // only with Ok
-  std::string Reason;   // one short line: why it was refused (system message for CannotOpen)
+  TSoundingData Data;   // only with TReadStatus::Ok
+  TRefusal Refusal;     // one short line: why it was refused (system message for CannotOpen)
 };
 
 // Parses the bytes of a sounding file, then checks what the later steps
 // need (at least one point; periods and resistivities positive and finite;
 // no two consecutive equal periods). Never allocates from the count.
 TReadResult ParseSounding(std::string_view bytes);
+
+// The checks ParseSounding makes of what it read, for soundings that reach
+// the program as numbers: a phase is kept only with its error, both within
+// their ranges (PhaseRange, PhaseErrorRange); and why the values cannot be
+// used (periods and resistivities positive and finite, no two consecutive
+// equal periods), or no refusal.
+bool PhaseInDomain(double phase, double error);
+TRefusal SoundingValuesRefusal(const TSoundingData &data);
 
 // Opens the file (the path used whole), reads it and parses it.
 TReadResult ReadSoundingFile(const std::string &path);

@@ -19,10 +19,10 @@ TSoundingSource ParseSoundingSource(std::string_view bytes, std::string_view ste
 
 TSoundingSource ReadSoundingSource(const std::string &path, const TTfOptions &options) {
   TFileBytes file = ReadRegularFileBytes(path);
-  if (!file.Ok) {
+  if (file.Refusal) {
     TSoundingSource source;
     source.Read.Status = TReadStatus::CannotOpen;
-    source.Read.Reason = std::move(file.Reason);
+    source.Read.Refusal = std::move(file.Refusal);
     return source;
   }
   return ParseSoundingSource(file.Bytes, FileStem(path), options, path);

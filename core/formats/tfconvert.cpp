@@ -23,12 +23,12 @@ struct TTfCandidate {
   double Frequency = 0.0;
   std::optional<TTfPoint> Point;
   bool MissingError = false;
-  std::string Why;
+  TRefusal Refusal;  // why there is no point
 };
 
 // A point the method cannot take in: its period or resistivity lies
 // outside the domain of validity (the error is clamped later).
-std::optional<std::string> OutsideSoundingDomain(const TTfPoint &p) {
+TRefusal OutsideSoundingDomain(const TTfPoint &p) {
   if (auto outside = OutsideDomain(p.Period, PeriodRange)) return outside;
   return OutsideDomain(p.RhoApp, ApparentRhoRange);
 }
@@ -37,24 +37,111 @@ std::string FrequencyText(std::size_t i, double f) {
   return "Frequency " + std::to_string(i + 1) + " (" + ReportNumber(f) + " Hz)";
 }
 
-// A phase in degrees folded into 0..90 whatever the time-sign convention
-// and whichever quadrant the writer put the yx phase in.
-double FoldedPhase(double degrees) {
+// The phase (degrees) reduced to -180..180.
+double HalfTurn(double degrees) {
   double p = std::fmod(degrees, 360.0);
   if (p > 180.0) p -= 360.0;
   if (p <= -180.0) p += 360.0;
-  p = std::fabs(p);
-  return p > 90.0 ? 180.0 - p : p;
+  return p;
+}
+
+// What brings a file's impedances (or phases) into this program's
+// convention, decided once for the whole file (docs/DEVELOPING.md, "The
+// file's sign convention"): under e^{+i omega t} a layered earth puts Zxy
+// and -Zyx in the first quadrant. The other time convention conjugates
+// them (fourth quadrant); a reversed channel negates one row of the tensor
+// (third quadrant); both give the second. Each element votes with its
+// quadrant at every row; the majority decides, so a row that stays outside
+// the first quadrant afterwards is the earth's (a 3-D effect), not the file's.
+struct TQuadrantVotes {
+  std::size_t Counted = 0, Conjugated = 0, Negated = 0;
+  void Add(double re, double im) {
+    if (!(std::isfinite(re) && std::isfinite(im)) || (re == 0.0 && im == 0.0)) return;
+    ++Counted;
+    if (re * im < 0.0) ++Conjugated;  // second or fourth quadrant
+    if (re < 0.0) ++Negated;          // second or third
+  }
+  void AddAngle(double degrees) {
+    if (std::isfinite(degrees)) Add(std::cos(degrees / Degrees), std::sin(degrees / Degrees));
+  }
+};
+
+bool Majority(std::size_t votes, std::size_t counted) { return 2 * votes > counted; }
+
+struct TZConvention {
+  bool Conjugate = false, NegateXy = false, NegateYx = false;
+};
+
+TZConvention ZConventionOf(const std::vector<TZRow> &rows) {
+  TQuadrantVotes xy, yx;
+  for (const TZRow &row : rows) {
+    if (row.Refusal) continue;
+    if (row.Z[ZXy]) xy.Add(row.Z[ZXy]->real(), row.Z[ZXy]->imag());
+    if (row.Z[ZYx]) yx.Add(-row.Z[ZYx]->real(), -row.Z[ZYx]->imag());
+  }
+  TZConvention c;
+  c.Conjugate = Majority(xy.Conjugated + yx.Conjugated, xy.Counted + yx.Counted);
+  c.NegateXy = Majority(xy.Negated, xy.Counted);
+  c.NegateYx = Majority(yx.Negated, yx.Counted);
+  return c;
+}
+
+// Negating the Ex row (Zxx, Zxy) or the Ey row (Zyx, Zyy) keeps the tensor
+// a tensor: det changes sign with one, not at all with both, as it does
+// when the field itself is reversed.
+void ApplyZConvention(std::vector<TZRow> &rows, const TZConvention &c) {
+  const double sign[ZComponentCount] = {c.NegateXy ? -1.0 : 1.0, c.NegateXy ? -1.0 : 1.0, c.NegateYx ? -1.0 : 1.0,
+                                        c.NegateYx ? -1.0 : 1.0};
+  for (TZRow &row : rows) {
+    for (int k = 0; k < ZComponentCount; ++k)
+      if (row.Z[k]) *row.Z[k] = sign[k] * (c.Conjugate ? std::conj(*row.Z[k]) : *row.Z[k]);
+    // E[dZ_a conj(dZ_b)] takes both signs, and is conjugated with the values.
+    if (row.Cov)
+      for (int a = 0; a < ZComponentCount; ++a)
+        for (int b = 0; b < ZComponentCount; ++b) {
+          Cx &v = (*row.Cov)[a][b];
+          v = sign[a] * sign[b] * (c.Conjugate ? std::conj(v) : v);
+        }
+  }
+}
+
+void AddConventionNotes(const TZConvention &c, std::vector<std::string> &notes) {
+  if (c.Conjugate)
+    notes.push_back("Impedances conjugated: most Zxy and -Zyx lie below the real axis, so the file uses the "
+                    "e^{-i omega t} time convention");
+  if (c.NegateXy)
+    notes.push_back("Zxy negated (with Zxx, the Ex row): most Zxy lie left of the imaginary axis, so the file's Ex "
+                    "or Hy polarity is reversed");
+  if (c.NegateYx)
+    notes.push_back("Zyx negated (with Zyy, the Ey row): most -Zyx lie left of the imaginary axis, so the file's Ey "
+                    "or Hx polarity is reversed");
 }
 
 // The phase error (degrees) that goes with a relative error of rho_a.
 double PhaseErrorOf(double relativeError) { return Degrees * std::asin(std::min(1.0, relativeError / 2.0)); }
 
-bool PointFromZ(const TZRow &row, TTfMode mode, TTfPoint &p, bool &missingError, std::string &why) {
+// E|d det|^2 to first order (docs/DEVELOPING.md, "Errors of det"):
+// d det = g . dZ with g = (Zyy, -Zyx, -Zxy, Zxx) for (Zxx, Zxy, Zyx, Zyy),
+// so E|d det|^2 = sum_ab g_a conj(g_b) Cov_ab, the four variances alone
+// (sum |g_a|^2 Var_a) where the file gives no covariance.
+double DetVariance(const TZRow &row) {
+  const Cx g[ZComponentCount] = {*row.Z[ZYy], -*row.Z[ZYx], -*row.Z[ZXy], *row.Z[ZXx]};
+  if (row.Cov) {
+    double sum = 0.0;
+    for (int a = 0; a < ZComponentCount; ++a)
+      for (int b = 0; b < ZComponentCount; ++b) sum += (g[a] * std::conj(g[b]) * (*row.Cov)[a][b]).real();
+    if (std::isfinite(sum) && sum > 0.0) return sum;
+  }
+  double sum = 0.0;
+  for (int a = 0; a < ZComponentCount; ++a) sum += std::norm(g[a]) * row.Var[a];
+  return sum;
+}
+
+bool PointFromZ(const TZRow &row, TTfMode mode, TTfPoint &p, bool &missingError, TRefusal &why) {
   const double period = 1.0 / row.Frequency;
   for (TZComponent c : ComponentsOf(mode))
     if (!row.Z[c]) {
-      why = std::string("no Z") + ZComponentName[c] + " value";
+      why = Refuse(std::string("no Z") + ZComponentName[c] + " value");
       return false;
     }
   double relVar = NAN;
@@ -64,20 +151,22 @@ bool PointFromZ(const TZRow &row, TTfMode mode, TTfPoint &p, bool &missingError,
     const Cx &xx = *row.Z[ZXx], &xy = *row.Z[ZXy], &yx = *row.Z[ZYx], &yy = *row.Z[ZYy];
     const Cx d = xx * yy - xy * yx;
     modulus = std::abs(d);
-    // First-order propagation of the four independent variances.
-    const double varD = std::norm(yy) * row.Var[ZXx] + std::norm(xx) * row.Var[ZYy] +
-                        std::norm(yx) * row.Var[ZXy] + std::norm(xy) * row.Var[ZYx];
+    const double varD = DetVariance(row);
     relVar = std::sqrt(varD) / modulus;
-    phase = std::fabs(std::arg(d)) * Degrees / 2.0;
+    // The principal root: 0..90 for a layered earth, negative where det
+    // lies below the real axis (kept: the earth's, not the file's).
+    phase = std::arg(d) * Degrees / 2.0;
   } else {
     // yx is turned by 180 degrees so that both lie in the same quadrant.
     const Cx z = mode == TTfMode::Xy ? *row.Z[ZXy] : -*row.Z[ZYx];
     modulus = std::norm(z);
     relVar = 2.0 * std::sqrt(row.Var[mode == TTfMode::Xy ? ZXy : ZYx]) / std::abs(z);
-    phase = std::fabs(std::arg(z)) * Degrees;
+    // The file's sign convention is already applied (CandidatesFromZ):
+    // what is left outside 0..90 is the earth's, and kept.
+    phase = std::arg(z) * Degrees;
   }
   if (!(modulus > 0.0) || !std::isfinite(modulus)) {
-    why = "the impedance is zero or not finite";
+    why = Refuse("the impedance is zero or not finite");
     return false;
   }
   p.Period = period;
@@ -98,8 +187,8 @@ std::string DropReason(const TTfCandidate &c, const std::set<double> &kept,
   if (kept.count(c.Frequency)) return "repeats an earlier frequency";
   if (!c.Point || !(std::isfinite(c.Point->RhoApp) && c.Point->RhoApp > 0.0 && c.Point->Period > 0.0 &&
                     std::isfinite(c.Point->Period)))
-    return c.Why.empty() ? "no usable value" : c.Why;
-  if (std::optional<std::string> outside = OutsideSoundingDomain(*c.Point)) return std::move(*outside);
+    return c.Refusal ? c.Refusal.Reason : "no usable value";
+  if (TRefusal outside = OutsideSoundingDomain(*c.Point)) return std::move(outside.Reason);
   return {};
 }
 
@@ -111,6 +200,18 @@ void AddWarnings(TTfImport &import, double floor) {
     import.Report.Warnings.push_back(std::to_string(outside) +
                                      " apparent resistivities lie outside 0.01..1e6 ohm.m: is the file in "
                                      "ohm instead of field units (mV/km/nT)?");
+  std::vector<double> periods;
+  for (const TTfPoint &p : import.Points)
+    if (PhaseOutsideQuadrant(p.Phase)) periods.push_back(p.Period);
+  if (!periods.empty()) {
+    std::string list;
+    for (std::size_t i = 0; i < periods.size() && i < 8; ++i) list += (i ? ", " : "") + ReportNumber(periods[i]);
+    if (periods.size() > 8) list += ", ...";
+    import.Report.Warnings.push_back(std::to_string(periods.size()) +
+                                     " phases lie outside 0..90 degrees after the file's sign convention, which no "
+                                     "layered earth gives (a 3-D effect): kept as they are, at periods " +
+                                     list + " s");
+  }
   if (import.Report.MissingErrorCount > 0)
     import.Report.Warnings.push_back(std::to_string(import.Report.MissingErrorCount) +
                                      " points have no error and get the error floor " + ReportNumber(floor));
@@ -150,8 +251,7 @@ std::optional<std::size_t> TFrequencyIndex::Find(double frequency) const {
 }
 
 TTfImport Refused(TTfImport import, std::string reason) {
-  import.Ok = false;
-  import.Reason = std::move(reason);
+  import.Refusal = Refuse(std::move(reason));
   import.Points.clear();
   return import;
 }
@@ -199,22 +299,25 @@ void CheckImpedanceUnits(std::vector<TZRow> &z, const std::vector<TRhoRow> &xy, 
     for (int c = 0; c < ZComponentCount; ++c) {
       if (row.Z[c]) *row.Z[c] *= scale;
       row.Var[c] *= scale * scale;
+      if (row.Cov)
+        for (Cx &v : (*row.Cov)[c]) v *= scale * scale;
     }
 }
 
 namespace {
 
-// The floor to use: the option when it is a finite non-negative number.
-double UsableErrorFloor(const TTfOptions &options) {
-  return std::isfinite(options.ErrorFloor) && options.ErrorFloor >= 0.0 ? options.ErrorFloor : DefaultTfErrorFloor;
-}
-
-std::vector<TTfCandidate> CandidatesFromZ(const std::vector<TZRow> &rows, TTfMode mode) {
+// Both bring the file into this program's sign convention first, decided
+// once for the file from the majority quadrant, and say what they did in
+// notes; a phase still outside 0..90 is kept (the earth's, not the file's).
+std::vector<TTfCandidate> CandidatesFromZ(std::vector<TZRow> rows, TTfMode mode, std::vector<std::string> &notes) {
+  const TZConvention convention = ZConventionOf(rows);
+  ApplyZConvention(rows, convention);
+  AddConventionNotes(convention, notes);
   std::vector<TTfCandidate> candidates;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    TTfCandidate c{i, rows[i].Frequency, std::nullopt, false, rows[i].Problem};
+    TTfCandidate c{i, rows[i].Frequency, std::nullopt, false, rows[i].Refusal};
     TTfPoint p;
-    if (c.Why.empty() && UsableFrequency(rows[i].Frequency) && PointFromZ(rows[i], mode, p, c.MissingError, c.Why))
+    if (!c.Refusal && UsableFrequency(rows[i].Frequency) && PointFromZ(rows[i], mode, p, c.MissingError, c.Refusal))
       c.Point = p;
     candidates.push_back(std::move(c));
   }
@@ -222,23 +325,45 @@ std::vector<TTfCandidate> CandidatesFromZ(const std::vector<TZRow> &rows, TTfMod
 }
 
 // mode is xy or yx (apparent resistivities have no determinant).
-std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TTfMode mode) {
+std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TTfMode mode,
+                                            std::vector<std::string> &notes) {
   const std::string pair = mode == TTfMode::Xy ? "xy" : "yx";
+  // The impedances' rule on the phases as given: the majority quadrant
+  // decides for the whole file. A writer may give the yx phase of Zyx
+  // (third quadrant) or of -Zyx (first), so its half turn says nothing.
+  TQuadrantVotes votes;
+  for (const TRhoRow &r : rows)
+    if (r.Phase && std::fabs(*r.Phase) <= 360.0) votes.AddAngle(*r.Phase);
+  const bool conjugate = Majority(votes.Conjugated, votes.Counted);
+  const bool turn = Majority(votes.Negated, votes.Counted);
+  if (conjugate)
+    notes.push_back("Phases conjugated: most " + pair +
+                    " phases lie below the real axis, so the file uses the e^{-i omega t} time convention");
+  if (turn && mode == TTfMode::Xy)
+    notes.push_back("xy phases turned by 180 degrees: most lie left of the imaginary axis, so the file's Ex or Hy "
+                    "polarity is reversed");
+  const auto inConvention = [&](double degrees) {
+    double p = conjugate ? -degrees : degrees;
+    return HalfTurn(turn ? p + 180.0 : p);
+  };
   std::vector<TTfCandidate> candidates;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const TRhoRow &r = rows[i];
     TTfCandidate c{i, r.Frequency, std::nullopt, false, {}};
     if (!r.Rho || !(*r.Rho > 0.0)) {
-      c.Why = "no " + pair + " apparent resistivity";
+      c.Refusal = Refuse("no " + pair + " apparent resistivity");
     } else if (UsableFrequency(r.Frequency)) {
       TTfPoint p;
       p.Period = 1.0 / r.Frequency;
       p.RhoApp = *r.Rho;
       c.MissingError = !(r.RhoErr && *r.RhoErr > 0.0);
       p.Error = c.MissingError ? 0.0 : *r.RhoErr / *r.Rho;
-      // A row without a phase has none (NaN): a made-up one would count as data.
-      p.Phase = r.Phase ? FoldedPhase(*r.Phase) : NAN;
-      p.PhaseError = r.Phase && r.PhaseErr && *r.PhaseErr > 0.0 ? *r.PhaseErr : NAN;
+      // A row without a phase has none (NaN): a made-up one would count as
+      // data. Nor has a row whose phase is beyond a turn either way, as no
+      // writer's angle is: turning it would make up one.
+      const bool hasPhase = r.Phase && std::fabs(*r.Phase) <= 360.0;
+      p.Phase = hasPhase ? inConvention(*r.Phase) : NAN;
+      p.PhaseError = hasPhase && r.PhaseErr && *r.PhaseErr > 0.0 ? *r.PhaseErr : NAN;
       c.Point = p;
     }
     candidates.push_back(std::move(c));
@@ -278,13 +403,25 @@ TTfImport FinishImport(TTfImport import, std::vector<TTfCandidate> candidates, T
   std::stable_sort(import.Points.begin(), import.Points.end(),
                    [](const TTfPoint &a, const TTfPoint &b) { return a.Period < b.Period; });
   AddWarnings(import, floor);
-  import.Ok = true;
   return import;
 }
 
 }  // namespace
 
+void DropImpossiblePosition(TTransferFunction &tf) {
+  const auto keep = [](std::optional<double> &degrees, double limit) {
+    if (degrees && !(std::fabs(*degrees) <= limit)) degrees.reset();
+  };
+  keep(tf.Latitude, LatitudeLimit);
+  keep(tf.Longitude, LongitudeLimit);
+}
+
+double UsableErrorFloor(const TTfOptions &options) {
+  return std::isfinite(options.ErrorFloor) && options.ErrorFloor >= 0.0 ? options.ErrorFloor : DefaultTfErrorFloor;
+}
+
 TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &options) {
+  DropImpossiblePosition(tf);
   TTfImport import;
   // EDI is the format a report does not name (tfimport.h).
   if (tf.Format != "EDI") import.Format = tf.Format;
@@ -293,25 +430,25 @@ TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &option
   import.Longitude = tf.Longitude;
   import.Elevation = tf.Elevation;
   import.Report.Notes = tf.Notes;
-  if (!tf.Refusal.empty()) return Refused(std::move(import), tf.Refusal);
+  if (tf.Refusal) return Refused(std::move(import), tf.Refusal.Reason);
   const TTfMode mode = options.Mode;
   const std::string needed = " (needed for the " + std::string(TfModeName(mode)) + " mode)";
   const bool hasZ = !tf.Z.empty();
   const bool hasRho =
-      !tf.RhoXy.empty() || !tf.RhoYx.empty() || !tf.RhoProblem[0].empty() || !tf.RhoProblem[1].empty();
+      !tf.RhoXy.empty() || !tf.RhoYx.empty() || tf.RhoRefusal[0] || tf.RhoRefusal[1];
   std::vector<TTfCandidate> candidates;
   if (hasZ) {
     for (TZComponent c : ComponentsOf(mode))
       if (!tf.HasComponent[c])
-        return Refused(std::move(import), (tf.ZProblem[c].empty()
+        return Refused(std::move(import), (!tf.ZRefusal[c]
                                                ? "The file has no Z" + std::string(ZComponentName[c]) + " impedance"
-                                               : tf.ZProblem[c]) +
+                                               : tf.ZRefusal[c].Reason) +
                                               needed);
     if (hasRho) {
       CheckImpedanceUnits(tf.Z, tf.RhoXy, tf.RhoYx, tf.Mended, mode);
       import.Report.Notes.push_back("The file holds impedances and apparent resistivities: the impedances are used");
     }
-    candidates = CandidatesFromZ(tf.Z, mode);
+    candidates = CandidatesFromZ(std::move(tf.Z), mode, import.Report.Notes);
   } else if (hasRho) {
     if (mode == TTfMode::Det)
       return Refused(std::move(import),
@@ -319,12 +456,12 @@ TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &option
     const int pair = mode == TTfMode::Xy ? 0 : 1;
     const std::vector<TRhoRow> &rows = pair == 0 ? tf.RhoXy : tf.RhoYx;
     if (rows.empty())
-      return Refused(std::move(import), (tf.RhoProblem[pair].empty()
+      return Refused(std::move(import), (!tf.RhoRefusal[pair]
                                              ? "The file has no " + std::string(TfModeName(mode)) +
                                                    " apparent resistivities"
-                                             : tf.RhoProblem[pair]) +
+                                             : tf.RhoRefusal[pair].Reason) +
                                             needed);
-    candidates = CandidatesFromRho(rows, mode);
+    candidates = CandidatesFromRho(rows, mode, import.Report.Notes);
   } else {
     return Refused(std::move(import), "The file holds no impedances or apparent resistivities");
   }

@@ -4,6 +4,7 @@
 // goes through, so xy, yx and det, the phases, the errors, the dropped rows
 // and the warnings are the same whatever the file's format.
 #pragma once
+#include <array>
 #include <complex>
 #include <limits>
 #include <map>
@@ -26,6 +27,10 @@ inline constexpr double FieldUnitFactor = 0.2;
 // how far rho_a lands off when a writer's units are taken the wrong way.
 inline constexpr double FieldUnitsPerOhm = 1e-3 / (4e-7 * 3.14159265358979323846);
 
+// The covariance of the four elements, in the order of TZComponent:
+// Cov[a][b] = E[dZ_a conj(dZ_b)] (Hermitian; its diagonal is Var).
+using TZCovariance = std::array<std::array<Cx, ZComponentCount>, ZComponentCount>;
+
 // One frequency's impedance tensor in field units: a component that is
 // missing is empty; a variance (of the complex value) that is missing or
 // not positive is NaN.
@@ -33,7 +38,10 @@ struct TZRow {
   double Frequency = 0.0;
   std::optional<Cx> Z[ZComponentCount];
   double Var[ZComponentCount] = {NAN, NAN, NAN, NAN};
-  std::string Problem;  // non-empty: the row cannot be used, and why
+  // The whole covariance where the file gives it (an EMTF Z-file's or XML's
+  // residual and signal power); without it the errors are independent.
+  std::optional<TZCovariance> Cov;
+  TRefusal Refusal;  // the row cannot be used, and why
 };
 
 // One frequency's apparent resistivity (ohm.m) and phase (degrees), with
@@ -85,8 +93,8 @@ struct TTransferFunction {
   // values for 4 frequencies"): the refusal only when the mode needs it, so
   // a broken block the mode does not use costs nothing. Empty where the
   // file simply lacks it. A pair with a reason counts as given.
-  std::string ZProblem[ZComponentCount];
-  std::string RhoProblem[2];  // xy, yx
+  TRefusal ZRefusal[ZComponentCount];
+  TRefusal RhoRefusal[2];  // xy, yx
   // A frequency that is the file's no-data value, or at least this large,
   // is no frequency (the row is dropped as such, not as out of range).
   std::optional<double> NoDataValue;
@@ -94,8 +102,16 @@ struct TTransferFunction {
   std::optional<double> RotationAngle;
   std::vector<std::string> Notes;     // what was read around
   std::vector<std::string> Mended;    // what was repaired, as warnings
-  std::string Refusal;                // non-empty: the file cannot be used, and why
+  TRefusal Refusal;                   // the file cannot be used, and why
 };
+
+// Degrees beyond which a latitude or a longitude (of either sign) is no
+// place on Earth: a reader reads no position there.
+inline constexpr double LatitudeLimit = 90.0;
+inline constexpr double LongitudeLimit = 360.0;
+
+// Drops a latitude or longitude beyond its limit (or not finite).
+void DropImpossiblePosition(TTransferFunction &tf);
 
 // Takes the station and its position from a file's header (any header with
 // Station, Latitude, Longitude and Elevation).
@@ -106,6 +122,10 @@ void TakeSite(TTransferFunction &tf, const THeader &header) {
   tf.Longitude = header.Longitude;
   tf.Elevation = header.Elevation;
 }
+
+// The error floor an import uses: the option when it is a finite
+// non-negative number, else the default.
+double UsableErrorFloor(const TTfOptions &options);
 
 // The sounding of a transfer function in the chosen mode, for every
 // format: impedances when the file has them (checked against its apparent

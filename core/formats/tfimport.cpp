@@ -1,6 +1,8 @@
 #include "core/formats/tfimport.h"
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "core/base/numtext.h"
 #include "core/formats/tfconvert.h"
@@ -24,12 +26,11 @@ std::optional<TTfMode> ParseTfMode(std::string_view text) {
 
 TReadResult TfReadResult(const TTfImport &import) {
   TReadResult result;
-  if (!import.Ok) {
+  if (import.Refusal) {
     result.Status = TReadStatus::Unreadable;
-    result.Reason = import.Reason;
+    result.Refusal = import.Refusal;
     return result;
   }
-  result.Status = TReadStatus::Ok;
   TSoundingData &d = result.Data;
   d.Count = static_cast<std::int32_t>(import.Points.size());
   d.Period.assign(1, 0.0);
@@ -37,28 +38,45 @@ TReadResult TfReadResult(const TTfImport &import) {
   d.Error.assign(1, 0.0);
   d.Phase.assign(1, 0.0);
   d.PhaseError.assign(1, 0.0);
+  bool anyPhase = false;
   for (const TTfPoint &p : import.Points) {
     d.Period.push_back(p.Period);
     d.RhoApp.push_back(p.RhoApp);
     d.Error.push_back(p.Error);
-    d.Phase.push_back(p.Phase);
-    d.PhaseError.push_back(p.PhaseError);
+    // The sounding file's rule: a phase only with its error, both in range.
+    const bool phase = PhaseInDomain(p.Phase, p.PhaseError);
+    d.Phase.push_back(phase ? p.Phase : NAN);
+    d.PhaseError.push_back(phase ? p.PhaseError : NAN);
+    anyPhase = anyPhase || phase;
   }
+  if (!anyPhase) {
+    d.Phase.clear();
+    d.PhaseError.clear();
+  }
+  if (TRefusal problem = SoundingValuesRefusal(d)) {
+    result.Status = TReadStatus::Unreadable;
+    result.Refusal = std::move(problem);
+    result.Data = {};
+    return result;
+  }
+  result.Status = TReadStatus::Ok;
   return result;
 }
 
 std::vector<std::string> TfSoundingLines(const TTfImport &import, char decimalSeparator) {
   std::vector<std::string> lines;
-  if (!import.Ok) return lines;
+  if (import.Refusal) return lines;
   lines.push_back(std::to_string(import.Points.size()));
   for (const TTfPoint &p : import.Points) {
-    std::string line = FormatFloat("%8.4e", p.Period, decimalSeparator);
-    line.append(" ").append(FormatFloat("%8.4e", p.RhoApp, decimalSeparator));
-    line.append(" ").append(FormatFloat("%8.2e", p.Error, decimalSeparator));
+    // Every digit of every value: the text reads back to the numbers the
+    // import hands the methods (TfReadResult).
+    std::string line = RoundTripNumber(p.Period, decimalSeparator);
+    line.append(" ").append(RoundTripNumber(p.RhoApp, decimalSeparator));
+    line.append(" ").append(RoundTripNumber(p.Error, decimalSeparator));
     // A point without a phase has no phase columns.
-    if (std::isfinite(p.Phase) && std::isfinite(p.PhaseError)) {
-      line.append(" ").append(FormatFloat("%8.4e", p.Phase, decimalSeparator));
-      line.append(" ").append(FormatFloat("%8.2e", p.PhaseError, decimalSeparator));
+    if (PhaseInDomain(p.Phase, p.PhaseError)) {
+      line.append(" ").append(RoundTripNumber(p.Phase, decimalSeparator));
+      line.append(" ").append(RoundTripNumber(p.PhaseError, decimalSeparator));
     }
     lines.push_back(std::move(line));
   }
@@ -69,8 +87,8 @@ std::vector<std::string> TfReportLines(const TTfImport &import) {
   std::vector<std::string> lines;
   lines.push_back("Station: " + import.Station);
   if (!import.Format.empty()) lines.push_back("Format: " + import.Format);
-  if (!import.Ok) {
-    lines.push_back("Refused: " + import.Reason);
+  if (import.Refusal) {
+    lines.push_back("Refused: " + import.Refusal.Reason);
   } else {
     lines.push_back("Periods: " + std::to_string(import.Points.size()) + " of " +
                     std::to_string(import.Report.FrequencyCount) + ", " + ReportNumber(import.Points.front().Period) +

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/refusal.h"
 #include "core/formats/soundingfile.h"
 #include "core/method/defaults.h"
 
@@ -45,9 +46,8 @@ struct TTfReport {
 
 // The import of any transfer-function file (EDI, J-file, Z-file, EMTF XML).
 struct TTfImport {
-  bool Ok = false;
+  TRefusal Refusal;    // one line
   std::string Format;  // the reader's name where it is not EDI
-  std::string Reason;  // when refused: one line
   std::string Station;
   std::optional<double> Latitude;
   std::optional<double> Longitude;
@@ -59,12 +59,15 @@ struct TTfImport {
 std::string_view TfModeName(TTfMode mode);  // "xy", "yx", "det"
 std::optional<TTfMode> ParseTfMode(std::string_view text);
 
-// The import as a sounding file's read result: Ok with the points and
-// their phases, or Unreadable with the reason. Install it with InstallSounding.
+// The import as a sounding file's read result, at full precision: Ok with
+// the points and their phases, or Unreadable with the reason, by the same
+// rules as ParseSounding, so it equals the read of TfSoundingLines' text
+// (inverting a transfer-function file gives what converting it and
+// inverting the converted file gives). Install it with InstallSounding.
 TReadResult TfReadResult(const TTfImport &import);
 
 // The sounding file's text: the count, then per point period, rho_a and
-// error in the sounding file's formats, and, where a point has a phase,
+// error with every digit (RoundTripNumber), and, where a point has a phase,
 // phase and phase error as a fourth and fifth column (which the sounding
 // reader keeps).
 std::vector<std::string> TfSoundingLines(const TTfImport &import, char decimalSeparator = '.');

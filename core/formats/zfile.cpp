@@ -45,20 +45,20 @@ bool IsNumberLine(std::string_view line) {
 }
 
 // The numbers on the lines after a section heading at line i (moves i past them).
-std::optional<std::string> SectionNumbers(const std::vector<std::string_view> &lines, std::size_t &i,
+TRefusal SectionNumbers(const std::vector<std::string_view> &lines, std::size_t &i,
                                           std::size_t expected, const char *what, std::vector<double> &out) {
   const std::size_t heading = i;
   out.clear();
   for (++i; i < lines.size() && IsNumberLine(lines[i]); ++i)
     for (std::string_view w : Words(lines[i])) {
       const std::optional<double> v = ZNumber(w);
-      if (!v) return LineText(i) + "\"" + std::string(w.substr(0, 24)) + "\" is not a number";
+      if (!v) return Refuse(LineText(i) + "\"" + std::string(w.substr(0, 24)) + "\" is not a number");
       out.push_back(*v);
     }
   if (out.size() != expected)
-    return LineText(heading) + std::string(what) + " holds " + std::to_string(out.size()) + " numbers, " +
-           std::to_string(expected) + " expected";
-  return std::nullopt;
+    return Refuse(LineText(heading) + std::string(what) + " holds " + std::to_string(out.size()) + " numbers, " +
+           std::to_string(expected) + " expected");
+  return {};
 }
 
 void ReadCoordinates(const std::vector<std::string_view> &w, TZFileHeader &h) {
@@ -70,7 +70,7 @@ void ReadCoordinates(const std::vector<std::string_view> &w, TZFileHeader &h) {
   if (w.size() >= 5) h.Declination = ParseReal(w[4]);
 }
 
-std::optional<std::string> ReadChannels(const std::vector<std::string_view> &lines, std::size_t &i, TZFileHeader &h) {
+TRefusal ReadChannels(const std::vector<std::string_view> &lines, std::size_t &i, TZFileHeader &h) {
   h.OrientationLine = i;
   h.Channel.clear();  // a second list replaces the first
   for (std::size_t c = 0; c < h.Channels; ++c) {
@@ -78,15 +78,15 @@ std::optional<std::string> ReadChannels(const std::vector<std::string_view> &lin
     const std::vector<std::string_view> w = i < lines.size() ? Words(lines[i]) : std::vector<std::string_view>{};
     const std::optional<double> azimuth = w.size() >= 3 ? ParseReal(w[1]) : std::nullopt;
     if (!azimuth || !std::isfinite(*azimuth))
-      return LineText(std::min(i, lines.size())) + "channel " + std::to_string(c + 1) + " of " +
-             std::to_string(h.Channels) + " has no orientation line";
+      return Refuse(LineText(std::min(i, lines.size())) + "channel " + std::to_string(c + 1) + " of " +
+             std::to_string(h.Channels) + " has no orientation line");
     h.Channel.push_back({UpperAscii(w.back()), *azimuth});
   }
-  return std::nullopt;
+  return {};
 }
 
 // The header up to the first period; i is left at that line.
-std::optional<std::string> ReadHeader(const std::vector<std::string_view> &lines, std::string_view stem, std::size_t &i,
+TRefusal ReadHeader(const std::vector<std::string_view> &lines, std::string_view stem, std::size_t &i,
                                       TZFileHeader &h) {
   for (i = 0; i < lines.size(); ++i) {
     const std::string upper = UpperAscii(TrimBlanks(lines[i]));
@@ -102,21 +102,21 @@ std::optional<std::string> ReadHeader(const std::vector<std::string_view> &lines
       const std::optional<std::int32_t> n = w.size() >= 4 ? ParseCount(w[3]) : std::nullopt;
       const std::optional<std::int32_t> m = w.size() >= 8 ? ParseCount(w[7]) : std::nullopt;
       if (!n || !m || *n < 2 || static_cast<std::size_t>(*n) > MaxChannels || *m < 0)
-        return LineText(i) + "the numbers of channels and frequencies do not read";
+        return Refuse(LineText(i) + "the numbers of channels and frequencies do not read");
       h.Channels = static_cast<std::size_t>(*n);
       h.Frequencies = static_cast<std::size_t>(*m);
       h.CountLine = i;
     } else if (StartsWith(upper, "ORIENTATIONS")) {
-      if (h.Channels == 0) return LineText(i) + "the channels are listed before their number";
+      if (h.Channels == 0) return Refuse(LineText(i) + "the channels are listed before their number");
       if (auto problem = ReadChannels(lines, i, h)) return problem;
     }
   }
-  if (h.Channel.empty()) return std::string("The file has no channel orientations");
+  if (h.Channel.empty()) return Refuse("The file has no channel orientations");
   if (h.Channel.size() != h.Channels)
-    return LineText(h.CountLine) + "the header says " + std::to_string(h.Channels) + " channels but " +
-           std::to_string(h.Channel.size()) + " are listed";
+    return Refuse(LineText(h.CountLine) + "the header says " + std::to_string(h.Channels) + " channels but " +
+           std::to_string(h.Channel.size()) + " are listed");
   if (h.Station.empty()) h.Station = std::string(stem);
-  return std::nullopt;
+  return {};
 }
 
 std::optional<std::size_t> ChannelIndex(const TZFileHeader &h, std::string_view name) {
@@ -181,17 +181,34 @@ TZRow ImpedanceRow(double period, const TPeriodBlock &b, std::size_t ex, std::si
     r = Mul(Mul(turn.P, r), Transposed(turn.P));
     s = Mul(Mul(Transposed(turn.Q), s), turn.Q);
   }
+  bool covariance = true;
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 2; ++j) {
       const int c = 2 * i + j;  // ZXx, ZXy, ZYx, ZYy
       if (std::isfinite(z[i][j].real()) && std::isfinite(z[i][j].imag())) row.Z[c] = z[i][j];
       const double var = r[i][i].real() * s[j][j].real();
       row.Var[c] = var > 0.0 && std::isfinite(var) ? var : NAN;
+      covariance = covariance && std::isfinite(row.Var[c]);
     }
+  // Egbert's convention: cov(Z_ij, Z_kl) = R_ik S_lj, R the residual
+  // covariance of the electric channels, S the inverse signal power of the
+  // magnetic ones (both already turned with the tensor).
+  if (covariance) {
+    TZCovariance cov{};
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 2; ++k)
+          for (int l = 0; l < 2; ++l) {
+            const Cx v = r[i][k] * s[l][j];
+            covariance = covariance && std::isfinite(v.real()) && std::isfinite(v.imag());
+            cov[2 * i + j][2 * k + l] = v;
+          }
+    if (covariance) row.Cov = cov;
+  }
   return row;
 }
 
-std::optional<std::string> ReadPeriod(const std::vector<std::string_view> &lines, std::size_t &i, std::size_t nch,
+TRefusal ReadPeriod(const std::vector<std::string_view> &lines, std::size_t &i, std::size_t nch,
                                       double &period, TPeriodBlock &b) {
   const std::size_t at = i;
   const std::string_view text = lines[i];
@@ -199,7 +216,7 @@ std::optional<std::string> ReadPeriod(const std::vector<std::string_view> &lines
   const std::vector<std::string_view> w = colon == std::string_view::npos ? std::vector<std::string_view>{}
                                                                           : Words(text.substr(colon + 1));
   const std::optional<double> p = w.empty() ? std::nullopt : ParseReal(w[0]);
-  if (!p) return LineText(at) + "the period does not read";
+  if (!p) return Refuse(LineText(at) + "the period does not read");
   period = *p;
   const std::size_t out = nch - 2;
   const std::pair<const char *, std::pair<std::vector<double> *, std::size_t>> sections[] = {
@@ -212,31 +229,31 @@ std::optional<std::string> ReadPeriod(const std::vector<std::string_view> &lines
            !StartsWith(UpperAscii(TrimBlanks(lines[i])), "PERIOD"))
       ++i;
     if (i >= lines.size() || !StartsWith(UpperAscii(TrimBlanks(lines[i])), name))
-      return LineText(at) + "the period has no " + std::string(name) + " section";
+      return Refuse(LineText(at) + "the period has no " + std::string(name) + " section");
     if (auto problem = SectionNumbers(lines, i, target.second, name, *target.first)) return problem;
   }
-  return std::nullopt;
+  return {};
 }
 
 // The turn from the channels' azimuths, or why there is none. The
 // azimuths are from magnetic north: the header's declination is added, so
 // x points to geographic north as in the archive's EDI and XML files.
-std::optional<std::string> TurnOf(const TZFileHeader &h, std::size_t hx, std::size_t hy, std::size_t ex,
+TRefusal TurnOf(const TZFileHeader &h, std::size_t hx, std::size_t hy, std::size_t ex,
                                   std::size_t ey, TTurn &turn, std::vector<std::string> &notes) {
   const double d = h.Declination && std::isfinite(*h.Declination) ? *h.Declination : 0.0;
   const double a[4] = {h.Channel[hx].Azimuth + d, h.Channel[hy].Azimuth + d, h.Channel[ex].Azimuth + d,
                        h.Channel[ey].Azimuth + d};
   turn.Identity = a[0] == 0.0 && a[1] == 90.0 && a[2] == 0.0 && a[3] == 90.0;
-  if (turn.Identity) return std::nullopt;
+  if (turn.Identity) return {};
   const std::optional<Mat2> p = Inverse(Cosines(a[2], a[3]));
   turn.Q = Cosines(a[0], a[1]);
-  if (!p || !Inverse(turn.Q)) return LineText(h.OrientationLine) + "two channels of a pair point the same way";
+  if (!p || !Inverse(turn.Q)) return Refuse(LineText(h.OrientationLine) + "two channels of a pair point the same way");
   turn.P = *p;
   notes.push_back("Impedances turned from the channel orientations (Hx " + FormatFloat("%.2f", a[0]) + ", Hy " +
                   FormatFloat("%.2f", a[1]) + ", Ex " + FormatFloat("%.2f", a[2]) + ", Ey " +
                   FormatFloat("%.2f", a[3]) + " degrees from geographic north, declination " + FormatFloat("%.2f", d) +
                   " included) to x = north, y = east");
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
@@ -248,7 +265,7 @@ TTransferFunction ReadZFile(std::string_view bytes, std::string_view stem) {
   TZFileHeader h;
   std::size_t i = 0;
   if (auto problem = ReadHeader(lines, stem, i, h)) {
-    tf.Refusal = *problem;
+    tf.Refusal = std::move(problem);
     return tf;
   }
   tf.Station = h.Station;
@@ -257,31 +274,31 @@ TTransferFunction ReadZFile(std::string_view bytes, std::string_view stem) {
   const auto hx = ChannelIndex(h, "HX"), hy = ChannelIndex(h, "HY"), ex = ChannelIndex(h, "EX"),
              ey = ChannelIndex(h, "EY");
   if (!ex || !ey) {
-    tf.Refusal = "The file holds no impedance: it has no Ex and Ey channels (a tipper only)";
+    tf.Refusal = Refuse("The file holds no impedance: it has no Ex and Ey channels (a tipper only)");
     return tf;
   }
   if (hx != 0u || hy != 1u || *ex < 2 || *ey < 2) {
-    tf.Refusal = LineText(h.OrientationLine) + "the channels are not Hx and Hy followed by the predicted ones";
+    tf.Refusal = Refuse(LineText(h.OrientationLine) + "the channels are not Hx and Hy followed by the predicted ones");
     return tf;
   }
   TTurn turn;
   if (auto problem = TurnOf(h, *hx, *hy, *ex, *ey, turn, tf.Notes)) {
-    tf.Refusal = *problem;
+    tf.Refusal = std::move(problem);
     return tf;
   }
   while (i < lines.size()) {
     double period = 0.0;
     TPeriodBlock block;
     if (auto problem = ReadPeriod(lines, i, h.Channels, period, block)) {
-      tf.Refusal = *problem;
+      tf.Refusal = std::move(problem);
       return tf;
     }
     tf.Z.push_back(ImpedanceRow(period, block, *ex - 2, *ey - 2, turn));
     while (i < lines.size() && TrimBlanks(lines[i]).empty()) ++i;
   }
   if (tf.Z.size() != h.Frequencies) {
-    tf.Refusal = LineText(h.CountLine) + "the header says " + std::to_string(h.Frequencies) + " frequencies but " +
-                 std::to_string(tf.Z.size()) + " periods follow";
+    tf.Refusal = Refuse(LineText(h.CountLine) + "the header says " + std::to_string(h.Frequencies) + " frequencies but " +
+                 std::to_string(tf.Z.size()) + " periods follow");
     return tf;
   }
   for (bool &has : tf.HasComponent) has = true;

@@ -19,7 +19,7 @@ TMisfit LayeredMisfit(const TMtData &data, const TLayeredModel &model, const TEr
 
 TBound BestPossibleMisfit(const TMtData &data, const TErrorFloors &floors, TDataUse use) {
   const TDplusResult fit = BestPossibleFit(data, floors, use);
-  return {fit.Ok, fit.Message, fit.Misfit};
+  return {fit.Refusal, fit.Misfit};
 }
 
 TModelBound CompareResponseWithBound(const TMtData &data, const TResponse &response, const TErrorFloors &floors) {
@@ -32,12 +32,11 @@ TModelBound CompareResponseWithBound(const TMtData &data, const TResponse &respo
                                      const TErrorFloors &floors) {
   TModelBound b;
   if (response.RhoApp.size() != data.Size() || response.Phase.size() != data.Size()) {
-    b.Message = "There is no model of these data to compare";
+    b.Refusal = Refuse("There is no model of these data to compare");
     return b;
   }
-  b.Ok = best.Ok;
-  b.Message = best.Message;
-  if (!b.Ok) return b;
+  b.Refusal = best.Refusal;
+  if (b.Refusal) return b;
   b.BestRms = best.Best.Rms;
   b.ModelRms = Misfit(WeighData(data, TDataUse::Both, floors), response.RhoApp, response.Phase).Rms;
   b.Ratio = RmsOverBest(b.ModelRms, b.BestRms);

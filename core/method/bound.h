@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/refusal.h"
 #include "core/method/mtdata.h"
 #include "core/method/response.h"
 
@@ -20,8 +21,7 @@ TMisfit LayeredMisfit(const TMtData &data, const TLayeredModel &model, const TEr
                       TDataUse use = TDataUse::Both);
 
 struct TBound {
-  bool Ok = false;
-  std::string Message;  // why there is no bound, when !Ok
+  TRefusal Refusal;     // why there is no bound
   TMisfit Best;         // the best possible fit's misfit
 };
 
@@ -32,8 +32,7 @@ TBound BestPossibleMisfit(const TMtData &data, const TErrorFloors &floors = {}, 
 // makes a model: the best possible RMS, the model's RMS in the same misfit
 // and their ratio, over the same data.
 struct TModelBound {
-  bool Ok = false;
-  std::string Message;    // why there is no bound, when !Ok
+  TRefusal Refusal;       // why there is no bound
   double BestRms = 0.0;
   double ModelRms = 0.0;  // in the one misfit (rho_a and phase)
   double Ratio = 0.0;     // ModelRms / BestRms

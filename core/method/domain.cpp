@@ -46,10 +46,10 @@ std::string DomainRangeText(const TDomainRange &range) {
   return text;
 }
 
-std::optional<std::string> OutsideDomain(double value, const TDomainRange &range) {
-  if (InDomain(value, range)) return std::nullopt;
-  return std::string("the ") + range.Name + " " + ValueText(value) + " is outside the range " +
-         DomainRangeText(range);
+TRefusal OutsideDomain(double value, const TDomainRange &range) {
+  if (InDomain(value, range)) return {};
+  return Refuse(std::string("the ") + range.Name + " " + ValueText(value) + " is outside the range " +
+                DomainRangeText(range));
 }
 
 bool LimitsOrdered(double rhoMin, double rhoMax) { return rhoMin < rhoMax; }

@@ -9,6 +9,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include "core/base/refusal.h"
 
 namespace orvika {
 
@@ -35,6 +36,10 @@ inline constexpr TDomainRange ThicknessRange{"thickness", 0.0, 1e9, "m"};
 // value, whatever its time convention or the quadrant it puts the yx phase
 // in, lies within one turn around zero. A layered earth gives 0..90 here.
 inline constexpr TDomainRange PhaseRange{"phase", -180.0, 180.0, "degrees"};
+// A phase no layered earth gives (outside 0..90 degrees): a file's sign
+// convention is applied on import, so what is left is the earth's (a 3-D
+// effect), kept as data and flagged where it is shown. NaN (no phase) is not.
+constexpr bool PhaseOutsideQuadrant(double phase) { return phase < 0.0 || phase > 90.0; }
 // Their errors, degrees: an error of half a turn already admits every angle.
 inline constexpr TDomainRange PhaseErrorRange{"phase error", 0.0, 180.0, "degrees"};
 
@@ -44,9 +49,9 @@ bool InDomain(double value, const TDomainRange &range);
 // "from 1E-8 to 1E8 s": the range as a message gives it, locale-independent.
 std::string DomainRangeText(const TDomainRange &range);
 
-// Nothing inside the range; else "the period 1E-300 is outside the range
-// from 1E-8 to 1E8 s".
-std::optional<std::string> OutsideDomain(double value, const TDomainRange &range);
+// Not refused inside the range; else "the period 1E-300 is outside the
+// range from 1E-8 to 1E8 s".
+TRefusal OutsideDomain(double value, const TDomainRange &range);
 
 // Lower limit below upper limit: the inversion clips between them.
 bool LimitsOrdered(double rhoMin, double rhoMax);

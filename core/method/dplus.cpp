@@ -225,12 +225,18 @@ TDplusResult BestPossibleFit(const TMtData &data, const TErrorFloors &floors, TD
   TDplusResult result;
   const auto stopped = [&result] {
     result.Cancelled = true;
-    result.Message = "stopped on request";
+    result.Refusal = Refuse(StoppedOnRequest);
     return result;
   };
   const std::vector<TDatum> weighed = WeighData(data, use, floors);
   if (const char *why = Refusal(data, weighed)) {
-    result.Message = why;
+    result.Refusal = Refuse(why);
+    return result;
+  }
+  // One period's two data are fitted exactly by one sheet (its depth and
+  // conductance): the least misfit of so few is zero whatever they are.
+  if (TRefusal few = TooFewDataRefusal(weighed.size())) {
+    result.Refusal = Refuse("The best possible fit cannot be found: " + few.Reason);
     return result;
   }
   const TProblem p = MakeProblem(data, weighed, options);
@@ -243,7 +249,7 @@ TDplusResult BestPossibleFit(const TMtData &data, const TErrorFloors &floors, TD
   // Every admittance of the first fit is non-zero for data of a layered
   // earth; data far outside one (phases nowhere in 0..90) may give none.
   if (!std::isfinite(chi2)) {
-    result.Message = "No layered earth's response comes near these data: check their phases";
+    result.Refusal = Refuse("No layered earth's response comes near these data: check their phases");
     return result;
   }
 
@@ -258,7 +264,6 @@ TDplusResult BestPossibleFit(const TMtData &data, const TErrorFloors &floors, TD
   result.Model = SheetsFromSpectrum(result.Spectrum);
   result.Response = SpectrumResponse(result.Spectrum, data.Period);
   result.Misfit = Misfit(p.Data, result.Response.RhoApp, result.Response.Phase);
-  result.Ok = true;
   return result;
 }
 

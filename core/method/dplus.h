@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/refusal.h"
 #include "core/method/dplussheets.h"
 #include "core/method/mtdata.h"
 #include "core/method/response.h"
@@ -31,14 +32,13 @@ struct TDplusOptions {
 };
 
 struct TDplusResult {
-  bool Ok = false;
-  std::string Message;      // why there is no result, when !Ok
+  TRefusal Refusal;         // why there is no result
   TMisfit Misfit;           // the least misfit: chi2, count, best RMS
   TSpectrum Spectrum;       // its positive weights
   TSheetModel Model;        // the sheets that have that admittance
   TResponse Response;       // rho_a and phase at the data's periods
   int Steps = 0;            // Gauss-Newton steps taken
-  bool Cancelled = false;   // stopped on request (then !Ok)
+  bool Cancelled = false;   // stopped on request (then refused)
 };
 
 // The least misfit of every 1-D model to the data used (both rho_a and

@@ -196,27 +196,27 @@ std::int64_t EnsembleLeastThin(const TEnsembleOptions &o) {
   return std::max<std::int64_t>(1, o.Iterations / (kept + 1) + 1);
 }
 
-std::string EnsembleOptionsProblem(const TEnsembleOptions &o) {
+TRefusal EnsembleOptionsRefusal(const TEnsembleOptions &o) {
   const auto range = [](const char *what, std::int64_t high) {
-    return std::string("the ") + what + " must lie from 1 to " + std::to_string(high);
+    return Refuse(std::string("the ") + what + " must lie from 1 to " + std::to_string(high));
   };
   if (o.Iterations < 1 || o.Iterations > MaxEnsembleIterations) return range("iterations", MaxEnsembleIterations);
   if (o.Chains < 1 || o.Chains > MaxEnsembleChains) return range("chains", MaxEnsembleChains);
   if (o.Jobs < 0 || o.Jobs > MaxEnsembleJobs) return range("jobs", MaxEnsembleJobs);
   if (o.MaxLayers < 1 || o.MaxLayers > MaxEnsembleLayers) return range("maximum of layers", MaxEnsembleLayers);
-  if (o.Thin < 1) return "the thinning must be at least 1";
-  if (o.BurnIn >= o.Iterations) return "the burn-in must be shorter than the iterations";
+  if (o.Thin < 1) return Refuse("the thinning must be at least 1");
+  if (o.BurnIn >= o.Iterations) return Refuse("the burn-in must be shorter than the iterations");
   if (o.DepthCells < 2 || o.DepthCells > 10000 || o.RhoBins < 2 || o.RhoBins > 10000)
-    return "the grids must have from 2 to 10000 cells";
-  if (!(o.BirthStep > 0.0) || !(o.RhoStep > 0.0) || !(o.DepthStep > 0.0)) return "the proposal steps must be positive";
+    return Refuse("the grids must have from 2 to 10000 cells");
+  if (!(o.BirthStep > 0.0) || !(o.RhoStep > 0.0) || !(o.DepthStep > 0.0)) return Refuse("the proposal steps must be positive");
   const std::int64_t burnIn = EnsembleBurnIn(o);
   // The kept models after burn-in are iterations burnIn..Iterations-1 whose
   // index + 1 is a multiple of Thin.
-  if (o.Iterations / o.Thin - burnIn / o.Thin < 1) return "the thinning keeps no model after the burn-in";
+  if (o.Iterations / o.Thin - burnIn / o.Thin < 1) return Refuse("the thinning keeps no model after the burn-in");
   // Every kept model stores one value per depth cell and every Thin-th
   // iteration one misfit: the options must not ask for more memory than that bound.
   if (StoredValues(o, o.Thin) > static_cast<double>(MaxEnsembleStoredValues))
-    return "the run would keep too many models: raise the thinning or lower the iterations, chains or depth cells";
+    return Refuse("the run would keep too many models: raise the thinning or lower the iterations, chains or depth cells");
   return {};
 }
 
@@ -340,19 +340,25 @@ TEnsembleResult RunEnsemble(const TMtData &data, const TEnsembleOptions &options
                             const TEnsembleProgress &progress) {
   TEnsembleResult result;
   if (data.Size() == 0) {
-    result.Reason = "the sounding has no included points";
+    result.Refusal = Refuse("the sounding has no included points");
     return result;
   }
-  result.Reason = EnsembleOptionsProblem(options);
-  if (!result.Reason.empty()) return result;
+  result.Refusal = EnsembleOptionsRefusal(options);
+  if (result.Refusal) return result;
 
   TRun run{options, EnsemblePriorFor(data, options), WeighData(data, options.Use, options.Floors), data.Period, {}, 0.0, 0};
   if (!(run.Prior.LogRhoMin < run.Prior.LogRhoMax) || !(run.Prior.LogDepthMin < run.Prior.LogDepthMax)) {
-    result.Reason = "the prior's ranges are empty";
+    result.Refusal = Refuse("the prior's ranges are empty");
     return result;
   }
   if (run.Data.empty()) {
-    result.Reason = "no data to fit: the sounding has no phases";
+    result.Refusal = Refuse("no data to fit: the sounding has no phases");
+    return result;
+  }
+  // The posterior of fewer data than a two-layer earth's parameters is
+  // the prior: the likelihood is flat along every model that fits them.
+  if (TRefusal few = TooFewDataRefusal(run.Data.size())) {
+    result.Refusal = std::move(few);
     return result;
   }
   run.BurnIn = EnsembleBurnIn(options);
@@ -369,7 +375,6 @@ TEnsembleResult RunEnsemble(const TMtData &data, const TEnsembleOptions &options
   result.DataCount = run.Data.size();
   result.PointsWithoutPhase = data.Size() - data.PhaseCount();
   Summarise(run, outputs, result);
-  result.Ok = true;
   return result;
 }
 

@@ -34,11 +34,12 @@
 #include <string>
 #include <vector>
 
+#include "core/base/refusal.h"
 #include "core/method/mtdata.h"
 
 namespace orvika {
 
-// The ranges of a run's counts (EnsembleOptionsProblem checks them).
+// The ranges of a run's counts (EnsembleOptionsRefusal checks them).
 inline constexpr std::int64_t MaxEnsembleIterations = 1'000'000'000;
 inline constexpr int MaxEnsembleChains = 256;
 inline constexpr int MaxEnsembleJobs = 1024;
@@ -98,8 +99,7 @@ struct TChainStats {
 };
 
 struct TEnsembleResult {
-  bool Ok = false;
-  std::string Reason;     // when not Ok
+  TRefusal Refusal;
   bool Cancelled = false;  // stopped early: the statistics hold the models kept so far
   TEnsemblePrior Prior;
   std::size_t DataCount = 0;
@@ -132,15 +132,15 @@ inline constexpr std::int64_t MaxEnsembleStoredValues = 25'000'000;
 std::int64_t EnsembleLeastThin(const TEnsembleOptions &options);
 
 // Why the options cannot run (a count or step out of range, a thinning
-// that keeps nothing, more to store than MaxEnsembleStoredValues), or "".
-std::string EnsembleOptionsProblem(const TEnsembleOptions &options);
+// that keeps nothing, more to store than MaxEnsembleStoredValues), if they cannot.
+TRefusal EnsembleOptionsRefusal(const TEnsembleOptions &options);
 
 // Called from the worker threads with the iterations done over all chains
 // (monotone, not every iteration); must be thread-safe.
 using TEnsembleProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 
 // Runs the chains. A data set without data, or options out of range, gives
-// a result with Ok false and the reason. cancel (may be null) stops every
+// a result refused with the reason. cancel (may be null) stops every
 // chain at its next check; the result then says Cancelled.
 TEnsembleResult RunEnsemble(const TMtData &data, const TEnsembleOptions &options,
                             const std::atomic<bool> *cancel = nullptr, const TEnsembleProgress &progress = {});

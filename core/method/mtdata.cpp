@@ -128,4 +128,11 @@ std::vector<double> Chi2ByPoint(const std::vector<TDatum> &data, const std::vect
   return out;
 }
 
+TRefusal TooFewDataRefusal(std::size_t count) {
+  if (count >= MinFitData) return {};
+  return Refuse(std::to_string(count) + (count == 1 ? " datum is" : " data are") +
+                " too few to fit (rho_a and phase counted apart): at least " + std::to_string(MinFitData) +
+                " are needed, since a two-layer earth fits any three exactly");
+}
+
 }  // namespace orvika

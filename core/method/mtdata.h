@@ -20,8 +20,10 @@
 #pragma once
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
+#include "core/base/refusal.h"
 #include "core/method/defaults.h"
 
 namespace orvika {
@@ -41,6 +43,17 @@ struct TMtData {
   std::size_t PhaseCount() const;
   std::size_t MissingPhaseCount() const { return Size() - PhaseCount(); }
 };
+
+// The fewest data (rho_a and phase counted apart) an error-weighted fit
+// (the smooth model, the best possible fit, the ensemble) takes: a
+// two-layer earth has three parameters (two resistivities and a depth) and
+// fits any three numbers exactly, so a misfit of three data or fewer is met
+// by any data and says nothing. With phases that is two points, without
+// them four.
+inline constexpr std::size_t MinFitData = 4;
+// With fewer: "2 data are too few to fit (rho_a and phase counted apart):
+// at least 4 are needed, since a two-layer earth fits any three exactly".
+TRefusal TooFewDataRefusal(std::size_t count);
 
 // The included points of the workspace's sounding (PointIncluded == 1), by
 // period ascending, with their phases where the sounding has them.

@@ -40,28 +40,29 @@ std::string Number(double v) {
   return std::string(text, end);
 }
 
-std::optional<std::string> SettingsProblem(const TOccamSettings &s) {
+TRefusal SettingsRefusal(const TOccamSettings &s) {
   if (s.Layers < MinOccamLayers || s.Layers > MaxOccamLayers)
-    return "the layer count " + std::to_string(s.Layers) + " is outside " + std::to_string(MinOccamLayers) +
-           " to " + std::to_string(MaxOccamLayers);
-  if (!(s.Target > 0.0) || !std::isfinite(s.Target)) return "the target RMS must be a positive number";
-  if (!(s.Floors.Rho > 0.0) || !std::isfinite(s.Floors.Rho)) return "the rho_a error floor must be positive";
+    return Refuse("the layer count " + std::to_string(s.Layers) + " is outside " + std::to_string(MinOccamLayers) +
+                  " to " + std::to_string(MaxOccamLayers));
+  if (!(s.Target > 0.0) || !std::isfinite(s.Target)) return Refuse("the target RMS must be a positive number");
+  if (!(s.Floors.Rho > 0.0) || !std::isfinite(s.Floors.Rho)) return Refuse("the rho_a error floor must be positive");
   const double phaseFloor = s.Floors.PhaseDegrees();
-  if (!(phaseFloor > 0.0) || !std::isfinite(phaseFloor)) return "the phase error floor must be positive";
+  if (!(phaseFloor > 0.0) || !std::isfinite(phaseFloor)) return Refuse("the phase error floor must be positive");
   if (s.MaxIterations < 1 || s.MaxIterations > MaxOccamIterations)
-    return "the iteration count must lie from 1 to " + std::to_string(MaxOccamIterations);
-  return std::nullopt;
+    return Refuse("the iteration count must lie from 1 to " + std::to_string(MaxOccamIterations));
+  return {};
 }
 
-std::optional<std::string> DataProblem(const TMtData &data) {
-  if (data.Size() == 0) return "no points to fit";
-  if (data.RhoApp.size() != data.Size()) return "the points lack apparent resistivities";
+TRefusal DataRefusal(const TMtData &data) {
+  if (data.Size() == 0) return Refuse("no points to fit");
+  if (data.RhoApp.size() != data.Size()) return Refuse("the points lack apparent resistivities");
   for (std::size_t i = 0; i < data.Size(); ++i) {
-    if (auto outside = OutsideDomain(data.Period[i], PeriodRange)) return "point " + std::to_string(i + 1) + ": " + *outside;
+    if (auto outside = OutsideDomain(data.Period[i], PeriodRange))
+      return Refuse("point " + std::to_string(i + 1) + ": " + outside.Reason);
     if (auto outside = OutsideDomain(data.RhoApp[i], ApparentRhoRange))
-      return "point " + std::to_string(i + 1) + ": " + *outside;
+      return Refuse("point " + std::to_string(i + 1) + ": " + outside.Reason);
   }
-  return std::nullopt;
+  return {};
 }
 
 // The model of a step lies in the domain of validity, or it is not tried.
@@ -128,10 +129,10 @@ Eigen::VectorXd StartModel(const TMtData &data, std::size_t layers) {
   return Eigen::VectorXd::Constant(static_cast<Eigen::Index>(layers), sum / static_cast<double>(data.Size()));
 }
 
-TOccamResult Refused(TOccamOutcome outcome, std::string message) {
+TOccamResult Refused(TOccamOutcome outcome, TRefusal refusal) {
   TOccamResult r;
   r.Outcome = outcome;
-  r.Message = std::move(message);
+  r.Refusal = std::move(refusal);
   return r;
 }
 
@@ -188,21 +189,24 @@ struct TKept {
 }  // namespace
 
 TOccamResult RunOccam(const TMtData &data, const TOccamSettings &s, const std::atomic<bool> *cancel) {
-  if (auto problem = SettingsProblem(s)) return Refused(TOccamOutcome::BadSettings, *problem);
-  if (auto problem = DataProblem(data)) return Refused(TOccamOutcome::BadData, *problem);
+  if (TRefusal refusal = SettingsRefusal(s)) return Refused(TOccamOutcome::BadSettings, std::move(refusal));
+  if (TRefusal refusal = DataRefusal(data)) return Refused(TOccamOutcome::BadData, std::move(refusal));
   TOccamResult result;
   result.Used = s.Use;
   const std::size_t withPhase = data.PhaseCount();
   result.PointsWithoutPhase = data.Size() - withPhase;
   if (withPhase == 0 && s.Use == TDataUse::Phase)
-    return Refused(TOccamOutcome::NoData, "the sounding has no phases to fit");
+    return Refused(TOccamOutcome::NoData, Refuse("the sounding has no phases to fit"));
   result.PointCount = data.Size();
   if (withPhase == 0 && s.Use == TDataUse::Both) {
     result.Used = TDataUse::Rho;
     result.PhasesAbsent = true;
   }
 
-  TProblem problem(data, WeighData(data, result.Used, s.Floors), OccamMesh(data, s.Layers));
+  std::vector<TDatum> weighed = WeighData(data, result.Used, s.Floors);
+  // Fewer data than a two-layer earth's parameters meet any target.
+  if (TRefusal few = TooFewDataRefusal(weighed.size())) return Refused(TOccamOutcome::NoData, std::move(few));
+  TProblem problem(data, std::move(weighed), OccamMesh(data, s.Layers));
   Eigen::VectorXd m = StartModel(data, problem.Mesh().Layers());
   result.Start = problem.MisfitOf(m);
   TMisfit current = result.Start;
@@ -217,7 +221,7 @@ TOccamResult RunOccam(const TMtData &data, const TOccamSettings &s, const std::a
   for (std::int32_t i = 0; i < s.MaxIterations; ++i) {
     if (CancelRequested(cancel)) break;
     std::optional<TOccamIteration> it = Iterate(problem, m, current, s, cancel);
-    if (CancelRequested(cancel)) return Refused(TOccamOutcome::Cancelled, "stopped on request");
+    if (CancelRequested(cancel)) return Refused(TOccamOutcome::Cancelled, Refuse(StoppedOnRequest));
     if (!it) break;
     const bool wasMet = current.Rms <= s.Target;
     const TMisfit before = current;
@@ -246,7 +250,7 @@ TOccamResult RunOccam(const TMtData &data, const TOccamSettings &s, const std::a
     if (ratio < 1.0 && fall * ratio / (1.0 - ratio) < LeastMisfitTolerance * current.Rms) break;
   }
 
-  if (CancelRequested(cancel)) return Refused(TOccamOutcome::Cancelled, "stopped on request");
+  if (CancelRequested(cancel)) return Refused(TOccamOutcome::Cancelled, Refuse(StoppedOnRequest));
   m = kept.Model;
   result.Mesh = problem.Mesh();
   result.Resistivity = problem.Resistivities(m);

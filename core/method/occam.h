@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "core/base/refusal.h"
 #include "core/method/mtdata.h"
 #include "core/method/occammesh.h"
 #include "core/method/occamsearch.h"
@@ -62,7 +63,7 @@ struct TOccamIteration {
 
 struct TOccamResult {
   TOccamOutcome Outcome = TOccamOutcome::NoData;
-  std::string Message;              // for the failures: one line for the user
+  TRefusal Refusal;                 // with NoData, BadData, BadSettings: why
   TDataUse Used = TDataUse::Both;   // Rho when Both was asked of a sounding without phases
   bool PhasesAbsent = false;        // ... and that happened
   std::size_t PointCount = 0;
@@ -89,7 +90,7 @@ struct TOccamResult {
 TOccamResult RunOccam(const TMtData &data, const TOccamSettings &settings, const std::atomic<bool> *cancel = nullptr);
 
 // One line on the outcome: the target met, or not with the least RMS and
-// the target to try; empty for the failures (Message has them).
+// the target to try; empty for the refusals (Refusal has them).
 std::string OccamOutcomeText(const TOccamResult &result);
 // What the fit left out of the data asked for: "the sounding has no
 // phases: apparent resistivity alone is fitted", or how many points lack a

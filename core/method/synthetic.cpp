@@ -50,36 +50,36 @@ TForwardModelRead ReadForwardModel(const std::vector<std::string> &rhoTexts,
     const std::string rowText = std::to_string(row);
     const std::optional<double> rho = ParseControlReal(cell(rhoTexts, row), decimalSeparator);
     if (!rho) {
-      result.Message = " Error reading rho at row : " + rowText;
+      result.Refusal = Refuse(" Error reading rho at row : " + rowText);
       return result;
     }
     // Log axes and the forward response need a positive resistivity.
     if (!(*rho > 0.0)) {
-      result.Message = " Resistivity must be positive at row : " + rowText;
+      result.Refusal = Refuse(" Resistivity must be positive at row : " + rowText);
       return result;
     }
     if (!InDomain(*rho, ModelRhoRange)) {
-      result.Message = " Resistivity must lie " + DomainRangeText(ModelRhoRange) + " at row : " + rowText;
+      result.Refusal = Refuse(" Resistivity must lie " + DomainRangeText(ModelRhoRange) + " at row : " + rowText);
       return result;
     }
     result.Rho[row] = *rho;
     const std::optional<double> thickness = ParseControlReal(cell(thicknessTexts, row), decimalSeparator);
     if (!thickness) {
-      result.Message = " Error reading thickness at row : " + rowText;
+      result.Refusal = Refuse(" Error reading thickness at row : " + rowText);
       return result;
     }
     // The bottom row is the half-space: its thickness is never used.
     if (row < L && *thickness < 0.0) {
-      result.Message = " Thickness must not be negative at row : " + rowText;
+      result.Refusal = Refuse(" Thickness must not be negative at row : " + rowText);
       return result;
     }
     if (row < L && !InDomain(*thickness, ThicknessRange)) {
-      result.Message = " Thickness must lie " + DomainRangeText(ThicknessRange) + " at row : " + rowText;
+      result.Refusal = Refuse(" Thickness must lie " + DomainRangeText(ThicknessRange) + " at row : " + rowText);
       return result;
     }
     result.Thickness[row] = *thickness;
   }
-  result.Ok = L >= 1;
+  if (L < 1) result.Refusal = Refuse(" The model needs at least one layer");
   return result;
 }
 

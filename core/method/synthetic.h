@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "core/base/arrays.h"
+#include "core/base/refusal.h"
 #include "core/method/forwardengine.h"
 
 namespace orvika {
@@ -30,8 +31,7 @@ TSyntheticSounding ComputeSyntheticSounding(const DArray &rho, const DArray &h, 
                                             std::int32_t P, TForwardEngine engine = TForwardEngine::Exact);
 
 struct TForwardModelRead {
-  bool Ok = false;
-  std::string Message;  // the message-line text on failure
+  TRefusal Refusal;     // the message-line text on failure
   DArray Rho;           // 1..L
   DArray Thickness;     // 1..L
 };

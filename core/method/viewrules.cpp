@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include "core/base/mathutil.h"
+#include "core/method/domain.h"
 
 namespace orvika {
 
@@ -87,6 +88,17 @@ double ResistivityMaxForPosition(int position) {
   constexpr double maxima[] = {10.0, 100.0, 1000.0, 10000.0};
   if (position < 1 || position > 4) return 0.0;
   return maxima[position - 1];
+}
+
+TPhaseAxis PhaseAxisFor(const std::vector<double> &phases) {
+  TPhaseAxis axis;
+  for (double p : phases) {
+    if (!std::isfinite(p) || !PhaseOutsideQuadrant(p)) continue;
+    ++axis.Outside;
+    axis.Min = std::min(axis.Min, 45.0 * std::floor(p / 45.0));
+    axis.Max = std::max(axis.Max, 45.0 * std::ceil(p / 45.0));
+  }
+  return axis;
 }
 
 }  // namespace orvika

@@ -2,6 +2,8 @@
 // means which value, and which ranges the charts and the model plot show.
 // The window and orvika-cli both take them from here.
 #pragma once
+#include <cstddef>
+#include <vector>
 #include <array>
 #include <vector>
 
@@ -61,5 +63,14 @@ double DepthRangeShowing(double lastKm);
 double DepthIntervalForRange(double rangeKm);
 // TrackBar5 positions 1..4 -> 10, 100, 1000, 10000 ohm.m; 0 for any other.
 double ResistivityMaxForPosition(int position);
+
+// The phase axis, degrees: 0..90, the range of a layered earth, widened by
+// 45-degree steps to every finite phase outside it (a 3-D effect the import
+// keeps), so such a point is seen, not cut off.
+struct TPhaseAxis {
+  double Min = 0.0, Max = 90.0;
+  std::size_t Outside = 0;  // phases outside 0..90
+};
+TPhaseAxis PhaseAxisFor(const std::vector<double> &phases);
 
 }  // namespace orvika

@@ -264,14 +264,20 @@ class BestFitResult(_JsonResult):
         return f"<orvika.BestFitResult: best RMS {self.best_rms:.4g} of {self.n_data} data>"
 
 
+def _weighted_max_error(max_error):
+    # The error-weighted methods weigh every point by its error: no limit unless one is given.
+    return float("inf") if max_error is None else max_error
+
+
 def _intake(auto_exclude, max_error, mode, error_floor, exclude, include):
+    max_error = _weighted_max_error(max_error)
     return _settings(DEFAULT_STEPS, None, None, DEFAULT_STEP_LENGTH, "exact", auto_exclude, max_error,
                      mode, error_floor, exclude, include)
 
 
 def occam(sounding, layers=_orvika.default_occam_layers, target=_orvika.default_occam_target, use="both",
           rho_floor=_orvika.default_rho_floor, phase_floor=None, max_iterations=_orvika.default_occam_iterations,
-          roughness="first", auto_exclude=False, max_error=DEFAULT_MAX_ERROR, exclude=(),
+          roughness="first", auto_exclude=False, max_error=None, exclude=(),
           include=(), mode="det", error_floor=DEFAULT_ERROR_FLOOR, bound=False):
     """The smooth model of a sounding as orvika-cli occam does it, giving a SmoothModelResult.
 
@@ -283,7 +289,8 @@ def occam(sounding, layers=_orvika.default_occam_layers, target=_orvika.default_
     rho_floor: least relative error of rho_a; phase_floor: least phase error in degrees
     (None: the one matching rho_floor, (rho_floor / 2) * 180 / pi).
     max_iterations: 1 to 1000. roughness: "first" or "second" differences.
-    auto_exclude, max_error, exclude, include: the points taken, as for invert().
+    auto_exclude, max_error, exclude, include: the points taken, as for invert(), except that
+    max_error None (the default) takes every point with an error: the fit weighs each by it.
     bound: add the best possible fit beside the model, as invert()'s bound (the model's RMS in
     the one misfit of rho_a and phase with the floors it fitted with, whatever use fitted).
     """
@@ -297,10 +304,11 @@ def occam(sounding, layers=_orvika.default_occam_layers, target=_orvika.default_
                                            settings, bool(bound)))
 
 
-def dplus(sounding, auto_exclude=False, max_error=DEFAULT_MAX_ERROR, exclude=(), include=(), mode="det",
+def dplus(sounding, auto_exclude=False, max_error=None, exclude=(), include=(), mode="det",
           error_floor=DEFAULT_ERROR_FLOOR):
     """The least misfit any layered earth can reach (Parker's D+), as orvika-cli dplus does it,
-    giving a BestFitResult. The sounding needs phases. Keywords as for invert()."""
+    giving a BestFitResult. The sounding needs phases. Keywords as for invert(), except that
+    max_error None (the default) takes every point with an error."""
     if not isinstance(sounding, Sounding):
         sounding = read(sounding, mode, error_floor)
     intake = _intake(auto_exclude, max_error, mode, error_floor, exclude, include)
@@ -348,7 +356,7 @@ class EnsembleResult(_JsonResult):
 
 def ensemble(sounding, iterations=_ENSEMBLE["iterations"], chains=_ENSEMBLE["chains"], jobs=None,
              seed=_ENSEMBLE["seed"], max_layers=_ENSEMBLE["max_layers"], burn_in=None, thin=_ENSEMBLE["thin"],
-             max_error=DEFAULT_MAX_ERROR, auto_exclude=False, exclude=(), include=(), mode="det",
+             max_error=None, auto_exclude=False, exclude=(), include=(), mode="det",
              error_floor=DEFAULT_ERROR_FLOOR):
     """The model ensemble of a sounding by reversible-jump Monte Carlo, as orvika-cli ensemble
     does it, giving an EnsembleResult.
@@ -359,7 +367,8 @@ def ensemble(sounding, iterations=_ENSEMBLE["iterations"], chains=_ENSEMBLE["cha
     and chains give the same ensemble on any jobs. max_layers: most layers a model may have,
     1 to 200. burn_in: iterations left out at the start of each chain (None: half of them).
     thin: keep every thin-th model after the burn-in.
-    max_error, auto_exclude, exclude, include: the points taken, as for invert().
+    max_error, auto_exclude, exclude, include: the points taken, as for invert(), except that
+    max_error None (the default) takes every point with an error.
     """
     if not isinstance(sounding, Sounding):
         sounding = read(sounding, mode, error_floor)
@@ -391,7 +400,7 @@ def _differs(value, default):
 
 
 def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
-           step_length=DEFAULT_STEP_LENGTH, engine="fast", auto_exclude=False, max_error=DEFAULT_MAX_ERROR,
+           step_length=DEFAULT_STEP_LENGTH, engine="fast", auto_exclude=False, max_error=None,
            mode="det", error_floor=DEFAULT_ERROR_FLOOR, method="teaching", layers=_orvika.default_occam_layers,
            target=_orvika.default_occam_target, use="both", rho_floor=_orvika.default_rho_floor, phase_floor=None,
            max_iterations=_orvika.default_occam_iterations, roughness="first", iterations=_ENSEMBLE["iterations"],
@@ -406,7 +415,9 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
     orvika-cli survey), "occam" (the smooth model, keywords layers to roughness as for occam())
     or "ensemble" (the model ensemble, keywords iterations to thin as for ensemble(); each
     station's chains run one after another); a keyword of another method is refused.
-    auto_exclude, max_error, mode, error_floor: the points taken, as for invert().
+    auto_exclude, max_error, mode, error_floor: the points taken, as for invert(); max_error
+    None (the default) is invert()'s limit for method="teaching" and every point with an error
+    for the error-weighted methods.
     bound: add best_rms, model_rms and rms_over_best: the best possible fit beside each model,
     both in the one misfit of rho_a and phase (the smooth model's floors for method="occam",
     the default floors else; None without phases);
@@ -439,6 +450,8 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
             for name, default in defaults.items():
                 if _differs(given[name], default):
                     raise ValueError(f'{name} applies to method="{owner}" only')
+    if max_error is None:
+        max_error = DEFAULT_MAX_ERROR if method == "teaching" else _weighted_max_error(None)
     settings = _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode,
                          error_floor, default_limits="data")
     settings["jobs"] = _orvika.default_jobs() if jobs is None else jobs

@@ -16,7 +16,7 @@ OCCAM_CASES = [
      ["--target", "0.05", "--use", "rho", "--error-floor", "0.08", "--auto-exclude"]),
     ("example", {"exclude": [16], "max_error": 0.3, "layers": 12}, ["--exclude", "16", "--max-error", "0.3",
                                                                     "--layers", "12"]),
-    ("example", {"include": [2], "max_error": 0.01, "layers": 8}, ["--include", "2", "--max-error", "0.01",
+    ("example", {"include": [2, 3, 4, 5], "max_error": 0.01, "layers": 8}, ["--include", "2,3,4,5", "--max-error", "0.01",
                                                                    "--layers", "8"]),
     ("edi", {"use": "rho", "bound": True}, ["--use", "rho", "--bound"]),
     ("example", {"layers": 10, "bound": True}, ["--layers", "10", "--bound"]),

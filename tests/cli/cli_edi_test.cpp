@@ -54,14 +54,14 @@ TEST(CliEdi, ConvertOutputReadsBackAsASounding) {
   ASSERT_EQ(r.Code, 0) << r.Err;
   EXPECT_NE(r.Err.find("Station: " + std::filesystem::path(edi).stem().string()), std::string::npos) << r.Err;
   const orvika::TReadResult read = orvika::ParseSounding(r.Out);
-  ASSERT_EQ(read.Status, orvika::TReadStatus::Ok) << read.Reason;
+  ASSERT_EQ(read.Status, orvika::TReadStatus::Ok) << read.Refusal.Reason;
   EXPECT_EQ(read.Data.Count, 41);
 }
 
 TEST(CliEdi, ForwardEdiReadsBackAsTheForwardCurve) {
   const std::string edi = SyntheticEdi("roundtrip.edi");
   const orvika::TTfImport import = orvika::ReadEdiFile(edi, {orvika::TTfMode::Det, 0.05});
-  ASSERT_TRUE(import.Ok) << import.Reason;
+  ASSERT_FALSE(import.Refusal) << import.Refusal.Reason;
   const orvika::TSyntheticSounding s =
       orvika::ComputeSyntheticSounding({0, 100, 10, 1000}, {0, 500, 2000, 0}, 3, 5);
   ASSERT_EQ(import.Points.size(), static_cast<std::size_t>(s.Count));

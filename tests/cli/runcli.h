@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ struct TExitCase {
 
 // A row's name for GoogleTest.
 inline std::string CaseName(const ::testing::TestParamInfo<TExitCase> &c) { return c.param.Name; }
+// ... and what the test's listing shows of its parameter (not its bytes).
+inline void PrintTo(const TExitCase &c, std::ostream *os) { *os << c.Name; }
 
 // Runs a row, each argument first passed through `argument` (which turns a
 // row's placeholders into files), and checks its exit status, its reason on

@@ -488,7 +488,7 @@ TEST(StationRun, CoreGivesTheRemedyAndTheCliNamesTheOption) {
     fs::remove(path);
     EXPECT_NE(run.Failure, orvika::TStationFailure::None);
     EXPECT_EQ(run.Remedy, c.Remedy);
-    EXPECT_EQ(run.Message.find("--"), std::string::npos) << run.Message;
+    EXPECT_EQ(run.Refusal.Reason.find("--"), std::string::npos) << run.Refusal.Reason;
     const std::string text = orvika::cli::StationFailureText(run);
     EXPECT_NE(text.find(c.Text), std::string::npos) << text;
   }

@@ -91,7 +91,7 @@ TEST(AtomicFile, AFifoIsWrittenToItsReaderAndStaysAFifo) {
   const std::string text = Large();
   std::string received;
   std::thread reader([&] { received = ReadFifo(fifo); });
-  const std::string error = WriteFileAtomically(fifo, text);
+  const std::string error = WriteFileAtomically(fifo, text).Reason;
   reader.join();
   EXPECT_EQ(error, "");
   EXPECT_EQ(received.size(), text.size());
@@ -106,11 +106,11 @@ TEST(AtomicFile, AFifoWhoseReaderLeavesIsAFailureWithItsReasonNotTheEnd) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::thread reader([&] { ReadFifo(fifo, 1); });  // then gone, as `head -c 1` would be
   TAtomicFile file(fifo);
-  ASSERT_EQ(file.Error(), "");
+  ASSERT_FALSE(file.Error());
   file.Append("x");
   reader.join();
   file.Append(Large());  // the broken pipe must not end this process
-  const std::string error = file.Commit();
+  const std::string error = file.Commit().Reason;
   EXPECT_NE(error.find("Cannot save " + fifo + ": "), std::string::npos) << error;
   EXPECT_NE(error.find(std::strerror(EPIPE)), std::string::npos) << error;
   EXPECT_EQ(Kind(fifo), S_IFIFO);
@@ -138,7 +138,7 @@ TEST(AtomicFile, ASocketIsWrittenToWhoeverListens) {
     ::close(client);
   });
   const std::string text = Large();
-  EXPECT_EQ(WriteFileAtomically(path, text), "");
+  EXPECT_FALSE(WriteFileAtomically(path, text));
   listener.join();
   ::close(server);
   EXPECT_TRUE(received == text);
@@ -150,17 +150,17 @@ TEST(AtomicFile, ACharacterDeviceIsWrittenToAndStaysOne) {
   const testing::TNullDevice null;
   const std::string device = null.Path();
   if (device.empty()) GTEST_SKIP() << "root could not make a device node of its own";
-  EXPECT_EQ(WriteFileAtomically(device, "a,b\n1,2\n"), "");
+  EXPECT_FALSE(WriteFileAtomically(device, "a,b\n1,2\n"));
   TAtomicFile streamed(device);
   streamed.Append("header\n");
   streamed.Append("row\n");
-  EXPECT_EQ(streamed.Commit(), "");
+  EXPECT_FALSE(streamed.Commit());
   EXPECT_EQ(Kind(device), S_IFCHR);
   // And through a link to it, which stays the link.
   TFolder t;
   const std::string link = t / "out.csv";
   fs::create_symlink(device, link);
-  EXPECT_EQ(WriteFileAtomically(link, "x"), "");
+  EXPECT_FALSE(WriteFileAtomically(link, "x"));
   EXPECT_EQ(Kind(link), S_IFLNK);
   EXPECT_EQ(fs::read_symlink(link), device);
   EXPECT_EQ(Kind(device), S_IFCHR);
@@ -188,7 +188,7 @@ TEST(AtomicFile, ALinkIsFollowedAndItsTargetReplacedBesideItself) {
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.What);
     const std::string text = std::string("written through the ") + c.What + " link\n";
-    ASSERT_EQ(WriteFileAtomically(c.Link, text), "");
+    ASSERT_FALSE(WriteFileAtomically(c.Link, text));
     EXPECT_EQ(Read(target), text);
     EXPECT_EQ(Kind(c.Link), S_IFLNK);
     EXPECT_EQ(fs::read_symlink(c.Link), c.To);
@@ -202,7 +202,7 @@ TEST(AtomicFile, ALinkIsFollowedAndItsTargetReplacedBesideItself) {
   // A link to nothing yet makes the file it names, and stays a link.
   const std::string dangling = t / "links/new.csv";
   fs::create_symlink("../data/new.csv", dangling);
-  ASSERT_EQ(WriteFileAtomically(dangling, "new\n"), "");
+  ASSERT_FALSE(WriteFileAtomically(dangling, "new\n"));
   EXPECT_EQ(Read(t / "data/new.csv"), "new\n");
   EXPECT_EQ(Kind(dangling), S_IFLNK);
 }
@@ -230,13 +230,13 @@ TEST(AtomicFile, ARefusalSaysWhyAndLeavesNoTemporaryFile) {
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.What);
-    const std::string error = WriteFileAtomically(c.Path, "data");
+    const std::string error = WriteFileAtomically(c.Path, "data").Reason;
     EXPECT_NE(error.find("Cannot save " + c.Path + ": "), std::string::npos) << error;
     EXPECT_NE(error.find(c.Reason), std::string::npos) << error;
     TAtomicFile streamed(c.Path);
-    EXPECT_NE(streamed.Error(), "");
+    EXPECT_TRUE(streamed.Error());
     streamed.Append("rows");
-    EXPECT_EQ(streamed.Commit(), error);
+    EXPECT_EQ(streamed.Commit().Reason, error);
   }
   EXPECT_EQ(t.Names(), before);
   EXPECT_TRUE(t.Names("folder").empty());
@@ -245,7 +245,7 @@ TEST(AtomicFile, ARefusalSaysWhyAndLeavesNoTemporaryFile) {
     TAtomicFile abandoned(t / "half.csv");
     abandoned.Append("half");
     abandoned.Abandon("the rest could not be made");
-    EXPECT_NE(abandoned.Commit().find("the rest could not be made"), std::string::npos);
+    EXPECT_NE(abandoned.Commit().Reason.find("the rest could not be made"), std::string::npos);
   }
   EXPECT_EQ(t.Names(), before);
 }

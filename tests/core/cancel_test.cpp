@@ -7,6 +7,7 @@
 #include <cmath>
 #include <thread>
 
+#include "core/base/cancel.h"
 #include "core/method/dplus.h"
 #include "core/method/nnls.h"
 #include "core/method/occam.h"
@@ -26,10 +27,11 @@ TEST(Cancel, ASetFlagStopsEachMethodWithoutAResult) {
   const TMtData data = Sounding(60);
   const TOccamResult occam = RunOccam(data, TOccamSettings{}, &stop);
   EXPECT_EQ(occam.Outcome, TOccamOutcome::Cancelled);
+  EXPECT_EQ(occam.Refusal.Reason, StoppedOnRequest);
   EXPECT_TRUE(occam.Resistivity.empty());
   const TDplusResult best = BestPossibleFit(data, {}, TDataUse::Both, {}, &stop);
   EXPECT_TRUE(best.Cancelled);
-  EXPECT_FALSE(best.Ok);
+  EXPECT_EQ(best.Refusal.Reason, StoppedOnRequest);
   const Eigen::MatrixXd a = Eigen::MatrixXd::Identity(4, 4);
   const TNnlsResult nnls = SolveNnls(a, Eigen::VectorXd::Ones(4), {}, &stop);
   EXPECT_TRUE(nnls.Cancelled);

@@ -52,11 +52,11 @@ TEST(Domain, RangesHoldEveryRealSoundingWithMargin) {
 }
 
 TEST(Domain, MessagesNameTheValueAndTheRange) {
-  EXPECT_EQ(*OutsideDomain(1e-300, PeriodRange), "the period 1E-300 is outside the range from 1E-8 to 1E8 s");
-  EXPECT_EQ(*OutsideDomain(4.9e-324, ModelRhoRange),
+  EXPECT_EQ(OutsideDomain(1e-300, PeriodRange).Reason, "the period 1E-300 is outside the range from 1E-8 to 1E8 s");
+  EXPECT_EQ(OutsideDomain(4.9e-324, ModelRhoRange).Reason,
             "the resistivity 5E-324 is outside the range from 1E-9 to 1E13 ohm.m");
-  EXPECT_EQ(*OutsideDomain(-2.5, ThicknessRange), "the thickness -2.5 is outside the range from 0 to 1E9 m");
-  EXPECT_EQ(*OutsideDomain(Inf, ApparentRhoRange),
+  EXPECT_EQ(OutsideDomain(-2.5, ThicknessRange).Reason, "the thickness -2.5 is outside the range from 0 to 1E9 m");
+  EXPECT_EQ(OutsideDomain(Inf, ApparentRhoRange).Reason,
             "the apparent resistivity infinity is outside the range from 1E-8 to 1E12 ohm.m");
   EXPECT_FALSE(OutsideDomain(1.0, PeriodRange));
   // The settings' message states the same range the check uses.

@@ -133,7 +133,7 @@ TEST(BestPossibleFit, NoiseFreeLayeredDataFitToAlmostZero) {
   for (const TModelCase &c : Models) {
     const TMtData data = Synthetic(c.Model);
     const TDplusResult fit = BestPossibleFit(data);
-    ASSERT_TRUE(fit.Ok) << c.Name << ": " << fit.Message;
+    ASSERT_FALSE(fit.Refusal) << c.Name << ": " << fit.Refusal.Reason;
     EXPECT_EQ(fit.Misfit.Count, 80u) << c.Name;
     EXPECT_LT(fit.Misfit.Rms, 1e-3) << c.Name;
     EXPECT_NEAR(SheetMisfit(data, fit.Model).Rms, fit.Misfit.Rms, 1e-3) << c.Name;
@@ -145,7 +145,7 @@ TEST(BestPossibleFit, NoiseFreeLayeredDataFitToAlmostZero) {
 // bound, not an interpolation of its points.
 TEST(BestPossibleFit, ItsCurveIsItsSheetsResponseAtAnyPeriod) {
   const TDplusResult fit = BestPossibleFit(Synthetic(Models[3].Model));
-  ASSERT_TRUE(fit.Ok) << fit.Message;
+  ASSERT_FALSE(fit.Refusal) << fit.Refusal.Reason;
   const std::vector<double> periods{3.3e-4, 0.07, 1.9, 45.0, 777.0};
   const TResponse curve = SpectrumResponse(fit.Spectrum, periods);
   ASSERT_EQ(curve.RhoApp.size(), periods.size());
@@ -198,7 +198,7 @@ TEST(BestPossibleFit, NoisyDataBoundTheTrueAndTheTeachingModels) {
   for (const TModelCase &c : Models) {
     const TMtData data = Synthetic(c.Model, 1.0, 11);
     const TDplusResult fit = BestPossibleFit(data);
-    ASSERT_TRUE(fit.Ok) << c.Name;
+    ASSERT_FALSE(fit.Refusal) << c.Name;
     const double best = fit.Misfit.Rms;
     EXPECT_GT(best, 0.3) << c.Name;  // noise cannot be fitted away
     EXPECT_LE(best, LayeredMisfit(data, c.Model).Rms) << c.Name;
@@ -207,9 +207,9 @@ TEST(BestPossibleFit, NoisyDataBoundTheTrueAndTheTeachingModels) {
     EXPECT_NEAR(Chi2OfSpectrum(data, fit.Spectrum) / fit.Misfit.Chi2, 1.0, 1e-12) << c.Name;
     EXPECT_NEAR(BestPossibleMisfit(data).Best.Rms, best, 1e-12) << c.Name;
     const TModelBound bound = CompareWithBound(data, c.Model);
-    ASSERT_TRUE(bound.Ok) << c.Name;
+    ASSERT_FALSE(bound.Refusal) << c.Name;
     EXPECT_NEAR(bound.Ratio, LayeredMisfit(data, c.Model).Rms / best, 1e-9) << c.Name;
-    EXPECT_FALSE(CompareResponseWithBound(data, TResponse{}).Ok) << c.Name;
+    EXPECT_TRUE(CompareResponseWithBound(data, TResponse{}).Refusal) << c.Name;
 
     const double chi2 = fit.Misfit.Chi2;
     for (std::size_t k = 0; k < fit.Spectrum.Terms.size(); ++k)
@@ -257,9 +257,9 @@ TEST(BestPossibleFit, RefusesDataItCannotBound) {
   };
   for (const TCase &c : cases) {
     const TDplusResult fit = BestPossibleFit(c.Data, {}, c.Use);
-    EXPECT_FALSE(fit.Ok) << c.Name;
-    EXPECT_EQ(fit.Message.rfind(c.Message, 0), 0u) << c.Name << ": " << fit.Message;
-    EXPECT_FALSE(BestPossibleMisfit(c.Data, {}, c.Use).Ok) << c.Name;
+    EXPECT_TRUE(fit.Refusal) << c.Name;
+    EXPECT_EQ(fit.Refusal.Reason.rfind(c.Message, 0), 0u) << c.Name << ": " << fit.Refusal.Reason;
+    EXPECT_TRUE(BestPossibleMisfit(c.Data, {}, c.Use).Refusal) << c.Name;
   }
 }
 
@@ -269,12 +269,12 @@ TEST(BestPossibleFit, PartialPhasesAndPhaseOnly) {
   TMtData data = Synthetic(Models[3].Model, 1.0, 3);
   for (std::size_t i = 0; i < data.Size(); i += 3) data.Phase[i] = NAN;
   const TDplusResult fit = BestPossibleFit(data);
-  ASSERT_TRUE(fit.Ok);
+  ASSERT_FALSE(fit.Refusal);
   EXPECT_EQ(fit.Misfit.PhaseCount, data.PhaseCount());
   EXPECT_EQ(fit.Misfit.RhoCount, data.Size());
   EXPECT_LE(fit.Misfit.Rms, LayeredMisfit(data, Models[3].Model).Rms);
   const TDplusResult phaseOnly = BestPossibleFit(data, {}, TDataUse::Phase);
-  ASSERT_TRUE(phaseOnly.Ok);
+  ASSERT_FALSE(phaseOnly.Refusal);
   EXPECT_EQ(phaseOnly.Misfit.RhoCount, 0u);
   EXPECT_LE(phaseOnly.Misfit.Rms, LayeredMisfit(data, Models[3].Model, {}, TDataUse::Phase).Rms);
 }
@@ -286,11 +286,11 @@ TEST(BestPossibleFit, PhasesOutsideTheQuadrantGiveAFiniteAnswer) {
     TMtData data = Synthetic(Models[2].Model);
     for (double &p : data.Phase) p = phase;
     const TDplusResult fit = BestPossibleFit(data);
-    if (fit.Ok) {
+    if (!fit.Refusal) {
       EXPECT_TRUE(std::isfinite(fit.Misfit.Rms)) << phase;
       EXPECT_GT(fit.Misfit.Rms, 5.0) << phase;
     } else {
-      EXPECT_FALSE(fit.Message.empty()) << phase;
+      EXPECT_FALSE(fit.Refusal.Reason.empty()) << phase;
     }
   }
 }

@@ -54,7 +54,7 @@ TEST(EdiSpectra, ReduceToTheSameResistivityAsTheImpedances) {
     options.Mode = mode;
     const TTfImport z = ImportEdi(WriteEdi(s), "z", options);
     const TTfImport spectra = ImportEdi(SpectraFile(s), "s", options);
-    ASSERT_TRUE(z.Ok && spectra.Ok) << z.Reason << spectra.Reason;
+    ASSERT_TRUE(!z.Refusal && !spectra.Refusal) << z.Refusal.Reason << spectra.Refusal.Reason;
     ASSERT_EQ(z.Points.size(), spectra.Points.size());
     for (std::size_t i = 0; i < z.Points.size(); ++i) {
       EXPECT_NEAR(spectra.Points[i].RhoApp / z.Points[i].RhoApp, 1.0, 1e-6);
@@ -71,7 +71,7 @@ TEST(EdiSpectra, RemoteChannelsLabelledWithLocalTypesAreTheReference) {
   text.replace(text.find("CHTYPE=RHY"), 10, "CHTYPE=HY");
   const TTfImport relabelled = ImportEdi(text, "s", {});
   const TTfImport original = ImportEdi(SpectraFile(s), "s", {});
-  ASSERT_TRUE(relabelled.Ok) << relabelled.Reason;
+  ASSERT_FALSE(relabelled.Refusal) << relabelled.Refusal.Reason;
   EXPECT_TRUE(Contains(relabelled.Report.Notes, "reference channels 6 and 7 (HX, HY)"));
   EXPECT_TRUE(Contains(original.Report.Notes, "reference channels 6 and 7 (RHX, RHY)"));
   for (std::size_t i = 0; i < 3; ++i)
@@ -93,7 +93,7 @@ TEST(EdiSpectra, ChannelDefinitionsMayContinueOverLinesInAnyOrder) {
     text.replace(at, 1, "\n\t");
   const TTfImport moved = ImportEdi(text, "s", {});
   const TTfImport plain = ImportEdi(original, "s", {});
-  ASSERT_TRUE(moved.Ok) << moved.Reason;
+  ASSERT_FALSE(moved.Refusal) << moved.Refusal.Reason;
   ASSERT_EQ(moved.Points.size(), plain.Points.size());
   for (std::size_t i = 0; i < plain.Points.size(); ++i) EXPECT_EQ(moved.Points[i].RhoApp, plain.Points[i].RhoApp);
 }
@@ -103,8 +103,8 @@ TEST(EdiSpectra, AnIncompleteRemoteReferenceIsRefused) {
   std::string text = SpectraFile(s);
   text.replace(text.find("CHTYPE=RHY"), 10, "CHTYPE=RHZ");
   const TTfImport r = ImportEdi(text, "s", {});
-  EXPECT_FALSE(r.Ok);
-  EXPECT_NE(r.Reason.find("remote reference is incomplete"), std::string::npos) << r.Reason;
+  EXPECT_TRUE(r.Refusal);
+  EXPECT_NE(r.Refusal.Reason.find("remote reference is incomplete"), std::string::npos) << r.Refusal.Reason;
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "core/formats/ediwriter.h"
 #include "core/formats/tfimport.h"
 #include "core/formats/edisounding.h"
-#include "core/formats/edisoundingtext.h"
 #include "core/formats/reader.h"
 #include "core/formats/soundingfile.h"
 #include "tests/casename.h"
@@ -40,7 +39,7 @@ class UniformStation : public testing::TestWithParam<TUniformCase> {};
 TEST_P(UniformStation, GivesTheStationsResistivityAndPhaseSortedByPeriod) {
   const TUniformCase c = GetParam();
   const TTfImport r = Import(c.File, c.Mode);
-  ASSERT_TRUE(r.Ok) << r.Reason;
+  ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
   ASSERT_EQ(r.Points.size(), c.Points);
   for (std::size_t i = 0; i < r.Points.size(); ++i) {
     EXPECT_NEAR(r.Points[i].RhoApp, 100.0, 1e-4) << i;
@@ -85,9 +84,9 @@ class RefusedFile : public testing::TestWithParam<TRefusedCase> {};
 TEST_P(RefusedFile, SaysWhy) {
   const TRefusedCase c = GetParam();
   const TTfImport r = Import(c.File, c.Mode);
-  EXPECT_FALSE(r.Ok);
+  EXPECT_TRUE(r.Refusal);
   EXPECT_TRUE(r.Points.empty());
-  EXPECT_NE(r.Reason.find(c.Reason), std::string::npos) << r.Reason;
+  EXPECT_NE(r.Refusal.Reason.find(c.Reason), std::string::npos) << r.Refusal.Reason;
   EXPECT_EQ(TfReadResult(r).Status, TReadStatus::Unreadable);
   EXPECT_TRUE(TfSoundingLines(r).empty());
 }
@@ -134,7 +133,7 @@ TEST(EdiReader, NoDataDropsTheRowOrMakesAMissingError) {
   // Zxy of the second row is 1.000000e+032 (the file's EMPTY); the Zxy
   // variances of the last two rows are 0.1000000E+33 and 0.0.
   const TTfImport xy = Import("nodata.edi", TTfMode::Xy, 0.01);
-  ASSERT_TRUE(xy.Ok) << xy.Reason;
+  ASSERT_FALSE(xy.Refusal) << xy.Refusal.Reason;
   ASSERT_EQ(xy.Report.Dropped.size(), 1u);
   EXPECT_NE(xy.Report.Dropped[0].find("Frequency 2 "), std::string::npos) << xy.Report.Dropped[0];
   EXPECT_NE(xy.Report.Dropped[0].find("no ZXY value"), std::string::npos);
@@ -162,7 +161,7 @@ TEST(EdiReader, ErrorsAreRelativeAndAtLeastTheFloor) {
 TEST(EdiReader, FrequenciesInIncreasingOrderAreSortedWithTheirValues) {
   // 0.01, 0.1, 1 and 10 Hz carry 10, 30, 100 and 300 ohm.m.
   const TTfImport r = Import("ascending_order_inc.edi", TTfMode::Det);
-  ASSERT_TRUE(r.Ok) << r.Reason;
+  ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
   const double expected[] = {300.0, 100.0, 30.0, 10.0};
   const double periods[] = {0.1, 1.0, 10.0, 100.0};
   for (std::size_t i = 0; i < 4; ++i) {
@@ -179,7 +178,7 @@ TEST(EdiReader, ANoDataFrequencyIsDroppedAsNoFrequency) {
     std::string text = basic;
     text.replace(text.find(from, from[0] == 'E' ? 0 : text.find(">FREQ")), std::string(from).size(), to);
     const TTfImport r = ImportEdi(text, "s", TTfOptions{TTfMode::Det, DefaultTfErrorFloor});
-    ASSERT_TRUE(r.Ok) << r.Reason;
+    ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
     EXPECT_EQ(r.Points.size(), 3u) << to;
     ASSERT_EQ(r.Report.Dropped.size(), 1u) << to;
     EXPECT_NE(r.Report.Dropped[0].find("Frequency 4 "), std::string::npos) << r.Report.Dropped[0];
@@ -189,7 +188,7 @@ TEST(EdiReader, ANoDataFrequencyIsDroppedAsNoFrequency) {
 
 TEST(EdiReader, BadAndRepeatedFrequenciesDropTheirRowsWithReasons) {
   const TTfImport r = Import("bad_frequencies.edi", TTfMode::Det);
-  ASSERT_TRUE(r.Ok) << r.Reason;
+  ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
   ASSERT_EQ(r.Report.Dropped.size(), 3u);
   EXPECT_NE(r.Report.Dropped[0].find("Frequency 2 "), std::string::npos);
   EXPECT_NE(r.Report.Dropped[0].find("not a positive frequency"), std::string::npos);
@@ -201,13 +200,13 @@ TEST(EdiReader, BadAndRepeatedFrequenciesDropTheirRowsWithReasons) {
 
 TEST(EdiReader, ApparentResistivityFilesGiveErrOverRho) {
   const TTfImport xy = Import("rho_phase_only.edi", TTfMode::Xy);
-  ASSERT_TRUE(xy.Ok) << xy.Reason;
+  ASSERT_FALSE(xy.Refusal) << xy.Refusal.Reason;
   EXPECT_DOUBLE_EQ(xy.Points[0].RhoApp, 100.0);
   EXPECT_DOUBLE_EQ(xy.Points[0].Error, 0.1);
   EXPECT_DOUBLE_EQ(xy.Points[0].PhaseError, 1.0);
   // 1 on 50 ohm.m is 2 %, below the floor; the yx phase -135 comes out as 45.
   const TTfImport yx = Import("rho_phase_only.edi", TTfMode::Yx);
-  ASSERT_TRUE(yx.Ok) << yx.Reason;
+  ASSERT_FALSE(yx.Refusal) << yx.Refusal.Reason;
   EXPECT_DOUBLE_EQ(yx.Points[0].RhoApp, 50.0);
   EXPECT_DOUBLE_EQ(yx.Points[0].Error, DefaultTfErrorFloor);
   EXPECT_DOUBLE_EQ(yx.Points[0].Phase, 45.0);
@@ -233,7 +232,7 @@ TEST(EdiReader, RotationAndImplausibleResistivitiesAreReported) {
   TTfOptions options;
   options.Mode = TTfMode::Xy;
   const TTfImport r = ImportEdi(text, "x", options);
-  ASSERT_TRUE(r.Ok) << r.Reason;
+  ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
   ASSERT_TRUE(r.Report.RotationAngle);
   EXPECT_DOUBLE_EQ(*r.Report.RotationAngle, 30.0);
   EXPECT_TRUE(Contains(r.Report.Warnings, "4 apparent resistivities lie outside"));
@@ -246,7 +245,7 @@ TEST(EdiReader, RotationAndImplausibleResistivitiesAreReported) {
 TEST(EdiReader, TheRotationOfApparentResistivitiesIsReported) {
   for (TTfMode mode : {TTfMode::Xy, TTfMode::Yx}) {
     const TTfImport r = Import("rho_phase_rotated.edi", mode);
-    ASSERT_TRUE(r.Ok) << r.Reason;
+    ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
     ASSERT_TRUE(r.Report.RotationAngle);
     EXPECT_DOUBLE_EQ(*r.Report.RotationAngle, 30.0);
     EXPECT_TRUE(Contains(TfReportLines(r), "Rotation: 30.00 degrees"));
@@ -264,7 +263,7 @@ TEST(EdiReader, TheRotationOfApparentResistivitiesIsReported) {
   ASSERT_TRUE(tf.RotationAngle);
   EXPECT_DOUBLE_EQ(*tf.RotationAngle, 30.0);
   const TTfImport again = ImportEdi(WriteEdi(tf, "x"), "x", options);
-  ASSERT_TRUE(again.Ok) << again.Reason;
+  ASSERT_FALSE(again.Refusal) << again.Refusal.Reason;
   ASSERT_TRUE(again.Report.RotationAngle);
   EXPECT_DOUBLE_EQ(*again.Report.RotationAngle, 30.0);
 }
@@ -277,7 +276,7 @@ TEST(EdiReader, NanWrittenForAMissingVarianceIsAMissingError) {
   TTfOptions options;
   options.Mode = TTfMode::Xy;
   const TTfImport r = ImportEdi(text, "x", options);
-  ASSERT_TRUE(r.Ok) << r.Reason;
+  ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
   EXPECT_EQ(r.Report.MissingErrorCount, 1);
 }
 
@@ -285,8 +284,8 @@ TEST(EdiReader, CountsAreNeverUsedToAllocate) {
   const std::string text =
       ">HEAD\n>=MTSECT\nNFREQ=999999999999\n>FREQ //2000000000\n 1 2\n>ZXYR //9999999999999999999\n 1 1\n";
   const TTfImport r = ImportEdi(text, "x", {});
-  EXPECT_FALSE(r.Ok);
-  EXPECT_NE(r.Reason.find("NFREQ says"), std::string::npos) << r.Reason;
+  EXPECT_TRUE(r.Refusal);
+  EXPECT_NE(r.Refusal.Reason.find("NFREQ says"), std::string::npos) << r.Refusal.Reason;
 }
 
 
@@ -294,23 +293,23 @@ TEST(EdiReader, CountsAreNeverUsedToAllocate) {
 // again goes whole: the same broken block refuses the transfer function.
 TEST(EdiReader, ABrokenBlockRefusesTheModesThatNeedItAndTheWrittenFile) {
   const TTfImport xy = Import("count_mismatch.edi", TTfMode::Xy);  // only >ZYXR is broken
-  ASSERT_TRUE(xy.Ok) << xy.Reason;
+  ASSERT_FALSE(xy.Refusal) << xy.Refusal.Reason;
   EXPECT_EQ(xy.Points.size(), 4u);
   for (TTfMode mode : {TTfMode::Yx, TTfMode::Det}) {
     const TTfImport r = Import("count_mismatch.edi", mode);
-    EXPECT_FALSE(r.Ok);
-    EXPECT_EQ(r.Reason, "Block >ZYXR holds 4 values, its count says 5 (needed for the " +
+    EXPECT_TRUE(r.Refusal);
+    EXPECT_EQ(r.Refusal.Reason, "Block >ZYXR holds 4 values, its count says 5 (needed for the " +
                             std::string(TfModeName(mode)) + " mode)");
   }
-  EXPECT_EQ(ReadTransferFunction(ReadBytes(Fixture("count_mismatch.edi")), "s", "count_mismatch.edi").Refusal,
+  EXPECT_EQ(ReadTransferFunction(ReadBytes(Fixture("count_mismatch.edi")), "s", "count_mismatch.edi").Refusal.Reason,
             "Block >ZYXR holds 4 values, its count says 5");
   // Half a component (its imaginary parts gone) was once left out of the
   // written file without a word.
   std::string text = ReadBytes(Fixture("basic.edi"));
   const std::size_t zxxi = text.find(">ZXXI");
   text.erase(zxxi, text.find(">ZXX.VAR") - zxxi);
-  EXPECT_EQ(ReadTransferFunction(text, "s", "half.edi").Refusal, "The file has no >ZXXI block");
-  EXPECT_TRUE(ImportEdi(text, "s", TTfOptions{TTfMode::Xy, DefaultTfErrorFloor}).Ok);
+  EXPECT_EQ(ReadTransferFunction(text, "s", "half.edi").Refusal.Reason, "The file has no >ZXXI block");
+  EXPECT_FALSE(ImportEdi(text, "s", TTfOptions{TTfMode::Xy, DefaultTfErrorFloor}).Refusal);
 }
 
 // The units are checked against the apparent resistivities of the mode's

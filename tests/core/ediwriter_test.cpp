@@ -46,7 +46,7 @@ TEST(EdiWriter, WrittenFileReadsBackToTheModelsResistivityAndPhase) {
     TTfOptions options;
     options.Mode = mode;
     const TTfImport r = ImportEdi(text, "synth", options);
-    ASSERT_TRUE(r.Ok) << r.Reason;
+    ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
     ASSERT_EQ(r.Points.size(), periods.size());
     EXPECT_EQ(r.Report.MissingErrorCount, 25);
     for (std::size_t i = 0; i < periods.size(); ++i) {
@@ -88,7 +88,7 @@ TEST(EdiWriter, NoiseIsReproducibleBySeedAndSetsTheVariances) {
   options.Mode = TTfMode::Xy;
   options.ErrorFloor = 0.0;
   const TTfImport r = ImportEdi(first, "noisy", options);
-  ASSERT_TRUE(r.Ok) << r.Reason;
+  ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
   EXPECT_EQ(r.Report.MissingErrorCount, 0);
   bool moved = false;
   for (const TTfPoint &p : r.Points) {

@@ -35,7 +35,7 @@ TEST(Ensemble, WithoutTheLikelihoodTheChainsReturnThePrior) {
   o.RhoBins = 10;
   o.DepthCells = 10;
   const TEnsembleResult r = RunEnsemble(s.Data, o);
-  ASSERT_TRUE(r.Ok) << r.Reason;
+  ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
   ASSERT_EQ(r.Samples, 2 * 100000 / 10);
   // The layer count is uniform over 1..5: 20 % each.
   for (std::int64_t count : r.LayerCountHistogram)
@@ -75,7 +75,7 @@ TEST(Ensemble, TheTrueModelLiesWithinTheBandWhereTheDataSee) {
     o.Chains = 4;
     o.Seed = 3;
     const TEnsembleResult r = RunEnsemble(s.Data, o);
-    ASSERT_TRUE(r.Ok) << r.Reason;
+    ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
     double shallow = INFINITY, deep = 0.0;
     for (std::size_t i = 0; i < s.Data.Size(); ++i) {
       const double d = std::sqrt(s.Data.RhoApp[i] * s.Data.Period[i] / (2.0 * std::numbers::pi * 4e-7 * std::numbers::pi));
@@ -111,7 +111,7 @@ TEST(Ensemble, TheSameSeedGivesTheSameEnsembleOnAnyNumberOfThreads) {
   const TEnsembleResult one = RunEnsemble(s.Data, o);
   o.Jobs = 2;
   const TEnsembleResult two = RunEnsemble(s.Data, o);
-  ASSERT_TRUE(one.Ok && two.Ok);
+  ASSERT_TRUE(!one.Refusal && !two.Refusal);
   EXPECT_EQ(one.P50, two.P50);
   EXPECT_EQ(one.Histogram, two.Histogram);
   EXPECT_EQ(one.LayerCountHistogram, two.LayerCountHistogram);
@@ -141,14 +141,14 @@ TEST(Ensemble, LeastThinKeepsARunWithinWhatItStores) {
       EXPECT_GT(stored(thin - 1), static_cast<double>(MaxEnsembleStoredValues)) << c.Iterations;
     }
     o.Thin = thin;
-    EXPECT_EQ(EnsembleOptionsProblem(o), "") << c.Iterations;
+    EXPECT_FALSE(EnsembleOptionsRefusal(o)) << c.Iterations;
   }
 }
 
 TEST(Ensemble, RefusesWhatItCannotRun) {
   const TSynthetic s = Synthetic({100.0}, {}, 0.05, 1);
   TEnsembleOptions o;
-  EXPECT_FALSE(RunEnsemble(TMtData{}, o).Ok);
+  EXPECT_TRUE(RunEnsemble(TMtData{}, o).Refusal);
   struct TBad {
     const char *Name;
     void (*Set)(TEnsembleOptions &);
@@ -168,18 +168,18 @@ TEST(Ensemble, RefusesWhatItCannotRun) {
     TEnsembleOptions x;
     b.Set(x);
     const TEnsembleResult r = RunEnsemble(s.Data, x);
-    EXPECT_FALSE(r.Ok) << b.Name;
-    EXPECT_FALSE(r.Reason.empty()) << b.Name;
+    EXPECT_TRUE(r.Refusal) << b.Name;
+    EXPECT_FALSE(r.Refusal.Reason.empty()) << b.Name;
   }
   // Phase alone of a sounding without phases leaves nothing to fit.
   TMtData noPhase = s.Data;
   for (double &p : noPhase.Phase) p = NAN;
   o.Use = TDataUse::Phase;
-  EXPECT_FALSE(RunEnsemble(noPhase, o).Ok);
+  EXPECT_TRUE(RunEnsemble(noPhase, o).Refusal);
   o.Use = TDataUse::Both;
   o.Iterations = 100;
   const TEnsembleResult r = RunEnsemble(noPhase, o);
-  ASSERT_TRUE(r.Ok);
+  ASSERT_FALSE(r.Refusal);
   EXPECT_EQ(r.PointsWithoutPhase, noPhase.Size());
   EXPECT_EQ(r.DataCount, noPhase.Size());
 }
@@ -191,7 +191,7 @@ TEST(Ensemble, ACancelledRunSaysSoAndKeepsWhatItHas) {
   o.Chains = 1;
   std::atomic<bool> cancel{true};
   const TEnsembleResult r = RunEnsemble(s.Data, o, &cancel);
-  ASSERT_TRUE(r.Ok);
+  ASSERT_FALSE(r.Refusal);
   EXPECT_TRUE(r.Cancelled);
   EXPECT_LT(r.Chains[0].MisfitTrace.size(), 100u);
 }

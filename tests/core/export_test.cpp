@@ -168,7 +168,7 @@ TWorkspace PhasedSounding() {
   const TReadResult read = ParseSounding(
       "6\n0.01 100 0.05 44 1\n0.1 90 0.05 47 1.5\n1 60 0.05\n10 40 0.05 52 2\n"
       "100 35 0.05 48 2\n1000 45 0.05 40 3\n");
-  EXPECT_EQ(read.Status, TReadStatus::Ok) << read.Reason;
+  EXPECT_EQ(read.Status, TReadStatus::Ok) << read.Refusal.Reason;
   TWorkspace ws;
   InstallSounding(ws, read.Data);
   return ws;

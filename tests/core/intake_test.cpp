@@ -141,9 +141,9 @@ TEST(Intake, CarriesThePhasesThrough) {
 
 TEST(Intake, AnEdiFileGivesWhatItsConvertedFileHoldsWithThePhases) {
   const TFileBytes file = ReadRegularFileBytes(ORVIKA_TEST_DATA_DIR "/edi/basic.edi");
-  ASSERT_TRUE(file.Ok) << file.Reason;
+  ASSERT_FALSE(file.Refusal) << file.Refusal.Reason;
   const TSoundingSource source = ParseSoundingSource(file.Bytes, "basic", {});
-  ASSERT_TRUE(source.Import.Ok) << source.Import.Reason;
+  ASSERT_FALSE(source.Import.Refusal) << source.Import.Refusal.Reason;
   std::string text;
   for (const std::string &line : TfSoundingLines(source.Import)) text += line + '\n';
   const TReadResult converted = ParseSounding(text);
@@ -156,9 +156,11 @@ TEST(Intake, AnEdiFileGivesWhatItsConvertedFileHoldsWithThePhases) {
   ASSERT_EQ(read.Data.Phase.size(), static_cast<std::size_t>(read.Data.Count) + 1);
   for (std::int32_t i = 1; i <= read.Data.Count; ++i) {
     const TTfPoint &p = source.Import.Points[static_cast<std::size_t>(i - 1)];
-    EXPECT_NEAR(read.Data.Phase[i], p.Phase, 5e-4 * std::abs(p.Phase)) << i;  // four digits
-    EXPECT_NEAR(read.Data.PhaseError[i], p.PhaseError, 5e-2 * std::abs(p.PhaseError)) << i;  // two
-    EXPECT_NE(read.Data.PhaseError[i], p.PhaseError) << i;  // as the file holds it, not as the import
+    // The import's own numbers, which the converted text holds to the last bit.
+    EXPECT_EQ(read.Data.Phase[i], p.Phase) << i;
+    EXPECT_EQ(read.Data.PhaseError[i], p.PhaseError) << i;
+    EXPECT_EQ(converted.Data.Phase[i], p.Phase) << i;
+    EXPECT_EQ(converted.Data.PhaseError[i], p.PhaseError) << i;
   }
   // A sounding file is taken as read.
   const TSoundingSource plain = ParseSoundingSource(fixtures::NotesSample, "notes", {});

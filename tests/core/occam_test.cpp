@@ -423,7 +423,7 @@ TEST(Occam, TheLeastMisfitSearchEndsNearTheBestPossibleFit) {
     TMtData data = Synthetic(ConductorBetween, FortyPeriods(), 0.05, 4);
     for (double &phase : data.Phase) phase += turn;
     const TDplusResult best = BestPossibleFit(data);
-    ASSERT_TRUE(best.Ok) << best.Message;
+    ASSERT_FALSE(best.Refusal) << best.Refusal.Reason;
     TOccamSettings s;
     s.Target = 1e-3;
     s.MaxIterations = 200;
@@ -480,7 +480,7 @@ TEST(Occam, RefusesDataAndSettingsItCannotUse) {
     c.Spoil(d, s);
     const TOccamResult r = RunOccam(d, s);
     EXPECT_EQ(r.Outcome, c.Outcome) << c.Name;
-    EXPECT_FALSE(r.Message.empty()) << c.Name;
+    EXPECT_FALSE(r.Refusal.Reason.empty()) << c.Name;
     EXPECT_TRUE(r.Resistivity.empty()) << c.Name;
   }
 }

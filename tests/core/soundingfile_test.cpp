@@ -92,7 +92,7 @@ TEST_F(SoundingFileTest, AcceptedFilesGiveTheirPoints) {
   };
   for (const AcceptCase &c : cases) {
     const TReadResult result = Read(c.bytes);
-    ASSERT_EQ(result.Status, TReadStatus::Ok) << c.what << ": " << result.Reason;
+    ASSERT_EQ(result.Status, TReadStatus::Ok) << c.what << ": " << result.Refusal.Reason;
     EXPECT_EQ(result.Data.Count, static_cast<std::int32_t>(c.period.size()) - 1) << c.what;
     EXPECT_EQ(DArray(result.Data.Period.begin() + 1, result.Data.Period.end()),
               DArray(c.period.begin() + 1, c.period.end()))
@@ -133,7 +133,7 @@ TEST_F(SoundingFileTest, PhaseColumnsAreKeptOnlyAsTwoNumbers) {
   };
   for (const TCase &c : cases) {
     const TReadResult result = ParseSounding("1\n" + c.line + "\n");
-    ASSERT_EQ(result.Status, TReadStatus::Ok) << c.what << ": " << result.Reason;
+    ASSERT_EQ(result.Status, TReadStatus::Ok) << c.what << ": " << result.Refusal.Reason;
     EXPECT_EQ(result.Data.Error[1], 0.05) << c.what;
     if (std::isnan(c.phase)) {
       // A sounding without phases holds none at all.
@@ -157,7 +157,7 @@ TEST_F(SoundingFileTest, PhasesStayWithTheirPointsAndReachTheWorkspace) {
       "1 20 0.05 remark 60 1\n"
       "10\n30\n0.05\n"  // point 3 on three lines: the next line is point 4
       "70 1 0.05 45 2 extra\n");
-  ASSERT_EQ(result.Status, TReadStatus::Ok) << result.Reason;
+  ASSERT_EQ(result.Status, TReadStatus::Ok) << result.Refusal.Reason;
   EXPECT_EQ(result.Data.Period[4], 70.0);
   EXPECT_EQ(result.Data.Phase[1], 50.0);
   EXPECT_TRUE(std::isnan(result.Data.Phase[2]));
@@ -210,7 +210,7 @@ TEST_F(SoundingFileTest, RefusedFilesSayWhy) {
   for (const RejectCase &c : cases) {
     const TReadResult result = Read(c.bytes);
     EXPECT_EQ(result.Status, TReadStatus::Unreadable) << c.what;
-    EXPECT_EQ(result.Reason, c.reason) << c.what;
+    EXPECT_EQ(result.Refusal.Reason, c.reason) << c.what;
   }
 }
 
@@ -238,7 +238,7 @@ TEST_F(SoundingFileTest, ValuesOutsideTheDomainRefuseTheFileWithTheirLine) {
   for (const TCase &c : cases) {
     const TReadResult result = Read(c.bytes);
     EXPECT_EQ(result.Status, TReadStatus::Unreadable) << c.what;
-    EXPECT_EQ(result.Reason, c.reason) << c.what;
+    EXPECT_EQ(result.Refusal.Reason, c.reason) << c.what;
   }
   // The bounds themselves are read.
   EXPECT_EQ(Read("2\n1e-8 1e-8 -1e12\n1e8 1e12 1e12\n").Status, TReadStatus::Ok);
@@ -246,16 +246,16 @@ TEST_F(SoundingFileTest, ValuesOutsideTheDomainRefuseTheFileWithTheirLine) {
 
 TEST_F(SoundingFileTest, LongTokensAreShortenedInTheReason) {
   const TReadResult result = Read("1\n" + std::string(500, '7') + "x 10 0.05\n");
-  EXPECT_EQ(result.Reason, "Point 1: \"" + std::string(24, '7') + "...\" is not a number");
+  EXPECT_EQ(result.Refusal.Reason, "Point 1: \"" + std::string(24, '7') + "...\" is not a number");
 }
 
 TEST_F(SoundingFileTest, UnopenableFilesCarryTheSystemMessage) {
   const TReadResult missing = ReadSoundingFile((dir_ / "absent.mtx").string());
   EXPECT_EQ(missing.Status, TReadStatus::CannotOpen);
-  EXPECT_EQ(missing.Reason, std::strerror(ENOENT));
+  EXPECT_EQ(missing.Refusal.Reason, std::strerror(ENOENT));
   const TReadResult directory = ReadSoundingFile(dir_.string());
   EXPECT_EQ(directory.Status, TReadStatus::CannotOpen);
-  EXPECT_EQ(directory.Reason, std::strerror(EISDIR));
+  EXPECT_EQ(directory.Refusal.Reason, std::strerror(EISDIR));
   const std::string withNul = Write("a.mtx", "1\n1 1 0\n") + "\0.ignored"s;
   EXPECT_EQ(ReadSoundingFile(withNul).Status, TReadStatus::CannotOpen);
 }
@@ -265,18 +265,18 @@ TEST_F(SoundingFileTest, AFileThatNeverEndsIsRefusedUnread) {
   // later up to the ceiling on every survey thread at once.
   const TReadResult endless = ReadSoundingFile("/dev/zero");
   EXPECT_EQ(endless.Status, TReadStatus::CannotOpen);
-  EXPECT_EQ(endless.Reason, NotARegularFile);
+  EXPECT_EQ(endless.Refusal.Reason, NotARegularFile);
 
   // Exactly at a ceiling the bytes are read; one more is refused.
   const std::string text = "1\n0.1 10 0.05\n";
   const std::string path = Write("one.mtx", text);
   const TFileBytes whole = ReadRegularFileBytes(path, text.size());
-  EXPECT_TRUE(whole.Ok);
+  EXPECT_FALSE(whole.Refusal);
   EXPECT_EQ(whole.Bytes, text);
   const TFileBytes cut = ReadRegularFileBytes(path, text.size() - 1);
-  EXPECT_FALSE(cut.Ok);
+  EXPECT_TRUE(cut.Refusal);
   EXPECT_EQ(cut.Bytes, "");
-  EXPECT_EQ(cut.Reason, FileTooLarge);
+  EXPECT_EQ(cut.Refusal.Reason, FileTooLarge);
 }
 
 // A unix socket bound at path (its descriptor left open for the test's life).
@@ -311,7 +311,7 @@ TEST_F(SoundingFileTest, DevicesPipesAndSocketsAreRefusedWithoutWaiting) {
     }
     const TReadResult r = read.get();
     EXPECT_EQ(r.Status, TReadStatus::CannotOpen) << path;
-    EXPECT_EQ(r.Reason, NotARegularFile) << path;
+    EXPECT_EQ(r.Refusal.Reason, NotARegularFile) << path;
   }
   if (socketFd >= 0) ::close(socketFd);
   // A link to a regular file reads as the file.

@@ -21,7 +21,7 @@ TEST(SoundingSource, AnEdiFileIsReadAsEdiWhateverItsName) {
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const auto source = ParseSoundingSource("  \r\n" + bytes, "renamed", {});
   EXPECT_EQ(source.Kind, TSoundingKind::TransferFunction);
-  ASSERT_EQ(source.Read.Status, TReadStatus::Ok) << source.Read.Reason;
+  ASSERT_EQ(source.Read.Status, TReadStatus::Ok) << source.Read.Refusal.Reason;
   EXPECT_EQ(static_cast<std::size_t>(source.Read.Data.Count), source.Import.Points.size());
   EXPECT_GE(source.Read.Data.Count, 1);
 }
@@ -38,14 +38,14 @@ TEST(SoundingSource, ARefusedEdiFileIsUnreadableWithTheReason) {
   const auto source = ReadSoundingSource(DataFile("short_block.edi"));
   EXPECT_EQ(source.Kind, TSoundingKind::TransferFunction);
   EXPECT_EQ(source.Read.Status, TReadStatus::Unreadable);
-  EXPECT_FALSE(source.Read.Reason.empty());
-  EXPECT_EQ(source.Read.Reason, source.Import.Reason);
+  EXPECT_FALSE(source.Read.Refusal.Reason.empty());
+  EXPECT_EQ(source.Read.Refusal.Reason, source.Import.Refusal.Reason);
 }
 
 TEST(SoundingSource, AMissingFileCannotBeOpenedWithTheSystemsReason) {
   const auto source = ReadSoundingSource("/nonexistent/folder/station.edi");
   EXPECT_EQ(source.Read.Status, TReadStatus::CannotOpen);
-  EXPECT_EQ(source.Read.Reason, "No such file or directory");
+  EXPECT_EQ(source.Read.Refusal.Reason, "No such file or directory");
 }
 
 }  // namespace

@@ -76,8 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
               ""},
         TCase{"ErrorLimitZero", [](TStationSettings &s) { s.ErrorLimit = 0.0; },
               "--max-error: give a positive number", "max_error: give a positive number"},
-        TCase{"ErrorLimitInfinite", [](TStationSettings &s) { s.ErrorLimit = std::numeric_limits<double>::infinity(); },
+        TCase{"ErrorLimitNotANumber", [](TStationSettings &s) { s.ErrorLimit = std::numeric_limits<double>::quiet_NaN(); },
               "--max-error: give a positive number", "max_error: give a positive number"},
+        // No limit: the error-weighted methods' default, every point with an error.
+        TCase{"ErrorLimitInfinite", [](TStationSettings &s) { s.ErrorLimit = std::numeric_limits<double>::infinity(); },
+              "", ""},
         TCase{"PointInBothLists", [](TStationSettings &s) { s.Exclude = {2, 3}, s.Include = {3}; },
               "point 3 is both excluded and included", "point 3 is both excluded and included"}),
     [](const ::testing::TestParamInfo<TCase> &c) { return std::string(c.param.Name); });

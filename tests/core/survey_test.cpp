@@ -46,7 +46,7 @@ TEST(ExpandSurveyInputs, FolderGivesItsSoundingFilesSortedAndSkipsSubfolders) {
   const auto stations = ExpandSurveyInputs({t.Path.string()});
   EXPECT_EQ(Names(stations), (std::vector<std::string>{"A", "b", "c", "d"}));
   for (const auto &s : stations) {
-    EXPECT_TRUE(s.Refusal.empty()) << s.Name;
+    EXPECT_FALSE(s.Refusal) << s.Name;
     EXPECT_EQ(fs::path(s.Path).parent_path(), t.Path) << s.Name;
   }
 
@@ -55,17 +55,17 @@ TEST(ExpandSurveyInputs, FolderGivesItsSoundingFilesSortedAndSkipsSubfolders) {
   const std::atomic<bool> never{false};
   const auto run = RunSurvey(stations, ReadingStation, 2, never);
   ASSERT_FALSE(run.Cancelled);
-  std::map<std::string, TStationStatus> status;
+  std::map<std::string, std::string_view> status;
   for (const auto &r : run.Results) {
     ASSERT_TRUE(r);
-    status[r->Name] = r->Status;
-    if (r->Status == TStationStatus::Refused) {
-      EXPECT_FALSE(r->Reason.empty()) << r->Name;
+    status[r->Name] = StatusText(*r);
+    if (r->Refusal) {
+      EXPECT_FALSE(r->Refusal.Reason.empty()) << r->Name;
     }
   }
-  EXPECT_EQ(status["b"], TStationStatus::Done);
-  EXPECT_EQ(status["c"], TStationStatus::Refused);
-  EXPECT_EQ(status["d"], TStationStatus::Refused);
+  EXPECT_EQ(status["b"], "done");
+  EXPECT_EQ(status["c"], "refused");
+  EXPECT_EQ(status["d"], "refused");
 }
 
 TEST(ExpandSurveyInputs, DevicesAndPipesInAFolderAreRefusedUnopened) {
@@ -79,8 +79,8 @@ TEST(ExpandSurveyInputs, DevicesAndPipesInAFolderAreRefusedUnopened) {
 
   const auto stations = ExpandSurveyInputs({t.Path.string()});
   ASSERT_EQ(Names(stations), (std::vector<std::string>{"a", "b", "c", "d"}));
-  for (const std::size_t special : {0u, 2u, 3u}) EXPECT_EQ(stations[special].Refusal, NotARegularFile);
-  EXPECT_TRUE(stations[1].Refusal.empty());
+  for (const std::size_t special : {0u, 2u, 3u}) EXPECT_EQ(stations[special].Refusal.Reason, NotARegularFile);
+  EXPECT_FALSE(stations[1].Refusal);
 
   // Named one by one they reach the reader, which refuses them as well.
   const auto named = ExpandSurveyInputs({(t.Path / "a.mtx").string(), (t.Path / "c.mtx").string()});
@@ -88,8 +88,7 @@ TEST(ExpandSurveyInputs, DevicesAndPipesInAFolderAreRefusedUnopened) {
   const auto run = RunSurvey(named, ReadingStation, 2, never);
   for (const auto &r : run.Results) {
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->Status, TStationStatus::Refused);
-    EXPECT_EQ(r->Reason, NotARegularFile);
+    EXPECT_EQ(r->Refusal.Reason, NotARegularFile);
   }
 }
 
@@ -103,9 +102,9 @@ TEST(ExpandSurveyInputs, FilesAndFoldersKeepTheirGivenOrderAndMissingPathsAreRef
 
   const auto stations = ExpandSurveyInputs({named, (t.Path / "line").string(), missing});
   ASSERT_EQ(Names(stations), (std::vector<std::string>{"z", "s1", "s2", "nowhere"}));
-  EXPECT_TRUE(stations[0].Refusal.empty());
+  EXPECT_FALSE(stations[0].Refusal);
   EXPECT_EQ(stations[3].Path, missing);
-  EXPECT_FALSE(stations[3].Refusal.empty());
+  EXPECT_TRUE(stations[3].Refusal);
 
   // A refused input reaches the table without the station function.
   std::atomic<int> calls{0};
@@ -116,7 +115,7 @@ TEST(ExpandSurveyInputs, FilesAndFoldersKeepTheirGivenOrderAndMissingPathsAreRef
   const std::atomic<bool> never{false};
   const auto run = RunSurvey(stations, counting, 1, never);
   EXPECT_EQ(calls.load(), 3);
-  EXPECT_EQ(run.Results[3]->Reason, stations[3].Refusal);
+  EXPECT_EQ(run.Results[3]->Refusal.Reason, stations[3].Refusal.Reason);
 }
 
 TEST(IsSurveyFileName, ExtensionsInAnyCase) {
@@ -150,7 +149,7 @@ TEST(ParseShard, AcceptsOnlyIOverNWithIWithinN) {
     const TShardParse p = ParseShard(c.text);
     if (c.index == 0) {
       EXPECT_FALSE(p.Shard) << c.text;
-      EXPECT_FALSE(p.Error.empty()) << c.text;
+      EXPECT_FALSE(p.Refusal.Reason.empty()) << c.text;
     } else {
       ASSERT_TRUE(p.Shard) << c.text;
       EXPECT_EQ(p.Shard->Index, c.index);
@@ -232,7 +231,6 @@ TEST(SurveyCsv, HeaderRowsAndQuoting) {
   done.Steps = 50;
   done.FirstRms = 0.1;
   done.FinalRms = 1.0 / 3.0;
-  done.Status = TStationStatus::Done;
   done.Layers = {{0.0, 100.0}, {1234.5, 3e-5}};
   done.Limits = TStationLimits{3.0, 316.0, "data"};
   // The limits close every row of the station, after the layer columns.
@@ -243,7 +241,7 @@ TEST(SurveyCsv, HeaderRowsAndQuoting) {
   TStationResult refused;
   refused.Name = "odd, \"name\"";
   refused.File = "a,b.mtx";
-  refused.Reason = "line 3: \"x\" is not a number\nsecond line";
+  refused.Refusal = Refuse("line 3: \"x\" is not a number\nsecond line");
   EXPECT_EQ(SurveyCsvRows(refused),
             "\"odd, \"\"name\"\"\",\"a,b.mtx\",,,0,0,0,0,,,refused,"
             "\"line 3: \"\"x\"\" is not a number\nsecond line\",,,,,,\n");
@@ -257,7 +255,7 @@ TEST(SurveyCsv, HeaderRowsAndQuoting) {
   const auto rows = ParseCsv(SurveyCsv({refused, done}));
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[1][0], refused.Name);
-  EXPECT_EQ(rows[1][11], refused.Reason);
+  EXPECT_EQ(rows[1][11], refused.Refusal.Reason);
   EXPECT_EQ(rows[3][13], "1234.5");
 }
 
@@ -280,12 +278,12 @@ TEST(WriteFileAtomically, ReplacesWholeAndLeavesNothingBehindOnFailure) {
   TempFolder t;
   const std::string path = (t.Path / "out.csv").string();
   t.Write("out.csv", "an older, longer text\n");
-  ASSERT_EQ(WriteFileAtomically(path, "new\n"), "");
+  ASSERT_FALSE(WriteFileAtomically(path, "new\n"));
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new\n");
 
-  EXPECT_NE(WriteFileAtomically((t.Path / "no" / "out.csv").string(), "x"), "");
-  EXPECT_NE(WriteFileAtomically(t.Path.string(), "x"), "") << "a folder is not replaced by a file";
+  EXPECT_TRUE(WriteFileAtomically((t.Path / "no" / "out.csv").string(), "x"));
+  EXPECT_TRUE(WriteFileAtomically(t.Path.string(), "x")) << "a folder is not replaced by a file";
   auto files = [&] {
     std::size_t n = 0;
     for ([[maybe_unused]] const auto &e : fs::directory_iterator(t.Path)) ++n;
@@ -301,7 +299,7 @@ TEST(WriteFileAtomically, ReplacesWholeAndLeavesNothingBehindOnFailure) {
     streamed.Append("row\n");
     std::ifstream before(path, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(before), {}), "new\n");
-    ASSERT_EQ(streamed.Commit(), "");
+    ASSERT_FALSE(streamed.Commit());
   }
   std::ifstream after(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), SurveyCsvHeader() + "row\n");

@@ -48,11 +48,10 @@ inline std::vector<std::string> Names(const std::vector<TStationInput> &stations
 // the real one does, and its numbers come from the station's name.
 inline std::optional<TStationResult> ReadingStation(const TStationInput &in, const std::atomic<bool> &) {
   const TReadResult read = ReadSoundingFile(in.Path);
-  if (read.Status != TReadStatus::Ok) return RefusedStation(in, read.Reason);
+  if (read.Status != TReadStatus::Ok) return RefusedStation(in, read.Refusal.Reason);
   TStationResult r;
   r.Name = in.Name;
   r.File = in.Path;
-  r.Status = TStationStatus::Done;
   r.PointsUsed = read.Data.Count;
   r.Steps = 3;
   r.FirstRms = 0.5;
@@ -79,7 +78,6 @@ inline std::optional<TStationResult> SlowStation(const TStationInput &in, const 
   TStationResult r;
   r.Name = in.Name;
   r.File = in.Path;
-  r.Status = TStationStatus::Done;
   r.PointsUsed = static_cast<std::int32_t>(random() % 60);
   r.FinalRms = std::ldexp(static_cast<double>(random()), -20);
   r.Layers = {{0.0, static_cast<double>(random() % 1000) + 0.25}};

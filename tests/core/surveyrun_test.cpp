@@ -127,9 +127,9 @@ TEST(RunSurvey, AStationThatThrowsIsRefusedAndTheOthersGoOn) {
   const std::atomic<bool> never{false};
   const auto run = RunSurvey(NamedStations(3), station, 2, never);
   ASSERT_TRUE(run.Results[1]);
-  EXPECT_EQ(run.Results[1]->Status, TStationStatus::Refused);
-  EXPECT_NE(run.Results[1]->Reason.find("out of memory"), std::string::npos);
-  EXPECT_EQ(run.Results[2]->Status, TStationStatus::Done);
+  EXPECT_TRUE(run.Results[1]->Refusal);
+  EXPECT_NE(run.Results[1]->Refusal.Reason.find("out of memory"), std::string::npos);
+  EXPECT_FALSE(run.Results[2]->Refusal);
 }
 
 TEST(RunSurvey, ASinkThatThrowsEndsTheRunWithoutLeavingThreadsBehind) {

@@ -68,17 +68,18 @@ TEST(ReadForwardModel, ReadsRowByRowAndNamesTheFirstBadCell) {
       {"negative resistivity", {"", "-100", "10", "300"}, {"", "500", "500", "99999"}, 3, '.', " Resistivity must be positive at row : 1"},
       {"negative thickness", {"", "100", "10", "300"}, {"", "500", "-1", "99999"}, 3, '.', " Thickness must not be negative at row : 2"},
       {"negative bottom thickness is free", {"", "100", "10", "300"}, {"", "500", "0", "-5"}, 3, '.', ""},
+      {"no layers is no model", {""}, {""}, 0, '.', " The model needs at least one layer"},
   };
   for (const GridCase &c : cases) {
     const TForwardModelRead read = ReadForwardModel(c.rho, c.h, c.layers, c.separator);
-    EXPECT_EQ(read.Message, c.message) << c.what;
-    EXPECT_EQ(read.Ok, std::string(c.message).empty()) << c.what;
+    EXPECT_EQ(read.Refusal.Reason, c.message) << c.what;
+    EXPECT_EQ(!read.Refusal, std::string(c.message).empty()) << c.what;
   }
 }
 
 TEST(ReadForwardModel, ValuesLandAtTheirRows) {
   const TForwardModelRead read = ReadForwardModel({"", "100,5", "10", "300"}, {"", "500", "0,25", "99999"}, 3, ',');
-  ASSERT_TRUE(read.Ok);
+  ASSERT_FALSE(read.Refusal);
   EXPECT_EQ(read.Rho, (DArray{0, 100.5, 10, 300}));
   EXPECT_EQ(read.Thickness, (DArray{0, 500, 0.25, 99999}));
 }

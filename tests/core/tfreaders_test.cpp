@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <optional>
 #include <fstream>
 #include <iterator>
@@ -68,7 +69,7 @@ class GoodFile : public testing::TestWithParam<TGoodCase> {};
 TEST_P(GoodFile, GivesTheModelsResistivityPhaseAndErrors) {
   const TGoodCase c = GetParam();
   const TTfImport r = Open(c.Importer, c.File, c.Mode, c.Floor);
-  ASSERT_TRUE(r.Ok) << r.Reason;
+  ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
   ASSERT_EQ(r.Points.size(), c.Points);
   for (std::size_t i = 0; i < r.Points.size(); ++i) {
     EXPECT_NEAR(r.Points[i].RhoApp, c.Rho, c.Rho * c.RelTol) << i;
@@ -136,9 +137,9 @@ class RefusedFile : public testing::TestWithParam<TRefusedCase> {};
 TEST_P(RefusedFile, SaysWhy) {
   const TRefusedCase c = GetParam();
   const TTfImport r = Open(c.Importer, c.File, c.Mode);
-  EXPECT_FALSE(r.Ok);
+  EXPECT_TRUE(r.Refusal);
   EXPECT_TRUE(r.Points.empty());
-  EXPECT_NE(r.Reason.find(c.Reason), std::string::npos) << c.File << ": " << r.Reason;
+  EXPECT_NE(r.Refusal.Reason.find(c.Reason), std::string::npos) << c.File << ": " << r.Refusal.Reason;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(JFile, ReadsHeaderStationAndSaysWhatWasDropped) {
   const TTfImport r = Open(ImportJFile, "jfile/missing_negative.j", TTfMode::Xy);
-  ASSERT_TRUE(r.Ok) << r.Reason;
+  ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
   EXPECT_EQ(r.Format, "J-file");
   EXPECT_EQ(r.Station, "ST01");
   EXPECT_DOUBLE_EQ(*r.Latitude, -33.5);
@@ -204,7 +205,7 @@ TEST(JFile, TheStationLineGivesTheNameAndTheAzimuthApart) {
     std::string bytes = file;
     if (!c.From.empty()) bytes.replace(bytes.find(c.From), c.From.size(), c.To);
     const TTfImport r = ImportJFile(bytes, "stem", {TTfMode::Xy, 0.05});
-    ASSERT_TRUE(r.Ok) << r.Reason;
+    ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
     EXPECT_EQ(r.Station, c.Station);
     EXPECT_EQ(r.Report.RotationAngle, c.Rotation);
     if (c.Rotation) {
@@ -218,7 +219,7 @@ TEST(JFile, TheStationLineGivesTheNameAndTheAzimuthApart) {
 
 TEST(ZFile, TurnsTheChannelsToNorthAndReadsTheHeader) {
   const TTfImport r = Open(ImportZFile, "zfile/rotated.zrr", TTfMode::Xy);
-  ASSERT_TRUE(r.Ok) << r.Reason;
+  ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
   EXPECT_EQ(r.Station, "ZST1");
   EXPECT_DOUBLE_EQ(*r.Latitude, 34.727);
   EXPECT_NEAR(*r.Longitude, -115.735, 1e-9);  // written as 244.265 east
@@ -227,13 +228,13 @@ TEST(ZFile, TurnsTheChannelsToNorthAndReadsTheHeader) {
                        "(Hx -25.00, Hy 65.00, Ex -25.00, Ey 65.00 degrees from geographic north, declination -25.00"));
   // The 1-D part of a 2-D tensor: the determinant lies between the two modes.
   const TTfImport det = Open(ImportZFile, "zfile/rotated.zrr", TTfMode::Det);
-  ASSERT_TRUE(det.Ok) << det.Reason;
+  ASSERT_FALSE(det.Refusal) << det.Refusal.Reason;
   EXPECT_NEAR(det.Points[0].RhoApp, 200.0, 0.5);
 }
 
 TEST(EmtfXml, MendsWhatIsUnambiguousAndSaysSo) {
   const TTfImport xy = Open(ImportEmtfXml, "emtfxml/mended.xml", TTfMode::Xy);
-  ASSERT_TRUE(xy.Ok) << xy.Reason;
+  ASSERT_FALSE(xy.Refusal) << xy.Refusal.Reason;
   EXPECT_EQ(xy.Station, "XST1");
   EXPECT_DOUBLE_EQ(*xy.Latitude, -21.5);
   EXPECT_DOUBLE_EQ(*xy.Elevation, 512.0);
@@ -243,7 +244,7 @@ TEST(EmtfXml, MendsWhatIsUnambiguousAndSaysSo) {
                              "2 variances are missing, negative or NaN", "Data count says 7 periods, the file holds 4"})
     EXPECT_TRUE(Contains(xy.Report.Warnings, mended)) << mended;
   const TTfImport yx = Open(ImportEmtfXml, "emtfxml/mended.xml", TTfMode::Yx);
-  ASSERT_TRUE(yx.Ok) << yx.Reason;
+  ASSERT_FALSE(yx.Refusal) << yx.Refusal.Reason;
   EXPECT_EQ(yx.Points.size(), 3u);
   ASSERT_EQ(yx.Report.Dropped.size(), 1u);
   EXPECT_NE(yx.Report.Dropped[0].find("no ZYX value"), std::string::npos);
@@ -284,14 +285,14 @@ class AsEdi : public testing::TestWithParam<const char *> {};
 TEST_P(AsEdi, ReadsBackAsTheSameSounding) {
   const std::string bytes = Bytes(GetParam());
   const TTransferFunction tf = ReadTransferFunction(bytes, "stem", GetParam());
-  ASSERT_TRUE(tf.Refusal.empty()) << tf.Refusal;
+  ASSERT_FALSE(tf.Refusal) << tf.Refusal.Reason;
   const std::string edi = WriteEdi(tf, "converted");
   for (TTfMode mode : {TTfMode::Xy, TTfMode::Yx, TTfMode::Det}) {
     const TTfImport direct = ImportTransferFunction(bytes, "stem", {mode, 0.0}, GetParam());
     const TTfImport back = ImportEdi(edi, "other", {mode, 0.0});
-    ASSERT_EQ(back.Ok, direct.Ok) << TfModeName(mode) << ": " << back.Reason << " / " << direct.Reason;
+    ASSERT_EQ(!back.Refusal, !direct.Refusal) << TfModeName(mode) << ": " << back.Refusal.Reason << " / " << direct.Refusal.Reason;
     EXPECT_EQ(back.Station, direct.Station);
-    if (!direct.Ok) continue;
+    if (direct.Refusal) continue;
     EXPECT_EQ(back.Report.RotationAngle, direct.Report.RotationAngle) << TfModeName(mode);
     EXPECT_EQ(back.Report.Dropped.size(), direct.Report.Dropped.size()) << TfModeName(mode);
     ASSERT_EQ(back.Points.size(), direct.Points.size()) << TfModeName(mode);
@@ -299,8 +300,12 @@ TEST_P(AsEdi, ReadsBackAsTheSameSounding) {
       const TTfPoint &a = back.Points[i], &b = direct.Points[i];
       EXPECT_NEAR(a.Period, b.Period, 1e-9 * b.Period);
       EXPECT_NEAR(a.RhoApp, b.RhoApp, 1e-9 * b.RhoApp);
-      EXPECT_NEAR(a.Error, b.Error, 1e-9 * b.Error + 1e-12);
       EXPECT_NEAR(a.Phase, b.Phase, 1e-7);
+      // EDI holds variances, not the covariance a Z-file gives: det's errors
+      // are the independent propagation's there (the covariance's own test
+      // is ZFileCovariance's).
+      if (mode == TTfMode::Det && !tf.Z.empty() && tf.Z.front().Cov) continue;
+      EXPECT_NEAR(a.Error, b.Error, 1e-9 * b.Error + 1e-12);
       EXPECT_NEAR(a.PhaseError, b.PhaseError, 1e-7);
     }
     if (direct.Latitude) {
@@ -318,9 +323,59 @@ INSTANTIATE_TEST_SUITE_P(Readers, AsEdi,
                                          "jfile/station_azimuth.j"),
                          [](const testing::TestParamInfo<const char *> &i) { return CaseNameOf({i.param}); });
 
+// A component given by its real or its imaginary part alone is a broken
+// block, named: the import of a mode that needs it is refused with that
+// reason, and the file is not written out (as EDI) without it.
+TEST(Readers, PartsOfAnImpedanceAloneAreABrokenBlock) {
+  const std::string bytes = ">HEAD\n>=MTSECT\n>FREQ // 2\n  10 0.1\n>ZXXR // 2\n  0.1 5\n>ZXYR // 2\n  30 3\n"
+                            ">RHOXY // 2\n  26 27\n>PHSXY // 2\n  40 50\n>END\n";
+  const TTransferFunction tf = ReadTransferFunction(bytes, "stem");
+  EXPECT_EQ(tf.Refusal.Reason, "The file has no >ZXXI block");
+  const TTfImport xy = ImportEdi(bytes, "stem", {TTfMode::Xy, 0.0});
+  EXPECT_TRUE(xy.Refusal);
+  EXPECT_NE(xy.Refusal.Reason.find(">ZXYI"), std::string::npos) << xy.Refusal.Reason;
+}
+
+// A latitude beyond 90 degrees or a longitude beyond 360 is no place: the
+// import and the transfer function (and the EDI written from it) have none,
+// whatever the format; one within the limits is kept.
+TEST(Readers, APositionNoPlaceHasIsNone) {
+  std::string bytes = Bytes("jfile/uniform_rho.j");
+  const std::string latitude = ">LATITUDE  = -33.5";
+  ASSERT_NE(bytes.find(latitude), std::string::npos);
+  ASSERT_EQ(ImportTransferFunction(bytes, "j", {TTfMode::Xy, 0.0}).Latitude, -33.5);
+  bytes.replace(bytes.find(latitude), latitude.size(), ">LATITUDE  = -95");
+  const TTfImport import = ImportTransferFunction(bytes, "j", {TTfMode::Xy, 0.0});
+  ASSERT_FALSE(import.Refusal) << import.Refusal.Reason;
+  EXPECT_FALSE(import.Latitude);
+  EXPECT_EQ(import.Longitude, 151.25);
+  const TTransferFunction tf = ReadTransferFunction(bytes, "j");
+  EXPECT_FALSE(tf.Latitude);
+  EXPECT_EQ(WriteEdi(tf, "converted").find("\n  LAT="), std::string::npos);
+}
+
+// A variance EDI cannot hold (its no-data magnitude, 1e30, and more) is
+// written just below it: the point keeps its large error, where the no-data
+// value would have read back as no error and given it the floor.
+TEST(Readers, AVarianceEdiCannotHoldStaysLargeWhenWritten) {
+  std::string bytes = Bytes("jfile/uniform_z.j");
+  const std::string row = "1.000000E-01  5.000000E+01  5.000000E+01  3.535534E+00";
+  ASSERT_NE(bytes.find(row), std::string::npos);
+  bytes.replace(bytes.find(row), row.size(), "1.000000E-01  5.000000E+01  5.000000E+01  2.000000E+15");
+  const TTransferFunction tf = ReadTransferFunction(bytes, "j");
+  ASSERT_FALSE(tf.Refusal) << tf.Refusal.Reason;
+  const TTfImport converted = ConvertTransferFunction(tf, {TTfMode::Xy, 0.05});
+  const TTfImport back = ImportEdi(WriteEdi(tf, "converted"), "j", {TTfMode::Xy, 0.05});
+  ASSERT_TRUE(!converted.Refusal && !back.Refusal);
+  ASSERT_DOUBLE_EQ(converted.Points[0].Period, 0.1);
+  EXPECT_GT(converted.Points[0].Error, 1e6);
+  EXPECT_GT(back.Points[0].Error, 1e6);
+  EXPECT_NEAR(back.Points[1].Error, converted.Points[1].Error, 1e-9);
+}
+
 TEST(Readers, ATipperOnlyFileHasNoTransferFunctionToWrite) {
-  EXPECT_NE(ReadTransferFunction(Bytes("zfile/tipper.zss"), "t").Refusal.find("no impedance"), std::string::npos);
-  EXPECT_FALSE(ReadTransferFunction(Bytes("monkey/good_three.txt"), "t").Refusal.empty());
+  EXPECT_NE(ReadTransferFunction(Bytes("zfile/tipper.zss"), "t").Refusal.Reason.find("no impedance"), std::string::npos);
+  EXPECT_TRUE(ReadTransferFunction(Bytes("monkey/good_three.txt"), "t").Refusal);
 }
 
 TEST(Readers, ExtensionsOfTheTransferFunctionFormats) {
@@ -330,6 +385,19 @@ TEST(Readers, ExtensionsOfTheTransferFunctionFormats) {
 TEST(Readers, TheReportNamesTheFormat) {
   const TTfImport r = Open(ImportZFile, "zfile/uniform.zmm", TTfMode::Det);
   EXPECT_TRUE(Contains(TfReportLines(r), "Format: EMTF Z-file"));
+}
+
+// EMTF XML's covariance blocks give det's error with the elements'
+// correlation: Zxx = Zyy = 0 and Zyx = -Zxy = -a leave E|d det|^2 =
+// |a|^2 (var xy + var yx - 2 Re cov(xy, yx)), cov(xy, yx) = R_xy S_xy =
+// 1e-3 (1e-2 + 1e-3 i) here, var xy = 0.01 x 0.2, var yx = 0.04 x 0.5.
+TEST(EmtfXml, DetErrorsTakeTheCovarianceBlocks) {
+  const TTfImport det = Open(ImportEmtfXml, "emtfxml/covariances.xml", TTfMode::Det, 0.0);
+  ASSERT_TRUE(!det.Refusal) << det.Refusal.Reason;
+  ASSERT_EQ(det.Points.size(), 4u);
+  const double var = 0.01 * 0.2 + 0.04 * 0.5 - 2.0 * 1e-3 * 1e-2;
+  const double a = std::abs(std::complex<double>(50.0, 50.0));
+  EXPECT_NEAR(det.Points[0].Error, std::sqrt(var) / a, 1e-9);
 }
 
 }  // namespace

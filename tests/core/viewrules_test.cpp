@@ -88,6 +88,24 @@ TEST(ModelPlotControls, RangeShowingLeavesAFifthBelowTheDeepestInterface) {
   for (const auto &[lastKm, rangeKm] : cases) EXPECT_EQ(DepthRangeShowing(lastKm), rangeKm) << lastKm;
 }
 
+// A phase outside 0..90 (kept on import as the earth's) widens the axis by
+// 45-degree steps and is counted; the layered earth's range stays as it is.
+TEST(PhaseAxis, WidensToEveryPhaseOutsideTheQuadrant) {
+  struct TCase {
+    std::vector<double> Phases;
+    double Min, Max;
+    std::size_t Outside;
+  };
+  for (const TCase &c : {TCase{{10.0, 45.0, 89.9, NAN}, 0.0, 90.0, 0}, TCase{{0.0, 90.0}, 0.0, 90.0, 0},
+                         TCase{{30.0, 114.6}, 0.0, 135.0, 1}, TCase{{-10.0, 50.0, 170.0}, -45.0, 180.0, 2},
+                         TCase{{-135.0}, -135.0, 90.0, 1}}) {
+    const TPhaseAxis axis = PhaseAxisFor(c.Phases);
+    EXPECT_EQ(axis.Min, c.Min);
+    EXPECT_EQ(axis.Max, c.Max);
+    EXPECT_EQ(axis.Outside, c.Outside);
+  }
+}
+
 // Two decades at 20 per decade: 41 periods a twentieth of a decade apart,
 // the points' own periods at both ends whatever their order.
 TEST(DrawnPeriods, SpanThePointsEvenly) {

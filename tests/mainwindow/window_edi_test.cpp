@@ -24,7 +24,7 @@
 #include <functional>
 #include <memory>
 #include "core/formats/edisounding.h"
-#include "core/formats/edisoundingtext.h"
+#include "core/formats/tfimport.h"
 #include "core/formats/reader.h"
 #include "core/method/viewrules.h"
 #include "mainwindow/edidialog.h"
@@ -163,7 +163,7 @@ class WindowEdiTest : public QObject {
     // Exactly the sounding its converted file gives, phases with it,
     // installed as a sounding file is.
     const orvika::TTfMode modes[] = {orvika::TTfMode::Xy, orvika::TTfMode::Yx, orvika::TTfMode::Det};
-    const orvika::TReadResult converted = orvika::TfSoundingAsFile(
+    const orvika::TReadResult converted = orvika::TfReadResult(
         orvika::ImportEdi(bytes.toStdString(), "station", {modes[mode], orvika::DefaultTfErrorFloor}));
     QVERIFY(converted.Status == orvika::TReadStatus::Ok);
     orvika::TWorkspace expected;
@@ -212,7 +212,7 @@ class WindowEdiTest : public QObject {
     Choose(Write(QStringLiteral("station.dat"), bytes));
     QCOMPARE(dialogRuns, 1);
     QVERIFY2(report.contains(format), qPrintable(report));
-    const orvika::TReadResult converted = orvika::TfSoundingAsFile(
+    const orvika::TReadResult converted = orvika::TfReadResult(
         orvika::ImportTransferFunction(bytes.toStdString(), "station", {orvika::TTfMode::Xy, 0.05}));
     QVERIFY(converted.Status == orvika::TReadStatus::Ok);
     orvika::TWorkspace expected;
@@ -300,8 +300,8 @@ class WindowEdiTest : public QObject {
     QCOMPARE(dialogRuns, 0);
     QVERIFY(Get<QFrame>("Panel8")->isVisible());
     const orvika::TTfImport refused = orvika::ImportEdi(bytes.toStdString(), "typo", {});
-    QVERIFY(!refused.Ok);
-    QCOMPARE(Get<QLabel>("Panel8Reason")->text().remove(QChar(0x200B)), QString::fromStdString(refused.Reason));
+    QVERIFY(refused.Refusal);
+    QCOMPARE(Get<QLabel>("Panel8Reason")->text().remove(QChar(0x200B)), QString::fromStdString(refused.Refusal.Reason));
     QVERIFY(form->Workspace() == before);
   }
 

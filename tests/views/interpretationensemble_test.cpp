@@ -17,7 +17,6 @@ namespace {
 // kept models of one to three layers.
 TEnsembleResult ThreeCells() {
   TEnsembleResult r;
-  r.Ok = true;
   r.Samples = 100;
   r.DepthM = {10.0, 100.0, 1000.0};
   r.P5 = {1.0, 0.5, 2.0};
@@ -103,7 +102,7 @@ TEST(EnsembleModel, IsABandFromP5ToP95WithTheMedianOnTheCells) {
 
 TEST(EnsembleModel, SaysWhyThereIsNoBand) {
   TEnsembleResult failed;
-  failed.Reason = "the sounding has no included points";
+  failed.Refusal = Refuse("the sounding has no included points");
   EXPECT_EQ(EnsembleModel(failed, {}).OwnFigure, QStringLiteral("the sounding has no included points"));
   EXPECT_TRUE(EnsembleModel(failed, {}).RhoLow.empty());
 

@@ -29,7 +29,6 @@ TStationResult Station(const std::string &name, double topRho, double lowerRho, 
   TStationResult r;
   r.Name = name;
   r.File = name + ".mtx";
-  r.Status = TStationStatus::Done;
   r.Position = TCoordinates{lat, lon};
   r.FinalRms = 0.0125;
   r.Steps = 20;
@@ -43,7 +42,7 @@ std::vector<TStationResult> Survey() {
                                    Station("c", 300, 30, 0, 0.2)};
   TStationResult refused;
   refused.Name = "bad";
-  refused.Reason = "cannot open";
+  refused.Refusal = Refuse("cannot open");
   s.push_back(refused);
   s.push_back(Station("b", 100, 30, 0, 0.1));
   s.push_back(Station("a", 10, 30, 0, 0.0));

@@ -64,7 +64,7 @@ std::string Refusal(const std::string &message) {
 // A model's RMS beside the best possible one (orvika-cli invert --bound's
 // figures): {"ok", "message", "best_rms", "model_rms", "ratio", "note"}.
 std::string BoundJson(const TModelBound &b) {
-  if (!b.Ok) return JsonObject({JsonFlagMember("ok", false), JsonTextMember("message", b.Message)});
+  if (b.Refusal) return JsonObject({JsonFlagMember("ok", false), JsonTextMember("message", b.Refusal.Reason)});
   return JsonObject(
       {JsonFlagMember("ok", true), JsonTextMember("message", ""), JsonNumberMember("best_rms", b.BestRms),
        JsonNumberMember("model_rms", b.ModelRms), JsonNumberMember("ratio", b.Ratio),
@@ -113,7 +113,7 @@ std::string Forward(const std::vector<double> &periods, const std::vector<double
   for (const auto &[values, range] : {std::pair{&periods, &PeriodRange}, std::pair{&resistivities, &ModelRhoRange},
                                       std::pair{&thicknesses, &ThicknessRange}})
     for (double v : *values)
-      if (const std::optional<std::string> why = OutsideDomain(v, *range)) return Refusal(*why);
+      if (const TRefusal why = OutsideDomain(v, *range)) return Refusal(why.Reason);
   TResponse r;
   ForwardResponse(PageEngine, periods, resistivities, thicknesses, r);
   return JsonObject({JsonFlagMember("ok", true), JsonTextMember("message", ""), JsonMember("rho", JsonArray(r.RhoApp)),
@@ -142,7 +142,7 @@ std::string TWebSession::LoadFile(const std::string &name, const std::string &by
   const TSoundingSource source = ParseSoundingSource(bytes, FileStem(name), TTfOptions{}, name);
   const TReadResult read = IntakeRead(source);
   if (read.Status != TReadStatus::Ok)
-    return Refusal(UnableToRead(read.Reason));
+    return Refusal(UnableToRead(read.Refusal.Reason));
   TWorkspace ws;
   ws.Engine = PageEngine;
   const TIntake intake = InstallIntake(ws, read.Data, TIntakeChoices{});
@@ -228,7 +228,7 @@ std::string TWebSession::State() const {
 
 std::string TWebSession::Smooth() const {
   const TOccamResult r = RunOccam(IncludedMtData(Ws), TOccamSettings{});
-  if (r.Resistivity.empty()) return Refusal(r.Message);
+  if (r.Resistivity.empty()) return Refusal(r.Refusal.Reason);
   std::vector<double> tops(r.Mesh.TopDepth.begin(), r.Mesh.TopDepth.end());
   const std::vector<double> periods = CurvePeriods(Ws);
   TResponse curve;
