@@ -93,8 +93,8 @@ TEST(CtrlC, StopsALongInversionAtOnceAndWritesNothing) {
   const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
   ASSERT_GE(child, 0) << std::strerror(errno);
   if (child == 0) {
-    execl(ORVIKA_CLI_PROGRAM, "orvika-cli", "invert", sounding.c_str(), "--steps", "50", "--model-out",
-          model.c_str(), static_cast<char *>(nullptr));
+    execl(ORVIKA_CLI_PROGRAM, "orvika-cli", "invert", sounding.c_str(), "--steps", "50", "--max-points", "4000",
+          "--model-out", model.c_str(), static_cast<char *>(nullptr));
     _exit(127);
   }
 
@@ -263,9 +263,9 @@ INSTANTIATE_TEST_SUITE_P(
     LongCommands, CtrlCStops,
     ::testing::Values(
         TLongCommand{"occam", {"occam", "SOUNDING", "--layers", "500", "--max-iterations", "1000"}, false},
-        TLongCommand{"dplus", {"dplus", "LARGE"}, false},
-        TLongCommand{"invert", {"invert", "SMOOTH", "--steps", "50"}, false},
-        TLongCommand{"ensemble", {"ensemble", "SOUNDING", "--iterations", "100000000", "--thin", "100000"}, true},
+        TLongCommand{"dplus", {"dplus", "LARGE", "--max-points", "20000"}, false},
+        TLongCommand{"invert", {"invert", "SMOOTH", "--steps", "50", "--max-points", "4000"}, false},
+        TLongCommand{"ensemble", {"ensemble", "SOUNDING", "--iterations", "100000000", "--thin", "100000", "--max-points", "5000"}, true},
         TLongCommand{"survey", {"survey", "FOLDER", "--steps", "50", "--jobs", "2"}, true},
         TLongCommand{"survey_occam", {"survey", "FOLDER", "--method", "occam", "--layers", "500", "--jobs", "2"}, true},
         TLongCommand{"survey_ensemble",
