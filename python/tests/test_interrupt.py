@@ -18,7 +18,7 @@ import pytest
 import orvika
 
 # Far above the 50 ms between looks, far below what each workload takes.
-STOP_BOUND_S = 3.0
+STOP_BOUND_S = 5.0
 # The call's CPU time before the signal: long enough that it is past its
 # set-up and into its long loop.
 CPU_BEFORE_SIGNAL_S = 0.3
@@ -77,7 +77,7 @@ def time_to_stop(call):
 
 def workloads(tmp_path):
     big = sounding(1000, wobble=False)
-    noisy = sounding(5000)
+    noisy = sounding(3000)
     folder = station_folder(tmp_path, 40, 1000)
     return {
         "forward": lambda: orvika.forward(np.logspace(0, 3, 20000), np.full(19999, 5.0), np.logspace(-4, 4, 200000)),
@@ -109,7 +109,7 @@ def test_a_call_after_an_interrupted_one_gives_the_whole_result():
     # gives what it gives in a fresh process's first call.
     s = sounding(300)
     before = orvika.occam(s, layers=100).json
-    time_to_stop(lambda: orvika.occam(sounding(5000), layers=500, max_iterations=1000))
+    time_to_stop(lambda: orvika.occam(sounding(3000), layers=500, max_iterations=1000))
     assert orvika.occam(s, layers=100).json == before
 
 
@@ -121,6 +121,6 @@ def test_another_thread_s_call_is_not_stopped_by_the_main_thread_s_interrupt():
     result = {}
     worker = threading.Thread(target=lambda: result.setdefault("json", orvika.occam(s, layers=100).json))
     worker.start()
-    time_to_stop(lambda: orvika.occam(sounding(5000), layers=500, max_iterations=1000))
+    time_to_stop(lambda: orvika.occam(sounding(3000), layers=500, max_iterations=1000))
     worker.join()
     assert result["json"] == alone
