@@ -37,7 +37,7 @@ constexpr const char *NotATransferFunction = " is not a transfer-function file (
 // convert FILE --to edi OUT.edi: the whole transfer function as an EDI
 // file, the report of its import in the chosen mode on stderr.
 int ConvertToEdi(const std::string &path, const std::string &target, const TTfOptions &options, std::ostream &err) {
-  const TFileBytes file = ReadFileBytes(path);
+  const TFileBytes file = ReadRegularFileBytes(path);
   if (file.Refusal) return Fail(err, {ExitCannotOpen, "cannot open " + path + ": " + file.Refusal.Reason});
   const std::string stem = FileStem(path);
   if (IdentifyReader(file.Bytes, path).Read == nullptr) return Fail(err, {ExitUnreadable, path + NotATransferFunction});

@@ -48,6 +48,7 @@ int RunDplus(const std::vector<std::string> &args, std::ostream &out, std::ostre
   if (!o) return UsageError(err, error);
   TStationSettings settings;
   settings.ErrorLimit = WeightedMethodErrorLimit;
+  settings.MaxPoints = DplusPointCeiling;
   if (auto e = ReadStationSettings(*o, false, settings)) return UsageError(err, *e);
   TErrorFloors floors;
   if (auto e = ReadErrorFloors(*o, floors)) return UsageError(err, *e);

@@ -67,6 +67,7 @@ int RunEnsemble(const std::vector<std::string> &args, std::ostream &out, std::os
   TOptions *o = &command.Options;
   TStationSettings settings;
   settings.ErrorLimit = WeightedMethodErrorLimit;
+  settings.MaxPoints = EnsemblePointCeiling;
   if (auto e = ReadStationSettings(*o, false, settings)) return UsageError(err, *e);
   TEnsembleOptions options;
   if (auto e = ReadEnsembleOptions(*o, options)) return UsageError(err, *e);

@@ -27,6 +27,7 @@ int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSo
   settings.StepLength = DefaultStepLength;
   settings.RhoMin = DefaultRhoMin;
   settings.RhoMax = DefaultRhoMax;
+  settings.MaxPoints = InvertPointCeiling;
   if (auto e = ReadStationSettings(o, false, settings)) return UsageError(err, *e);
   TWorkspace &ws = result.Workspace;
   TStationRun run;

@@ -50,6 +50,7 @@ int RunOccam(const std::vector<std::string> &args, std::ostream &out, std::ostre
   const int scale = command.Scale;
   TStationSettings intake;
   intake.ErrorLimit = WeightedMethodErrorLimit;
+  intake.MaxPoints = OccamPointCeiling;
   if (auto e = ReadStationSettings(*o, false, intake)) return UsageError(err, *e);
   TOccamSettings settings;
   if (auto e = ReadOccamSettings(*o, settings)) return UsageError(err, *e);

@@ -49,6 +49,10 @@ const TOptionEntry BurnIn{"--burn-in", "B", "iterations left out at the start of
 const TOptionEntry Thin{"--thin", "T", "keep every T-th model after the burn-in (default {thin}; doubled as memory needs)"};
 const TOptionEntry UntilConverged{"--until-converged", "", "rounds of twice the iterations until R-hat and ESS pass (the default; with --iterations N the first round)"};
 const TOptionEntry Budget{"--budget", "N", "the longest round, iterations per chain, 1 to {most-ensemble-iterations} (default {ensemble-budget})"};
+// The ceiling of included points, each method's own default.
+TOptionEntry MaxPoints(const char *key) {
+  return {"--max-points", "N", std::string("refuse more included points than N (default ") + key + ")"};
+}
 
 // The options several commands take together, in the order their --help
 // lists them: the teaching start, the choice of points, and the source.
@@ -187,7 +191,7 @@ const std::vector<TCommandEntry> &Table() {
        R"(  orvika-cli invert FILE | --example [--steps N] [--initial-rho R] [--rho-min A]
                  [--rho-max B] [--limits data|A,B] [--step-length S] [--exclude i,j,...]
                  [--include i,j,...] [--max-error E] [--auto-exclude] [--engine exact|fast]
-                 [--mode xy|yx|det] [--error-floor F]
+                 [--mode xy|yx|det] [--error-floor F] [--max-points N]
                  [--model-out FILE] [--response-out FILE] [--json] [--bound]
                  [--plot FILE [--scale N]]
       Reads a sounding file or a transfer-function file (EDI, J-file, EMTF Z-file,
@@ -224,6 +228,9 @@ const std::vector<TCommandEntry> &Table() {
       --bound adds the best possible RMS of any layered earth (see dplus), the
       model's RMS in that same misfit (rho_a and phase; the RMS per step above
       is the teaching inversion's own, of rho_a alone) and their ratio.
+      More than N included points (default {invert-points}, the window's limit) are
+      refused (status 3) before the work starts: a step costs the square of
+      the points; --max-points raises the ceiling.
 )",
        "invert FILE | --example [options]",
        "Reads a sounding file (or takes the example), starts the inversion and makes N steps.",
@@ -232,6 +239,7 @@ const std::vector<TCommandEntry> &Table() {
               PointOptions,
               ExactEngine,
               SourceOptions,
+              MaxPoints("{invert-points}"),
               FitOutputs),
        RunInvert},
       {"occam",
@@ -239,7 +247,7 @@ const std::vector<TCommandEntry> &Table() {
                  [--rho-floor F] [--phase-floor DEG] [--max-iterations K]
                  [--roughness first|second] [--exclude i,j,...] [--include i,j,...]
                  [--max-error E] [--auto-exclude] [--mode xy|yx|det] [--error-floor F]
-                 [--model-out FILE] [--response-out FILE] [--json] [--bound]
+                 [--max-points N] [--model-out FILE] [--response-out FILE] [--json] [--bound]
                  [--plot FILE [--scale N]]
       The smooth model (Occam's inversion): the smoothest model on a fixed mesh of N
       layers ({min-layers} to {max-layers}, default {layers}, log-spaced over the depths the data reach) that
@@ -259,12 +267,15 @@ const std::vector<TCommandEntry> &Table() {
       least_rms, suggested_target). --bound adds the best possible RMS of any
       layered earth (see dplus), the smooth model's RMS in that same misfit (rho_a
       and phase, whatever --use fits) and their ratio, as invert's --bound does.
+      More than N included points (default {occam-points}) are refused (status 3)
+      before the work starts; --max-points raises the ceiling.
 )",
        "occam FILE [options]",
        "The smooth model (Occam's inversion) of a sounding file or an EDI file.",
        Joined(SmoothOptions,
               WeightedPointOptions,
               SourceOptions,
+              MaxPoints("{occam-points}"),
               FitOutputs),
        RunOccam},
       {"plot",
@@ -272,7 +283,7 @@ const std::vector<TCommandEntry> &Table() {
                  [--initial-rho R] [--rho-min A] [--rho-max B] [--limits data|A,B]
                  [--step-length S] [--exclude i,j,...] [--include i,j,...] [--max-error E]
                  [--auto-exclude] [--engine exact|fast] [--mode xy|yx|det] [--error-floor F]
-                 [--scale N]
+                 [--max-points N] [--scale N]
       Draws the interpretation window's panels into one picture for reports (PNG,
       SVG or PDF by PICTURE's extension): apparent resistivity and phase with
       each model's response, the models against depth and the table of their
@@ -290,6 +301,7 @@ const std::vector<TCommandEntry> &Table() {
       --auto-exclude leaves them out) and other models are asked for, the
       picture is drawn without it, the reason on stderr, and the exit status
       is 4, as invert's; asked for alone, it is refused as invert refuses it.
+      More than N included points (default {invert-points}) are refused, as by invert.
 )",
        "plot FILE | --example --out PICTURE [options]",
        "Draws the interpretation window's panels (data, models, misfits) into one picture.",
@@ -300,6 +312,7 @@ const std::vector<TCommandEntry> &Table() {
               PointOptions,
               ExactEngine,
               SourceOptions,
+              MaxPoints("{invert-points}"),
               TOptionEntry{"--scale", "N", "PNG pixels per window pixel, 1 to {max-scale} (default {scale})"}),
        RunPlot},
       {"ensemble",
@@ -307,8 +320,8 @@ const std::vector<TCommandEntry> &Table() {
                    [--chains C] [--jobs J] [--seed S]
                    [--max-layers K] [--burn-in B] [--thin T] [--max-error E]
                    [--auto-exclude] [--exclude i,j,...] [--include i,j,...]
-                   [--mode xy|yx|det] [--error-floor F] [--json] [--out FILE.csv]
-                   [--samples FILE.csv] [--plot FILE [--scale N]] [--quiet]
+                   [--mode xy|yx|det] [--error-floor F] [--max-points N] [--json]
+                   [--out FILE.csv] [--samples FILE.csv] [--plot FILE [--scale N]] [--quiet]
       Samples the layered models that fit a sounding file or a transfer-function
       file (read as for invert) by reversible-jump Monte Carlo: models of 1 to K
       layers (default {ensemble-layers}) weighed by the misfit of apparent resistivity and
@@ -332,7 +345,8 @@ const std::vector<TCommandEntry> &Table() {
       draw, layers, layer, top_m, log10_rho_ohm_m, rms: one row per layer). --plot
       draws the P5-P95 band and the median against depth beside the interface
       depths and the layer counts. Ctrl-C stops the chains and writes what
-      they kept.
+      they kept. More than N included points (default {ensemble-points}) are refused
+      (status 3) before the chains start; --max-points raises the ceiling.
 )",
        "ensemble FILE [options]",
        "The model ensemble of a sounding by reversible-jump Monte Carlo: percentiles against depth.",
@@ -346,6 +360,7 @@ const std::vector<TCommandEntry> &Table() {
               BurnIn,
               Thin,
               IntakeOptions,
+              MaxPoints("{ensemble-points}"),
               TOptionEntry{"--json", "", "print one JSON document instead of the CSV table"},
               TOptionEntry{"--out", "FILE.csv", "write the table of percentiles against depth as CSV"},
               TOptionEntry{"--samples", "FILE.csv", "write every kept model of every chain as CSV in long form"},
@@ -362,7 +377,7 @@ const std::vector<TCommandEntry> &Table() {
                  [--layers N] [--target RMS] [--use rho|phase|both] [--rho-floor F]
                  [--phase-floor DEG] [--max-iterations K] [--roughness first|second]
                  [--bound] [--iterations N] [--until-converged] [--budget N] [--chains C]
-                 [--seed S] [--max-layers K] [--burn-in B] [--thin T]
+                 [--seed S] [--max-layers K] [--burn-in B] [--thin T] [--max-points N]
       Inverts every station of a survey, each exactly as invert (or, with --method
       occam, occam and its options, with --method ensemble, ensemble and its
       options; teaching is the default) would with the
@@ -398,6 +413,8 @@ const std::vector<TCommandEntry> &Table() {
       the median in rho_ohm_m (steps: iterations per chain; first_rms and
       final_rms: the chains' mean misfit at start and end); the section is
       drawn from the median with a grey bar as wide as the P5-P95 spread.
+      A station of more than N included points is refused (default: the
+      method's own, as its command's: {invert-points}, {occam-points} or {ensemble-points}).
 )",
        "survey INPUT... [options]",
        "Inverts every station of a survey (files, and folders of them) into one CSV table.",
@@ -428,14 +445,17 @@ const std::vector<TCommandEntry> &Table() {
               TOptionEntry{"--seed", "S", "the chains' seed, a whole number (default {seed}; --method ensemble)"},
               MaxLayers,
               BurnIn,
-              Thin),
+              Thin,
+              TOptionEntry{"--max-points", "N",
+                           "refuse a station of more included points than N (default: the method's, as its command's)"}),
        [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
          return RunSurvey(args, out, err);
        }},
       {"dplus",
        R"(  orvika-cli dplus FILE | --example [--max-error E] [--auto-exclude]
                  [--exclude i,j,...] [--include i,j,...] [--mode xy|yx|det]
-                 [--error-floor F] [--rho-floor F] [--phase-floor DEG] [--json]
+                 [--error-floor F] [--rho-floor F] [--phase-floor DEG] [--max-points N]
+                 [--json]
       The best possible fit of any layered earth to the included points (the
       intake options as for invert): chi^2, the best possible RMS (rho_a as
       log10 with sigma max(error, F)/ln 10, phase with sigma max(error, DEG);
@@ -446,12 +466,15 @@ const std::vector<TCommandEntry> &Table() {
       data within their errors: they may not be 1-D, or their errors may be too
       small.
       --json prints chi2, best_rms, n_data, sheets and response as JSON.
+      More than N included points (default {dplus-points}) are refused (status 3)
+      before the fit allocates for them; --max-points raises the ceiling.
 )",
        "dplus FILE | --example [options]",
        "The best possible fit of any layered earth to the included points, and its sheets. Needs phases.",
        Joined(TOptionEntry{"--example", "", "the built-in example sounding (it has no phases: refused)"},
               IntakeOptions,
               FloorOptions,
+              MaxPoints("{dplus-points}"),
               TOptionEntry{"--json", "", "print chi2, best_rms, n_data, sheets and response as JSON"}),
        [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
          return RunDplus(args, out, err);

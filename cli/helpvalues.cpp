@@ -44,6 +44,11 @@ const std::map<std::string, std::string, std::less<>> &HelpValues() {
       {"step-length", Number(TStationSettings{}.StepLength)},
       {"max-error", Number(TStationSettings{}.ErrorLimit)},
       {"error-floor", Number(TTfOptions{}.ErrorFloor)},
+      // The ceilings of included points.
+      {"invert-points", Whole(InvertPointCeiling)},
+      {"occam-points", Whole(OccamPointCeiling)},
+      {"dplus-points", Whole(DplusPointCeiling)},
+      {"ensemble-points", Whole(EnsemblePointCeiling)},
       // forward.
       {"min-forward-layers", Whole(MinForwardLayers)},
       {"max-forward-layers", Whole(MaxForwardLayers)},

@@ -1,5 +1,6 @@
 #include "cli/stationoptions.h"
 
+#include <limits>
 #include <ostream>
 #include "core/batch/stationcheck.h"
 #include "core/formats/listings.h"
@@ -85,6 +86,11 @@ std::optional<std::string> ReadStationSettings(const TOptions &o, bool allowAuto
   if (auto e = ReadEngine(o, s.Engine)) return e;
   if (auto e = ReadPoints(o, "--exclude", s.Exclude)) return e;
   if (auto e = ReadPoints(o, "--include", s.Include)) return e;
+  if (const auto it = o.Values.find("--max-points"); it != o.Values.end()) {
+    const auto n = ParseCount(it->second);
+    if (!n || *n < 1) return WholeNumberRangeText("--max-points", 1, std::numeric_limits<std::int32_t>::max());
+    s.MaxPoints = *n;
+  }
   if (auto refusal = CheckStationSettings(s)) {
     const bool pair = o.Values.count("--limits") > 0;
     return StationSettingText(refusal, {"--steps", "--step-length", "--initial-rho", "--rho-min", "--rho-max",
@@ -120,7 +126,8 @@ int StationExitCode(TStationFailure failure) {
   switch (failure) {
     case TStationFailure::None: return ExitOk;
     case TStationFailure::CannotOpen: return ExitCannotOpen;
-    case TStationFailure::Unreadable: return ExitUnreadable;
+    case TStationFailure::Unreadable:
+    case TStationFailure::TooManyPoints: return ExitUnreadable;
     case TStationFailure::BadPointNumber:
     case TStationFailure::BadSettings: return ExitUsage;
     case TStationFailure::CannotStart:
@@ -131,7 +138,7 @@ int StationExitCode(TStationFailure failure) {
 
 TStationWords StationWords() {
   return {"--exclude", "--include", "--auto-exclude leaves them out", "--max-error raises the limit",
-          "--include takes points back"};
+          "--include takes points back", "--max-points raises the ceiling"};
 }
 
 std::string StationFailureText(const TStationRun &run) { return StationFailureMessage(run, StationWords()); }

@@ -11,7 +11,7 @@ namespace orvika::cli {
 
 // Reads --steps, --step-length, --initial-rho (a number, or "auto" when
 // allowAuto), --rho-min, --rho-max, --limits, --max-error, --auto-exclude,
-// --engine, --mode, --error-floor, --exclude and --include into settings,
+// --engine, --mode, --error-floor, --exclude, --include and --max-points into settings,
 // starting from its values (settings.Limits too: a command whose default is
 // the data's limits sets Data before). A reason when an option is unusable.
 std::optional<std::string> ReadStationSettings(const TOptions &o, bool allowAuto, TStationSettings &settings);

@@ -101,10 +101,7 @@ py::tuple Forward(const TArray &rho, const TArray &thickness, const TArray &peri
   const std::vector<double> above(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(r.size() - 1));
   CheckAll(above, ThicknessRange);
   TResponse out;
-  {
-    py::gil_scoped_release release;
-    ForwardResponse(e, p, r, above, out);
-  }
+  RunInterruptible([&](const std::atomic<bool> &cancel) { ForwardResponse(e, p, r, above, out, &cancel); });
   return py::make_tuple(ToNumpy(out.RhoApp), ToNumpy(out.Phase));
 }
 
@@ -162,13 +159,16 @@ std::string Invert(const TArray &period, const TArray &rho, const TArray &error,
   // file they were read from, as orvika-cli's do.
   const bool transferFunction = settings["kind"].cast<std::string>() == "transfer_function";
   s.Limits = LimitsSourceFor(s.Limits, transferFunction ? TSoundingKind::TransferFunction : TSoundingKind::SoundingFile);
+  const bool withBound = settings["bound"].cast<bool>();
   TSoundingSource src = ArraySource(period, rho, error, phase, phaseError);
   TWorkspace ws;
   TStationRun run;
   std::string json;
-  {
-    py::gil_scoped_release release;
-    run = InvertStationSource(std::move(src), source, s, ws);
+  // Nothing of Python in the work: every keyword is a C++ value by now
+  // (reading the dict without the GIL corrupts the heap once other threads
+  // call in).
+  RunInterruptible([&](const std::atomic<bool> &cancel) {
+    run = InvertStationSource(std::move(src), source, s, ws, &cancel);
     if (run.Failure == TStationFailure::None) {
       TInversionRun doc;
       doc.Source = source;
@@ -177,11 +177,11 @@ std::string Invert(const TArray &period, const TArray &rho, const TArray &error,
       doc.RmsPerStep = run.Rms;
       doc.LimitsFrom = LimitsSourceName(run.LimitsFrom);
       std::optional<TModelBound> bound;
-      if (settings["bound"].cast<bool>()) bound = WorkspaceBound(ws);
+      if (withBound) bound = WorkspaceBound(ws);
       doc.Bound = bound ? &*bound : nullptr;
       json = InversionJson(ws, doc);
     }
-  }
+  });
   if (run.Failure != TStationFailure::None) throw py::value_error(FailureText(run));
   return json;
 }
@@ -256,19 +256,17 @@ py::list Survey(const std::vector<std::string> &paths, const std::string &shard,
   std::vector<TStationResult> results;
   std::vector<TStationInput> stations;
   bool none = false;
-  {
-    py::gil_scoped_release release;
+  RunInterruptible([&](const std::atomic<bool> &cancel) {
     // As orvika-cli survey: nothing to invert is a refusal, an empty shard
     // of a survey is not.
     const std::vector<TStationInput> all = ExpandSurveyInputs(paths);
     none = all.empty();
     stations = SelectShard(all, part);
-    const TStationFunction station = [&s, &m](const TStationInput &in, const std::atomic<bool> &cancel) {
-      return SurveyStation(in, s, m, Words, cancel);
+    const TStationFunction station = [&s, &m](const TStationInput &in, const std::atomic<bool> &stop) {
+      return SurveyStation(in, s, m, Words, stop);
     };
-    const std::atomic<bool> cancel{false};
     if (!stations.empty()) results = FinishedResults(RunSurvey(stations, station, jobs, cancel));
-  }
+  });
   if (none) throw py::value_error(NoStationFilesText("the paths"));
   py::list out;
   for (const auto &r : results) out.append(StationDict(r, {band, bound}));

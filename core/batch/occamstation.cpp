@@ -5,16 +5,18 @@
 namespace orvika {
 
 TOccamStationRun OccamStationSource(TSoundingSource source, const std::string &path, const TStationSettings &intake,
-                                    const TOccamSettings &settings, TWorkspace &ws) {
+                                    const TOccamSettings &settings, TWorkspace &ws,
+                                    const std::atomic<bool> *cancel) {
   TOccamStationRun run;
   const bool installed = InstallStationSource(source, path, intake, ws, run.Intake);
   run.Intake.Source = std::move(source);
   if (!installed) return run;
   run.Data = IncludedMtData(ws);
-  run.Result = RunOccam(run.Data, settings);
+  run.Result = RunOccam(run.Data, settings, cancel);
   switch (run.Result.Outcome) {
     case TOccamOutcome::TargetMet:
     case TOccamOutcome::TargetNotMet: break;
+    case TOccamOutcome::Cancelled: run.Intake.Cancelled = true; break;
     case TOccamOutcome::BadSettings:
       run.Intake.Failure = TStationFailure::BadSettings;
       run.Intake.Refusal = run.Result.Refusal;
@@ -28,8 +30,9 @@ TOccamStationRun OccamStationSource(TSoundingSource source, const std::string &p
 }
 
 TOccamStationRun OccamStationFile(const std::string &path, const TStationSettings &intake,
-                                  const TOccamSettings &settings, TWorkspace &ws) {
-  return OccamStationSource(ReadSoundingSource(path, intake.Tf), path, intake, settings, ws);
+                                  const TOccamSettings &settings, TWorkspace &ws,
+                                  const std::atomic<bool> *cancel) {
+  return OccamStationSource(ReadSoundingSource(path, intake.Tf), path, intake, settings, ws, cancel);
 }
 
 TStationResult OccamStationResultOf(const TStationInput &in, const TOccamStationRun &run) {

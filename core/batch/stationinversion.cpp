@@ -100,7 +100,7 @@ void ApplyDataLimits(const TWorkspace &ws, const TStationSettings &s, TStartSett
 }
 
 // Takes what the intake did into the run; false when it refused.
-bool TakeIntake(const TIntake &intake, const TStationSettings &s, TStationRun &run) {
+bool TakeIntake(const TWorkspace &ws, const TIntake &intake, const TStationSettings &s, TStationRun &run) {
   if (intake.Failure != TIntakeFailure::None) {
     run.Failure = TStationFailure::BadPointNumber;
     run.BadList = intake.Failure == TIntakeFailure::BadExclude ? TPointList::Exclude : TPointList::Include;
@@ -109,6 +109,14 @@ bool TakeIntake(const TIntake &intake, const TStationSettings &s, TStationRun &r
   }
   run.ExcludedByError = intake.ExcludedByError;
   if (s.ExcludeBreakers) run.AutoExcluded = intake.Breaking;
+  // Every method's memory and time grow with the points it fits: the
+  // ceiling refuses before the method allocates for them.
+  if (const std::int32_t included = LeftOut(ws, run).Included; s.MaxPoints > 0 && included > s.MaxPoints) {
+    run.Failure = TStationFailure::TooManyPoints;
+    run.Refusal = Refuse(texts::PointCeilingText(included, s.MaxPoints));
+    run.Remedy = TStationRemedy::RaisePointCeiling;
+    return false;
+  }
   return true;
 }
 
@@ -196,11 +204,13 @@ bool InstallStationSource(TSoundingSource &source, const std::string &path, cons
                               : std::string(texts::UnableToReadFile) + ": " + read.Refusal.Reason);
     return false;
   }
-  return TakeIntake(InstallIntake(ws, read.Data, s), s, run);
+  const TIntake intake = InstallIntake(ws, read.Data, s);
+  return TakeIntake(ws, intake, s, run);
 }
 
 bool ApplyStationChoices(TWorkspace &ws, const TStationSettings &s, TStationRun &run) {
-  return TakeIntake(ApplyPointChoices(ws, s), s, run);
+  const TIntake intake = ApplyPointChoices(ws, s);
+  return TakeIntake(ws, intake, s, run);
 }
 
 TStationRun InvertStationSource(TSoundingSource source, const std::string &path, const TStationSettings &s,
@@ -244,6 +254,9 @@ std::string StationFailureMessage(const TStationRun &run, const TStationWords &w
     case TStationRemedy::LeaveOutDepthOrderBreakers: hint = words.LeaveOutHint; break;
     case TStationRemedy::RaiseErrorLimit: hint = words.RaiseLimitHint; break;
     case TStationRemedy::TakeIn: hint = words.TakeInHint; break;
+    case TStationRemedy::RaisePointCeiling:
+      if (words.RaisePointsHint) hint = words.RaisePointsHint;
+      break;
     case TStationRemedy::RaiseErrorLimitOrTakeIn:
       // A front end with one way to do both (the page's clicks) says it once.
       hint = words.RaiseLimitHint;

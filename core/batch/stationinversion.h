@@ -46,6 +46,9 @@ struct TStationSettings : TIntakeChoices {
   // InitialRho left unset moved within them.
   TLimitsSource Limits = TLimitsSource::Default;
   TForwardEngine Engine = TForwardEngine::Exact;
+  // More included points than this refuse the run (TooManyPoints) before the
+  // method allocates for them; 0: no ceiling.
+  std::int32_t MaxPoints = 0;
 };
 
 enum class TStationFailure {
@@ -55,7 +58,8 @@ enum class TStationFailure {
   BadPointNumber,   // an explicit exclude/include names a point the sounding lacks
   BadSettings,      // initial resistivity or a limit not positive after rounding
   CannotStart,      // the start refuses these data
-  NotFinite         // a step gave a value that is not finite: undone, nothing to print
+  NotFinite,        // a step gave a value that is not finite: undone, nothing to print
+  TooManyPoints     // more included points than MaxPoints
 };
 
 // What the user can do about a refusal. Core names no option or control:
@@ -65,7 +69,8 @@ enum class TStationRemedy {
   LeaveOutDepthOrderBreakers,  // leave out the points the message lists
   RaiseErrorLimit,             // let points with larger errors start included
   TakeIn,                      // take back points left out by hand or by the depth order
-  RaiseErrorLimitOrTakeIn      // either of the two
+  RaiseErrorLimitOrTakeIn,     // either of the two
+  RaisePointCeiling            // let the run take more points
 };
 
 // The list of point numbers a BadPointNumber failure comes from.
@@ -147,6 +152,7 @@ struct TStationWords {
   const char *LeaveOutHint;    // for LeaveOutDepthOrderBreakers
   const char *RaiseLimitHint;  // for RaiseErrorLimit
   const char *TakeInHint;      // for TakeIn
+  const char *RaisePointsHint = nullptr;  // for RaisePointCeiling; none: no hint
 };
 
 // A method's refusal of the included points (too few to fit, ...):
