@@ -32,12 +32,12 @@ _orvika_cli() {
   local options
   case ${COMP_WORDS[1]} in
     forward) options="--rho --thickness --per-decade --engine --csv --json --plot --scale --edi --noise --seed --help" ;;
-    invert) options="--example --steps --initial-rho --rho-min --rho-max --limits --step-length --exclude --include --max-error --auto-exclude --engine --mode --error-floor --model-out --response-out --json --bound --plot --scale --help" ;;
-    occam) options="--layers --target --use --rho-floor --phase-floor --max-iterations --roughness --exclude --include --max-error --auto-exclude --mode --error-floor --model-out --response-out --json --bound --plot --scale --help" ;;
-    plot) options="--example --out --models --steps --initial-rho --rho-min --rho-max --limits --step-length --exclude --include --max-error --auto-exclude --engine --mode --error-floor --scale --help" ;;
-    survey) options="--method --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --iterations --chains --seed --max-layers --burn-in --thin --steps --initial-rho --rho-min --rho-max --limits --step-length --max-error --auto-exclude --engine --mode --error-floor --jobs --out --section --shard --quiet --bound --help" ;;
-    ensemble) options="--iterations --chains --jobs --seed --max-layers --burn-in --thin --max-error --auto-exclude --exclude --include --mode --error-floor --json --out --plot --scale --quiet --help" ;;
-    dplus) options="--example --max-error --auto-exclude --exclude --include --mode --error-floor --rho-floor --phase-floor --json --help" ;;
+    invert) options="--example --steps --initial-rho --rho-min --rho-max --limits --step-length --exclude --include --max-error --auto-exclude --no-auto-exclude --engine --mode --error-floor --model-out --response-out --json --bound --plot --scale --help" ;;
+    occam) options="--example --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --exclude --include --max-error --auto-exclude --no-auto-exclude --mode --error-floor --model-out --response-out --json --bound --plot --scale --help" ;;
+    plot) options="--example --out --models --steps --initial-rho --rho-min --rho-max --limits --step-length --exclude --include --max-error --auto-exclude --no-auto-exclude --engine --mode --error-floor --scale --help" ;;
+    survey) options="--method --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --iterations --chains --seed --max-layers --burn-in --thin --steps --initial-rho --rho-min --rho-max --limits --step-length --max-error --auto-exclude --no-auto-exclude --engine --mode --error-floor --jobs --out --section --shard --quiet --bound --help" ;;
+    ensemble) options="--example --iterations --chains --jobs --seed --max-layers --burn-in --thin --max-error --auto-exclude --no-auto-exclude --exclude --include --mode --error-floor --json --out --plot --scale --quiet --help" ;;
+    dplus) options="--example --max-error --auto-exclude --no-auto-exclude --exclude --include --mode --error-floor --rho-floor --phase-floor --json --help" ;;
     convert) options="--mode --error-floor --to --help" ;;
     example) options="--help" ;;
     *) return ;;

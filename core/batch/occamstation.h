@@ -19,6 +19,9 @@ struct TOccamStationRun {
 
 TOccamStationRun OccamStationSource(TSoundingSource source, const std::string &path, const TStationSettings &intake,
                                     const TOccamSettings &settings, TWorkspace &ws);
+// The sounding already in ws (the example): the settings' point choices on
+// its include flags as they stand, then the smooth model.
+TOccamStationRun OccamLoadedStation(TWorkspace &ws, const TStationSettings &intake, const TOccamSettings &settings);
 TOccamStationRun OccamStationFile(const std::string &path, const TStationSettings &intake,
                                   const TOccamSettings &settings, TWorkspace &ws);
 

@@ -26,6 +26,12 @@ TEnsembleStationRun EnsembleStationSource(TSoundingSource source, const std::str
                                           TWorkspace &ws, const std::atomic<bool> *cancel = nullptr,
                                           const TEnsembleProgress &progress = {});
 
+// The sounding already in ws (the example): the settings' point choices on
+// its include flags as they stand, then the chains.
+TEnsembleStationRun EnsembleLoadedStation(TWorkspace &ws, const TStationSettings &intake,
+                                          const TEnsembleOptions &options, const std::atomic<bool> *cancel = nullptr,
+                                          const TEnsembleProgress &progress = {});
+
 // A survey's row for the station: refused with the intake's or the
 // ensemble's reason, else one layer per depth cell of the ensemble's grid
 // (the first from the surface, each other from its cell's upper edge) with

@@ -19,6 +19,11 @@ OWN_DEFAULTS = {
     ("forward", "engine"),  # arrays are modelled in bulk: fast (orvika-cli forward prints the window's, exact)
 }
 
+# Keywords whose None reads a path as read() does: their value is read()'s
+# default (None itself marks them as not given, which a Sounding refuses).
+READ_DEFAULTS = {"mode": inspect.signature(orvika.read).parameters["mode"].default,
+                 "error_floor": inspect.signature(orvika.read).parameters["error_floor"].default}
+
 NUMBER = r"\d+(?:\.\d+)?(?:e\d+)?"
 
 
@@ -62,13 +67,14 @@ def test_every_default_is_orvika_clis(cli, function):
     for name, p in inspect.signature(getattr(orvika, function)).parameters.items():
         if p.default is inspect.Parameter.empty or (function, name) in OWN_DEFAULTS:
             continue
+        default = READ_DEFAULTS.get(name, p.default) if p.default is None else p.default
         line = lines.get(option(name))
         stated = stated_default(line) if line is not None else None
         # None and flags: orvika-cli's absent option, which its help words, not a value.
-        if p.default is None or isinstance(p.default, (bool, tuple)):
+        if default is None or isinstance(default, (bool, tuple)):
             continue
-        assert stated is not None, f"{function}({name}={p.default!r}): orvika-cli {COMMANDS[function]} states none"
-        assert same(p.default, stated), f"{function}({name}={p.default!r}), orvika-cli: default {stated}"
+        assert stated is not None, f"{function}({name}={default!r}): orvika-cli {COMMANDS[function]} states none"
+        assert same(default, stated), f"{function}({name}={default!r}), orvika-cli: default {stated}"
         compared += 1
     # forward's one keyword with a default is the module's own.
     assert compared > 0 or function == "forward"

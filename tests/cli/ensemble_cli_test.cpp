@@ -194,8 +194,8 @@ TEST_P(EnsembleCliRefuses, WithItsReason) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EnsembleCliRefuses,
     ::testing::Values(
-        TExitCase{"NoFile", {"ensemble"}, 1, "ensemble needs one sounding FILE"},
-        TExitCase{"TwoFiles", {"ensemble", "SOUNDING", "SOUNDING"}, 1, "ensemble needs one sounding FILE"},
+        TExitCase{"NoFile", {"ensemble"}, 1, "ensemble needs one sounding FILE or --example"},
+        TExitCase{"TwoFiles", {"ensemble", "SOUNDING", "SOUNDING"}, 1, "ensemble needs one sounding FILE or --example"},
         TExitCase{"Missing", {"ensemble", "/nonexistent/s.txt"}, 2, "cannot open"},
         TExitCase{"NoIterations", {"ensemble", "SOUNDING", "--iterations", "0"}, 1, "--iterations: give a whole number"},
         TExitCase{"FractionalChains", {"ensemble", "SOUNDING", "--chains", "1.5"}, 1, "--chains: give a whole number"},
@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
         TExitCase{"TooMuchKept",
                   {"ensemble", "SOUNDING", "--iterations", "100000000", "--thin", "1"}, 1, "too many models"},
         TExitCase{"BadPoint", {"ensemble", "SOUNDING", "--exclude", "99"}, 1, "is not a point number"},
-        TExitCase{"ModeOnASoundingFile", {"ensemble", "SOUNDING", "--mode", "xy"}, 1, "EDI files only"},
+        TExitCase{"ModeOnASoundingFile", {"ensemble", "SOUNDING", "--mode", "xy"}, 1, "transfer-function files only"},
         TExitCase{"BadPicture", {"ensemble", "SOUNDING", "--plot", "band.gif"}, 1, "gif"},
         TExitCase{"NoPointLeft", {"ensemble", "SOUNDING", "--max-error", "0.01"}, 4, "no included points"}),
     CaseName);
