@@ -136,7 +136,7 @@ TStationSettings StationSettings(const py::dict &k) {
   // limits come as the one keyword limits.
   if (auto refusal = CheckStationSettings(s))
     throw py::value_error(StationSettingText(
-        *refusal, {"steps", "step_length", "initial_rho", "limits", "limits", "limits", "max_error"}));
+        refusal, {"steps", "step_length", "initial_rho", "limits", "limits", "limits", "max_error"}));
   s.Engine = EngineOf(k["engine"].cast<std::string>());
   // auto_exclude None is orvika-cli's absent option: the default of the
   // file's kind. Arrays install as a sounding file's, so the kind they were

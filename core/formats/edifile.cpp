@@ -127,6 +127,7 @@ const std::set<std::string> &KnownBlocks() {
       n.insert(std::string("Z") + c + "I");
       n.insert(std::string("Z") + c + ".VAR");
     }
+    for (const char *c : {"TXR.EXP", "TXI.EXP", "TXVAR.EXP", "TYR.EXP", "TYI.EXP", "TYVAR.EXP"}) n.insert(c);
     for (const char *c : {"RHOXY", "RHOYX", "PHSXY", "PHSYX"}) {
       n.insert(c);
       n.insert(std::string(c) + ".ERR");

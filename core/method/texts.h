@@ -9,6 +9,9 @@
 
 namespace orvika::texts {
 
+// The version every front end prints (orvika --version, orvika-cli --version).
+inline constexpr const char *ProgramVersion = "1.0";
+
 inline constexpr const char *ExampleLoaded = "Example dataset loaded";
 // A file refused: "Unable to read file: " and the reason follow.
 inline constexpr const char *UnableToReadFile = "Unable to read file";
@@ -23,6 +26,10 @@ inline constexpr const char *NonFiniteResponse =
     "The model's response is not a finite number: these data lie beyond what the method can compute";
 inline constexpr const char *StepNotFinite =
     "The step gave a value that is not a finite number: it was undone and the model before it stays";
+
+// Every method's answer when no point is included, saying what to do.
+inline constexpr const char *NoIncludedPoints =
+    "no included points: include points (or raise the error limit) to fit a model";
 
 // Why a start gives no model to step; nullptr for Ready.
 const char *StartOutcomeText(TStartOutcome outcome);
