@@ -161,6 +161,10 @@ TEST(EnsembleCli, OutWritesTheTableThePlainRunPrints) {
   const TRun plain = RunCli(Args({}));
   ASSERT_EQ(plain.Code, 0) << plain.Err;
   EXPECT_EQ(written, plain.Out);
+  // With --out the table goes to the file only, as survey's.
+  const TRun toFile = RunCli(Args({"--out", csv}));
+  ASSERT_EQ(toFile.Code, 0) << toFile.Err;
+  EXPECT_EQ(toFile.Out, "");
   const auto lines = Lines(written);
   ASSERT_EQ(lines.size(), 101u);
   EXPECT_EQ(lines[0], "depth_m,p5,p50,p95,mean,interface_probability");
