@@ -235,7 +235,7 @@ const std::vector<TCommandEntry> &Table() {
       is the teaching inversion's own, of rho_a alone) and their ratio.
 )",
        "invert FILE | --example [options]",
-       "Reads a sounding file (or takes the example), starts the inversion and makes N steps.",
+       "Reads a sounding or transfer-function file (or takes the example), starts the inversion and makes N steps.",
        Joined(TOptionEntry{"--example", "", "invert the built-in example sounding"},
               StartOptions,
               PointOptions,
