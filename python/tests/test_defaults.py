@@ -108,3 +108,16 @@ def test_the_docstrings_state_ranges():
     assert docstring_ranges("invert") == {"steps": (0, 50)}
     assert set(docstring_ranges("occam")) == {"layers", "max_iterations"}
     assert set(docstring_ranges("ensemble")) == {"iterations", "chains", "max_layers"}
+
+
+@pytest.mark.parametrize("function", ["invert", "occam", "dplus", "ensemble", "survey"])
+def test_the_depth_order_default_is_orvika_clis(cli, function):
+    # auto_exclude=None is orvika-cli's absent option: the default of the
+    # file's kind, which its help states for --auto-exclude and
+    # --no-auto-exclude and invert()'s docstring words the same way.
+    assert inspect.signature(getattr(orvika, function)).parameters["auto_exclude"].default is None
+    lines = help_lines(cli, COMMANDS[function])
+    left_out = re.search(r"\(default for ([^)]+)\)", lines["--auto-exclude"]).group(1)
+    kept = re.search(r"\(default for ([^)]+)\)", lines["--no-auto-exclude"]).group(1)
+    doc = " ".join(inspect.getdoc(orvika.invert).split())
+    assert f"left out for {left_out}, kept for {kept.split(' and ')[0]}" in doc

@@ -148,6 +148,17 @@ def test_a_field_station_leaves_out_the_points_orvika_cli_leaves_out(field, cli,
     assert row["final_rms"] == expected["rms"][-1]
 
 
+@pytest.mark.parametrize("function, args, kwargs", [
+    ("occam", [], {}),
+    ("dplus", [], {}),
+    ("ensemble", ["--iterations", "2000", "--chains", "2"], {"iterations": 2000, "chains": 2}),
+    ("occam", ["--no-auto-exclude"], {"auto_exclude": False}),
+])
+def test_every_method_takes_the_field_stations_points_as_orvika_cli(field, cli, function, args, kwargs):
+    expected = json.loads(cli(function, field["conductor"], *args, "--json"))
+    assert getattr(orvika, function)(field["conductor"], **kwargs).json == expected
+
+
 def test_keeping_the_depth_order_breakers_is_refused_as_orvika_cli(field, cli_refusal):
     message = cli_refusal("invert", field["conductor"], "--no-auto-exclude")
     assert "break the depth order" in message
