@@ -272,7 +272,6 @@ TTransferFunction EdiTransferFunction(const TEdiFile &file) {
   tf.Format = "EDI";
   TakeSite(tf, file);
   tf.Notes = file.Notes;
-  tf.NoDataValue = file.Empty;
   tf.NoDataMagnitude = EdiNoDataMagnitude;
   tf.Refusal = file.Refusal;
   if (tf.Refusal) return tf;

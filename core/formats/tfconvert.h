@@ -108,9 +108,9 @@ struct TTransferFunction {
   // file simply lacks it. A pair with a reason counts as given.
   TRefusal ZRefusal[ZComponentCount];
   TRefusal RhoRefusal[2];  // xy, yx
-  // A frequency that is the file's no-data value, or at least this large,
-  // is no frequency (the row is dropped as such, not as out of range).
-  std::optional<double> NoDataValue;
+  // A frequency at least this large is the file's no-data sentinel, no
+  // frequency (the row is dropped as such, not as out of range). A no-data
+  // value (EDI's EMPTY=) marks data values only, never a frequency.
   double NoDataMagnitude = std::numeric_limits<double>::infinity();
   std::optional<double> RotationAngle;
   std::vector<std::string> Notes;     // what was read around

@@ -39,8 +39,10 @@ const char *StartOutcomeText(TStartOutcome outcome);
 // and above it a step takes more than about a second (bench/inversion_bench).
 inline constexpr std::int32_t WindowPointCeiling = 1000;
 // "1500 points, the window's limit is 1000: use orvika-cli", short enough
-// for the message line at any count.
-std::string TooManyPointsText(std::int32_t included, std::int32_t ceiling = WindowPointCeiling);
+// for the message line at any count; the browser page names itself as the
+// holder ("the page's limit").
+std::string TooManyPointsText(std::int32_t included, std::int32_t ceiling = WindowPointCeiling,
+                              const char *holder = "the window's");
 
 // Why a step was not made; nullptr for Done.
 const char *StepOutcomeText(TStepOutcome outcome);
