@@ -6,7 +6,6 @@
 #include "cli/ensembleoptions.h"
 #include "cli/interrupt.h"
 #include "cli/options.h"
-#include "core/method/example.h"
 #include "cli/outputs.h"
 #include "cli/progress.h"
 #include "cli/stationoptions.h"
@@ -14,6 +13,7 @@
 #include "core/base/numtext.h"
 #include "core/batch/stationensemble.h"
 #include "core/formats/ensembleexport.h"
+#include "core/method/example.h"
 
 namespace orvika::cli {
 

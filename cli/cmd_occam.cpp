@@ -5,13 +5,13 @@
 #include <ostream>
 #include "cli/occamoptions.h"
 #include "cli/options.h"
-#include "core/method/example.h"
 #include "cli/outputs.h"
 #include "cli/stationoptions.h"
 #include "core/base/numtext.h"
 #include "core/batch/occamstation.h"
 #include "core/formats/listings.h"
 #include "core/formats/occamexport.h"
+#include "core/method/example.h"
 
 namespace orvika::cli {
 
