@@ -30,7 +30,9 @@ void ReportEnsemble(const TEnsembleResult &r, std::ostream &err) {
     err << ' ' << EnsembleMoveName(static_cast<TEnsembleMove>(m)) << ' '
         << FormatFloat("%.3f", r.Chains.empty() ? 0.0 : sum / static_cast<double>(r.Chains.size()));
   }
-  err << (r.Cancelled ? " (interrupted)\n" : "\n");
+  err << "; " << r.Iterations << " iterations per chain" << (r.Cancelled ? " (interrupted)\n" : "\n");
+  err << "orvika-cli: ensemble: " << (r.Convergence.Converged ? "" : "warning: ")
+      << EnsembleConvergenceText(r.Convergence) << "\n";
 }
 
 // The intake of source (none: the sounding already in ws), then the chains
@@ -44,9 +46,15 @@ TEnsembleStationRun Sample(TSoundingSource *source, const std::string &path, con
     const std::lock_guard lock(drawing);
     line.Draw(static_cast<std::size_t>(done), static_cast<std::size_t>(total));
   };
+  // Until converged the line counts the round under way and shows the
+  // worst R-hat of the round before.
+  const TEnsembleRoundReport round = [&](std::int64_t iterations, const TEnsembleConvergence &c) {
+    const std::lock_guard lock(drawing);
+    line.SetUnit("iterations (R-hat " + FormatFloat("%.3f", c.RhatMax) + " after " + std::to_string(iterations) + ")");
+  };
   TEnsembleStationRun run =
-      source ? EnsembleStationSource(std::move(*source), path, settings, options, ws, &guard.Flag(), progress)
-             : EnsembleLoadedStation(ws, settings, options, &guard.Flag(), progress);
+      source ? EnsembleStationSource(std::move(*source), path, settings, options, ws, &guard.Flag(), progress, round)
+             : EnsembleLoadedStation(ws, settings, options, &guard.Flag(), progress, round);
   line.Clear();
   return run;
 }
@@ -87,6 +95,9 @@ int RunEnsemble(const std::vector<std::string> &args, std::ostream &out, std::os
     if (const int code = WriteOutputFile(o->Values["--out"], EnsembleCsv(result), err)) return code;
   } else if (!o->Values.count("--json")) {
     out << EnsembleCsv(result);
+  }
+  if (o->Values.count("--samples")) {
+    if (const int code = WriteOutputFile(o->Values["--samples"], EnsembleSamplesCsv(result), err)) return code;
   }
   if (o->Values.count("--plot")) {
     TPictureRequest request;

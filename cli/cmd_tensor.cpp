@@ -73,7 +73,7 @@ void PrintTable(const TTensorAnalysis &a, double frame, std::ostream &out) {
     out << period;
     for (const TColumn &c : Columns(p, frame)) out << Padded(Fixed(c.Value.Value, 3), 10);
     std::string cls = InvariantClassName(p.Class);
-    if (cls.empty()) cls = "-";
+    if (cls.empty()) cls.push_back('-');
     while (cls.size() < 22) cls += ' ';
     const std::string verdict = VerdictName(p.Verdict);
     out << "  " << cls << ' ' << (verdict.empty() ? "-" : verdict) << '\n';

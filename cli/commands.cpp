@@ -54,7 +54,9 @@ const TOptionEntry Iterations{"--iterations", "N", "iterations per chain, burn-i
 const TOptionEntry Chains{"--chains", "C", "independent chains, 1 to {most-chains} (default {chains})"};
 const TOptionEntry MaxLayers{"--max-layers", "K", "most layers of a model, 1 to {most-ensemble-layers} (default {ensemble-layers})"};
 const TOptionEntry BurnIn{"--burn-in", "B", "iterations left out at the start of each chain (default half)"};
-const TOptionEntry Thin{"--thin", "T", "keep every T-th model after the burn-in (default {thin})"};
+const TOptionEntry Thin{"--thin", "T", "keep every T-th model after the burn-in (default {thin}; doubled as memory needs)"};
+const TOptionEntry UntilConverged{"--until-converged", "", "rounds of twice the iterations until R-hat and ESS pass (the default; with --iterations N the first round)"};
+const TOptionEntry Budget{"--budget", "N", "the longest round, iterations per chain, 1 to {most-ensemble-iterations} (default {ensemble-budget})"};
 
 // The options several commands take together, in the order their --help
 // lists them: the teaching start, the choice of points, and the source.
@@ -315,24 +317,35 @@ const std::vector<TCommandEntry> &Table() {
               TOptionEntry{"--scale", "N", "PNG pixels per window pixel, 1 to {max-scale} (default {scale})"}),
        RunPlot},
       {"ensemble",
-       R"(  orvika-cli ensemble FILE | --example [--iterations N] [--chains C] [--jobs J]
-                   [--seed S] [--max-layers K] [--burn-in B] [--thin T] [--max-error E]
+       R"(  orvika-cli ensemble FILE | --example [--iterations N] [--until-converged]
+                   [--budget N] [--chains C] [--jobs J] [--seed S]
+                   [--max-layers K] [--burn-in B] [--thin T] [--max-error E]
                    [--auto-exclude | --no-auto-exclude] [--exclude i,j,...] [--include i,j,...]
                    [--mode xy|yx|det] [--error-floor F] [--json] [--out FILE.csv]
-                   [--plot FILE [--scale N]] [--quiet]
+                   [--samples FILE.csv] [--plot FILE [--scale N]] [--quiet]
       Samples the layered models that fit a sounding file or a transfer-function
       file (read as for invert), or the example (--example, its points as the
       window loads it), by reversible-jump Monte Carlo: models of 1 to K
       layers (default {ensemble-layers}) weighed by the misfit of apparent resistivity and
       phase. C chains (default {chains}) of N iterations each (default {iterations}; the
       first B, default half, are burn-in, then every T-th model is kept,
-      default {thin}), on J threads (default: the number of cores); the same S
-      (default {seed}) and C give the same ensemble on any number of threads.
+      default {thin}, thinned twice as much whenever memory needs), on J threads
+      (default: the number of cores); the same S (default {seed}) and C give the
+      same ensemble on any number of threads. By default, or with
+      --until-converged, the chains go on in rounds of twice the iterations
+      until the rank-normalised split R-hat of log10 rho in every depth cell,
+      of the number of layers and of the misfit is at most {rhat-bound} and their bulk
+      and tail effective sample sizes at least {ess-bound}, or a round of --budget
+      iterations (default {ensemble-budget}) ran; --iterations alone runs that many once.
+      A run that has not converged says so on standard error.
       Prints, per depth, the 5th, 50th and 95th percentile and the mean of
       log10 resistivity and the probability of an interface, as CSV (depth_m,
       p5, p50, p95, mean, interface_probability), or with --out into that
-      file only, as survey's --out; --json prints instead one document with the histograms, the
-      acceptance rates and misfit trace of each chain and the settings. --plot
+      file only, as survey's --out; --json prints instead one document with the
+      histograms, the acceptance rates and misfit trace of each chain, the
+      diagnostics and the settings. --samples writes every kept model as CSV in
+      long form (chain, draw, layers, layer, top_m, log10_rho_ohm_m, rms: one row
+      per layer). --plot
       draws the P5-P95 band and the median against depth beside the interface
       depths and the layer counts. Ctrl-C stops the chains and writes what
       they kept.
@@ -341,6 +354,8 @@ const std::vector<TCommandEntry> &Table() {
        "The model ensemble of a sounding by reversible-jump Monte Carlo: percentiles against depth.",
        Joined(TOptionEntry{"--example", "", "the model ensemble of the built-in example sounding"},
               Iterations,
+              UntilConverged,
+              Budget,
               Chains,
               TOptionEntry{"--jobs", "J", "threads, 1 to {most-ensemble-jobs} (default: the number of cores)"},
               TOptionEntry{"--seed", "S", "the chains' seed, a whole number (default {seed})"},
@@ -351,6 +366,7 @@ const std::vector<TCommandEntry> &Table() {
               TOptionEntry{"--json", "", "print one JSON document instead of the CSV table"},
               TOptionEntry{"--out", "FILE.csv",
                            "write the table of percentiles against depth there (default: standard output)"},
+              TOptionEntry{"--samples", "FILE.csv", "write every kept model of every chain as CSV in long form"},
               TOptionEntry{"--plot", "FILE", "draw the band, the median and the histograms: FILE.png, .svg or .pdf"},
               Scale,
               Quiet),
@@ -363,8 +379,8 @@ const std::vector<TCommandEntry> &Table() {
                  [--error-floor F] [--jobs N] [--out FILE.csv] [--section FILE] [--shard I/N] [--quiet]
                  [--layers N] [--target RMS] [--use rho|phase|both] [--rho-floor F]
                  [--phase-floor DEG] [--max-iterations K] [--roughness first|second]
-                 [--bound] [--iterations N] [--chains C] [--seed S] [--max-layers K]
-                 [--burn-in B] [--thin T]
+                 [--bound] [--iterations N] [--until-converged] [--budget N] [--chains C]
+                 [--seed S] [--max-layers K] [--burn-in B] [--thin T]
       Inverts every station of a survey, each exactly as invert (or, with --method
       occam, occam and its options, with --method ensemble, ensemble and its
       options; teaching is the default) would with the
@@ -426,6 +442,8 @@ const std::vector<TCommandEntry> &Table() {
               SmoothOptions,
               Bound,
               Iterations,
+              UntilConverged,
+              Budget,
               Chains,
               TOptionEntry{"--seed", "S", "the chains' seed, a whole number (default {seed}; --method ensemble)"},
               MaxLayers,

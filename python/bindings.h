@@ -78,12 +78,14 @@ std::string Occam(const TArray &period, const TArray &rho, const TArray &error, 
 std::string Dplus(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
                   const TArray &phaseError, const std::string &source, const py::dict &intake);
 
-// The ensemble's keywords (iterations, chains, jobs, max_layers, burn_in,
-// thin, seed), checked as orvika-cli checks its options.
+// The ensemble's keywords (iterations, until_converged, budget, chains,
+// jobs, max_layers, burn_in, thin, seed), checked as orvika-cli checks its options.
 TEnsembleOptions EnsembleOptionsOf(const py::dict &keywords);
 
-// orvika-cli ensemble --json for the sounding of the arrays.
-std::string Ensemble(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
+// orvika-cli ensemble --json for the sounding of the arrays, and the kept
+// models as arrays: log10_rho (chain, draw, depth cell), n_layers and
+// misfit (chain, draw).
+py::tuple Ensemble(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
                      const TArray &phaseError, const std::string &source, const py::dict &intake,
                      const py::dict &settings);
 

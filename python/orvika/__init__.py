@@ -28,7 +28,7 @@ DEFAULT_LIMITS = (_orvika.default_rho_min, _orvika.default_rho_max)
 DEFAULT_STEP_LENGTH = _orvika.default_step_length
 DEFAULT_MAX_ERROR = _orvika.default_error_limit
 DEFAULT_ERROR_FLOOR = _orvika.default_error_floor
-_ENSEMBLE = _orvika.default_ensemble  # iterations, chains, seed, max_layers, thin
+_ENSEMBLE = _orvika.default_ensemble  # iterations, chains, seed, max_layers, thin, budget, until_converged
 
 
 def _column(values, length=None):
@@ -393,10 +393,19 @@ def _floats(values):
 class EnsembleResult(_JsonResult):
     """A model ensemble, with the fields of orvika-cli ensemble --json:
 
-      source, settings (dict: seed, chains, iterations, burn_in, thin, max_layers, data_use,
-                        rho_error_floor, phase_error_floor_degrees, prior: log10_rho_min,
-                        log10_rho_max (log10 ohm.m), log10_depth_min_m, log10_depth_max_m)
+      source, settings (dict: seed, chains, iterations, until_converged, budget, burn_in, thin
+                        (as run), max_layers, data_use, rho_error_floor,
+                        phase_error_floor_degrees, prior: log10_rho_min, log10_rho_max
+                        (log10 ohm.m), log10_depth_min_m, log10_depth_max_m)
       data_count, points_without_phase, samples (models kept over all chains), cancelled
+      iterations_run, rounds  iterations per chain run, and in how many rounds
+      converged               True when every R-hat is at most 1.01 and every ESS at least 400
+      rhat_max, ess_bulk_min, ess_tail_min
+                              the worst rank-normalised split R-hat and the least bulk and tail
+                              effective sample sizes over the depth cells, the number of layers
+                              and the misfit (Vehtari et al. 2021)
+      rhat, ess_bulk, ess_tail  per depth cell (numpy arrays)
+      diagnostics             dict: layer_count and misfit, each a dict rhat, ess_bulk, ess_tail
       depth_m                 depth cell centres, m (numpy array)
       p5, p50, p95, mean      per depth cell, log10 ohm.m (NaN for a cell without a model)
       interface_probability   per depth cell: the interface histogram over the kept models
@@ -406,25 +415,59 @@ class EnsembleResult(_JsonResult):
                               1, 2, ... max_layers layers)
       chains                  per chain: acceptance (rate per move) and misfit_trace (RMS
                               every thin iterations, burn-in included; numpy array)
-    json holds the document itself, as orvika-cli prints it.
+      draws                   dict of numpy arrays of the kept models: log10_rho (chain, draw,
+                              depth cell), n_layers and misfit (RMS) (chain, draw); NaN past
+                              the last model of a chain stopped early
+    json holds the document itself, as orvika-cli prints it. to_xarray() and to_arviz() give
+    the draws as an xarray Dataset and an ArviZ InferenceData.
     """
 
     _TABLES = ()
 
-    def __init__(self, document):
+    def __init__(self, document, draws=None):
         super().__init__(document)
-        for key in ("depth_m", "p5", "p50", "p95", "mean", "interface_probability"):
+        for key in ("depth_m", "p5", "p50", "p95", "mean", "interface_probability", "rhat", "ess_bulk", "ess_tail"):
             setattr(self, key, _floats(self.json[key]))
+        for key in ("rhat_max", "ess_bulk_min", "ess_tail_min"):
+            setattr(self, key, _math.nan if self.json[key] is None else self.json[key])
         self.histograms = {key: _np.array(value, dtype=float if key == "log10_rho_bin_edges" else _np.int64)
                            for key, value in self.json["histograms"].items()}
         self.chains = [{"acceptance": dict(c["acceptance"]), "misfit_trace": _floats(c["misfit_trace"])}
                        for c in self.json["chains"]]
+        self.draws = {} if draws is None else {k: _np.asarray(v) for k, v in draws.items()}
+
+    def to_xarray(self):
+        """The kept models as an xarray Dataset with dims chain, draw and depth (the depth
+        cells' centres, m): log10_rho (chain, draw, depth), n_layers and misfit (chain, draw),
+        the layout of an ArviZ posterior group. Needs xarray."""
+        try:
+            import xarray
+        except ImportError as e:
+            raise ImportError("to_xarray() needs xarray: install it (pip install xarray, or the "
+                              "python3-xarray package)") from e
+        d = self.draws
+        chains, draws = d["n_layers"].shape
+        coords = {"chain": _np.arange(chains), "draw": _np.arange(draws), "depth": self.depth_m}
+        return xarray.Dataset({"log10_rho": (("chain", "draw", "depth"), d["log10_rho"]),
+                               "n_layers": (("chain", "draw"), d["n_layers"]),
+                               "misfit": (("chain", "draw"), d["misfit"])},
+                              coords=coords, attrs={"source": self.source, "rhat_max": self.rhat_max})
+
+    def to_arviz(self):
+        """The kept models as an ArviZ InferenceData with them as its posterior group (see
+        to_xarray), so that arviz.rhat and arviz.ess judge Orvika's chains. Needs ArviZ."""
+        try:
+            import arviz
+        except ImportError as e:
+            raise ImportError("to_arviz() needs ArviZ: install it (pip install arviz)") from e
+        return arviz.InferenceData(posterior=self.to_xarray())
 
     def __repr__(self):
-        return f"<orvika.EnsembleResult: {self.samples} models, {len(self.chains)} chains>"
+        state = "converged" if self.converged else "not converged"
+        return f"<orvika.EnsembleResult: {self.samples} models, {len(self.chains)} chains, {state}>"
 
 
-def ensemble(sounding, iterations=_ENSEMBLE["iterations"], chains=_ENSEMBLE["chains"], jobs=None,
+def ensemble(sounding, iterations=None, until_converged=False, budget=None, chains=_ENSEMBLE["chains"], jobs=None,
              seed=_ENSEMBLE["seed"], max_layers=_ENSEMBLE["max_layers"], burn_in=None, thin=_ENSEMBLE["thin"],
              max_error=None, auto_exclude=None, exclude=(), include=(), mode=None,
              error_floor=None):
@@ -433,21 +476,27 @@ def ensemble(sounding, iterations=_ENSEMBLE["iterations"], chains=_ENSEMBLE["cha
 
     sounding: a Sounding, or a path read with mode and error_floor as read() does
     (refused for a Sounding: see invert()).
-    iterations: per chain, burn-in included, 1 to 1e9. chains: independent chains, 1 to 256,
+    iterations: per chain, burn-in included, 1 to 1e9. None (the default): the chains run in
+    rounds of twice the iterations of the one before, from orvika-cli's first round, until
+    converged (R-hat and ESS pass) or a round of budget iterations ran; a number alone runs
+    that many once, and with until_converged=True (or a budget) is the first round.
+    budget: the longest round, 1 to 1e9 (None: orvika-cli's).
+    chains: independent chains, 1 to 256,
     run on jobs threads (1 to 1024; None: the machine's cores); the same seed (a whole number)
     and chains give the same ensemble on any jobs. max_layers: most layers a model may have,
     1 to 200. burn_in: iterations left out at the start of each chain (None: half of them).
-    thin: keep every thin-th model after the burn-in.
-    max_error, auto_exclude, exclude, include: the points taken, as for invert(), except that
-    max_error None (the default) takes every point with an error.
+    thin: keep every thin-th model after the burn-in (doubled as memory needs).
+    max_error, auto_exclude, exclude, include: the points taken, as for invert(); max_error
+    None (the default) takes every point with an error, as orvika-cli ensemble does.
     """
     sounding = _sounding(sounding, mode, error_floor)
     intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include)
-    settings = dict(iterations=iterations, chains=chains, jobs=jobs, seed=seed, max_layers=max_layers,
-                    burn_in=burn_in, thin=thin)
+    settings = dict(iterations=iterations, until_converged=bool(until_converged), budget=budget, chains=chains,
+                    jobs=jobs, seed=seed, max_layers=max_layers, burn_in=burn_in, thin=thin)
     s = sounding
-    return EnsembleResult(_orvika.ensemble(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, intake,
-                                           settings))
+    document, draws = _orvika.ensemble(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, intake,
+                                       settings)
+    return EnsembleResult(document, draws)
 
 
 # survey()'s keywords of one method only, with their defaults: given with
@@ -458,7 +507,8 @@ _METHOD_ONLY = {
     "occam": {"layers": _orvika.default_occam_layers, "max_iterations": _orvika.default_occam_iterations,
               "phase_floor": None, "rho_floor": _orvika.default_rho_floor, "roughness": "first",
               "target": _orvika.default_occam_target, "use": "both"},
-    "ensemble": {"burn_in": None, **{k: _ENSEMBLE[k] for k in ("chains", "iterations", "max_layers", "seed", "thin")}},
+    "ensemble": {"burn_in": None, "iterations": None, "until_converged": False, "budget": None,
+                 **{k: _ENSEMBLE[k] for k in ("chains", "max_layers", "seed", "thin")}},
 }
 
 
@@ -473,9 +523,9 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
            step_length=DEFAULT_STEP_LENGTH, engine="fast", auto_exclude=None, max_error=None,
            mode="det", error_floor=DEFAULT_ERROR_FLOOR, method="teaching", layers=_orvika.default_occam_layers,
            target=_orvika.default_occam_target, use="both", rho_floor=_orvika.default_rho_floor, phase_floor=None,
-           max_iterations=_orvika.default_occam_iterations, roughness="first", iterations=_ENSEMBLE["iterations"],
-           chains=_ENSEMBLE["chains"], seed=_ENSEMBLE["seed"], max_layers=_ENSEMBLE["max_layers"], burn_in=None,
-           thin=_ENSEMBLE["thin"], bound=False, shard=None):
+           max_iterations=_orvika.default_occam_iterations, roughness="first", iterations=None,
+           until_converged=False, budget=None, chains=_ENSEMBLE["chains"], seed=_ENSEMBLE["seed"],
+           max_layers=_ENSEMBLE["max_layers"], burn_in=None, thin=_ENSEMBLE["thin"], bound=False, shard=None):
     """Inverts every station of a survey as orvika-cli survey does, one station per thread.
 
     paths: sounding and transfer-function files, and folders of them, or one path.
@@ -513,7 +563,8 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
     paths = [_os.fsdecode(_path(p)) for p in paths]
     given = dict(steps=steps, limits=limits, initial_rho=initial_rho, step_length=step_length, engine=engine,
                  layers=layers, target=target, use=use, rho_floor=rho_floor, phase_floor=phase_floor,
-                 max_iterations=max_iterations, roughness=roughness, iterations=iterations, chains=chains,
+                 max_iterations=max_iterations, roughness=roughness, iterations=iterations,
+                 until_converged=until_converged, budget=budget, chains=chains,
                  seed=seed, max_layers=max_layers, burn_in=burn_in, thin=thin)
     if method not in _METHOD_ONLY:
         raise ValueError("method: give teaching, occam or ensemble")

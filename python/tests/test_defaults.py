@@ -107,7 +107,7 @@ def test_the_docstrings_state_ranges():
     # the pattern would leave its range unchecked).
     assert docstring_ranges("invert") == {"steps": (0, 50)}
     assert set(docstring_ranges("occam")) == {"layers", "max_iterations"}
-    assert set(docstring_ranges("ensemble")) == {"iterations", "chains", "max_layers"}
+    assert set(docstring_ranges("ensemble")) == {"iterations", "budget", "chains", "max_layers"}
 
 
 @pytest.mark.parametrize("function", ["invert", "occam", "dplus", "ensemble", "survey"])

@@ -157,6 +157,7 @@ TEST(CliOptionTable, ManualPageStatesTheConstantsDefaults) {
       {"--chains", of({"chains"})},
       {"--max-layers", of({"ensemble-layers"})},
       {"--thin", of({"thin"})},
+      {"--budget", of({"ensemble-budget"})},
       {"--layers", of({"layers"})},
       {"--target", of({"target"})},
       {"--rho-floor", of({"rho-floor"})},

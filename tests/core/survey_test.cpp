@@ -106,7 +106,7 @@ TEST(NoStationFilesText, NamesTheExtensionsAFolderTakes) {
   const std::size_t open = text.find('('), close = text.find(')');
   std::string list = text.substr(open + 1, close - open - 1) + ", ";
   for (std::size_t at = 0, comma; (comma = list.find(", ", at)) != std::string::npos; at = comma + 2)
-    EXPECT_TRUE(IsSurveyFileName("a" + list.substr(at, comma - at))) << list.substr(at, comma - at);
+    EXPECT_TRUE(IsSurveyFileName(std::string(1, 'a').append(list, at, comma - at))) << list.substr(at, comma - at);
 }
 
 TEST(ParseShard, AcceptsOnlyIOverNWithIWithinN) {
