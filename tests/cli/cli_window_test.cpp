@@ -248,6 +248,9 @@ TEST_P(OneStationEverywhere, LeavesOutTheSamePointsAndGivesTheSameRms) {
   EXPECT_EQ(row[6].toInt(), static_cast<int>(breaking.size()));
   EXPECT_EQ(row[9].toDouble(), rms.last().toDouble());
   EXPECT_EQ(rms.last().toDouble(), ws.Rms);
+  // The README's first run of a field station.
+  const orvika::testing::TRun readme = orvika::testing::RunCli({"invert", path, "--mode", "det", "--steps", "20"});
+  EXPECT_EQ(readme.Code, 0) << readme.Err;
 }
 
 INSTANTIATE_TEST_SUITE_P(FieldData, OneStationEverywhere,
