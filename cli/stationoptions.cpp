@@ -126,6 +126,8 @@ void ReportAutoExcluded(const TStationRun &run, std::ostream &err) {
   for (const auto &p : run.AutoExcluded)
     err << "orvika-cli: point " << p.Number << " (period " << FormatFloat("%.4e", p.Period)
         << " s) left out: " << DepthOrderReason << "\n";
+  // A transfer-function file's are left out unasked: say how to keep them.
+  if (!run.AutoExcluded.empty()) err << "orvika-cli: --no-auto-exclude keeps them\n";
 }
 
 int ReportIntake(const TStationRun &run, std::ostream &err) {

@@ -31,7 +31,8 @@ std::optional<std::string> ReadStationFile(const std::string &path, const TOptio
                                            std::ostream &err, TSoundingSource &source);
 
 // The points the depth-order rule left out (a transfer-function file's by
-// default, any file's with --auto-exclude), one line each on err.
+// default, any file's with --auto-exclude), one line each on err, and the
+// option that keeps them.
 void ReportAutoExcluded(const TStationRun &run, std::ostream &err);
 
 // The intake's end for a one-sounding command: the points left out listed,
