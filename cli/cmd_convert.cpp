@@ -9,6 +9,7 @@
 #include "core/formats/filebytes.h"
 #include "core/formats/reader.h"
 #include "core/formats/soundingsource.h"
+#include "core/method/settingtexts.h"
 #include "views/savefile.h"
 
 namespace orvika::cli {
@@ -29,6 +30,8 @@ std::string ReadTfOptions(const TOptions &o, TTfOptions &options) {
 }
 
 bool HasTfOptions(const TOptions &o) { return o.Values.count("--mode") || o.Values.count("--error-floor"); }
+
+std::string TfOptionsOnly() { return TfOptionsOnlyText("--mode", "--error-floor"); }
 
 namespace {
 

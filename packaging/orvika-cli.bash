@@ -34,12 +34,12 @@ _orvika_cli() {
   local options
   case ${COMP_WORDS[1]} in
     forward) options="--rho --thickness --per-decade --engine --csv --json --plot --scale --edi --noise --seed --help" ;;
-    invert) options="--example --steps --initial-rho --rho-min --rho-max --limits --step-length --exclude --include --max-error --auto-exclude --engine --mode --error-floor --model-out --response-out --json --bound --plot --scale --max-points --help" ;;
-    occam) options="--layers --target --use --rho-floor --phase-floor --max-iterations --roughness --exclude --include --max-error --auto-exclude --mode --error-floor --model-out --response-out --json --bound --plot --scale --max-points --help" ;;
-    plot) options="--example --out --models --steps --initial-rho --rho-min --rho-max --limits --step-length --exclude --include --max-error --auto-exclude --engine --mode --error-floor --scale --max-points --help" ;;
-    survey) options="--method --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --iterations --until-converged --budget --chains --seed --max-layers --burn-in --thin --steps --initial-rho --rho-min --rho-max --limits --step-length --max-error --auto-exclude --engine --mode --error-floor --jobs --out --section --shard --quiet --bound --max-points --help" ;;
-    ensemble) options="--iterations --until-converged --budget --chains --jobs --seed --max-layers --burn-in --thin --max-error --auto-exclude --exclude --include --mode --error-floor --json --out --samples --plot --scale --quiet --max-points --help" ;;
-    dplus) options="--example --max-error --auto-exclude --exclude --include --mode --error-floor --rho-floor --phase-floor --json --max-points --help" ;;
+    invert) options="--example --steps --initial-rho --rho-min --rho-max --limits --step-length --exclude --include --max-error --auto-exclude --no-auto-exclude --engine --mode --error-floor --model-out --response-out --json --bound --plot --scale --max-points --help" ;;
+    occam) options="--example --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --exclude --include --max-error --auto-exclude --no-auto-exclude --mode --error-floor --model-out --response-out --json --bound --plot --scale --max-points --help" ;;
+    plot) options="--example --out --models --steps --initial-rho --rho-min --rho-max --limits --step-length --exclude --include --max-error --auto-exclude --no-auto-exclude --engine --mode --error-floor --scale --max-points --help" ;;
+    survey) options="--method --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --iterations --until-converged --budget --chains --seed --max-layers --burn-in --thin --steps --initial-rho --rho-min --rho-max --limits --step-length --max-error --auto-exclude --no-auto-exclude --engine --mode --error-floor --jobs --out --section --shard --quiet --bound --max-points --help" ;;
+    ensemble) options="--example --iterations --until-converged --budget --chains --jobs --seed --max-layers --burn-in --thin --max-error --auto-exclude --no-auto-exclude --exclude --include --mode --error-floor --json --out --samples --plot --scale --quiet --max-points --help" ;;
+    dplus) options="--example --max-error --auto-exclude --no-auto-exclude --exclude --include --mode --error-floor --rho-floor --phase-floor --json --max-points --help" ;;
     convert) options="--mode --error-floor --to --help" ;;
     tensor) options="--rotate --csv --json --help" ;;
     example) options="--help" ;;

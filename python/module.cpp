@@ -107,6 +107,16 @@ py::tuple Forward(const TArray &rho, const TArray &thickness, const TArray &peri
 
 }  // namespace
 
+namespace {
+
+// The kind of file a Sounding was read from ("sounding" for arrays).
+TSoundingKind KindOf(const py::dict &k) {
+  return k["kind"].cast<std::string>() == "transfer_function" ? TSoundingKind::TransferFunction
+                                                              : TSoundingKind::SoundingFile;
+}
+
+}  // namespace
+
 TStationSettings StationSettings(const py::dict &k) {
   TStationSettings s;
   s.Steps = static_cast<std::int32_t>(WholeKeyword(k, "steps", 0, MaxIterations));
@@ -125,7 +135,14 @@ TStationSettings StationSettings(const py::dict &k) {
     throw py::value_error(StationSettingText(
         refusal, {"steps", "step_length", "initial_rho", "limits", "limits", "limits", "max_error"}));
   s.Engine = EngineOf(k["engine"].cast<std::string>());
-  s.ExcludeBreakers = k["auto_exclude"].cast<bool>();
+  // auto_exclude None is orvika-cli's absent option: the default of the
+  // file's kind. Arrays install as a sounding file's, so the kind they were
+  // read from (where a call gives it) decides here, as it does the limits.
+  const py::object breakers = k["auto_exclude"];
+  s.Breakers = breakers.is_none()          ? TBreakersChoice::Default
+               : breakers.cast<bool>()     ? TBreakersChoice::LeaveOut
+                                           : TBreakersChoice::Keep;
+  if (k.contains("kind")) s.Breakers = BreakersFor(s.Breakers, KindOf(k));
   s.Tf = TfOptionsOf(k["mode"].cast<std::string>(), k["error_floor"].cast<double>());
   return s;
 }
@@ -157,8 +174,7 @@ std::string Invert(const TArray &period, const TArray &rho, const TArray &error,
   TStationSettings s = StationSettings(settings);
   // The arrays install as a sounding file's; the limits follow the kind of
   // file they were read from, as orvika-cli's do.
-  const bool transferFunction = settings["kind"].cast<std::string>() == "transfer_function";
-  s.Limits = LimitsSourceFor(s.Limits, transferFunction ? TSoundingKind::TransferFunction : TSoundingKind::SoundingFile);
+  s.Limits = LimitsSourceFor(s.Limits, KindOf(settings));
   const bool withBound = settings["bound"].cast<bool>();
   TSoundingSource src = ArraySource(period, rho, error, phase, phaseError);
   TWorkspace ws;
@@ -176,6 +192,7 @@ std::string Invert(const TArray &period, const TArray &rho, const TArray &error,
       doc.StepsRequested = s.Steps;
       doc.RmsPerStep = run.Rms;
       doc.LimitsFrom = LimitsSourceName(run.LimitsFrom);
+      doc.AutoExcluded = AutoExcludedNumbers(run);
       std::optional<TModelBound> bound;
       if (withBound) bound = WorkspaceBound(ws);
       doc.Bound = bound ? &*bound : nullptr;
@@ -304,6 +321,8 @@ PYBIND11_MODULE(_orvika, m) {
                                         py::arg("thin") = ensemble.Thin, py::arg("budget") = ensemble.Budget,
                                         py::arg("until_converged") = ensemble.UntilConverged);
   m.attr("default_error_limit") = orvika::IncludeErrorLimit;
+  // orvika-cli's refusal of --mode and --error-floor for a sounding file, in the keywords' names.
+  m.attr("tf_options_only") = orvika::TfOptionsOnlyText("mode", "error_floor");
   m.attr("default_error_floor") = orvika::DefaultTfErrorFloor;
   m.attr("default_rho_floor") = orvika::DefaultRhoFloor;
 }

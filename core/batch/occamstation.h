@@ -21,6 +21,10 @@ struct TOccamStationRun {
 TOccamStationRun OccamStationSource(TSoundingSource source, const std::string &path, const TStationSettings &intake,
                                     const TOccamSettings &settings, TWorkspace &ws,
                                     const std::atomic<bool> *cancel = nullptr);
+// The sounding already in ws (the example): the settings' point choices on
+// its include flags as they stand, then the smooth model.
+TOccamStationRun OccamLoadedStation(TWorkspace &ws, const TStationSettings &intake, const TOccamSettings &settings,
+                                    const std::atomic<bool> *cancel = nullptr);
 TOccamStationRun OccamStationFile(const std::string &path, const TStationSettings &intake,
                                   const TOccamSettings &settings, TWorkspace &ws,
                                   const std::atomic<bool> *cancel = nullptr);

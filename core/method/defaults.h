@@ -15,6 +15,13 @@ inline constexpr double DefaultStepLength = 0.5;
 // The intake of a sounding.
 inline constexpr double DefaultErrorLimit = 0.1;   // a point starts included when its error is below
 inline constexpr double DefaultErrorFloor = 0.05;  // least relative error of rho_a (EDI import, misfit)
+// Whether the points that break the depth order start excluded. Field data
+// (a transfer-function file) nearly always hold a few, and the start refuses
+// a sounding with any, so their intake leaves them out, as the import dialog
+// starts; a sounding file and the example keep every point, as the teaching
+// window has always loaded them.
+inline constexpr bool TransferFunctionExcludesBreakers = true;
+inline constexpr bool SoundingFileExcludesBreakers = false;
 
 // orvika-cli's ceiling of included points per method (--max-points raises
 // it): about the most each serves in seconds, measured on one core of the

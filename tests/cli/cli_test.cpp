@@ -206,6 +206,53 @@ TEST(Cli, DataOutsideTheDomainAreRefusedAndDataThatCannotStartAreExitFour) {
   std::remove(falling.c_str());
 }
 
+// --example is the example's sounding file with its excluded point left
+// out, for every command that takes a sounding: the same document but for
+// its source. (invert's start keeps the example's own initial model, so it
+// is compared by its points.)
+struct TExampleCase {
+  const char *Name;
+  std::vector<std::string> Args;
+};
+
+class ExampleOption : public ::testing::TestWithParam<TExampleCase> {};
+
+TEST_P(ExampleOption, IsTheExamplesFileWithItsExcludedPoint) {
+  const std::string file = WriteTemp("example_option.mtx", RunCli({"example"}).Out);
+  std::vector<std::string> example = GetParam().Args, read = GetParam().Args;
+  example.insert(example.begin() + 1, "--example");
+  read.insert(read.begin() + 1, {file, "--exclude", "16"});
+  const TRun a = RunCli(example), b = RunCli(read);
+  ASSERT_EQ(a.Code, 0) << a.Err;
+  ASSERT_EQ(b.Code, 0) << b.Err;
+  std::string expected = b.Out;
+  const std::string quoted = "\"" + file + "\"";
+  for (std::size_t at = expected.find(quoted); at != std::string::npos; at = expected.find(quoted))
+    expected.replace(at, quoted.size(), "\"example\"");
+  EXPECT_EQ(a.Out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ExampleOption,
+    ::testing::Values(TExampleCase{"occam", {"occam", "--json"}},
+                      TExampleCase{"ensemble", {"ensemble", "--iterations", "2000", "--chains", "2", "--json"}},
+                      TExampleCase{"ensembleTable", {"ensemble", "--iterations", "2000", "--chains", "2"}}),
+    [](const ::testing::TestParamInfo<TExampleCase> &c) { return std::string(c.param.Name); });
+
+// The options of how the points are taken and how a file is read, refused
+// alike by every command that takes them.
+INSTANTIATE_TEST_SUITE_P(
+    Choices, CliFailure,
+    ::testing::Values(
+        TExitCase{"BothDepthOrderOptions", {"invert", "--example", "--auto-exclude", "--no-auto-exclude"}, 1,
+                  "--auto-exclude and --no-auto-exclude: give one or the other"},
+        TExitCase{"OccamExampleAndFile", {"occam", "--example", "x.mtx"}, 1, "give either a FILE or --example"},
+        TExitCase{"EnsembleExampleWithMode", {"ensemble", "--example", "--mode", "xy"}, 1,
+                  "--mode and --error-floor apply to transfer-function files only"},
+        TExitCase{"OccamExampleWithFloor", {"occam", "--example", "--error-floor", "0.1"}, 1,
+                  "apply to transfer-function files only"}),
+    CaseName);
+
 }  // namespace
 
 namespace {
