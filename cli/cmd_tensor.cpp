@@ -154,7 +154,7 @@ int RunTensor(const std::vector<std::string> &args, std::ostream &out, std::ostr
     }
   }
   const std::string &path = o->Positional[0];
-  const TFileBytes file = ReadFileBytes(path);
+  const TFileBytes file = ReadRegularFileBytes(path);
   if (file.Refusal) return Fail(err, {ExitCannotOpen, "cannot open " + path + ": " + file.Refusal.Reason});
   if (IdentifyReader(file.Bytes, path).Read == nullptr)
     return Fail(err, {ExitUnreadable, path + " is not a transfer-function file (EDI, J-file, EMTF Z-file or EMTF XML)"});

@@ -94,11 +94,10 @@ py::tuple Ensemble(const TArray &period, const TArray &rho, const TArray &error,
   TWorkspace ws;
   TEnsembleStationRun run;
   std::string json;
-  {
-    py::gil_scoped_release release;
-    run = EnsembleStationSource(std::move(src), source, s, options, ws);
+  RunInterruptible([&](const std::atomic<bool> &cancel) {
+    run = EnsembleStationSource(std::move(src), source, s, options, ws, &cancel);
     if (run.Intake.Failure == TStationFailure::None) json = EnsembleJson(run.Result, {source, options, s.Tf.StaticShift});
-  }
+  });
   if (run.Intake.Failure != TStationFailure::None) throw py::value_error(FailureText(run.Intake));
   return py::make_tuple(json, SamplesOf(run.Result));
 }

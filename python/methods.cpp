@@ -37,15 +37,14 @@ std::string Occam(const TArray &period, const TArray &rho, const TArray &error, 
   TWorkspace ws;
   std::string json;
   TOccamStationRun run;
-  {
-    py::gil_scoped_release release;
-    run = OccamStationSource(std::move(src), source, s, occam, ws);
+  RunInterruptible([&](const std::atomic<bool> &cancel) {
+    run = OccamStationSource(std::move(src), source, s, occam, ws, &cancel);
     if (run.Intake.Failure == TStationFailure::None) {
       std::optional<TModelBound> bound;
       if (withBound) bound = CompareResponseWithBound(run.Data, run.Result.Response, occam.Floors);
       json = OccamJson(ws, {source, occam, &run.Data, &run.Result, bound ? &*bound : nullptr, s.Tf.StaticShift});
     }
-  }
+  });
   if (run.Intake.Failure != TStationFailure::None) throw py::value_error(FailureText(run.Intake));
   return json;
 }
@@ -53,18 +52,19 @@ std::string Occam(const TArray &period, const TArray &rho, const TArray &error, 
 std::string Dplus(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
                   const TArray &phaseError, const std::string &source, const py::dict &intake) {
   const TStationSettings s = StationSettings(intake);
+  // The arrays are read while the GIL is held; a refusal of theirs is a
+  // ValueError raised here.
+  TSoundingSource src = ArraySource(period, rho, error, phase, phaseError, s.Tf.StaticShift);
   TWorkspace ws;
   std::optional<std::string> refusal;
   std::string json;
-  {
-    py::gil_scoped_release release;
-    TStationRun run =
-        LoadStationSource(ArraySource(period, rho, error, phase, phaseError, s.Tf.StaticShift), source, s, ws);
+  RunInterruptible([&](const std::atomic<bool> &cancel) {
+    TStationRun run = LoadStationSource(std::move(src), source, s, ws);
     if (run.Failure != TStationFailure::None) {
       refusal = FailureText(run);
     } else {
       const TMtData data = IncludedMtData(ws);
-      const TDplusResult fit = BestPossibleFit(data);
+      const TDplusResult fit = BestPossibleFit(data, {}, TDataUse::Both, {}, &cancel);
       if (!fit.Refusal) {
         json = DplusJson(source, data, fit, s.Tf.StaticShift);
       } else {
@@ -73,7 +73,7 @@ std::string Dplus(const TArray &period, const TArray &rho, const TArray &error, 
         refusal = FailureText(run);
       }
     }
-  }
+  });
   if (refusal) throw py::value_error(*refusal);
   return json;
 }

@@ -27,6 +27,13 @@ TEnsembleStationRun EnsembleStationSource(TSoundingSource source, const std::str
                                           const TEnsembleProgress &progress = {},
                                           const TEnsembleRoundReport &round = {});
 
+// The sounding already in ws (the example): the settings' point choices on
+// its include flags as they stand, then the chains.
+TEnsembleStationRun EnsembleLoadedStation(TWorkspace &ws, const TStationSettings &intake,
+                                          const TEnsembleOptions &options, const std::atomic<bool> *cancel = nullptr,
+                                          const TEnsembleProgress &progress = {},
+                                          const TEnsembleRoundReport &round = {});
+
 // A survey's row for the station: refused with the intake's or the
 // ensemble's reason, else one layer per depth cell of the ensemble's grid
 // (the first from the surface, each other from its cell's upper edge) with

@@ -28,7 +28,7 @@ void ApplyStaticShift(TSoundingSource &source, double factor) {
 }
 
 TSoundingSource ReadSoundingSource(const std::string &path, const TTfOptions &options) {
-  TFileBytes file = ReadFileBytes(path);
+  TFileBytes file = ReadRegularFileBytes(path);
   if (file.Refusal) {
     TSoundingSource source;
     source.Read.Status = TReadStatus::CannotOpen;

@@ -49,17 +49,21 @@ class Sounding:
       included     True where the point starts included (error below max_error's default)
     and station, latitude, longitude (degrees; None where the file gives none),
     source (the path read, named in an inversion's result), report (the
-    import report's lines for a transfer-function file) and kind: "sounding"
+    import report's lines for a transfer-function file), kind: "sounding"
     (a sounding file, or arrays) or "transfer_function" (field data: an EDI
     file, a J-file, an EMTF Z-file or XML), which decides invert()'s default
-    limits as the file's kind decides orvika-cli's.
+    limits and whether the points that break the depth order are left out, as
+    the file's kind decides orvika-cli's, and mode: the impedance a
+    transfer-function file was read in ("xy", "yx" or "det"; None for a
+    sounding file or arrays). A Sounding is inverted as it was read: to take
+    another mode, read() the file again with it.
 
     Sounding(period, rho_a, error, phase=None, phase_error=None) checks the
     values as a file's are checked and raises ValueError with the reason.
     """
 
     def __init__(self, period, rho_a, error, phase=None, phase_error=None, *, station=None,
-                 latitude=None, longitude=None, source="arrays", report=(), kind="sounding"):
+                 latitude=None, longitude=None, source="arrays", report=(), kind="sounding", mode=None):
         period = _column(period)
         rho_a, error = _column(rho_a), _column(error)
         phase, phase_error = _column(phase, len(period)), _column(phase_error, len(period))
@@ -72,6 +76,11 @@ class Sounding:
         if kind not in ("sounding", "transfer_function"):
             raise ValueError('kind: give "sounding" or "transfer_function"')
         self.kind = kind
+        if mode not in (None, "xy", "yx", "det"):
+            raise ValueError("mode: give xy, yx or det")
+        if mode is not None and kind != "transfer_function":
+            raise ValueError('mode: only a transfer-function Sounding (kind="transfer_function") has one')
+        self.mode = mode
 
     @property
     def included(self):
@@ -130,9 +139,10 @@ def read(path, mode="det", error_floor=DEFAULT_ERROR_FLOOR, static_shift=1.0):
     """
     path = _path(path)
     d = _orvika.read(path, _text_keyword("mode", mode), float(error_floor), float(static_shift))
+    tf = d["kind"] == "transfer_function"
     return Sounding(d["period"], d["rho_a"], d["error"], d["phase"], d["phase_error"], station=d["station"],
                     latitude=d["latitude"], longitude=d["longitude"], source=path, report=d["report"],
-                    kind=d["kind"])
+                    kind=d["kind"], mode=mode if tf else None)
 
 
 def forward(rho, thickness, period, engine="fast"):
@@ -218,20 +228,48 @@ def _limits(limits, default):
 
 
 def _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode, error_floor,
-              exclude=(), include=(), bound=False, default_limits="default", static_shift=1.0):
+              exclude=(), include=(), bound=False, default_limits="default", sounding=None,
+              static_shift=1.0):
+    """The settings orvika-cli's options give; with the Sounding they are
+    for, its kind decides the defaults that follow the file's kind."""
     low, high, limits_from = _limits(limits, default_limits)
-    return {"steps": steps, "rho_min": low, "rho_max": high, "limits_from": limits_from,
-            "initial_rho": None if initial_rho is None else float(initial_rho),
-            "step_length": float(step_length), "engine": _text_keyword("engine", engine),
-            "auto_exclude": bool(auto_exclude), "max_error": float(max_error), "mode": _text_keyword("mode", mode),
-            "error_floor": float(error_floor), "exclude": _point_numbers("exclude", exclude),
-            "include": _point_numbers("include", include), "bound": bool(bound),
-            "static_shift": float(static_shift)}
+    settings = {"steps": steps, "rho_min": low, "rho_max": high, "limits_from": limits_from,
+                "initial_rho": None if initial_rho is None else float(initial_rho),
+                "step_length": float(step_length), "engine": _text_keyword("engine", engine),
+                "auto_exclude": None if auto_exclude is None else bool(auto_exclude),
+                "max_error": float(max_error), "mode": _text_keyword("mode", "det" if mode is None else mode),
+                "error_floor": float(DEFAULT_ERROR_FLOOR if error_floor is None else error_floor),
+                "exclude": _point_numbers("exclude", exclude), "include": _point_numbers("include", include),
+                "bound": bool(bound), "static_shift": float(static_shift)}
+    if sounding is not None:
+        settings["kind"] = sounding.kind
+    return settings
+
+
+def _sounding(sounding, mode, error_floor):
+    """The Sounding a call works on: a path read with mode and error_floor
+    (None: read()'s defaults), or a Sounding as it was read. mode and
+    error_floor say how a transfer-function file is read, so they are
+    refused where they would change nothing (a Sounding already read, a
+    sounding file), as orvika-cli refuses --mode and --error-floor."""
+    given = mode is not None or error_floor is not None
+    if isinstance(sounding, Sounding):
+        if given and sounding.kind == "transfer_function":
+            raise ValueError(f"mode and error_floor apply to a path read here: this Sounding was read in mode "
+                             f"{sounding.mode}; read() the file again with the mode and error_floor wanted")
+        if given:
+            raise ValueError(_orvika.tf_options_only)
+        return sounding
+    read_one = read(sounding, "det" if mode is None else mode,
+                    DEFAULT_ERROR_FLOOR if error_floor is None else error_floor)
+    if given and read_one.kind != "transfer_function":
+        raise ValueError(_orvika.tf_options_only)
+    return read_one
 
 
 def invert(sounding, steps=DEFAULT_STEPS, limits=None, initial_rho=None, step_length=DEFAULT_STEP_LENGTH,
-           engine="exact", auto_exclude=False, max_error=DEFAULT_MAX_ERROR, exclude=(), include=(), mode="det",
-           error_floor=DEFAULT_ERROR_FLOOR, bound=False, static_shift=1.0):
+           engine="exact", auto_exclude=None, max_error=DEFAULT_MAX_ERROR, exclude=(), include=(), mode=None,
+           error_floor=None, bound=False, static_shift=1.0):
     """Inverts a sounding as orvika-cli invert does, giving an InversionResult.
 
     sounding: a Sounding, or a path read with mode and error_floor as read() does.
@@ -242,21 +280,24 @@ def invert(sounding, steps=DEFAULT_STEPS, limits=None, initial_rho=None, step_le
     initial_rho: initial resistivity in ohm.m; None takes the sounding's own.
     step_length: 0.1, 0.2, ... or 1.0.
     engine: "exact" (the window's numbers) or "fast".
-    auto_exclude: leave out the points that break the depth order.
+    auto_exclude: True leaves out the points that break the depth order, False keeps them;
+        None (the default): left out for a transfer-function file, kept for a sounding file
+        or arrays, as orvika-cli and the window's import dialog take them. The result's
+        auto_excluded lists the points left out so.
     max_error: points start included when their relative error is below it.
     exclude, include: 1-based point numbers left out or taken in; these win over both rules above.
-    mode, error_floor: how a path is read (see read()).
+    mode, error_floor: how a path of a transfer-function file is read (see read(); None: its
+        defaults); refused for a Sounding, which keeps the mode it was read in (its mode), and
+        for a sounding file, as orvika-cli refuses --mode and --error-floor.
     static_shift: the sounding's rho_a times this factor first, as read() says (recorded as
     the result's static_shift).
     bound: add the best possible fit (as dplus() finds it) beside the model: the result's bound
     holds best_rms, model_rms (the model in the same misfit of rho_a and phase) and their ratio.
     Settings are rounded to whole ohm.m as the window's labels hold them.
     """
-    if not isinstance(sounding, Sounding):
-        sounding = read(sounding, mode, error_floor)
+    sounding = _sounding(sounding, mode, error_floor)
     settings = _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode,
-                         error_floor, exclude, include, bound, static_shift=static_shift)
-    settings["kind"] = sounding.kind
+                         error_floor, exclude, include, bound, sounding=sounding, static_shift=static_shift)
     s = sounding
     return InversionResult(_orvika.invert(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, settings))
 
@@ -305,19 +346,21 @@ def _weighted_max_error(max_error):
     return float("inf") if max_error is None else max_error
 
 
-def _intake(auto_exclude, max_error, mode, error_floor, exclude, include, static_shift=1.0):
+def _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include, static_shift=1.0):
     max_error = _weighted_max_error(max_error)
     return _settings(DEFAULT_STEPS, None, None, DEFAULT_STEP_LENGTH, "exact", auto_exclude, max_error,
-                     mode, error_floor, exclude, include, static_shift=static_shift)
+                     mode, error_floor, exclude, include, sounding=sounding,
+                     static_shift=static_shift)
 
 
 def occam(sounding, layers=_orvika.default_occam_layers, target=_orvika.default_occam_target, use="both",
           rho_floor=_orvika.default_rho_floor, phase_floor=None, max_iterations=_orvika.default_occam_iterations,
-          roughness="first", auto_exclude=False, max_error=None, exclude=(),
-          include=(), mode="det", error_floor=DEFAULT_ERROR_FLOOR, bound=False, static_shift=1.0):
+          roughness="first", auto_exclude=None, max_error=None, exclude=(),
+          include=(), mode=None, error_floor=None, bound=False, static_shift=1.0):
     """The smooth model of a sounding as orvika-cli occam does it, giving a SmoothModelResult.
 
-    sounding: a Sounding, or a path read with mode and error_floor as read() does.
+    sounding: a Sounding, or a path read with mode and error_floor as read() does
+    (refused for a Sounding: see invert()).
     layers: the mesh's layers, 4 to 500, log-spaced over the depths the data reach.
     target: the RMS to reach; when it cannot be met, the model of least misfit
     (target_met False, least_rms and suggested_target say more).
@@ -331,9 +374,8 @@ def occam(sounding, layers=_orvika.default_occam_layers, target=_orvika.default_
     the one misfit of rho_a and phase with the floors it fitted with, whatever use fitted).
     static_shift: the sounding's rho_a times this factor first, as for invert().
     """
-    if not isinstance(sounding, Sounding):
-        sounding = read(sounding, mode, error_floor)
-    intake = _intake(auto_exclude, max_error, mode, error_floor, exclude, include, static_shift)
+    sounding = _sounding(sounding, mode, error_floor)
+    intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include, static_shift)
     settings = {"layers": layers, "target": target, "use": use, "rho_floor": rho_floor, "phase_floor": phase_floor,
                 "max_iterations": max_iterations, "roughness": roughness}
     s = sounding
@@ -341,14 +383,13 @@ def occam(sounding, layers=_orvika.default_occam_layers, target=_orvika.default_
                                            settings, bool(bound)))
 
 
-def dplus(sounding, auto_exclude=False, max_error=None, exclude=(), include=(), mode="det",
-          error_floor=DEFAULT_ERROR_FLOOR, static_shift=1.0):
+def dplus(sounding, auto_exclude=None, max_error=None, exclude=(), include=(), mode=None,
+          error_floor=None, static_shift=1.0):
     """The least misfit any layered earth can reach (Parker's D+), as orvika-cli dplus does it,
     giving a BestFitResult. The sounding needs phases. Keywords as for invert(), except that
     max_error None (the default) takes every point with an error."""
-    if not isinstance(sounding, Sounding):
-        sounding = read(sounding, mode, error_floor)
-    intake = _intake(auto_exclude, max_error, mode, error_floor, exclude, include, static_shift)
+    sounding = _sounding(sounding, mode, error_floor)
+    intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include, static_shift)
     s = sounding
     return BestFitResult(_orvika.dplus(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, intake))
 
@@ -436,12 +477,13 @@ class EnsembleResult(_JsonResult):
 
 def ensemble(sounding, iterations=None, until_converged=False, budget=None, chains=_ENSEMBLE["chains"], jobs=None,
              seed=_ENSEMBLE["seed"], max_layers=_ENSEMBLE["max_layers"], burn_in=None, thin=_ENSEMBLE["thin"],
-             max_error=None, auto_exclude=False, exclude=(), include=(), mode="det",
-             error_floor=DEFAULT_ERROR_FLOOR, static_shift=1.0):
+             max_error=None, auto_exclude=None, exclude=(), include=(), mode=None,
+             error_floor=None, static_shift=1.0):
     """The model ensemble of a sounding by reversible-jump Monte Carlo, as orvika-cli ensemble
     does it, giving an EnsembleResult.
 
-    sounding: a Sounding, or a path read with mode and error_floor as read() does.
+    sounding: a Sounding, or a path read with mode and error_floor as read() does
+    (refused for a Sounding: see invert()).
     iterations: per chain, burn-in included, 1 to 1e9. None (the default): the chains run in
     rounds of twice the iterations of the one before, from orvika-cli's first round, until
     converged (R-hat and ESS pass) or a round of budget iterations ran; a number alone runs
@@ -455,9 +497,8 @@ def ensemble(sounding, iterations=None, until_converged=False, budget=None, chai
     max_error, auto_exclude, exclude, include: the points taken, as for invert(); max_error
     None (the default) takes every point with an error, as orvika-cli ensemble does.
     """
-    if not isinstance(sounding, Sounding):
-        sounding = read(sounding, mode, error_floor)
-    intake = _intake(auto_exclude, max_error, mode, error_floor, exclude, include, static_shift)
+    sounding = _sounding(sounding, mode, error_floor)
+    intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include, static_shift)
     settings = dict(iterations=iterations, until_converged=bool(until_converged), budget=budget, chains=chains,
                     jobs=jobs, seed=seed, max_layers=max_layers, burn_in=burn_in, thin=thin)
     s = sounding
@@ -487,7 +528,7 @@ def _differs(value, default):
 
 
 def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
-           step_length=DEFAULT_STEP_LENGTH, engine="fast", auto_exclude=False, max_error=None,
+           step_length=DEFAULT_STEP_LENGTH, engine="fast", auto_exclude=None, max_error=None,
            mode="det", error_floor=DEFAULT_ERROR_FLOOR, method="teaching", layers=_orvika.default_occam_layers,
            target=_orvika.default_occam_target, use="both", rho_floor=_orvika.default_rho_floor, phase_floor=None,
            max_iterations=_orvika.default_occam_iterations, roughness="first", iterations=None,
@@ -502,7 +543,9 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
     orvika-cli survey), "occam" (the smooth model, keywords layers to roughness as for occam())
     or "ensemble" (the model ensemble, keywords iterations to thin as for ensemble(); each
     station's chains run one after another); a keyword of another method is refused.
-    auto_exclude, max_error, mode, error_floor: the points taken, as for invert(); max_error
+    auto_exclude, max_error, mode, error_floor: the points taken, as for invert() (auto_exclude
+    None: by each station's kind; mode "det" and error_floor apply to its transfer-function
+    files); max_error
     None (the default) is invert()'s limit for method="teaching" and every point with an error
     for the error-weighted methods.
     bound: add best_rms, model_rms and rms_over_best: the best possible fit beside each model,

@@ -162,6 +162,10 @@ TEST(EnsembleCli, OutWritesTheTableThePlainRunPrints) {
   const TRun plain = RunCli(Args({}));
   ASSERT_EQ(plain.Code, 0) << plain.Err;
   EXPECT_EQ(written, plain.Out);
+  // With --out the table goes to the file only, as survey's.
+  const TRun toFile = RunCli(Args({"--out", csv}));
+  ASSERT_EQ(toFile.Code, 0) << toFile.Err;
+  EXPECT_EQ(toFile.Out, "");
   const auto lines = Lines(written);
   ASSERT_EQ(lines.size(), 101u);
   EXPECT_EQ(lines[0], "depth_m,p5,p50,p95,mean,interface_probability");
@@ -262,8 +266,8 @@ TEST_P(EnsembleCliRefuses, WithItsReason) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EnsembleCliRefuses,
     ::testing::Values(
-        TExitCase{"NoFile", {"ensemble"}, 1, "ensemble needs one sounding FILE"},
-        TExitCase{"TwoFiles", {"ensemble", "SOUNDING", "SOUNDING"}, 1, "ensemble needs one sounding FILE"},
+        TExitCase{"NoFile", {"ensemble"}, 1, "ensemble needs one sounding FILE or --example"},
+        TExitCase{"TwoFiles", {"ensemble", "SOUNDING", "SOUNDING"}, 1, "ensemble needs one sounding FILE or --example"},
         TExitCase{"Missing", {"ensemble", "/nonexistent/s.txt"}, 2, "cannot open"},
         TExitCase{"NoIterations", {"ensemble", "SOUNDING", "--iterations", "0"}, 1, "--iterations: give a whole number"},
         TExitCase{"FractionalChains", {"ensemble", "SOUNDING", "--chains", "1.5"}, 1, "--chains: give a whole number"},
@@ -273,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"ensemble", "SOUNDING", "--iterations", "100", "--burn-in", "90", "--thin", "80"}, 1, "keeps no model"},
         TExitCase{"NoBudget", {"ensemble", "SOUNDING", "--budget", "0"}, 1, "--budget"},
         TExitCase{"BadPoint", {"ensemble", "SOUNDING", "--exclude", "99"}, 1, "is not a point number"},
-        TExitCase{"ModeOnASoundingFile", {"ensemble", "SOUNDING", "--mode", "xy"}, 1, "EDI files only"},
+        TExitCase{"ModeOnASoundingFile", {"ensemble", "SOUNDING", "--mode", "xy"}, 1, "transfer-function files only"},
         TExitCase{"BadPicture", {"ensemble", "SOUNDING", "--plot", "band.gif"}, 1, "gif"},
         TExitCase{"NoPointLeft", {"ensemble", "SOUNDING", "--max-error", "0.01"}, 4, "no included points"}),
     CaseName);

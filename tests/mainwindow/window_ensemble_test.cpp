@@ -5,6 +5,7 @@
 // the program) during a run neither crashes nor hangs. The runs are kept
 // short (a few thousand iterations) or stopped early.
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -140,10 +141,16 @@ class WindowEnsembleTest : public QObject {
     run->click();
     QVERIFY(w->EnsembleRunning());
 
+    QElapsedTimer sinceStop;
+    sinceStop.start();
     QTest::mouseClick(stop, Qt::LeftButton);
     QVERIFY(!stop->isEnabled());
     ORVIKA_TRY_VERIFY(!w->EnsembleRunning());
     ORVIKA_TRY_VERIFY(NoWorkerLeft(w));
+    // The chains look at the flag every iteration: a few seconds is far
+    // beyond what the stop takes, far below the run's minutes.
+    qInfo("the ensemble stopped %lld ms after Stop", static_cast<long long>(sinceStop.elapsed()));
+    QVERIFY2(sinceStop.elapsed() < 5000, qPrintable(QString::number(sinceStop.elapsed())));
     QVERIFY(run->isEnabled());
     QVERIFY(iterations->isEnabled());
     QVERIFY(!stop->isEnabled());
