@@ -159,7 +159,9 @@ std::size_t LayersNeeded(const std::vector<TLayerFix> &fixed) {
   return need;
 }
 
-TRefusal CheckSettings(const TLayeredSettings &s, std::size_t dataCount) {
+}  // namespace
+
+TRefusal LayeredSettingsRefusal(const TLayeredSettings &s) {
   if (s.Layers > MaxLayeredLayers)
     return Refuse(std::to_string(s.Layers) + " layers are more than the " + std::to_string(MaxLayeredLayers) +
                   " a layered model takes");
@@ -168,13 +170,13 @@ TRefusal CheckSettings(const TLayeredSettings &s, std::size_t dataCount) {
   if (!(s.Target > 0.0 && std::isfinite(s.Target))) return Refuse("the target RMS must be a positive number");
   for (const TLayerFix &f : s.Fixed) {
     const char *name = f.Quantity == TLayerQuantity::Rho ? "resistivity" : "thickness";
-    if (!(f.Value > 0.0 && std::isfinite(f.Value)))
-      return Refuse(std::string("a fixed ") + name + " must be a positive number");
+    const std::string which = "layer " + std::to_string(f.Layer + 1) + "'s fixed " + name + " " + RoundTripNumber(f.Value);
+    if (!(f.Value > 0.0 && std::isfinite(f.Value))) return Refuse(which + " is not a positive number");
     const double lo = f.Quantity == TLayerQuantity::Rho ? LayeredLogRhoLow : LayeredLogHLow;
     const double hi = f.Quantity == TLayerQuantity::Rho ? LayeredLogRhoHigh : LayeredLogHHigh;
     if (std::log10(f.Value) < lo || std::log10(f.Value) > hi)
-      return Refuse(std::string("a fixed ") + name + " must lie between 1e" + std::to_string(static_cast<int>(lo)) +
-                    " and 1e" + std::to_string(static_cast<int>(hi)));
+      return Refuse(which + " is outside 1e" + std::to_string(static_cast<int>(lo)) + " to 1e" +
+                    std::to_string(static_cast<int>(hi)));
     if (s.Layers != 0) {
       if (f.Layer >= s.Layers)
         return Refuse("layer " + std::to_string(f.Layer + 1) + " does not exist in a model of " +
@@ -192,11 +194,53 @@ TRefusal CheckSettings(const TLayeredSettings &s, std::size_t dataCount) {
         return Refuse("layer " + std::to_string(s.Fixed[i].Layer + 1) + "'s " +
                       (s.Fixed[i].Quantity == TLayerQuantity::Rho ? "resistivity" : "thickness") +
                       " is fixed twice");
-  if (const TRefusal few = TooFewDataRefusal(dataCount)) return few;
   return {};
 }
 
+namespace {
+
+// The depth of every interface of a model, m.
+std::vector<double> Interfaces(const TLayeredModel &m) {
+  std::vector<double> depth;
+  double z = 0.0;
+  for (double h : m.Thickness) depth.push_back(z += h);
+  return depth;
+}
+
+double RhoAt(const TLayeredModel &m, double depth) {
+  double z = 0.0;
+  for (std::size_t k = 0; k < m.Thickness.size(); ++k) {
+    z += m.Thickness[k];
+    if (depth < z) return m.Rho[k];
+  }
+  return m.Rho.back();
+}
+
 }  // namespace
+
+TLayeredEnvelope LayeredEnvelope(const TLayeredResult &result) {
+  TLayeredEnvelope e;
+  if (result.Model.Rho.empty()) return e;
+  std::vector<const TLayeredModel *> models{&result.Model};
+  for (const TLayeredModel &m : result.Equivalent) models.push_back(&m);
+  e.Top.push_back(0.0);
+  for (const TLayeredModel *m : models)
+    for (double z : Interfaces(*m)) e.Top.push_back(z);
+  std::sort(e.Top.begin(), e.Top.end());
+  e.Top.erase(std::unique(e.Top.begin(), e.Top.end()), e.Top.end());
+  for (std::size_t i = 0; i < e.Top.size(); ++i) {
+    // Inside the interval, clear of the interfaces at its ends.
+    const double probe = i + 1 < e.Top.size() ? 0.5 * (e.Top[i] + e.Top[i + 1]) : 2.0 * e.Top[i] + 1.0;
+    double low = std::numeric_limits<double>::infinity(), high = 0.0;
+    for (const TLayeredModel *m : models) {
+      low = std::min(low, RhoAt(*m, probe));
+      high = std::max(high, RhoAt(*m, probe));
+    }
+    e.Low.push_back(low);
+    e.High.push_back(high);
+  }
+  return e;
+}
 
 std::string_view LayerResolutionName(TLayerResolution r) {
   switch (r) {
@@ -214,7 +258,8 @@ double FCritical2(double dof, double level) { return 0.5 * dof * (std::pow(level
 TLayeredResult FitLayered(const TMtData &data, const TLayeredSettings &settings) {
   TLayeredResult out;
   const std::vector<TDatum> weighed = WeighData(data, settings.Use, settings.Floors);
-  if ((out.Refusal = CheckSettings(settings, weighed.size()))) return out;
+  if ((out.Refusal = LayeredSettingsRefusal(settings))) return out;
+  if ((out.Refusal = TooFewDataRefusal(weighed.size()))) return out;
   for (std::size_t i = 0; i < data.Size(); ++i)
     if (!(data.Period[i] > 0.0 && std::isfinite(data.Period[i]) && data.RhoApp[i] > 0.0 &&
           std::isfinite(data.RhoApp[i]))) {

@@ -20,6 +20,9 @@ namespace orvika {
 // The most layers a fit takes (half-space included), and `auto` tries.
 inline constexpr std::size_t MaxLayeredLayers = 8;
 inline constexpr double DefaultLayeredTarget = 1.0;  // RMS at which `auto` stops
+// The largest target the front ends take: far above any misfit a sounding
+// has, so a typing slip is refused rather than met by one layer.
+inline constexpr double MaxLayeredTarget = 1e6;
 // The equivalence margin: models whose RMS is at most (1 + margin) times
 // the best's count as fitting as well (Fischer & Le Quang 1982).
 inline constexpr double DefaultEquivalenceMargin = 0.1;
@@ -112,11 +115,27 @@ struct TLayeredResult {
   std::vector<TLayeredModel> Equivalent;
 };
 
+// The settings alone: a number of layers outside 0..MaxLayeredLayers, a
+// fixed value of a layer the model does not have (or a half-space's
+// thickness, or fixed twice), a value not positive or outside the box, a
+// margin outside (0, MaxEquivalenceMargin], a target not positive.
+TRefusal LayeredSettingsRefusal(const TLayeredSettings &settings);
+
 // The fit of the data's included points. Refused: no data or too few for
 // the free parameters, a number of layers outside 1..MaxLayeredLayers, a
 // fixed value of a layer the model does not have (or a half-space's
 // thickness), a value not positive, a margin outside 0..MaxEquivalenceMargin.
 TLayeredResult FitLayered(const TMtData &data, const TLayeredSettings &settings);
+
+// The least and greatest resistivity at each depth among the model and its
+// equivalent models: intervals between every interface any of them has,
+// Top[i] (m) to Top[i + 1], the last reaching down without end.
+struct TLayeredEnvelope {
+  std::vector<double> Top;
+  std::vector<double> Low;   // ohm.m
+  std::vector<double> High;  // ohm.m
+};
+TLayeredEnvelope LayeredEnvelope(const TLayeredResult &result);
 
 // The critical value of F(2, dof) at the level: F(2, d) has the survival
 // function (1 + 2 f / d)^(-d / 2), so f = (d / 2) (level^(-2 / d) - 1).

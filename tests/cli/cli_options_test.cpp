@@ -158,6 +158,7 @@ TEST(CliOptionTable, ManualPageStatesTheConstantsDefaults) {
       {"--max-layers", of({"ensemble-layers"})},
       {"--thin", of({"thin"})},
       {"--layers", of({"layers"})},
+      {"--margin", of({"margin"})},
       {"--target", of({"target"})},
       {"--rho-floor", of({"rho-floor"})},
       {"--max-iterations", of({"max-iterations"})},

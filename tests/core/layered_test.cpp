@@ -4,6 +4,7 @@
 // by its conductance, a thin resistor by its transverse resistance).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -163,6 +164,20 @@ TEST(LayeredLimits, AThinConductorIsKnownByItsConductance) {
   EXPECT_LE(c.RhoLimits.Min, c.Rho);
   EXPECT_GE(c.RhoLimits.Max, c.Rho);
   EXPECT_NEAR(r.LimitRms, 1.1 * r.Misfit.Rms, 1e-12);
+  // The envelope holds every equivalent model at every depth, and around
+  // the conductor reaches below the best model's resistivity.
+  const TLayeredEnvelope env = LayeredEnvelope(r);
+  ASSERT_FALSE(r.Equivalent.empty());
+  for (double depth : {10.0, 500.0, 990.0, 1005.0, 1020.0, 1100.0, 5000.0, 1e5}) {
+    std::size_t i = 0;
+    while (i + 1 < env.Top.size() && env.Top[i + 1] <= depth) ++i;
+    for (const TLayeredModel &m : r.Equivalent) {
+      const double rho = std::pow(10.0, synthetic::TrueLogRhoAt(m, depth));
+      EXPECT_LE(env.Low[i], rho * (1.0 + 1e-12)) << depth;
+      EXPECT_GE(env.High[i], rho * (1.0 - 1e-12)) << depth;
+    }
+  }
+  EXPECT_LT(*std::min_element(env.Low.begin(), env.Low.end()), 0.5 * c.Rho);
 }
 
 TEST(LayeredLimits, AThickWellContrastedLayerIsResolved) {
