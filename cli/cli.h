@@ -11,10 +11,11 @@
 #include "core/method/synthetic.h"
 #include "core/method/ensemble.h"
 #include "core/method/layered.h"
+#include "core/method/texts.h"
 
 namespace orvika::cli {
 
-inline constexpr const char *Version = "1.0";
+inline constexpr const char *Version = texts::ProgramVersion;
 
 enum TExitCode : int {
   ExitOk = 0,

@@ -152,6 +152,35 @@ const std::vector<TCommandEntry> &Table() {
        [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
          return RunConvert(args, out, err);
        }},
+      {"tensor",
+       R"(  orvika-cli tensor FILE [--rotate DEG|strike] [--csv | --json]
+      The whole impedance tensor of a transfer-function file, period by period:
+      the phase tensor (alpha, the skew beta, Phi_max and Phi_min as angles, the
+      ellipticity), Swift's and Bahr's skews, the class of the rotational
+      invariants (Weaver, Agarwal & Lilley), the strike (alpha - beta; modulo 90
+      degrees: the strike or the strike + 90), the tipper's |T| where the file has
+      one, and a verdict: 1-D where |beta| <= {tensor-beta-limit} degrees and the
+      ellipticity <= {tensor-ellipticity-limit}, 2-D where only the ellipticity is larger, 3-D
+      where |beta| is, each within one error. Then the station's strike over the
+      periods that are not 1-D (the circular mean of 4 x strike) and its
+      concentration (1: every period agrees). Angles are clockwise from north.
+      --rotate DEG turns the axes to DEG clockwise from north (the file's own
+      rotation angle undone first), the variances and the tipper with them;
+      --rotate strike to the station's strike. --csv prints the table as CSV,
+      --json one document (periods with period_s, alpha_deg, beta_deg,
+      phi_max_deg, phi_min_deg, ellipticity, swift_skew, bahr_skew, strike_deg,
+      tipper, each with its _err, invariant_class and verdict; the station's
+      strike_deg). A file with a tipper alone is shown, though refused for
+      inversion.
+)",
+       "tensor FILE [options]",
+       "The dimensionality of a transfer-function file per period, its strike and its tipper.",
+       {{"--rotate", "DEG|strike", "turn the axes to DEG clockwise from north, or to the station's strike"},
+        {"--csv", "", "print the table as CSV, full precision, with the errors"},
+        {"--json", "", "print one JSON document instead of the table"}},
+       [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
+         return RunTensor(args, out, err);
+       }},
       {"invert",
        R"(  orvika-cli invert FILE | --example [--steps N] [--initial-rho R] [--rho-min A]
                  [--rho-max B] [--limits data|A,B] [--step-length S] [--exclude i,j,...]

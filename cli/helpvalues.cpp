@@ -16,6 +16,7 @@
 #include "core/method/occam.h"
 #include "core/method/occammesh.h"
 #include "core/method/synthetic.h"
+#include "core/method/tensor.h"
 #include "core/method/texts.h"
 
 namespace orvika::cli {
@@ -82,6 +83,9 @@ const std::map<std::string, std::string, std::less<>> &HelpValues() {
       {"seed", Whole(static_cast<std::int64_t>(TEnsembleOptions{}.Seed))},
       {"most-ensemble-jobs", Whole(MaxEnsembleJobs)},
       {"most-survey-jobs", Whole(MaxSurveyJobs)},
+      // The tensor's verdict.
+      {"tensor-beta-limit", Number(TTensorOptions{}.BetaLimitDeg)},
+      {"tensor-ellipticity-limit", Number(TTensorOptions{}.EllipticityLimit)},
   };
   return values;
 }

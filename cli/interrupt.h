@@ -17,4 +17,16 @@ class TInterruptGuard {
   const std::atomic<bool> &Flag() const;
 };
 
+// While it lives, SIGTERM and SIGINT (when no TInterruptGuard takes it)
+// remove the temporary files the atomic writer has in flight, then end the
+// program as the signal would have; orvika-cli's main() holds one for the
+// whole run. The previous handlers come back on destruction.
+class TTemporaryCleanup {
+ public:
+  TTemporaryCleanup();
+  ~TTemporaryCleanup();
+  TTemporaryCleanup(const TTemporaryCleanup &) = delete;
+  TTemporaryCleanup &operator=(const TTemporaryCleanup &) = delete;
+};
+
 }  // namespace orvika::cli

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "cli/cli.h"
+#include "cli/interrupt.h"
 #include "cli/picture.h"
 
 namespace {
@@ -18,6 +19,8 @@ void DropQtMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 int main(int argc, char **argv) {
   qInstallMessageHandler(DropQtMessage);
+  // SIGTERM or Ctrl-C leave no half-written temporary beside a target.
+  const orvika::cli::TTemporaryCleanup cleanup;
   std::vector<std::string> args(argv + 1, argv + argc);
   std::unique_ptr<QApplication> app;
   auto writer = [&](const orvika::cli::TPictureRequest &request) {

@@ -6,6 +6,7 @@
 #include <sstream>
 #include "cli/commands.h"
 #include "core/base/numtext.h"
+#include "core/base/safetext.h"
 #include "core/batch/stationinversion.h"
 #include "core/method/settingtexts.h"
 
@@ -75,7 +76,9 @@ std::string Trimmed(std::string s) {
 }
 
 int Fail(std::ostream &err, const TFailure &f) {
-  err << "orvika-cli: " << f.Message << "\n";
+  // A message may quote a file's name or content: its control characters
+  // and stray bytes are shown, never sent to the terminal.
+  err << "orvika-cli: " << VisibleText(f.Message) << "\n";
   return f.Code;
 }
 

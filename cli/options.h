@@ -124,5 +124,6 @@ int RunEnsemble(const std::vector<std::string> &args, std::ostream &out, std::os
                 const TPictureWriter &writer);
 int RunSurvey(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 int RunDplus(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+int RunTensor(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 
 }  // namespace orvika::cli

@@ -87,7 +87,7 @@ std::optional<std::string> ReadStationSettings(const TOptions &o, bool allowAuto
   if (auto e = ReadPoints(o, "--include", s.Include)) return e;
   if (auto refusal = CheckStationSettings(s)) {
     const bool pair = o.Values.count("--limits") > 0;
-    return StationSettingText(*refusal, {"--steps", "--step-length", "--initial-rho", "--rho-min", "--rho-max",
+    return StationSettingText(refusal, {"--steps", "--step-length", "--initial-rho", "--rho-min", "--rho-max",
                                          pair ? "--limits" : nullptr, "--max-error"});
   }
   return std::nullopt;

@@ -17,12 +17,24 @@ constexpr auto kInitialFileName = "*.mtx";
 constexpr auto kSoundingFilter = "Soundings (*.mtx)";
 constexpr auto kAllFilesFilter = "All files (*)";
 
-// Every transfer-function format the readers know, by its extensions.
-QString TransferFunctionFilter() {
+// The patterns of every transfer-function format the readers know, by its extensions.
+QStringList TransferFunctionPatterns() {
   QStringList patterns;
   for (const std::string &ext : orvika::TransferFunctionExtensions())
     patterns << QStringLiteral("*.") + QString::fromStdString(ext);
-  return QStringLiteral("MT transfer functions (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+  return patterns;
+}
+
+QString TransferFunctionFilter() {
+  return QStringLiteral("MT transfer functions (") + TransferFunctionPatterns().join(QLatin1Char(' ')) +
+         QLatin1Char(')');
+}
+
+// Every format the program reads in one filter, so that a folder of field
+// data does not look empty until the type is changed.
+QString EveryFormatFilter() {
+  const QStringList patterns = QStringList{QString::fromLatin1(kInitialFileName)} + TransferFunctionPatterns();
+  return QStringLiteral("Every readable file (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 bool IsPattern(const QString &name) {
@@ -76,10 +88,10 @@ void TFileNameEdit::Browse() {
     else if (!FStartFolder.isEmpty() && QDir(FStartFolder).exists()) start = FStartFolder;
     else start = QDir::currentPath();
   }
-  // A wildcard of the user's own comes first; the usual kinds follow.
+  // A wildcard of the user's own comes first, then every format at once; each kind follows.
   QStringList filters;
   if (filterName != QString::fromLatin1(kInitialFileName)) filters << filterName;
-  filters << QString::fromLatin1(kSoundingFilter) << TransferFunctionFilter()
+  filters << EveryFormatFilter() << QString::fromLatin1(kSoundingFilter) << TransferFunctionFilter()
           << QString::fromLatin1(kAllFilesFilter);
   const QString filter = filters.join(QStringLiteral(";;"));
   const QString chosen =

@@ -1,6 +1,8 @@
 #include "mainwindow/interpretationwindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -24,7 +26,9 @@
 namespace {
 
 const QString GeometryKey = QStringLiteral("InterpretationWindow/geometry");
-constexpr QSize PanelMinimum(260, 170);
+// Small enough that the whole layout fits a window of 90 % of a 1366 x 768
+// laptop, or of a 1920 x 1080 projector at QT_SCALE_FACTOR=2 (960 x 540).
+constexpr QSize PanelMinimum(200, 90);
 
 QIcon Swatch(const QColor &colour) {
   QPixmap pixmap(16, 16);
@@ -98,6 +102,7 @@ TInterpretationWindow::TInterpretationWindow(const orvika::TWorkspace &ws, QWidg
   FTable->setSelectionMode(QAbstractItemView::NoSelection);
   FTable->setFocusPolicy(Qt::NoFocus);
   FTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FModelPanel->setToolTip(orvika::views::ModelPanelTip());
   // Left: rho_a over phase on one period axis; right: the models over the
   // smooth model's multiplier search and the ensemble's histograms; below:
   // the ensemble's controls and the table.
@@ -122,8 +127,28 @@ TInterpretationWindow::TInterpretationWindow(const orvika::TWorkspace &ws, QWidg
   connect(FEnsemble, &TEnsembleRunner::ProgressChanged, this, &TInterpretationWindow::ShowEnsembleProgress);
   connect(FEnsemble, &TEnsembleRunner::Finished, this, &TInterpretationWindow::ShowModels);
 
-  if (!restoreGeometry(QSettings().value(GeometryKey).toByteArray())) resize(orvika::views::InterpretationPictureSize());
+  if (!restoreGeometry(QSettings().value(GeometryKey).toByteArray())) FitToScreen();
   Refresh();
+}
+
+// The first size and fonts from the screen it opens on: that of the window
+// the student works in, else the primary one.
+void TInterpretationWindow::FitToScreen() {
+  const QWidget *from = QApplication::activeWindow();
+  QScreen *screen = from && from->screen() ? from->screen() : QGuiApplication::primaryScreen();
+  if (!screen) {
+    resize(orvika::views::InterpretationPictureSize());
+    return;
+  }
+  const QRect room = screen->availableGeometry();
+  const orvika::views::TWindowFit fit = orvika::views::InterpretationWindowFit(room.size());
+  if (fit.FontScale < 1.0) {
+    QFont smaller = font();
+    smaller.setPointSizeF(smaller.pointSizeF() * fit.FontScale);
+    setFont(smaller);
+  }
+  resize(fit.Size);
+  move(room.center() - QPoint(fit.Size.width() / 2, fit.Size.height() / 2));
 }
 
 TInterpretationWindow::~TInterpretationWindow() {
@@ -149,6 +174,7 @@ QWidget *TInterpretationWindow::BuildSearchBox(QWidget *parent) {
   auto *layout = new QVBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
   FSearchPanel = new TInterpretationPanel(QStringLiteral("InterpretationSearchPanel"), 1.0, box);
+  FSearchPanel->setToolTip(orvika::views::SearchPanelTip());
   layout->addWidget(FSearchPanel, 1);
   auto *row = new QHBoxLayout;
   auto *label = new QLabel(QStringLiteral("Smooth model, iteration:"), box);
@@ -194,6 +220,9 @@ void TInterpretationWindow::ShowModels() {
   const std::optional<double> best = v::BestPossibleRms(FModels);
   FTable->setColumnCount(static_cast<int>(header.size()));
   FTable->setHorizontalHeaderLabels(header);
+  const QStringList tips = v::ModelTableHeaderTips();
+  for (int column = 0; column < FTable->columnCount() && column < tips.size(); ++column)
+    FTable->horizontalHeaderItem(column)->setToolTip(tips[column]);
   FTable->setRowCount(static_cast<int>(FModels.size()));
   for (int row = 0; row < static_cast<int>(FModels.size()); ++row) {
     const v::TInterpretedModel &model = FModels[static_cast<std::size_t>(row)];

@@ -90,6 +90,7 @@ class TInterpretationWindow : public QMainWindow {
   void ShowModels();
   void ShowSearch();
   void SaveGeometry() const;
+  void FitToScreen();
 
   const orvika::TWorkspace &FWorkspace;
   std::vector<orvika::views::TInterpretedModel> FModels;

@@ -23,7 +23,7 @@ namespace {
 // Thousandths, cut down as the bar and the row both count whole percents.
 constexpr int ProgressSteps = 1000;
 // The histograms share the search panel's place side by side.
-constexpr QSize HistogramMinimum(130, 170);
+constexpr QSize HistogramMinimum(130, 90);  // as low as the other panels, for a small screen
 
 }  // namespace
 

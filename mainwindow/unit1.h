@@ -31,6 +31,7 @@ class QSlider;
 class QStatusBar;
 class QTabWidget;
 class QTableWidget;
+class QToolButton;
 class QLineEdit;
 class TChart;
 class TListingFeed;
@@ -227,6 +228,7 @@ class TForm1 : public QWidget {
 
   void BuildSaveMenus();
   void BuildInterpretationAction();
+  void EnableInterpretationButton();
   void AddPictureActions(QWidget *picture);
   void AddMemoActions(QPlainTextEdit *memo, const QString &what, std::function<std::string()> csv);
   QString AskSaveFileName(const QString &caption, const QString &name, const QString &filter);
@@ -372,6 +374,7 @@ class TForm1 : public QWidget {
   QAction *ExcludeBreakingAction = nullptr;
   QAction *IncludeAllAction = nullptr;
   QAction *SetLimitsFromDataAction = nullptr;
+  QToolButton *InterpretationButton = nullptr;  // at the status bar's right end
 
   orvika::TIntakeChoices FEdiChoice = orvika::window::FirstEdiChoice();
   bool FEdiLimitsFromData = true;  // the import dialog's box, kept for the run

@@ -152,6 +152,7 @@ void TForm1::Button6Click() {
   Chart6->SetYGraphMin(ForwardLogRhoMin);
   Chart6->SetYGraphMax(ForwardLogRhoMax);
 
+  EnableInterpretationButton();
   OpenPendingFile();
 }
 

@@ -1,7 +1,11 @@
-// The way from the teaching window to the interpretation window: the entry
-// in the plots' and charts' menus, Ctrl+I, and the command line's
-// --interpret. The window follows every change the teaching window makes.
+// The way from the teaching window to the interpretation window: a button
+// at the right end of the status bar (the room beside its two panels, so no
+// control of the window moves and no text changes), the entry in the plots'
+// and charts' menus, Ctrl+I, and the command line's --interpret. The window
+// follows every change the teaching window makes.
 #include <QAction>
+#include <QStatusBar>
+#include <QToolButton>
 #include "mainwindow/interpretationwindow.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
@@ -18,7 +22,20 @@ void TForm1::BuildInterpretationAction() {
     picture->setContextMenuPolicy(Qt::ActionsContextMenu);
     picture->addAction(action);
   }
+  InterpretationButton = new QToolButton(StatusBar1);
+  InterpretationButton->setObjectName(QStringLiteral("InterpretationButton"));
+  InterpretationButton->setText(QStringLiteral("Interpretation..."));
+  InterpretationButton->setToolTip(
+      QStringLiteral("Open the interpretation window (Ctrl+I): every model of the sounding side by side, "
+                     "with the misfit of each"));
+  InterpretationButton->setAutoRaise(true);
+  // Nothing to interpret before the notice is agreed to (EnableInterpretationButton).
+  InterpretationButton->setEnabled(false);
+  connect(InterpretationButton, &QToolButton::clicked, this, &TForm1::OpenInterpretationWindow);
+  StatusBar1->addPermanentWidget(InterpretationButton);
 }
+
+void TForm1::EnableInterpretationButton() { InterpretationButton->setEnabled(Agreed()); }
 
 void TForm1::OpenInterpretationWindow() {
   if (!Agreed()) return;

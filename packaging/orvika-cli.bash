@@ -5,7 +5,7 @@ _orvika_cli() {
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD-1]}
   if [ "$COMP_CWORD" -eq 1 ]; then
-    COMPREPLY=($(compgen -W "example forward invert occam layers plot convert ensemble survey dplus --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "example forward invert occam layers plot convert ensemble survey dplus tensor --help --version" -- "$cur"))
     return
   fi
   case $prev in
@@ -23,6 +23,7 @@ _orvika_cli() {
     --roughness) COMPREPLY=($(compgen -W "first second" -- "$cur")); return ;;
     --method) COMPREPLY=($(compgen -W "teaching occam ensemble" -- "$cur")); return ;;
     --mode) COMPREPLY=($(compgen -W "xy yx det" -- "$cur")); return ;;
+    --rotate) COMPREPLY=($(compgen -W "strike" -- "$cur")); return ;;
     --out) if [[ ${COMP_WORDS[1]} == plot ]]; then COMPREPLY=($(compgen -f -X '!*.@(png|svg|pdf)' -- "$cur") $(compgen -d -- "$cur"))
            else COMPREPLY=($(compgen -f -X '!*.csv' -- "$cur") $(compgen -d -- "$cur")); fi; return ;;
     --models) COMPREPLY=($(compgen -W "teaching nb smooth dplus ensemble teaching,nb,smooth,dplus" -- "$cur")); return ;;
@@ -41,6 +42,7 @@ _orvika_cli() {
     ensemble) options="--iterations --chains --jobs --seed --max-layers --burn-in --thin --max-error --auto-exclude --exclude --include --mode --error-floor --json --out --plot --scale --quiet --help" ;;
     dplus) options="--example --max-error --auto-exclude --exclude --include --mode --error-floor --rho-floor --phase-floor --json --help" ;;
     convert) options="--mode --error-floor --to --help" ;;
+    tensor) options="--rotate --csv --json --help" ;;
     example) options="--help" ;;
     *) return ;;
   esac

@@ -126,7 +126,7 @@ TStationSettings StationSettings(const py::dict &k) {
   // limits come as the one keyword limits.
   if (auto refusal = CheckStationSettings(s))
     throw py::value_error(StationSettingText(
-        *refusal, {"steps", "step_length", "initial_rho", "limits", "limits", "limits", "max_error"}));
+        refusal, {"steps", "step_length", "initial_rho", "limits", "limits", "limits", "max_error"}));
   s.Engine = EngineOf(k["engine"].cast<std::string>());
   s.ExcludeBreakers = k["auto_exclude"].cast<bool>();
   s.Tf = TfOptionsOf(k["mode"].cast<std::string>(), k["error_floor"].cast<double>());

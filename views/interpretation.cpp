@@ -188,7 +188,7 @@ std::optional<TInterpretedModel> TeachingModel(const TWorkspace &ws, const TErro
   ForwardResponse(TForwardEngine::Fast, data.Period, m.Rho, thickness, response);
   m.Fit = Misfit(WeighData(data, TDataUse::Both, floors), response.RhoApp, response.Phase);
   if (ws.IterationCount > 0)
-    m.OwnFigure = QStringLiteral("teaching RMS %1 (log10 rho_a, unweighted)").arg(Figure(ws.Rms));
+    m.OwnFigure = TeachingRmsName() + QLatin1Char(' ') + Figure(ws.Rms);
   return m;
 }
 
@@ -248,6 +248,7 @@ TPlotContent PhasePanel(const TSoundingPoints &points, const std::vector<TInterp
   const TPhaseAxis axis = PhaseAxisFor(points.Phase);
   content.Title = axis.Outside == 0 ? QStringLiteral("Phase")
                                     : QStringLiteral("Phase (%1 outside 0..90 degrees)").arg(axis.Outside);
+  content.Legend = true;
   content.Series.push_back(Observed(points, points.Phase, points.PhaseError, false));
   AddResponses(content, models, true);
   content.X = DecadeAxis({&points.Period}, PeriodCaption);
@@ -258,6 +259,28 @@ TPlotContent PhasePanel(const TSoundingPoints &points, const std::vector<TInterp
 TPlotContent ModelPanel(const std::vector<TInterpretedModel> &models) {
   TPlotContent content;
   content.Title = QStringLiteral("Resistivity against depth");
+  // What each model's drawing is, in words, at the lower left (the sheets'
+  // marks and labels stand at the right edge).
+  content.Legend = true;
+  content.LegendCorner = TLegendCorner::LowerLeft;
+  for (const TInterpretedModel &m : models) {
+    switch (m.Shape) {
+      case TModelShape::Staircase:
+        if (!m.Rho.empty()) content.LegendEntries.push_back({m.Name + QStringLiteral(": layers"), m.Colour, TSeriesStyle::Line, false});
+        break;
+      case TModelShape::Band:
+        if (m.RhoLow.empty()) break;
+        content.LegendEntries.push_back({m.Name + QStringLiteral(": P5-P95 of the models kept"), m.Colour, TSeriesStyle::Band, false});
+        if (!m.Rho.empty()) content.LegendEntries.push_back({m.Name + QLatin1Char(' ') + m.BandLine + QStringLiteral(" (median)"), m.Colour, TSeriesStyle::Line, false});
+        break;
+      case TModelShape::Points:
+        content.LegendEntries.push_back({m.Name + QStringLiteral(": a depth for each period"), m.Colour, TSeriesStyle::Points, false});
+        break;
+      case TModelShape::Sheets:
+        if (!m.Depth.empty()) content.LegendEntries.push_back({m.Name + QStringLiteral(": thin sheets, conductance in S"), m.Colour, TSeriesStyle::Marks, false});
+        break;
+    }
+  }
   // The depths are those of the models with resistivities; sheets set them
   // only when nothing else is drawn (a deep sheet of a few mS would squeeze
   // every other model into the panel's top).
@@ -306,6 +329,33 @@ std::optional<double> BestPossibleRms(const std::vector<TInterpretedModel> &mode
   return std::nullopt;
 }
 
+QString WeightedRmsName() { return QStringLiteral("error-weighted RMS of rho_a and phase"); }
+QString TeachingRmsName() { return QStringLiteral("log10 RMS of the teaching steps"); }
+
+QStringList ModelTableHeaderTips() {
+  return {QStringLiteral("The model; its colour is that of its curves and its drawing"),
+          WeightedRmsName() + QStringLiteral(": sqrt(chi^2 / N) over the included points, each datum divided by its "
+                                             "error (at least the floor); 1 fits the data within their errors. For "
+                                             "the ensemble, the median over the models kept"),
+          QStringLiteral("The same RMS over the apparent resistivities alone (log10 rho_a)"),
+          QStringLiteral("The same RMS over the phases alone (degrees)"),
+          QStringLiteral("RMS / best: the model's RMS over that of the best possible fit (D+), the least RMS any "
+                         "layered earth can reach; 1 is as good as a layered earth gets"),
+          QStringLiteral("The method's own figures. The teaching model's is the %1 (unweighted, rho_a alone), a "
+                         "different number from the RMS columns")
+              .arg(TeachingRmsName())};
+}
+
+QString ModelPanelTip() {
+  return QStringLiteral(
+      "Resistivity against depth, each model in its colour.\n"
+      "Layers: a staircase (teaching model, smooth model).\n"
+      "Niblett-Bostick: a depth and resistivity for each period, from the data alone.\n"
+      "Ensemble: the band holds 90 % of the models kept (P5 to P95 at each depth), the line the median (P50).\n"
+      "D+ (best possible fit): thin conductive sheets marked at the right edge, labelled with their conductance in "
+      "S (siemens: conductivity times thickness); \"perfect conductor\" is an infinitely conductive base.");
+}
+
 QStringList ModelTableHeader() {
   return {QStringLiteral("Model"),     QStringLiteral("RMS"),        QStringLiteral("RMS rho_a"),
           QStringLiteral("RMS phase"), QStringLiteral("RMS / best"), QStringLiteral("Note")};
@@ -329,6 +379,21 @@ QString ModelWarnings(const std::vector<TInterpretedModel> &models) {
   for (const TInterpretedModel &m : models)
     if (!m.Warning.isEmpty()) lines << m.Warning;
   return lines.join(QLatin1Char('\n'));
+}
+
+TWindowFit InterpretationWindowFit(const QSize &available) {
+  const QSize wanted = InterpretationPictureSize();
+  TWindowFit fit;
+  if (available.width() <= 0 || available.height() <= 0) {
+    fit.Size = wanted;
+    return fit;
+  }
+  const auto share = [](int room) { return static_cast<int>(std::floor(WindowScreenShare * room)); };
+  fit.Size = QSize(std::min(wanted.width(), share(available.width())), std::min(wanted.height(), share(available.height())));
+  const double shrink = std::min(static_cast<double>(fit.Size.width()) / wanted.width(),
+                                 static_cast<double>(fit.Size.height()) / wanted.height());
+  fit.FontScale = std::clamp(shrink, SmallestFontScale, 1.0);
+  return fit;
 }
 
 void DrawInterpretation(QPainter &painter, const QSize &size, const TSoundingPoints &points,

@@ -98,12 +98,32 @@ std::optional<double> BestPossibleRms(const std::vector<TInterpretedModel> &mode
 // The table's columns and a model's cells ("-" where a figure is missing):
 // "RMS / best" is the model's RMS over bestRms, for every model but the bound.
 QStringList ModelTableHeader();
+// What each column measures, for the headers' tooltips.
+QStringList ModelTableHeaderTips();
+// The two RMS the window shows, each under one name.
+QString WeightedRmsName();
+QString TeachingRmsName();
+// The model panel's tooltip: every kind of drawing and term in it.
+QString ModelPanelTip();
 QStringList ModelTableRow(const TInterpretedModel &model, std::optional<double> bestRms = std::nullopt);
 // Every model's warning, one a line.
 QString ModelWarnings(const std::vector<TInterpretedModel> &models);
 
-// The window's first size and that of the picture orvika-cli plot writes, in logical pixels.
+// The size of the picture orvika-cli plot writes, in logical pixels, and
+// the window's first size where the screen has room for it.
 inline QSize InterpretationPictureSize() { return {1280, 800}; }
+// The window's first size and font on a screen of that available area
+// (logical pixels, QScreen::availableGeometry): the picture's size, but at
+// most WindowScreenShare of the area each way, so that it fits a laptop and
+// a projector at QT_SCALE_FACTOR=2; its fonts shrink with it, to no less
+// than SmallestFontScale of the usual size, so the panels keep their room.
+inline constexpr double WindowScreenShare = 0.9;
+inline constexpr double SmallestFontScale = 0.8;
+struct TWindowFit {
+  QSize Size;
+  double FontScale = 1.0;
+};
+TWindowFit InterpretationWindowFit(const QSize &available);
 
 // Everything the window shows, as one picture for reports: the rho_a and
 // phase panels on the left, the model panel on the right, the table below.

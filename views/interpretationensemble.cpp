@@ -142,7 +142,16 @@ TInterpretedModel EnsembleModel(const TEnsembleResult &result, const TEnsembleOp
                      .arg(options.Iterations)
                      .arg(likeliest + 1);
   const double rms = MedianKeptRms(result, options);
-  if (std::isfinite(rms)) note += QStringLiteral("; median RMS %1").arg(Figure(rms));
+  if (std::isfinite(rms)) {
+    note += QStringLiteral("; median RMS %1").arg(Figure(rms));
+    // The table's RMS column: the median of the kept models' misfits (the
+    // same error-weighted RMS); no single response, so no rho_a or phase part.
+    TMisfit median;
+    median.Count = result.DataCount;
+    median.Rms = rms;
+    median.Chi2 = rms * rms * static_cast<double>(result.DataCount);
+    m.Fit = median;
+  }
   if (result.Cancelled) note += QStringLiteral("; stopped early");
   if (result.PointsWithoutPhase > 0) note += QStringLiteral("; %1 points without phase").arg(result.PointsWithoutPhase);
   m.OwnFigure = note;

@@ -130,22 +130,45 @@ TInterpretedModel SmoothModel(const TMethodResults &results) {
   return m;
 }
 
+// A step the search chose but had to shorten: "halved twice (0.25 of the step)".
+QString HalvingText(double fraction) {
+  const int halvings = static_cast<int>(std::lround(-std::log2(fraction)));
+  const QString times = halvings == 1 ? QStringLiteral("once") : halvings == 2 ? QStringLiteral("twice")
+                                                                               : QStringLiteral("%1 times").arg(halvings);
+  return QStringLiteral("step halved %1 (%2 of the step)").arg(times, Figure(fraction));
+}
+
+QString SearchPanelTip() {
+  return QStringLiteral(
+      "One iteration of the smooth model: each point a value of mu, the Lagrange multiplier that weighs smoothness "
+      "against fit (a larger mu, a smoother model). Roughness: the sum of squared changes of log10 resistivity "
+      "from layer to layer. RMS: the %1. The grey line is the target; the search takes the largest mu that meets "
+      "it, else the least RMS. When even that step raises the misfit it is halved (hollow point: the full step).")
+      .arg(WeightedRmsName());
+}
+
 TPlotContent SearchPanel(const TOccamResult &smooth, std::size_t iteration) {
-  // No legend: it would hide the points where the search ends, at the
-  // lower right; the title says what the red point and the grey line are
-  // (the side of the frame is too short for it).
+  // The legend stands at the lower left, where the search never goes (a
+  // small roughness comes with a large misfit, a small misfit with a large
+  // roughness). The title wraps in its room rather than being cut.
   TPlotContent content;
   content.X.Caption = QStringLiteral("roughness");
   content.Y.Caption = QStringLiteral("RMS");
+  content.Legend = true;
+  content.LegendCorner = TLegendCorner::LowerLeft;
   if (iteration >= smooth.Iterations.size()) {
     content.Title = QStringLiteral("Multiplier search");
     return content;
   }
   const TOccamIteration &it = smooth.Iterations[iteration];
-  content.Title = QStringLiteral("Multiplier search, iteration %1 of %2: chosen mu = %3 (red), target grey")
-                   .arg(iteration + 1)
-                   .arg(smooth.Iterations.size())
-                   .arg(Figure(it.Multiplier));
+  const bool kept = smooth.KeptIteration == iteration + 1;
+  const bool shortened = it.StepFraction < 1.0;
+  content.Title = QStringLiteral("Multiplier search, iteration %1 of %2%3: mu = %4%5")
+                      .arg(iteration + 1)
+                      .arg(smooth.Iterations.size())
+                      .arg(kept ? QStringLiteral(" (the model kept)") : QString())
+                      .arg(Figure(it.Multiplier))
+                      .arg(shortened ? QStringLiteral(", ") + HalvingText(it.StepFraction) : QString());
   std::vector<TOccamTrial> trials;
   for (const TOccamTrial &t : it.Trials)
     if (std::isfinite(t.Rms) && t.Roughness > 0.0) trials.push_back(t);
@@ -160,21 +183,34 @@ TPlotContent SearchPanel(const TOccamResult &smooth, std::size_t iteration) {
   TPlotSeries curve = tried;
   curve.Name.clear();
   curve.Style = TSeriesStyle::Line;
-  TPlotSeries chosen{QStringLiteral("chosen: mu = %1").arg(Figure(it.Multiplier)), Qt::red, TSeriesStyle::Points,
-                     {}, {}, {}, {}, {}, {}, {}, {ChosenMarkerRadius}};
-  for (const TOccamTrial &t : trials)
-    if (t.Multiplier == it.Multiplier) {
-      chosen.X = {t.Roughness};
-      chosen.Y = {t.Rms};
-    }
-  content.X = DecadeAxis({&tried.X}, content.X.Caption);
+  // The red point is the model this iteration gave, after any halving of
+  // its step: its misfit is the one the iteration (and, when kept, the
+  // result) has, not that of the multiplier's full step.
+  TPlotSeries chosen{(kept ? QStringLiteral("model kept: RMS %1") : QStringLiteral("iteration's model: RMS %1"))
+                         .arg(QString::number(it.Misfit.Rms, 'f', 3)),
+                     Qt::red, TSeriesStyle::Points, {it.Roughness}, {it.Misfit.Rms}, {}, {}, {}, {}, {},
+                     {ChosenMarkerRadius}};
+  TPlotSeries fullStep{QStringLiteral("full step of mu (not taken)"), Qt::red, TSeriesStyle::Points, {}, {}, {}, {},
+                       {true}, {}, {}, {ChosenMarkerRadius}};
+  if (shortened)
+    for (const TOccamTrial &t : trials)
+      if (t.Multiplier == it.Multiplier) {
+        fullStep.X = {t.Roughness};
+        fullStep.Y = {t.Rms};
+      }
   std::vector<double> target{DefaultOccamTarget};
-  content.Y = DecadeAxis({&tried.Y, &target}, content.Y.Caption);
-  content.Series.push_back(TPlotSeries{QStringLiteral("target RMS"), Qt::darkGray, TSeriesStyle::Line,
-                                    {content.X.Min, content.X.Max}, {DefaultOccamTarget, DefaultOccamTarget}, {}, {},
-                                    {}, {}, {}, {}});
+  content.X = DecadeAxis({&tried.X, &chosen.X, &fullStep.X}, content.X.Caption);
+  content.Y = DecadeAxis({&tried.Y, &chosen.Y, &fullStep.Y, &target}, content.Y.Caption);
+  // A target on the axis' edge would hide behind the frame: a decade more
+  // on that side keeps its line in sight.
+  if (DefaultOccamTarget <= content.Y.Min * (1.0 + 1e-9)) content.Y.Min /= 10.0;
+  if (DefaultOccamTarget >= content.Y.Max * (1.0 - 1e-9)) content.Y.Max *= 10.0;
+  content.Series.push_back(TPlotSeries{QStringLiteral("target RMS %1").arg(Figure(DefaultOccamTarget)), Qt::darkGray,
+                                       TSeriesStyle::Line, {content.X.Min, content.X.Max},
+                                       {DefaultOccamTarget, DefaultOccamTarget}, {}, {}, {}, {}, {}, {}});
   content.Series.push_back(std::move(curve));
   content.Series.push_back(std::move(tried));
+  if (!fullStep.X.empty()) content.Series.push_back(std::move(fullStep));
   content.Series.push_back(std::move(chosen));
   return content;
 }

@@ -58,5 +58,7 @@ std::vector<TInterpretedModel> BackgroundModels(const std::optional<TMethodResul
 // against roughness of every multiplier tried, the chosen one marked, the
 // target as a line. An empty panel when there is no such iteration.
 TPlotContent SearchPanel(const TOccamResult &smooth, std::size_t iteration);
+// Its tooltip: mu, roughness and the RMS it plots.
+QString SearchPanelTip();
 
 }  // namespace orvika::views

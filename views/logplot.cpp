@@ -60,16 +60,23 @@ void DrawGridAndTicks(QPainter &p, const TMap &map, double linearStep) {
   }
 }
 
-// A title or caption longer than its room ends in an ellipsis instead of
-// being cut at both ends.
-void DrawCaptions(QPainter &p, const QRectF &area, const TMap &map) {
-  const QFontMetricsF fm(p.font());
-  QFont bold = p.font();
+QFont TitleFont(const QFont &font) {
+  QFont bold = font;
   bold.setBold(true);
+  return bold;
+}
+
+// The title wraps over its lines; a caption longer than its room ends in an
+// ellipsis instead of being cut at both ends.
+void DrawCaptions(QPainter &p, const QRectF &area, const TMap &map, const QStringList &title) {
+  const QFontMetricsF fm(p.font());
+  const QFont bold = TitleFont(p.font());
   p.save();
   p.setFont(bold);
-  p.drawText(QRectF(area.left(), area.top(), area.width(), fm.height() + 2), Qt::AlignCenter,
-             QFontMetricsF(bold).elidedText(map.Content.Title, Qt::ElideRight, area.width()));
+  const double titleLine = QFontMetricsF(bold).height();
+  for (qsizetype i = 0; i < title.size(); ++i)
+    p.drawText(QRectF(area.left(), area.top() + 1 + titleLine * static_cast<double>(i), area.width(), titleLine + 1),
+               Qt::AlignCenter, title[i]);
   p.restore();
   p.drawText(QRectF(map.Frame.left(), area.bottom() - fm.height() - 1, map.Frame.width(), fm.height()),
              Qt::AlignCenter, fm.elidedText(map.Content.X.Caption, Qt::ElideRight, map.Frame.width()));
@@ -177,38 +184,64 @@ void DrawSeries(QPainter &p, const TMap &map, const TPlotSeries &s) {
   }
 }
 
-// One line per named series: its marker or line, then its name; excluded
-// points get a line of their own when there are any.
+// One line per named series (or per legend entry): its marker, line, band
+// or mark, then its words; excluded points get a line of their own.
 void DrawLegend(QPainter &p, const TMap &map) {
   const QFontMetricsF fm(p.font());
-  std::vector<std::pair<const TPlotSeries *, bool>> rows;
-  for (const TPlotSeries &s : map.Content.Series) {
-    if (s.Name.isEmpty()) continue;
-    rows.emplace_back(&s, false);
-    if (std::find(s.Hollow.begin(), s.Hollow.end(), true) != s.Hollow.end()) rows.emplace_back(&s, true);
-  }
+  std::vector<TLegendEntry> rows = map.Content.LegendEntries;
+  if (rows.empty())
+    for (const TPlotSeries &s : map.Content.Series) {
+      if (s.Name.isEmpty()) continue;
+      rows.push_back({s.Name, s.Colour, s.Style, false});
+      if (std::find(s.Hollow.begin(), s.Hollow.end(), true) != s.Hollow.end() &&
+          std::find(s.Hollow.begin(), s.Hollow.end(), false) != s.Hollow.end())
+        rows.push_back({s.Name + QStringLiteral(", excluded"), s.Colour, s.Style, true});
+      else if (!s.Hollow.empty() && s.Hollow.front())
+        rows.back().Hollow = true;
+    }
   if (rows.empty()) return;
   const double line = fm.height() + 2;
   double width = 0;
-  for (const auto &[s, hollow] : rows)
-    width = std::max(width, fm.horizontalAdvance(hollow ? s->Name + QStringLiteral(", excluded") : s->Name));
-  const QRectF box(map.Frame.right() - width - 40, map.Frame.bottom() - line * static_cast<double>(rows.size()) - 8,
-                   width + 34, line * static_cast<double>(rows.size()) + 4);
+  for (const TLegendEntry &r : rows) width = std::max(width, fm.horizontalAdvance(r.Text));
+  // Never wider than the frame: a long text is cut with an ellipsis.
+  width = std::min(width, std::max(20.0, map.Frame.width() - 44));
+  const double height = line * static_cast<double>(rows.size()) + 4;
+  const bool left = map.Content.LegendCorner == TLegendCorner::LowerLeft;
+  const bool top = map.Content.LegendCorner == TLegendCorner::UpperRight;
+  const QRectF box(left ? map.Frame.left() + 6 : map.Frame.right() - width - 40,
+                   top ? map.Frame.top() + 6 : map.Frame.bottom() - height - 4, width + 34, height);
   p.setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 0));
   p.setBrush(QColor(255, 255, 255, 230));
   p.drawRect(box);
   double y = box.top() + 2;
-  for (const auto &[s, hollow] : rows) {
+  for (const TLegendEntry &r : rows) {
     const QPointF mark(box.left() + 14, y + line / 2);
-    p.setPen(QPen(s->Colour, s->Style == TSeriesStyle::Points ? 1.2 : 2.0));
-    if (s->Style == TSeriesStyle::Points) {
-      p.setBrush(hollow ? QBrush(Qt::white) : QBrush(s->Colour));
-      p.drawEllipse(mark, MarkerRadius, MarkerRadius);
-    } else {
-      p.drawLine(mark - QPointF(9, 0), mark + QPointF(9, 0));
+    switch (r.Style) {
+      case TSeriesStyle::Points:
+        p.setPen(QPen(r.Colour, 1.2));
+        p.setBrush(r.Hollow ? QBrush(Qt::white) : QBrush(r.Colour));
+        p.drawEllipse(mark, MarkerRadius, MarkerRadius);
+        break;
+      case TSeriesStyle::Band: {
+        QColor fill = r.Colour;
+        fill.setAlpha(70);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRect(QRectF(mark - QPointF(9, 5), QSizeF(18, 10)));
+        break;
+      }
+      case TSeriesStyle::Marks:
+        p.setPen(QPen(r.Colour, 4.0, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(mark - QPointF(9, 0), mark + QPointF(9, 0));
+        break;
+      case TSeriesStyle::Line:
+        p.setPen(QPen(r.Colour, 2.0));
+        p.drawLine(mark - QPointF(9, 0), mark + QPointF(9, 0));
+        break;
     }
+    p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Qt::black, 0));
-    p.drawText(QPointF(box.left() + 28, y + fm.ascent() + 1), hollow ? s->Name + QStringLiteral(", excluded") : s->Name);
+    p.drawText(QPointF(box.left() + 28, y + fm.ascent() + 1), fm.elidedText(r.Text, Qt::ElideRight, width));
     y += line;
   }
   p.setBrush(Qt::NoBrush);
@@ -284,19 +317,46 @@ QString TickText(double value, bool log) {
   return QString::number(std::pow(10.0, k), 'f', k < 0 ? -k : 0);
 }
 
-QRectF PlotFrame(const QRectF &area) {
-  // Room for the title above, the y captions left, the x captions below.
-  return area.adjusted(62, 24, -26, -40);
+QRectF PlotFrame(const QRectF &area, int titleLines) {
+  // Room for the title above (one line in the first 24 pixels, each more
+  // adds a line), the y captions left, the x captions below.
+  constexpr double TitleLineHeight = 16.0;
+  return area.adjusted(62, 24 + TitleLineHeight * std::max(0, titleLines - 1), -26, -40);
+}
+
+QStringList TitleLines(const QString &title, const QFont &font, double width) {
+  const QFontMetricsF fm(font);
+  QStringList lines;
+  if (title.isEmpty() || !(width > 0.0)) return lines;
+  const QStringList words = title.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  QString current;
+  for (qsizetype i = 0; i < words.size(); ++i) {
+    const QString longer = current.isEmpty() ? words[i] : current + QLatin1Char(' ') + words[i];
+    if (current.isEmpty() || fm.horizontalAdvance(longer) <= width) {
+      current = longer;
+      continue;
+    }
+    if (lines.size() + 1 == MaxTitleLines) {
+      // The last line holds the rest, cut below.
+      current += QLatin1Char(' ') + words.mid(i).join(QLatin1Char(' '));
+      break;
+    }
+    lines << current;
+    current = words[i];
+  }
+  lines << fm.elidedText(current, Qt::ElideRight, width);
+  return lines;
 }
 
 void DrawPlot(QPainter &painter, const QRectF &area, const TPlotContent &content, double linearStep) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.fillRect(area, Qt::white);
-  const TMap map{PlotFrame(area), content};
+  const QStringList title = TitleLines(content.Title, TitleFont(painter.font()), area.width() - 8);
+  const TMap map{PlotFrame(area, static_cast<int>(std::max<qsizetype>(1, title.size()))), content};
   if (map.Frame.width() > FramePad && map.Frame.height() > FramePad) {
     DrawGridAndTicks(painter, map, linearStep);
-    DrawCaptions(painter, area, map);
+    DrawCaptions(painter, area, map, title);
     painter.save();
     painter.setClipRect(map.Frame.adjusted(-MarkerRadius, -MarkerRadius, MarkerRadius, MarkerRadius));
     for (const TPlotSeries &s : content.Series)

@@ -6,7 +6,9 @@
 #pragma once
 #include <QColor>
 #include <QRectF>
+#include <QFont>
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,18 @@ struct TPlotLabel {
   QColor Colour;
 };
 
+// Where the legend stands in the frame.
+enum class TLegendCorner { LowerRight, UpperRight, LowerLeft };
+
+// A legend line of its own words (in place of the series' names): a marker,
+// line, band or mark of that colour, then the text.
+struct TLegendEntry {
+  QString Text;
+  QColor Colour;
+  TSeriesStyle Style = TSeriesStyle::Line;
+  bool Hollow = false;
+};
+
 struct TPlotContent {
   QString Title;
   TPlotAxis X, Y;
@@ -56,7 +70,9 @@ struct TPlotContent {
   // Drawn in order: a label that would overlap one drawn before it is left
   // out, so the most important come first.
   std::vector<TPlotLabel> Labels;
-  bool Legend = false;  // the series' names in a box at the frame's lower right
+  bool Legend = false;  // the series' names (or LegendEntries) in a box in a corner of the frame
+  TLegendCorner LegendCorner = TLegendCorner::LowerRight;
+  std::vector<TLegendEntry> LegendEntries;  // empty: one line per named series
 };
 
 // The smallest whole-decade range [10^a, 10^b] (a < b) holding every
@@ -73,8 +89,13 @@ std::vector<double> AxisTicks(const TPlotAxis &axis, double linearStep);
 // A tick's text: plain decimals from 0.001 to 10000, "1e5" beyond.
 QString TickText(double value, bool log);
 
-// The frame the data are drawn in, for a plot of the given area.
-QRectF PlotFrame(const QRectF &area);
+// The frame the data are drawn in, for a plot of the given area whose title
+// takes that many lines.
+QRectF PlotFrame(const QRectF &area, int titleLines = 1);
+// The title's lines at that width: its words wrapped, at most MaxTitleLines
+// (the last one cut with an ellipsis when even they are too few).
+inline constexpr int MaxTitleLines = 3;
+QStringList TitleLines(const QString &title, const QFont &font, double width);
 // Draws the plot into area (logical pixels). linearStep: grid spacing of a
 // linear axis.
 void DrawPlot(QPainter &painter, const QRectF &area, const TPlotContent &content, double linearStep = 15.0);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include "core/base/safetext.h"
 #include "core/method/inversion.h"
 #include "core/batch/surveyprofile.h"
 
@@ -207,7 +208,7 @@ void PaintStationLabels(QPainter &p, const TSection &section, const TSectionLayo
   for (std::size_t i = 0; i < section.Columns.size(); i += static_cast<std::size_t>(l.LabelEvery)) {
     const TSectionColumn &c = section.Columns[i];
     const double x = l.Plot.left() + (static_cast<double>(i) + 0.5) * l.ColumnWidth;
-    const QString name = metrics.elidedText(QString::fromStdString(c.Name), Qt::ElideRight, labelLength);
+    const QString name = metrics.elidedText(QString::fromStdString(orvika::VisibleText(c.Name)), Qt::ElideRight, labelLength);
     DrawRotatedText(p, QPointF(x, l.Plot.bottom() + TickLength), name, Qt::AlignRight, labelLength);
     if (std::isfinite(c.FinalRms))
       DrawRotatedText(p, QPointF(x, l.Plot.top() - 4), Number(c.FinalRms, 3), Qt::AlignLeft, labelLength);

@@ -50,11 +50,18 @@ const Charts = (() => {
     return m + 'E' + (k < 0 ? '-' : '+') + String(Math.abs(k));
   }
 
-  // Padded range of finite values (log10 when log), never empty.
+  // Padded range of finite values (log10 when log), never empty. A loop,
+  // not Math.min(...v): spreading passes every value as an argument, and
+  // the stack holds only some tens of thousands of them.
   function range(values, log, pad) {
-    const v = values.filter((x) => Number.isFinite(x) && (!log || x > 0)).map((x) => (log ? Math.log10(x) : x));
-    if (!v.length) return log ? [0, 1] : [0, 1];
-    let lo = Math.min(...v), hi = Math.max(...v);
+    let lo = Infinity, hi = -Infinity;
+    for (const x of values) {
+      if (!Number.isFinite(x) || (log && !(x > 0))) continue;
+      const t = log ? Math.log10(x) : x;
+      if (t < lo) lo = t;
+      if (t > hi) hi = t;
+    }
+    if (lo > hi) return [0, 1];
     if (hi - lo < 1e-9) {
       lo -= log ? 0.5 : 1;
       hi += log ? 0.5 : 1;

@@ -65,6 +65,13 @@
     });
   }
 
+  // to.push(...from) passes every value as an argument, and the stack holds
+  // only some tens of thousands of them: a loop holds any number.
+  function append(to, from) {
+    for (const v of from) to.push(v);
+    return to;
+  }
+
   function curveLine(curve, key) {
     return curve ? curve.period.map((t, i) => [t, curve[key][i]]) : [];
   }
@@ -86,11 +93,11 @@
     const layers = [{ type: 'points', points, colour: Colour.observed }];
     if (doc.curve) {
       layers.unshift({ type: 'line', points: curveLine(doc.curve, 'rho'), colour: Colour.calculated });
-      values.push(...doc.curve.rho);
+      append(values, doc.curve.rho);
     }
     if (smooth && smooth.ok) {
       layers.unshift({ type: 'line', points: curveLine(smooth.curve, 'rho'), colour: Colour.smooth, dash: '6 4' });
-      values.push(...smooth.curve.rho);
+      append(values, smooth.curve.rho);
     }
     mount('rho-chart', {
       x: { log: true, range: periodRange(), label: 'period, s' },
@@ -129,11 +136,11 @@
     const teaching = doc.model || [];
     let tops = teaching.map((l) => l.top_depth);
     if (smooth && smooth.ok) {
-      depths.push(...smooth.top_depth.slice(1));
-      rhos.push(...smooth.resistivity);
+      append(depths, smooth.top_depth.slice(1));
+      append(rhos, smooth.resistivity);
     }
-    depths.push(...tops.slice(1), ...teaching.map((l) => l.bottom_depth));
-    rhos.push(...teaching.map((l) => l.resistivity));
+    append(append(depths, tops.slice(1)), teaching.map((l) => l.bottom_depth));
+    append(rhos, teaching.map((l) => l.resistivity));
     const [d0, d1] = Charts.range(depths, true, 0.08);
     const top = Math.pow(10, d0), bottom = Math.pow(10, d1);
     if (smooth && smooth.ok) {
@@ -159,21 +166,28 @@
     const points = rms.map((v, i) => ({ x: i + 1, y: v, key: i + 1 }));
     mount('rms-chart', {
       x: { log: false, range: [0, Math.max(5, rms.length) + 0.5], label: 'step' },
-      y: { log: false, range: [0, rms.length ? Math.max(...rms) * 1.2 : 1], label: 'RMS' },
+      y: { log: false, range: [0, rms.length ? rms.reduce((a, b) => Math.max(a, b)) * 1.2 : 1], label: 'RMS' },
       layers: [{ type: 'line', points: points.map((p) => [p.x, p.y]), colour: Colour.rms, width: 1.5 },
         { type: 'points', points, colour: Colour.rms }],
     });
   }
 
+  // Nodes gathered without spreading them into one call's arguments.
+  function fragment(nodes) {
+    const f = document.createDocumentFragment();
+    for (const n of nodes) f.appendChild(n);
+    return f;
+  }
+
   // The RMS list as the window's "Tabulated values" and orvika-cli print it.
   function fillRmsList() {
     const list = $('rms-list');
-    list.replaceChildren(...doc.rms.map((v, i) => {
+    list.replaceChildren(fragment(doc.rms.map((v, i) => {
       const item = document.createElement('li');
       item.textContent = doc.tables.rms[i];
       item.dataset.value = String(v);
       return item;
-    }));
+    })));
     list.scrollTop = list.scrollHeight;
   }
 
@@ -181,7 +195,7 @@
   // the number behind its text.
   function fillModelTable() {
     const body = $('model-table').tBodies[0];
-    body.replaceChildren(...doc.tables.model.map((row) => {
+    body.replaceChildren(fragment(doc.tables.model.map((row) => {
       const tr = document.createElement('tr');
       row.text.forEach((text, i) => {
         const cell = document.createElement('td');
@@ -190,7 +204,7 @@
         tr.appendChild(cell);
       });
       return tr;
-    }));
+    })));
   }
 
   // The best possible RMS of any layered earth (orvika-cli invert --bound's
@@ -268,18 +282,19 @@
     $('refusal-ok').focus();
   }
 
-  async function openFile(file) {
-    if (!file) return;
-    const tooLarge = module.sizeRefusal(file.size);
-    const r = parse(tooLarge || session.loadFile(file.name, new Uint8Array(await file.arrayBuffer())));
-    if (!r.ok) {
-      // The sounding on the page stays as it was.
-      message(r.message);
-      showRefusal(r.message.replace(/^Unable to read file: /, ''));
-      return;
-    }
+  // What the page shows, to come back to when a file that the session took
+  // cannot be shown: null for the example, else {name, bytes, header}.
+  let shown = null;
+
+  function refuse(text) {
+    message(text);
+    showRefusal(text.replace(/^Unable to read file: /, ''));
+  }
+
+  // Shows the sounding the session holds: the header changes only once its
+  // charts are drawn, so a failure leaves header, charts and message alike.
+  function showLoaded(r, header) {
     ownInitial = r.initial_rho;
-    $('station').textContent = `${r.station} (${r.format})`;
     settingsChanged = false;
     refresh();
     fillSettings(r.initial_rho);
@@ -288,8 +303,59 @@
       $('rho-min').value = String(r.rho_min);
       $('rho-max').value = String(r.rho_max);
     }
-    message([r.message, ...r.warnings].filter(Boolean).join(' \u2013 '));
     update(true);
+    $('station').textContent = header;
+    message([r.message, ...r.warnings].filter(Boolean).join(' \u2013 '));
+  }
+
+  // The session took a file the page could not show: it takes the one shown
+  // before again (the example, or the last file, restarted), so that all
+  // the page shows is of one sounding.
+  function restoreShown(name, error) {
+    const why = `The page could not show ${name}: ${error && error.message ? error.message : error}`;
+    try {
+      if (shown) showLoaded(parse(session.loadFile(shown.name, shown.bytes)), shown.header);
+      else {
+        session.loadExample();
+        ownInitial = null;
+        settingsChanged = false;
+        refresh();
+        fillSettings(doc.settings.initial_resistivity);
+        update(true);
+        $('station').textContent = 'example';
+      }
+    } catch (e) {
+      // Nothing left to show: say so rather than leave another file's name.
+      $('station').textContent = '';
+    }
+    refuse(why);
+  }
+
+  async function openFile(file) {
+    if (!file) return;
+    // The size first, before a byte is read: a file past the page's limit
+    // is refused at once, whatever its size.
+    let r, bytes = null;
+    try {
+      const tooLarge = module.sizeRefusal(file.size);
+      if (!tooLarge) bytes = new Uint8Array(await file.arrayBuffer());
+      r = parse(tooLarge || session.loadFile(file.name, bytes));
+    } catch (e) {
+      r = { ok: false, message: `${texts.unable_to_read}: ${e && e.message ? e.message : e}` };
+    }
+    if (!r.ok) {
+      // The sounding on the page stays as it was.
+      refuse(r.message);
+      return;
+    }
+    const header = `${r.station} (${r.format})`;
+    try {
+      showLoaded(r, header);
+    } catch (e) {
+      restoreShown(file.name, e);
+      return;
+    }
+    shown = { name: file.name, bytes, header };
   }
 
   function togglePoint(event) {

@@ -14,42 +14,45 @@ namespace {
 // 3 tenths within rounding, 0.25 is none.
 constexpr double StepLengthTolerance = 1e-9;
 
-std::optional<TStationSettingRefusal> Resistivity(TStationSetting setting, double value) {
-  if (auto outside = OutsideDomain(value, ModelRhoRange)) return TStationSettingRefusal{setting, outside.Reason};
-  return std::nullopt;
+TStationSettingRefusal Refused(TStationSetting setting, std::string reason, double low = 0.0, double high = 0.0) {
+  return {Refuse(std::move(reason)), setting, low, high};
+}
+
+TStationSettingRefusal Resistivity(TStationSetting setting, double value) {
+  if (TRefusal outside = OutsideDomain(value, ModelRhoRange)) return Refused(setting, std::move(outside.Reason));
+  return {};
 }
 
 }  // namespace
 
-std::optional<TStationSettingRefusal> CheckStationSettings(TStationSettings &s) {
+TStationSettingRefusal CheckStationSettings(TStationSettings &s) {
   if (s.Steps < 0 || s.Steps > MaxIterations)
-    return TStationSettingRefusal{TStationSetting::Steps, WholeNumberRangeReason(0, MaxIterations)};
+    return Refused(TStationSetting::Steps, WholeNumberRangeReason(0, MaxIterations));
   const double tenths = s.StepLength * StepLengthDivisor;
   const double position = std::round(tenths);
   if (!std::isfinite(tenths) || std::fabs(tenths - position) > StepLengthTolerance || position < 1 ||
       position > StepLengthDivisor)
-    return TStationSettingRefusal{TStationSetting::StepLength, "give 0.1, 0.2, ... or 1.0"};
+    return Refused(TStationSetting::StepLength, "give 0.1, 0.2, ... or 1.0");
   if (s.InitialRho)
     if (auto r = Resistivity(TStationSetting::InitialRho, *s.InitialRho)) return r;
   if (auto r = Resistivity(TStationSetting::RhoMin, s.RhoMin)) return r;
   if (auto r = Resistivity(TStationSetting::RhoMax, s.RhoMax)) return r;
   const double low = LabelRounded(s.RhoMin), high = LabelRounded(s.RhoMax);
   if (s.Limits != TLimitsSource::Data && !LimitsOrdered(low, high))
-    return TStationSettingRefusal{TStationSetting::LimitOrder, "", low, high};
+    return Refused(TStationSetting::LimitOrder, "the lower limit must lie below the upper", low, high);
   // No limit at all (infinity) is the error-weighted methods' default.
   if (!(s.ErrorLimit > 0.0) || std::isnan(s.ErrorLimit))
-    return TStationSettingRefusal{TStationSetting::ErrorLimit, "give a positive number"};
+    return Refused(TStationSetting::ErrorLimit, "give a positive number");
   for (const std::int32_t k : s.Include)
     for (const std::int32_t x : s.Exclude)
       if (k == x)
-        return TStationSettingRefusal{TStationSetting::PointLists,
-                                      "point " + std::to_string(k) + " is both excluded and included"};
+        return Refused(TStationSetting::PointLists, "point " + std::to_string(k) + " is both excluded and included");
   s.StepLength = StepLengthFromSlider(static_cast<int>(position));
-  return std::nullopt;
+  return {};
 }
 
 std::string StationSettingText(const TStationSettingRefusal &refusal, const TStationSettingNames &names) {
-  const auto named = [&](const char *name) { return std::string(name) + ": " + refusal.Reason; };
+  const auto named = [&](const char *name) { return std::string(name) + ": " + refusal.Refusal.Reason; };
   const char *rhoMin = names.Limits ? names.Limits : names.RhoMin;
   const char *rhoMax = names.Limits ? names.Limits : names.RhoMax;
   switch (refusal.Setting) {
@@ -66,9 +69,9 @@ std::string StationSettingText(const TStationSettingRefusal &refusal, const TSta
       return std::string(names.RhoMin) + " " + a + " must lie below " + names.RhoMax + " " + b + note;
     }
     case TStationSetting::ErrorLimit: return named(names.ErrorLimit);
-    case TStationSetting::PointLists: return refusal.Reason;
+    case TStationSetting::PointLists: return refusal.Refusal.Reason;
   }
-  return refusal.Reason;
+  return refusal.Refusal.Reason;
 }
 
 }  // namespace orvika

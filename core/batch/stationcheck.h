@@ -3,8 +3,8 @@
 // the Python module with its keywords (max_error). Reading the values
 // (a number, "auto", "data", a list) stays with each front end.
 #pragma once
-#include <optional>
 #include <string>
+#include "core/base/refusal.h"
 #include "core/batch/stationinversion.h"
 
 namespace orvika {
@@ -21,13 +21,17 @@ enum class TStationSetting {
   PointLists     // a point both excluded and included
 };
 
+// Core's one refusal, with the setting it names so that each front end can
+// word it: the reason is what follows the setting's name ("give a positive
+// number"), except with LimitOrder, whose wording puts the names between the
+// limits (Low and High).
 struct TStationSettingRefusal {
-  TStationSetting Setting;
-  // What follows the setting's name ("give a positive number"); empty with
-  // LimitOrder, whose wording puts the names between the limits.
-  std::string Reason;
+  TRefusal Refusal;  // empty: every setting is usable
+  TStationSetting Setting = TStationSetting::Steps;
   double Low = 0.0;    // with LimitOrder: the two limits as rounded
   double High = 0.0;
+
+  explicit operator bool() const { return static_cast<bool>(Refusal); }
 };
 
 // How a front end names the settings. Limits names the pair of limits when
@@ -43,11 +47,11 @@ struct TStationSettingNames {
   const char *ErrorLimit;
 };
 
-// Nothing when every setting is usable, and the step length is then the
+// No refusal when every setting is usable, and the step length is then the
 // exact slider step it names (0.30000000000000004 becomes 0.3); else the
 // first unusable setting in the order above. The limits' order is not
 // checked when they come from the data.
-std::optional<TStationSettingRefusal> CheckStationSettings(TStationSettings &s);
+TStationSettingRefusal CheckStationSettings(TStationSettings &s);
 
 // The refusal as the front end that names its settings so says it:
 // "--max-error: give a positive number", "--rho-min 1000 must lie below

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "core/base/safetext.h"
 #include "core/formats/export.h"
 
 namespace orvika {
@@ -35,9 +36,11 @@ std::string_view StatusText(const TStationResult &station) {
   return station.Refusal ? "refused" : "done";
 }
 
-std::string CsvField(std::string_view text) {
+std::string CsvField(std::string_view raw) {
+  // A formula's guard quote and the text stay one quoted cell.
+  const std::string text = SpreadsheetText(raw);
   const bool edgeBlank = !text.empty() && (text.front() == ' ' || text.back() == ' ');
-  if (!edgeBlank && text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  if (!edgeBlank && !LooksLikeFormula(raw) && text.find_first_of(",\"\r\n") == std::string_view::npos) return text;
   std::string out = "\"";
   for (char c : text) {
     if (c == '"') out += '"';

@@ -1,4 +1,8 @@
 #include "core/formats/atomicfile.h"
+#include "core/formats/temporaries.h"
+
+#include <pthread.h>
+#include <csignal>
 
 #include <cerrno>
 #include <csignal>
@@ -169,6 +173,13 @@ void TAtomicFile::OpenTemporary() {
   const bool exists = stat(Target.c_str(), &old) == 0;
   if (exists) mode = old.st_mode & 07777;
   std::random_device seed;
+  // No ending signal between the file's creation and its tracking, where
+  // its handler would not yet know the file to remove.
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  sigaddset(&ending, SIGTERM);
+  sigaddset(&ending, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &ending, &before);
   for (int attempt = 0; attempt < 16 && Fd < 0; ++attempt) {
     // A random suffix keeps two processes writing next to each other apart;
     // O_EXCL never follows or reuses a file someone else put there.
@@ -176,8 +187,10 @@ void TAtomicFile::OpenTemporary() {
     Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (Fd < 0 && errno != EEXIST) break;
   }
+  if (Fd >= 0) Tracked = TrackTemporary(Temp);  // a signal that ends the run removes it
+  const int error = errno;
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (Fd < 0) {
-    const int error = errno;
     Temp.clear();
     Fail(SystemReason(error));
     return;
@@ -198,6 +211,8 @@ void TAtomicFile::Discard() {
   Fd = -1;
   if (!Temp.empty()) ::unlink(Temp.c_str());
   Temp.clear();
+  ReleaseTemporary(Tracked);
+  Tracked = -1;
 }
 
 void TAtomicFile::Append(std::string_view bytes) {
@@ -236,6 +251,10 @@ TRefusal TAtomicFile::Commit() {
     Discard();
     return Failure;
   }
+  // Released only after the rename: a signal in between unlinks a name
+  // that is no longer there, never leaves the temporary.
+  ReleaseTemporary(Tracked);
+  Tracked = -1;
   Temp.clear();
   Committed = true;
   return {};

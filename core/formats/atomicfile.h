@@ -47,6 +47,7 @@ class TAtomicFile {
   std::string Path;    // as given, for the messages
   std::string Target;  // what the rename replaces: Path with its links followed
   std::string Temp;    // empty when writing straight through
+  int Tracked = -1;    // its slot among the temporaries in flight (temporaries.h)
   int Fd = -1;
   bool Direct = false;
   bool Socket = false;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/base/numtext.h"
+#include "core/base/safetext.h"
 #include "core/formats/textlines.h"
 #include "core/formats/tfconvert.h"
 
@@ -17,13 +18,7 @@ constexpr std::size_t ShownLength = 24;
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-std::string Shown(std::string_view token) {
-  std::string text(token.substr(0, ShownLength));
-  for (char &c : text)
-    if (static_cast<unsigned char>(c) >= 127 || static_cast<unsigned char>(c) < 32) c = '?';
-  if (token.size() > ShownLength) text += "...";
-  return '"' + text + '"';
-}
+std::string Shown(std::string_view token) { return QuotedFragment(token, ShownLength); }
 
 // The options of a tag line and the lines under it: KEY=VALUE with blanks
 // allowed around '=', values optionally quoted, a "//n" count, and bare
@@ -127,6 +122,7 @@ const std::set<std::string> &KnownBlocks() {
       n.insert(std::string("Z") + c + "I");
       n.insert(std::string("Z") + c + ".VAR");
     }
+    for (const char *c : {"TXR.EXP", "TXI.EXP", "TXVAR.EXP", "TYR.EXP", "TYI.EXP", "TYVAR.EXP"}) n.insert(c);
     for (const char *c : {"RHOXY", "RHOYX", "PHSXY", "PHSYX"}) {
       n.insert(c);
       n.insert(std::string(c) + ".ERR");

@@ -236,6 +236,35 @@ void ReadImpedances(const TEdiFile &file, const std::vector<double> &freq, TTran
   }
 }
 
+// The tipper's blocks (>TXR.EXP, >TXI.EXP, >TXVAR.EXP and the same for
+// TY): the rows where either component is given, or the reason a block
+// given cannot be read.
+void ReadTipper(const TEdiFile &file, const std::vector<double> &freq, TTransferFunction &tf) {
+  const char *names[2] = {"TX", "TY"};
+  bool any = false;
+  for (const char *n : names) any = any || file.Blocks.count(n + std::string("R.EXP")) || file.Blocks.count(n + std::string("I.EXP"));
+  if (!any) return;
+  std::vector<TTipperRow> rows(freq.size());
+  for (std::size_t i = 0; i < freq.size(); ++i) rows[i].Frequency = freq[i];
+  for (int c = 0; c < 2; ++c) {
+    const std::string re = names[c] + std::string("R.EXP"), im = names[c] + std::string("I.EXP"),
+                      var = names[c] + std::string("VAR.EXP");
+    if (!file.Blocks.count(re) && !file.Blocks.count(im)) continue;
+    for (const std::string &name : {re, im, var}) {
+      if (name != var && !file.Blocks.count(name)) tf.TipperRefusal = Refuse("The file has no >" + name + " block");
+      else if (TRefusal broken = CheckBlock(file, name, freq.size())) tf.TipperRefusal = std::move(broken);
+      if (tf.TipperRefusal) return;
+    }
+    const std::vector<double> &r = *BlockOf(file, re), &m = *BlockOf(file, im);
+    const std::vector<double> *v = BlockOf(file, var);
+    for (std::size_t i = 0; i < freq.size(); ++i) {
+      if (!IsEdiNoData(file, r[i]) && !IsEdiNoData(file, m[i])) rows[i].T[c] = Cx(r[i], m[i]);
+      if (v != nullptr) rows[i].Var[c] = UsableVariance(file, (*v)[i]);
+    }
+  }
+  tf.Tipper = std::move(rows);
+}
+
 }  // namespace
 
 TTransferFunction EdiTransferFunction(const TEdiFile &file) {
@@ -243,7 +272,6 @@ TTransferFunction EdiTransferFunction(const TEdiFile &file) {
   tf.Format = "EDI";
   TakeSite(tf, file);
   tf.Notes = file.Notes;
-  tf.NoDataValue = file.Empty;
   tf.NoDataMagnitude = EdiNoDataMagnitude;
   tf.Refusal = file.Refusal;
   if (tf.Refusal) return tf;
@@ -281,7 +309,16 @@ TTransferFunction EdiTransferFunction(const TEdiFile &file) {
       tf.RhoRefusal[k] = std::move(refusal);
     }
   }
-  if (tf.Z.empty() && !anyRho) return fail("The file holds no impedances, apparent resistivities or spectra");
+  const bool anyTipper = file.Blocks.count("TXR.EXP") || file.Blocks.count("TYR.EXP") ||
+                         file.Blocks.count("TXI.EXP") || file.Blocks.count("TYI.EXP");
+  if (anyTipper) {
+    std::vector<double> tipperFreq;
+    if (TRefusal problem = Frequencies(file, tipperFreq)) tf.TipperRefusal = std::move(problem);
+    else ReadTipper(file, tipperFreq, tf);
+  }
+  // A tipper alone makes no sounding; the conversion refuses it as such.
+  if (tf.Z.empty() && !anyRho && tf.Tipper.empty())
+    return fail("The file holds no impedances, apparent resistivities or spectra");
   if (tf.Z.empty()) tf.RotationAngle = RhoRotation(file);
   return tf;
 }

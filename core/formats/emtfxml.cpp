@@ -10,6 +10,7 @@
 
 #include "core/base/numtext.h"
 #include "core/formats/edifile.h"
+#include "core/formats/export.h"
 #include "core/formats/reader.h"
 #include "core/formats/textlines.h"
 #include "core/formats/tfconvert.h"
@@ -258,7 +259,17 @@ std::size_t LineOf(std::string_view bytes, std::ptrdiff_t offset) {
   return static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
 }
 
-void AddMended(std::string_view bytes, const pugi::xml_document &doc, std::size_t dataCount, TXmlRead &read) {
+// The Data count as the note shows it: a whole number as one, else as read.
+std::string CountText(double count) {
+  if (std::isfinite(count) && count == std::floor(count) && std::fabs(count) < 1e15)
+    return std::to_string(static_cast<long long>(count));
+  return ExactNumber(count);
+}
+
+// The count is only checked against what was read, never used to size
+// anything: a count of 1e9 or -1 is said, and the periods held are read.
+void AddMended(std::string_view bytes, const pugi::xml_document &doc, const pugi::xml_attribute &dataCount,
+               TXmlRead &read) {
   std::vector<std::string> &m = read.Tf.Mended;
   if (const std::size_t n = BareAmpersands(bytes))
     m.push_back(std::to_string(n) + " bare '&' in the text are read as '&'");
@@ -269,14 +280,23 @@ void AddMended(std::string_view bytes, const pugi::xml_document &doc, std::size_
                                                     "the error floor");
   if (read.UnknownUnits)
     m.push_back("The impedance units \"" + read.UnknownUnits->substr(0, 24) + "\" are not known: read as mV/km/nT");
-  if (dataCount != read.Periods)
-    m.push_back("The Data count says " + std::to_string(dataCount) + " periods, the file holds " +
-                std::to_string(read.Periods) + ": those are read");
+  if (dataCount) {
+    const std::optional<double> declared = NumberOf(dataCount.value());
+    const std::string held = std::to_string(read.Periods);
+    if (!declared)
+      m.push_back("The Data count is not a number: the " + held + " periods the file holds are read");
+    else if (*declared != static_cast<double>(read.Periods))
+      m.push_back("The Data count says " + CountText(*declared) + " periods, the file holds " + held +
+                  ": those are read");
+  }
 }
 
 }  // namespace
 
 TTransferFunction ReadEmtfXml(std::string_view bytes, std::string_view stem) {
+  // A file saved as UTF-16 (with its byte order mark) is read as its text,
+  // and what the notes count (lines, bare ampersands) counts in it.
+  if (const std::optional<std::string> text = Utf16WithBomToUtf8(bytes)) return ReadEmtfXml(*text, stem);
   TXmlRead read;
   TTransferFunction &tf = read.Tf;
   tf.Format = "EMTF XML";
@@ -297,10 +317,7 @@ TTransferFunction ReadEmtfXml(std::string_view bytes, std::string_view stem) {
   const pugi::xml_node data = Child(root, "Data");
   for (pugi::xml_node period : data.children())
     if (NameIs(period, "Period")) ReadPeriod(period, read);
-  const std::optional<double> declared = NumberOf(data.attribute("count").value());
-  const std::size_t count = declared && *declared >= 0.0 && *declared < 1e9 ? static_cast<std::size_t>(*declared)
-                                                                            : read.Periods;
-  AddMended(bytes, doc, count, read);
+  AddMended(bytes, doc, data.attribute("count"), read);
   const bool anyZ = std::any_of(std::begin(tf.HasComponent), std::end(tf.HasComponent), [](bool b) { return b; });
   if (!anyZ) tf.Refusal = Refuse(data ? "The file holds no impedance (a tipper only)" : "The file has no Data section");
   return tf;

@@ -6,6 +6,8 @@
 // phases (PHS) to check the impedances' units against. Parsed with pugixml,
 // which expands no entities beyond the five of XML itself.
 #pragma once
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/formats/tfimport.h"
@@ -19,6 +21,10 @@ inline constexpr const char *EmtfXmlUnreadText =
 
 // A TConfidence: Certain when the first element is <EM_TF>.
 int IdentifyEmtfXml(std::string_view bytes);
+// A text saved as UTF-16 with its byte order mark (FF FE little-endian,
+// FE FF big-endian) as UTF-8 (a lone surrogate as U+FFFD); nullopt without
+// such a mark. XML files are read and recognised through it.
+std::optional<std::string> Utf16WithBomToUtf8(std::string_view bytes);
 
 // The transfer function of an EMTF XML file (emtfxml.cpp, or emtfxmlabsent.cpp
 // where the build has no pugixml), with what was mended as

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include "core/base/arrays.h"
+#include "core/base/safetext.h"
 #include "core/formats/export.h"
 #include "core/formats/jsonwriter.h"
 #include "core/method/mtdata.h"
@@ -11,35 +12,6 @@
 namespace orvika {
 
 namespace {
-
-constexpr const char *Replacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
-
-// Length of the well-formed UTF-8 sequence starting at text[i], or 0.
-std::size_t Utf8Length(std::string_view text, std::size_t i) {
-  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char c = b(i);
-  std::size_t n = 0;
-  unsigned char lo = 0x80;
-  unsigned char hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    if (c == 0xE0) lo = 0xA0;       // no overlong forms
-    if (c == 0xED) hi = 0x9F;       // no surrogates
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;       // nothing above U+10FFFF
-  } else {
-    return 0;
-  }
-  if (i + n > text.size()) return 0;
-  if (b(i + 1) < lo || b(i + 1) > hi) return 0;
-  for (std::size_t k = 2; k < n; ++k)
-    if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
-  return n;
-}
 
 std::string Item(const char *array, std::size_t i) {
   return std::string(array) + "[" + std::to_string(i) + "]";
@@ -61,9 +33,12 @@ std::string JsonString(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      const std::size_t n = Utf8Length(text, i);
+      const std::size_t n = Utf8SequenceLength(text, i);
       if (n == 0) {
-        out += Replacement;
+        // Shown as every front end shows such a byte, \xNN (its
+        // backslash escaped for JSON).
+        out += '\\';
+        out += EscapeInvalidUtf8(text.substr(i, 1));
         ++i;
       } else {
         out.append(text.substr(i, n));

@@ -34,7 +34,9 @@ struct TInversionRun {
 };
 
 // A JSON text of a string: quotes, backslash and control characters
-// escaped; bytes that are not UTF-8 become U+FFFD so the document stays valid.
+// escaped (\u00XX); a byte that is not UTF-8 becomes the text \xNN, as
+// every front end shows it (core/base/safetext.h), so the document stays
+// valid and says which byte it was.
 std::string JsonString(std::string_view text);
 
 // The document. JSON has no NaN or infinity: such a value is written as

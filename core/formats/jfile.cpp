@@ -178,6 +178,9 @@ TJFile ParseJFile(std::string_view bytes, std::string_view stem) {
   return file;
 }
 
+// Rows of two blocks within this relative difference are one frequency.
+constexpr double FrequencyTolerance = 1e-6;
+
 // The frequency of a row's period: a negative period is a frequency (Hz).
 std::optional<double> RowFrequency(const std::vector<std::optional<double>> &row, bool &negative) {
   if (!row[0] || *row[0] == 0.0) return std::nullopt;
@@ -197,14 +200,29 @@ std::size_t RowOf(std::vector<TZRow> &rows, TFrequencyIndex &index, double frequ
   return rows.size() - 1;
 }
 
-void AddImpedanceBlock(const TJBlock &block, TZComponent c, TTransferFunction &tf, TFrequencyIndex &index,
-                       bool &negative) {
+// The rows of each block are matched by frequency; the n-th row of a
+// frequency within a block goes to the n-th row of it (indexes[n - 1]), so
+// that a period given twice stays two rows, and the conversion keeps the
+// first and reports the other, as for every reader.
+void AddImpedanceBlock(const TJBlock &block, TZComponent c, TTransferFunction &tf,
+                       std::vector<TFrequencyIndex> &indexes, bool &negative) {
   tf.HasComponent[c] = true;
   // Field units are the J-file's own; S.I. impedances are in ohm.
   const double scale = block.SiUnits ? FieldUnitsPerOhm : 1.0;
+  TFrequencyIndex seen(FrequencyTolerance);
+  std::vector<std::size_t> occurrences;
   for (const std::vector<std::optional<double>> &row : block.Rows) {
     const std::optional<double> f = RowFrequency(row, negative);
-    TZRow &z = tf.Z[RowOf(tf.Z, index, f.value_or(0.0))];
+    const double frequency = f.value_or(0.0);
+    std::size_t occurrence = 0;
+    if (const std::optional<std::size_t> k = seen.Find(frequency)) {
+      occurrence = ++occurrences[*k];
+    } else {
+      seen.Add(frequency, occurrences.size());
+      occurrences.push_back(0);
+    }
+    while (indexes.size() <= occurrence) indexes.emplace_back(FrequencyTolerance);
+    TZRow &z = tf.Z[RowOf(tf.Z, indexes[occurrence], frequency)];
     if (row[1] && row[2]) z.Z[c] = Cx(*row[1], *row[2]) * scale;
     if (row.size() > 3 && row[3] && *row[3] > 0.0) z.Var[c] = (*row[3] * scale) * (*row[3] * scale);
   }
@@ -237,7 +255,7 @@ TTransferFunction TransferFunctionOf(const TJFile &file) {
     tf.Notes.push_back("The station line gives the azimuth " + FormatFloat("%.2f", *file.LineAzimuth) +
                        " degrees, >AZIMUTH " + FormatFloat("%.2f", *file.Azimuth) + ": >AZIMUTH is taken");
   bool negative = false, tipper = false;
-  TFrequencyIndex index(1e-6);
+  std::vector<TFrequencyIndex> indexes;
   std::map<std::string, bool> seen;
   for (const TJBlock &b : file.Blocks) {
     if (seen[b.Name]) {
@@ -248,7 +266,7 @@ TTransferFunction TransferFunctionOf(const TJFile &file) {
     const std::string pair = b.Name.substr(1);
     if (b.Name[0] == 'Z') {
       for (int c = 0; c < ZComponentCount; ++c)
-        if (pair == ZComponentName[c]) AddImpedanceBlock(b, static_cast<TZComponent>(c), tf, index, negative);
+        if (pair == ZComponentName[c]) AddImpedanceBlock(b, static_cast<TZComponent>(c), tf, indexes, negative);
     } else if (b.Name == "RXY") {
       tf.RhoXy = RhoBlockRows(b, negative);
     } else if (b.Name == "RYX") {

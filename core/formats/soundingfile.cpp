@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/base/arrays.h"
+#include "core/base/safetext.h"
 #include "core/method/depthrule.h"
 #include "core/method/domain.h"
 #include "core/formats/filebytes.h"
@@ -91,12 +92,22 @@ class TTokenReader {
 };
 
 // A token as the user can read it in a one-line message.
-std::string Shown(std::string_view token) {
-  std::string text(token.substr(0, ShownTokenLength));
-  for (char &c : text)
-    if (static_cast<unsigned char>(c) >= 127) c = '?';
-  if (token.size() > ShownTokenLength) text += "...";
-  return '"' + text + '"';
+std::string Shown(std::string_view token) { return QuotedFragment(token, ShownTokenLength); }
+
+// Why the first word is no point count. Whatever no reader recognises ends
+// here, a link to any file among them, so the refusal says what kind of
+// file it is and never quotes it, but for a number, which says nothing of
+// a file that is not a sounding.
+// begun: the file up to the end of that word.
+std::string NotACount(std::string_view token, std::string_view begun) {
+  if (ParseReal(token)) return "The point count " + Shown(token) + " is not a whole number";
+  const auto control = [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') || c == 0x7F;
+  };
+  const bool text = EscapeInvalidUtf8(begun) == begun && std::none_of(begun.begin(), begun.end(), control);
+  return std::string("Not a sounding file: it begins with ") + (text ? "a word" : "binary data") +
+         ", where a sounding file begins with its point count";
 }
 
 TReadResult Refused(std::string reason) {
@@ -149,7 +160,10 @@ TReadResult ParseSounding(std::string_view bytes) {
   const std::optional<std::string_view> countToken = reader.Next(skipped);
   if (!countToken) return Refused("The file holds no points");
   const std::optional<std::int32_t> count = ParseCount(*countToken);
-  if (!count) return Refused("The point count " + Shown(*countToken) + " is not a whole number");
+  if (!count) {
+    const auto end = static_cast<std::size_t>(countToken->data() - bytes.data()) + countToken->size();
+    return Refused(NotACount(*countToken, bytes.substr(0, end)));
+  }
   if (*count < 1) return Refused("The point count must be at least 1, not " + std::to_string(*count));
   reader.SkipLine();
 

@@ -33,8 +33,13 @@ TRefusal OutsideSoundingDomain(const TTfPoint &p) {
   return OutsideDomain(p.RhoApp, ApparentRhoRange);
 }
 
+// "Frequency 3 (1.000E+000 Hz)"; a value that is no number is named so
+// ("Frequency 3 (not a number)", "(infinite)"), never "NAN Hz".
 std::string FrequencyText(std::size_t i, double f) {
-  return "Frequency " + std::to_string(i + 1) + " (" + ReportNumber(f) + " Hz)";
+  std::string text = "Frequency " + std::to_string(i + 1) + " (";
+  text += std::isnan(f) ? "not a number" : std::isinf(f) ? "infinite" : ReportNumber(f) + " Hz";
+  text += ")";
+  return text;
 }
 
 // The phase (degrees) reduced to -180..180.
@@ -183,7 +188,10 @@ bool UsableFrequency(double f) { return f > 0.0 && std::isfinite(f); }
 // The drop reason of a candidate, or empty when it is kept.
 std::string DropReason(const TTfCandidate &c, const std::set<double> &kept,
                        const std::function<bool(double)> &isNoData) {
-  if (!UsableFrequency(c.Frequency) || isNoData(c.Frequency)) return "not a positive frequency";
+  if (std::isnan(c.Frequency)) return "a frequency that is not a number";
+  if (std::isinf(c.Frequency)) return "an infinite frequency";
+  if (isNoData(c.Frequency)) return "the file's no-data value, not a frequency";
+  if (!UsableFrequency(c.Frequency)) return "not a positive frequency";
   if (kept.count(c.Frequency)) return "repeats an earlier frequency";
   if (!c.Point || !(std::isfinite(c.Point->RhoApp) && c.Point->RhoApp > 0.0 && c.Point->Period > 0.0 &&
                     std::isfinite(c.Point->Period)))
@@ -373,7 +381,7 @@ std::vector<TTfCandidate> CandidatesFromRho(const std::vector<TRhoRow> &rows, TT
 
 // Drops what the method cannot take (with the reason), floors and clamps
 // the errors, sorts by period and adds the warnings; refuses when no point
-// is left. isNoData tells a frequency that is the file's no-data value.
+// is left. isNoData tells a frequency that is the file's no-data sentinel.
 TTfImport FinishImport(TTfImport import, std::vector<TTfCandidate> candidates, TTfMode mode, double floor,
                         const std::function<bool(double)> &isNoData) {
   import.Report.FrequencyCount = static_cast<std::int32_t>(std::min<std::size_t>(candidates.size(), INT32_MAX));
@@ -467,9 +475,10 @@ TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &option
   }
   // Apparent resistivities are as rotated as impedances: the file's angle either way.
   import.Report.RotationAngle = tf.RotationAngle;
-  const auto isNoData = [&tf](double f) {
-    return std::fabs(f) >= tf.NoDataMagnitude || (tf.NoDataValue && f == *tf.NoDataValue);
-  };
+  // Only the sentinel's size marks a frequency as no data: a file's
+  // no-data value (EDI's EMPTY=) stands for missing data values, and a
+  // frequency equal to it (EMPTY=1.0 and a 1 Hz row) is a frequency.
+  const auto isNoData = [&tf](double f) { return std::fabs(f) >= tf.NoDataMagnitude; };
   import = FinishImport(std::move(import), std::move(candidates), mode, UsableErrorFloor(options), isNoData);
   import.Report.Warnings.insert(import.Report.Warnings.begin(), tf.Mended.begin(), tf.Mended.end());
   return import;

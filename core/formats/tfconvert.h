@@ -44,6 +44,14 @@ struct TZRow {
   TRefusal Refusal;  // the row cannot be used, and why
 };
 
+// One frequency's tipper (Hz = Tx Hx + Ty Hy), dimensionless: a component
+// that is missing is empty, a variance missing or not positive is NaN.
+struct TTipperRow {
+  double Frequency = 0.0;
+  std::optional<Cx> T[2];  // Tx, Ty
+  double Var[2] = {NAN, NAN};
+};
+
 // One frequency's apparent resistivity (ohm.m) and phase (degrees), with
 // their errors (absolute), each only where the file gives it.
 struct TRhoRow {
@@ -88,6 +96,11 @@ struct TTransferFunction {
   std::vector<TZRow> Z;                      // empty without impedances
   bool HasComponent[ZComponentCount] = {};  // the file gives this component at all
   std::vector<TRhoRow> RhoXy, RhoYx;         // apparent resistivity blocks, where given
+  // The tipper where the file gives one (empty otherwise), and why one it
+  // gives cannot be taken. No sounding is made of it: a file with a tipper
+  // alone is refused for inversion, and the tensor analysis shows it.
+  std::vector<TTipperRow> Tipper;
+  TRefusal TipperRefusal;
   // Why a component, or a pair's apparent resistivities, that the file
   // gives cannot be taken, in the file's own terms ("Block >ZXYI holds 3
   // values for 4 frequencies"): the refusal only when the mode needs it, so
@@ -95,9 +108,9 @@ struct TTransferFunction {
   // file simply lacks it. A pair with a reason counts as given.
   TRefusal ZRefusal[ZComponentCount];
   TRefusal RhoRefusal[2];  // xy, yx
-  // A frequency that is the file's no-data value, or at least this large,
-  // is no frequency (the row is dropped as such, not as out of range).
-  std::optional<double> NoDataValue;
+  // A frequency at least this large is the file's no-data sentinel, no
+  // frequency (the row is dropped as such, not as out of range). A no-data
+  // value (EDI's EMPTY=) marks data values only, never a frequency.
   double NoDataMagnitude = std::numeric_limits<double>::infinity();
   std::optional<double> RotationAngle;
   std::vector<std::string> Notes;     // what was read around

@@ -1,5 +1,7 @@
 #include "core/formats/tfimport.h"
 
+#include "core/base/safetext.h"
+
 #include <cmath>
 #include <optional>
 #include <string>
@@ -99,6 +101,9 @@ std::vector<std::string> TfReportLines(const TTfImport &import) {
   for (const std::string &d : import.Report.Dropped) lines.push_back("Dropped: " + d);
   for (const std::string &w : import.Report.Warnings) lines.push_back("Warning: " + w);
   for (const std::string &n : import.Report.Notes) lines.push_back("Note: " + n);
+  // The station and the warnings quote the file: no control character of
+  // it reaches a terminal or the window's report.
+  for (std::string &line : lines) line = VisibleText(line);
   return lines;
 }
 

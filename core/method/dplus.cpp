@@ -1,4 +1,5 @@
 #include "core/method/dplus.h"
+#include "core/method/texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -158,7 +159,7 @@ const char *Refusal(const TMtData &data, const std::vector<TDatum> &weighed) {
     if (!(data.Period[i] > 0.0 && std::isfinite(data.Period[i]) && data.RhoApp[i] > 0.0 &&
           std::isfinite(data.RhoApp[i])))
       return "A period or resistivity is not a positive number: exclude that point";
-  if (weighed.empty()) return "There are no data to fit";
+  if (weighed.empty()) return texts::NoIncludedPoints;
   if (std::none_of(weighed.begin(), weighed.end(), [](const TDatum &d) { return d.IsPhase; }))
     return "The best possible fit needs phases: these data have apparent resistivities only";
   return nullptr;

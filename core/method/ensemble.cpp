@@ -1,4 +1,5 @@
 #include "core/method/ensemble.h"
+#include "core/method/texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -340,7 +341,7 @@ TEnsembleResult RunEnsemble(const TMtData &data, const TEnsembleOptions &options
                             const TEnsembleProgress &progress) {
   TEnsembleResult result;
   if (data.Size() == 0) {
-    result.Refusal = Refuse("the sounding has no included points");
+    result.Refusal = Refuse(texts::NoIncludedPoints);
     return result;
   }
   result.Refusal = EnsembleOptionsRefusal(options);

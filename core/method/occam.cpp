@@ -1,4 +1,5 @@
 #include "core/method/occam.h"
+#include "core/method/texts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -53,7 +54,7 @@ TRefusal SettingsRefusal(const TOccamSettings &s) {
 }
 
 TRefusal DataRefusal(const TMtData &data) {
-  if (data.Size() == 0) return Refuse("no points to fit");
+  if (data.Size() == 0) return Refuse(texts::NoIncludedPoints);
   if (data.RhoApp.size() != data.Size()) return Refuse("the points lack apparent resistivities");
   for (std::size_t i = 0; i < data.Size(); ++i) {
     if (auto outside = OutsideDomain(data.Period[i], PeriodRange))

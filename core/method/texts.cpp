@@ -24,9 +24,12 @@ const char *StartOutcomeText(TStartOutcome outcome) {
   return nullptr;
 }
 
-std::string TooManyPointsText(std::int32_t included, std::int32_t ceiling) {
-  return std::to_string(included) + " points, the window's limit is " + std::to_string(ceiling) +
-         ": use orvika-cli";
+std::string TooManyPointsText(std::int32_t included, std::int32_t ceiling, const char *holder) {
+  std::string text = std::to_string(included);
+  text += " points, ";
+  text += holder;
+  text += " limit is " + std::to_string(ceiling) + ": use orvika-cli";
+  return text;
 }
 
 const char *StepOutcomeText(TStepOutcome outcome) {

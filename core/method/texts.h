@@ -9,6 +9,9 @@
 
 namespace orvika::texts {
 
+// The version every front end prints (orvika --version, orvika-cli --version).
+inline constexpr const char *ProgramVersion = "1.0";
+
 inline constexpr const char *ExampleLoaded = "Example dataset loaded";
 // A file refused: "Unable to read file: " and the reason follow.
 inline constexpr const char *UnableToReadFile = "Unable to read file";
@@ -24,6 +27,10 @@ inline constexpr const char *NonFiniteResponse =
 inline constexpr const char *StepNotFinite =
     "The step gave a value that is not a finite number: it was undone and the model before it stays";
 
+// Every method's answer when no point is included, saying what to do.
+inline constexpr const char *NoIncludedPoints =
+    "no included points: include points (or raise the error limit) to fit a model";
+
 // Why a start gives no model to step; nullptr for Ready.
 const char *StartOutcomeText(TStartOutcome outcome);
 
@@ -32,8 +39,10 @@ const char *StartOutcomeText(TStartOutcome outcome);
 // and above it a step takes more than about a second (bench/inversion_bench).
 inline constexpr std::int32_t WindowPointCeiling = 1000;
 // "1500 points, the window's limit is 1000: use orvika-cli", short enough
-// for the message line at any count.
-std::string TooManyPointsText(std::int32_t included, std::int32_t ceiling = WindowPointCeiling);
+// for the message line at any count; the browser page names itself as the
+// holder ("the page's limit").
+std::string TooManyPointsText(std::int32_t included, std::int32_t ceiling = WindowPointCeiling,
+                              const char *holder = "the window's");
 
 // Why a step was not made; nullptr for Done.
 const char *StepOutcomeText(TStepOutcome outcome);

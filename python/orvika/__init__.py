@@ -85,6 +85,35 @@ class Sounding:
         return f"<orvika.Sounding{name}: {len(self)} points from {self.period[0]:g} to {self.period[-1]:g} s>"
 
 
+def _path(path):
+    """A path as the core opens it; one holding a NUL is refused as Python's own open() refuses
+    it, since the C library would read it cut at the NUL."""
+    path = _os.fspath(path)
+    if ("\0" if isinstance(path, str) else b"\0") in path:
+        raise ValueError(f"embedded null byte in the path {path!r}")
+    return path
+
+
+# The core counts points in 32 bits: a number past that is no point of any sounding.
+_POINT_NUMBER_LIMIT = 2**31
+
+
+def _point_numbers(keyword, numbers):
+    out = [int(k) for k in numbers]
+    for n in out:
+        if not -_POINT_NUMBER_LIMIT <= n < _POINT_NUMBER_LIMIT:
+            raise ValueError(f'{keyword}: "{n}" is not a point number')
+    return out
+
+
+def _text_keyword(keyword, value):
+    """A keyword given as one of some words: a value of another type is a TypeError, as Python
+    gives one; the core says which words it takes."""
+    if not isinstance(value, str):
+        raise TypeError(f"{keyword} must be a str, not {type(value).__name__}")
+    return value
+
+
 def read(path, mode="det", error_floor=DEFAULT_ERROR_FLOOR):
     """Reads a sounding file or a transfer-function file (EDI, J-file, EMTF Z-file
     or EMTF XML; told apart by content) into a Sounding.
@@ -96,8 +125,8 @@ def read(path, mode="det", error_floor=DEFAULT_ERROR_FLOOR):
     of its converted sounding file). Raises OSError when the file cannot be opened,
     ValueError when it is refused.
     """
-    path = _os.fspath(path)
-    d = _orvika.read(path, mode, float(error_floor))
+    path = _path(path)
+    d = _orvika.read(path, _text_keyword("mode", mode), float(error_floor))
     return Sounding(d["period"], d["rho_a"], d["error"], d["phase"], d["phase_error"], station=d["station"],
                     latitude=d["latitude"], longitude=d["longitude"], source=path, report=d["report"],
                     kind=d["kind"])
@@ -190,9 +219,10 @@ def _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max
     low, high, limits_from = _limits(limits, default_limits)
     return {"steps": steps, "rho_min": low, "rho_max": high, "limits_from": limits_from,
             "initial_rho": None if initial_rho is None else float(initial_rho),
-            "step_length": float(step_length), "engine": engine, "auto_exclude": bool(auto_exclude),
-            "max_error": float(max_error), "mode": mode, "error_floor": float(error_floor),
-            "exclude": [int(k) for k in exclude], "include": [int(k) for k in include], "bound": bool(bound)}
+            "step_length": float(step_length), "engine": _text_keyword("engine", engine),
+            "auto_exclude": bool(auto_exclude), "max_error": float(max_error), "mode": _text_keyword("mode", mode),
+            "error_floor": float(error_floor), "exclude": _point_numbers("exclude", exclude),
+            "include": _point_numbers("include", include), "bound": bool(bound)}
 
 
 def invert(sounding, steps=DEFAULT_STEPS, limits=None, initial_rho=None, step_length=DEFAULT_STEP_LENGTH,
@@ -438,7 +468,7 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
     """
     if isinstance(paths, (str, bytes, _os.PathLike)):
         paths = [paths]
-    paths = [_os.fsdecode(p) for p in paths]
+    paths = [_os.fsdecode(_path(p)) for p in paths]
     given = dict(steps=steps, limits=limits, initial_rho=initial_rho, step_length=step_length, engine=engine,
                  layers=layers, target=target, use=use, rho_floor=rho_floor, phase_floor=phase_floor,
                  max_iterations=max_iterations, roughness=roughness, iterations=iterations, chains=chains,

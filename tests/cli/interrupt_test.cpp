@@ -4,6 +4,7 @@
 // with no file half written.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -147,6 +148,55 @@ TEST(CtrlC, StopsAnEnsembleAndWritesWhatItKept) {
   std::getline(in, header);
   EXPECT_EQ(header, "depth_m,p5,p50,p95,mean,interface_probability");
   EXPECT_TRUE(std::getline(in, row) && !row.empty());
+  fs::remove_all(dir);
+}
+
+// SIGTERM while a survey writes its table: the run ends by the signal and
+// leaves no NAME.tmpNNN beside the target. The survey holds its temporary
+// from the start; the signal goes as soon as it is seen, and the survey is
+// made longer until the signal finds it still running.
+TEST(Interrupt, SigtermLeavesNoTemporary) {
+  const fs::path dir = fs::temp_directory_path() / "orvika_sigterm_temporary";
+  bool killed = false;
+  for (int stations = 64; stations <= 16384 && !killed; stations *= 4) {
+    fs::remove_all(dir);
+    fs::create_directories(dir / "in");
+    for (int k = 0; k < stations; ++k)
+      std::ofstream(dir / "in" / ("s" + std::to_string(k) + ".mtx"))
+          << "6\n0.01 100 0.05\n0.1 120 0.05\n1 150 0.05\n10 120 0.05\n100 90 0.05\n1000 80 0.05\n";
+    const fs::path out = dir / "table.csv";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execl(ORVIKA_CLI_PROGRAM, "orvika-cli", "survey", (dir / "in").c_str(), "--jobs", "1", "--out", out.c_str(),
+            static_cast<char *>(nullptr));
+      _exit(127);
+    }
+    const auto temporaries = [&] {
+      int n = 0;
+      for (const auto &e : fs::directory_iterator(dir))
+        n += e.path().filename().string().rfind("table.csv.tmp", 0) == 0;
+      return n;
+    };
+    int status = 0;
+    bool done = false;
+    while (!done && temporaries() == 0) {
+      done = waitpid(child, &status, WNOHANG) == child;
+      if (!done) usleep(1000);
+    }
+    if (!done) {
+      kill(child, SIGTERM);
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+    }
+    // Whichever way it ended, no temporary is left; a table in place means
+    // the run had finished before the signal came, and a longer one follows.
+    EXPECT_EQ(temporaries(), 0) << stations << " stations";
+    killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM && !fs::exists(out);
+  }
+  EXPECT_TRUE(killed) << "no survey was long enough to be stopped";
   fs::remove_all(dir);
 }
 

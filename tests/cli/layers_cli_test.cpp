@@ -8,7 +8,6 @@
 #include <QJsonObject>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,7 +36,7 @@ const std::string &ThinConductorStation() {
     station.Noise = 0.02;
     station.Seed = 7;
     const std::string p = TempPath("thin.edi");
-    std::ofstream(p, std::ios::binary) << orvika::WriteEdi(station);
+    WriteText(p, orvika::WriteEdi(station));
     return p;
   }();
   return path;

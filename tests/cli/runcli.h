@@ -2,7 +2,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -21,6 +24,16 @@ inline TRun RunCli(const std::vector<std::string> &args, const orvika::cli::TPic
   std::ostringstream out, err;
   const int code = orvika::cli::Run(args, out, err, writer);
   return {code, out.str(), err.str()};
+}
+
+// A file's bytes, empty when it cannot be read.
+inline std::string FileText(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteText(const std::filesystem::path &path, const std::string &bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 // Output split into its lines.

@@ -24,13 +24,6 @@ namespace fs = std::filesystem;
 
 using namespace orvika::testing;
 
-std::string ReadAll(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path &path, const std::string &bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
 // A CSV line's fields (quotes doubled inside quoted fields).
 std::vector<std::string> CsvFields(const std::string &line) {
   std::vector<std::string> fields(1);
@@ -88,12 +81,12 @@ fs::path MakeSurvey(const std::string &name) {
       fs::temp_directory_path() / ("orvika_survey_" + name + "_" + test);
   fs::remove_all(dir);
   fs::create_directories(dir);
-  WriteFile(dir / "s1.mtx", Sounding(Smooth, Small));
-  WriteFile(dir / "s2.mtx", Sounding(Spiked, Small));
-  WriteFile(dir / "s3.mtx", Sounding(Smooth, Noisy));
-  WriteFile(dir / "s4.mtx", "12\nnot a sounding\n");
+  WriteText(dir / "s1.mtx", Sounding(Smooth, Small));
+  WriteText(dir / "s2.mtx", Sounding(Spiked, Small));
+  WriteText(dir / "s3.mtx", Sounding(Smooth, Noisy));
+  WriteText(dir / "s4.mtx", "12\nnot a sounding\n");
   std::vector<double> other(Smooth.rbegin(), Smooth.rend());
-  WriteFile(dir / "s5.MTX", Sounding(other, Small));
+  WriteText(dir / "s5.MTX", Sounding(other, Small));
   // An EDI station with its position, four points: too few to start.
   fs::copy_file(fs::path(ORVIKA_TEST_DATA_DIR) / "edi" / "basic.edi", dir / "s6.edi");
   return dir;
@@ -229,8 +222,8 @@ TEST(Survey, OutputsDoNotDependOnTheThreadCount) {
                            "--section", png.string()});
     EXPECT_EQ(r.Code, 3) << r.Err;
     EXPECT_TRUE(r.Out.empty());
-    files.push_back(ReadAll(csv));
-    files.push_back(ReadAll(png));
+    files.push_back(FileText(csv));
+    files.push_back(FileText(png));
   }
   EXPECT_FALSE(files[0].empty());
   EXPECT_GT(files[1].size(), 100u);
@@ -310,8 +303,8 @@ TEST(Survey, ShardsJoinIntoTheWholeRun) {
 TEST(Survey, FolderTakesItsSoundingsOnly) {
   const fs::path dir = MakeSurvey("folder");
   fs::create_directories(dir / "sub.mtx");
-  WriteFile(dir / "sub.mtx" / "inner.mtx", Sounding(Smooth, Small));
-  WriteFile(dir / "notes.txt", "field notes");
+  WriteText(dir / "sub.mtx" / "inner.mtx", Sounding(Smooth, Small));
+  WriteText(dir / "notes.txt", "field notes");
   fs::create_symlink(dir / "gone.mtx", dir / "broken.mtx");
   const TRun r = RunCli({"survey", dir.string(), "--steps", "1"});
   std::vector<std::string> stations;
@@ -327,8 +320,8 @@ TEST(Survey, FolderTakesItsSoundingsOnly) {
 TEST(Survey, FolderWithoutStationFilesIsRefused) {
   const fs::path dir = MakeSurvey("nostations") / "notes";
   fs::create_directories(dir / "inner");
-  WriteFile(dir / "notes.txt", "field notes");
-  WriteFile(dir / "inner" / "s1.mtx", Sounding(Smooth, Small));
+  WriteText(dir / "notes.txt", "field notes");
+  WriteText(dir / "inner" / "s1.mtx", Sounding(Smooth, Small));
   const TRun r = RunCli({"survey", dir.string()});
   EXPECT_EQ(r.Code, 1);
   EXPECT_NE(r.Err.find("no station files (.mtx, .edi, .j, .dat, .zmm, .zrr, .zss, .xml) in the INPUT given"),
@@ -387,7 +380,7 @@ class InvertPoints : public ::testing::TestWithParam<TInvertCase> {};
 TEST_P(InvertPoints, CodeAndReport) {
   const fs::path path =
       fs::temp_directory_path() / (std::string("orvika_points_") + GetParam().Name + ".mtx");
-  WriteFile(path, GetParam().Sounding);
+  WriteText(path, GetParam().Sounding);
   std::vector<std::string> args{"invert", path.string(), "--steps", "2"};
   args.insert(args.end(), GetParam().Options.begin(), GetParam().Options.end());
   const TRun r = RunCli(args);
@@ -446,7 +439,7 @@ TEST(StationRun, CoreGivesTheRemedyAndTheCliNamesTheOption) {
     SCOPED_TRACE(c.Name);
     const fs::path path =
         fs::temp_directory_path() / (std::string("orvika_remedy_") + c.Name + ".mtx");
-    WriteFile(path, c.Sounding);
+    WriteText(path, c.Sounding);
     orvika::TStationSettings settings;
     settings.Exclude = c.Exclude;
     settings.Include = c.Include;

@@ -1,3 +1,4 @@
+#include "core/method/texts.h"
 #include "core/method/bound.h"
 #include "core/method/dplus.h"
 
@@ -252,7 +253,7 @@ TEST(BestPossibleFit, RefusesDataItCannotBound) {
   const std::vector<TCase> cases = {
       {"no phases", rhoOnly, TDataUse::Both, "The best possible fit needs phases"},
       {"rho only asked for", Synthetic(Models[1].Model), TDataUse::Rho, "The best possible fit needs phases"},
-      {"no points", {}, TDataUse::Both, "There are no data to fit"},
+      {"no points", {}, TDataUse::Both, texts::NoIncludedPoints},
       {"zero period", badPeriod, TDataUse::Both, "A period or resistivity is not a positive number"},
   };
   for (const TCase &c : cases) {

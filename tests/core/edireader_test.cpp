@@ -170,19 +170,40 @@ TEST(EdiReader, FrequenciesInIncreasingOrderAreSortedWithTheirValues) {
   }
 }
 
-// A frequency written as the file's no-data value, or beyond the no-data
-// magnitude, is no frequency: dropped as such, not as an implausible one.
+// A frequency beyond the no-data magnitude is the no-data sentinel: dropped
+// as such, not as an implausible frequency.
 TEST(EdiReader, ANoDataFrequencyIsDroppedAsNoFrequency) {
-  const std::string basic = ReadBytes(Fixture("basic.edi"));
-  for (const auto &[from, to] : {std::pair{"1.000000E-02", "1.000000E+32"}, std::pair{"EMPTY=1.0E32", "EMPTY=1.0E-02"}}) {
-    std::string text = basic;
-    text.replace(text.find(from, from[0] == 'E' ? 0 : text.find(">FREQ")), std::string(from).size(), to);
+  std::string text = ReadBytes(Fixture("basic.edi"));
+  text.replace(text.find("1.000000E-02", text.find(">FREQ")), 12, "1.000000E+32");
+  const TTfImport r = ImportEdi(text, "s", TTfOptions{TTfMode::Det, DefaultTfErrorFloor});
+  ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
+  EXPECT_EQ(r.Points.size(), 3u);
+  ASSERT_EQ(r.Report.Dropped.size(), 1u);
+  EXPECT_EQ(r.Report.Dropped[0], "Frequency 4 (1.000E+032 Hz): the file's no-data value, not a frequency");
+}
+
+// EMPTY= marks missing data values, never a frequency: with EMPTY=1.0 the
+// 1 Hz row is read, and written back as the data it is.
+TEST(EdiReader, AFrequencyEqualToEmptyIsAFrequency) {
+  const TTfImport r = Import("empty_is_a_frequency.edi", TTfMode::Det);
+  ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
+  EXPECT_TRUE(r.Report.Dropped.empty()) << r.Report.Dropped[0];
+  ASSERT_EQ(r.Points.size(), 4u);
+  EXPECT_DOUBLE_EQ(r.Points[1].Period, 1.0);
+  const TTfImport plain = Import("basic.edi", TTfMode::Det);
+  ASSERT_EQ(plain.Points.size(), 4u);
+  EXPECT_DOUBLE_EQ(r.Points[1].RhoApp, plain.Points[1].RhoApp);
+}
+
+// A frequency that is no number is named so, never "NAN Hz".
+TEST(EdiReader, AFrequencyThatIsNoNumberIsNamedSo) {
+  for (const auto &[written, shown] : {std::pair{"NAN", "Frequency 4 (not a number): a frequency that is not a number"}}) {
+    std::string text = ReadBytes(Fixture("basic.edi"));
+    text.replace(text.find("1.000000E-02", text.find(">FREQ")), 12, written);
     const TTfImport r = ImportEdi(text, "s", TTfOptions{TTfMode::Det, DefaultTfErrorFloor});
     ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
-    EXPECT_EQ(r.Points.size(), 3u) << to;
-    ASSERT_EQ(r.Report.Dropped.size(), 1u) << to;
-    EXPECT_NE(r.Report.Dropped[0].find("Frequency 4 "), std::string::npos) << r.Report.Dropped[0];
-    EXPECT_NE(r.Report.Dropped[0].find("not a positive frequency"), std::string::npos) << r.Report.Dropped[0];
+    ASSERT_EQ(r.Report.Dropped.size(), 1u) << written;
+    EXPECT_EQ(r.Report.Dropped[0], shown);
   }
 }
 

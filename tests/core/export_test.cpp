@@ -227,7 +227,6 @@ QJsonObject ParseJson(const std::string &text) {
 }
 
 TEST(JsonString, EscapesWhatJsonForbidsAndKeepsTheText) {
-  const std::string fffd = "\xEF\xBF\xBD";
   struct TCase {
     std::string In;
     std::string Out;
@@ -241,11 +240,12 @@ TEST(JsonString, EscapesWhatJsonForbidsAndKeepsTheText) {
       {std::string("\x01\x1f\x7f", 3), "\"\\u0001\\u001f\\u007f\"", std::string("\x01\x1f\x7f", 3)},
       {std::string("nul\0x", 5), "\"nul\\u0000x\"", std::string("nul\0x", 5)},
       {utf8, "\"" + utf8 + "\"", utf8},
-      // Not UTF-8: a stray byte, a cut sequence, an overlong form and a surrogate.
-      {"a\xFF" "b", "\"a" + fffd + "b\"", "a" + fffd + "b"},
-      {"end\xCF", "\"end" + fffd + "\"", "end" + fffd},
-      {"\xC0\xAF", "\"" + fffd + fffd + "\"", fffd + fffd},
-      {"\xED\xA0\x80", "\"" + fffd + fffd + fffd + "\"", fffd + fffd + fffd},
+      // Not UTF-8: a stray byte, a cut sequence, an overlong form and a
+      // surrogate, each byte shown as \xNN, as every front end shows it.
+      {"a\xFF" "b", "\"a\\\\xffb\"", "a\\xffb"},
+      {"end\xCF", "\"end\\\\xcf\"", "end\\xcf"},
+      {"\xC0\xAF", "\"\\\\xc0\\\\xaf\"", "\\xc0\\xaf"},
+      {"\xED\xA0\x80", "\"\\\\xed\\\\xa0\\\\x80\"", "\\xed\\xa0\\x80"},
   };
   for (const TCase &c : cases) {
     const std::string json = JsonString(c.In);

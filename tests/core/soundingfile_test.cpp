@@ -183,12 +183,17 @@ TEST_F(SoundingFileTest, RefusedFilesSayWhy) {
       {"decimal comma", "1\n0,1 10 0.05\n", "Point 1: \"0,1\" is not a number"},
       {"exponent without digits", "1\n1e 10 0.05\n", "Point 1: \"1e\" is not a number"},
       {"unit against the number", "2\n0.1 10 0.05\n1 5ohm 0.05\n", "Point 2: \"5ohm\" is not a number"},
-      {"no-break space after a number", "1\n0.1 10 0.05\xC2\xA0\n", "Point 1: \"0.05??\" is not a number"},
+      {"no-break space after a number", "1\n0.1 10 0.05\xC2\xA0\n", "Point 1: \"0.05\xC2\xA0\" is not a number"},
       {"out of range", "1\n0.1 1e999 0.05\n", "Point 1: \"1e999\" is not a number"},
       {"count with a decimal point", "3.0\n0.1 10 0.05\n", "The point count \"3.0\" is not a whole number"},
       {"count beyond 32 bits", "2147483648\n0.1 10 0.05\n", "The point count \"2147483648\" is not a whole number"},
       {"count below one", "-1\n0.1 10 0.05\n", "The point count must be at least 1, not -1"},
       {"count zero", "0\n", "The point count must be at least 1, not 0"},
+      // Whatever no reader recognises ends here (a link to any file in a
+      // survey's folder): its kind is said, its content never quoted.
+      {"a text file", "root:x:0:0:root:/root:/bin/bash\n", "Not a sounding file: it begins with a word, where a sounding file begins with its point count"},
+      {"a binary file", "\x7f" "ELF\x02\x01\x01\n", "Not a sounding file: it begins with binary data, where a sounding file begins with its point count"},
+      {"a name with an escape", "\x1b[31m=cmd\n", "Not a sounding file: it begins with binary data, where a sounding file begins with its point count"},
       {"empty file", "", "The file holds no points"},
       {"only separators", " \r\n\t\n", "The file holds no points"},
       {"Ctrl-Z first", "\x1A" "1\n0.1 10 0.05\n", "The file holds no points"},

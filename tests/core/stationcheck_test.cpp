@@ -32,12 +32,12 @@ TEST_P(StationCheck, OneRefusalInEachFrontEndsWords) {
   GetParam().Change(s);
   const auto refusal = CheckStationSettings(s);
   if (std::string(GetParam().OptionText).empty()) {
-    EXPECT_FALSE(refusal) << StationSettingText(*refusal, OptionNames);
+    EXPECT_FALSE(refusal) << StationSettingText(refusal, OptionNames);
     return;
   }
   ASSERT_TRUE(refusal);
-  EXPECT_EQ(StationSettingText(*refusal, OptionNames), GetParam().OptionText);
-  EXPECT_EQ(StationSettingText(*refusal, KeywordNames), GetParam().KeywordText);
+  EXPECT_EQ(StationSettingText(refusal, OptionNames), GetParam().OptionText);
+  EXPECT_EQ(StationSettingText(refusal, KeywordNames), GetParam().KeywordText);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,11 +90,11 @@ TEST(StationCheck, TheLimitsGivenAsAPairAreRefusedAsThePair) {
   pair.Limits = "--limits";
   TStationSettings s;
   s.RhoMin = 0.0;
-  EXPECT_EQ(StationSettingText(*CheckStationSettings(s), pair),
+  EXPECT_EQ(StationSettingText(CheckStationSettings(s), pair),
             "--limits: the resistivity 0 is outside the range from 1E-9 to 1E13 ohm.m");
   s.RhoMin = 1000.0;
   s.RhoMax = 10.0;
-  EXPECT_EQ(StationSettingText(*CheckStationSettings(s), pair),
+  EXPECT_EQ(StationSettingText(CheckStationSettings(s), pair),
             "--limits: 1000 must lie below 10 (after rounding to whole ohm.m)");
 }
 

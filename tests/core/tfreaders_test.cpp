@@ -114,6 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
         TGoodCase{"zfile/skewed_no_hz.zrr", ImportZFile, TTfMode::Yx, 400, 2e-3, 4, 0.05, 0.05, ""},
         TGoodCase{"emtfxml/uniform.xml", ImportEmtfXml, TTfMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""},
         TGoodCase{"emtfxml/uniform.xml", ImportEmtfXml, TTfMode::Det, 100, 1e-5, 4, 0.05, 0.0707107, ""},
+        // The same file with a comment holding '<' before the root, and
+        // saved as UTF-16 either way round with its byte order mark.
+        TGoodCase{"emtfxml/comment_before_root.xml", ImportEmtfXml, TTfMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""},
+        TGoodCase{"emtfxml/utf16le.xml", ImportEmtfXml, TTfMode::Xy, 100, 1e-5, 4, 0.05, 0.1, ""},
+        TGoodCase{"emtfxml/utf16be.xml", ImportEmtfXml, TTfMode::Det, 100, 1e-5, 4, 0.05, 0.0707107, ""},
         TGoodCase{"emtfxml/ohm_units.xml", ImportEmtfXml, TTfMode::Yx, 100, 1e-5, 4, 0.05, 0.1, ""},
         TGoodCase{"emtfxml/mislabelled_ohm.xml", ImportEmtfXml, TTfMode::Xy, 100, 1e-5, 4, 0.05, 0.1,
                   "not in the S.I. units they are labelled with"},
@@ -175,6 +180,20 @@ TEST(JFile, ReadsHeaderStationAndSaysWhatWasDropped) {
   EXPECT_NE(r.Report.Dropped[1].find("no ZXY value"), std::string::npos);  // NaN
   EXPECT_NE(r.Report.Dropped[2].find("no ZXY value"), std::string::npos);  // +Inf, -INF
   EXPECT_TRUE(Contains(r.Report.Notes, "Negative periods are read as frequencies"));
+}
+
+// A period given twice: the first row is kept and the other reported, as
+// every reader does (rho_a = 0.2 T |Z|^2: 100 ohm.m for the first row at
+// 1 s, 1000 for the second).
+TEST(JFile, KeepsTheFirstOfTwoRowsWithOnePeriod) {
+  const TTfImport r = Open(ImportJFile, "jfile/repeated_period.j", TTfMode::Xy);
+  ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
+  ASSERT_EQ(r.Points.size(), 3u);
+  EXPECT_DOUBLE_EQ(r.Points[1].Period, 1.0);
+  EXPECT_NEAR(r.Points[1].RhoApp, 100.0, 1e-3);
+  EXPECT_EQ(r.Report.FrequencyCount, 4);
+  ASSERT_EQ(r.Report.Dropped.size(), 1u);
+  EXPECT_EQ(r.Report.Dropped[0], "Frequency 3 (1.000E+000 Hz): repeats an earlier frequency");
 }
 
 // The station's name line holds the name, and may hold the azimuth after
@@ -243,6 +262,11 @@ TEST(EmtfXml, MendsWhatIsUnambiguousAndSaysSo) {
   for (const char *mended : {"2 bare '&'", "no XML declaration", "1 impedance values are NaN",
                              "2 variances are missing, negative or NaN", "Data count says 7 periods, the file holds 4"})
     EXPECT_TRUE(Contains(xy.Report.Warnings, mended)) << mended;
+  // A count far past what the file holds is said, never used.
+  const TTfImport huge = Open(ImportEmtfXml, "emtfxml/count_1e9.xml", TTfMode::Xy);
+  ASSERT_FALSE(huge.Refusal) << huge.Refusal.Reason;
+  EXPECT_EQ(huge.Points.size(), 4u);
+  EXPECT_TRUE(Contains(huge.Report.Warnings, "The Data count says 1000000000 periods, the file holds 4: those are read"));
   const TTfImport yx = Open(ImportEmtfXml, "emtfxml/mended.xml", TTfMode::Yx);
   ASSERT_FALSE(yx.Refusal) << yx.Refusal.Reason;
   EXPECT_EQ(yx.Points.size(), 3u);
@@ -273,6 +297,9 @@ INSTANTIATE_TEST_SUITE_P(Readers, Identify,
                                          TIdentifyCase{"zfile/tipper.zss", "", "EMTF Z-file"},
                                          TIdentifyCase{"emtfxml/uniform.xml", "a.zmm", "EMTF XML"},
                                          TIdentifyCase{"emtfxml/mended.xml", "a", "EMTF XML"},
+                                         TIdentifyCase{"emtfxml/comment_before_root.xml", "a.edi", "EMTF XML"},
+                                         TIdentifyCase{"emtfxml/utf16le.xml", "a.xml", "EMTF XML"},
+                                         TIdentifyCase{"emtfxml/utf16be.xml", "a", "EMTF XML"},
                                          TIdentifyCase{"emtfxml/entities.xml", "a.xml", "EMTF XML"},
                                          TIdentifyCase{"edi/basic.edi", "a.xml", "EDI"},
                                          TIdentifyCase{"emtfxml/not_emtf.xml", "a.xml", "sounding file"},

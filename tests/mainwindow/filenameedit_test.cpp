@@ -147,7 +147,9 @@ void TFileNameEditTest::BrowseStartsInTheCurrentFolderWithTheFilter() {
   e.Browse();
   QDir::setCurrent(oldCurrent);
   QCOMPARE(QFileInfo(startedIn).canonicalFilePath(), QFileInfo(dir.path()).canonicalFilePath());
-  const QStringList offeredKinds{QStringLiteral("Soundings (*.mtx)"), 
+  // Every format first, so that a folder of EDI files does not look empty.
+  const QStringList offeredKinds{QStringLiteral("Every readable file (*.mtx *.edi *.j *.dat *.zmm *.zrr *.zss *.xml)"),
+                                 QStringLiteral("Soundings (*.mtx)"),
                                  QStringLiteral("MT transfer functions (*.edi *.j *.dat *.zmm *.zrr *.zss *.xml)"),
                                  QStringLiteral("All files (*)")};
   QCOMPARE(filters, offeredKinds);

@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolButton>
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -158,6 +161,48 @@ class WindowInterpretationTest : public QObject {
     QTest::keyClick(form.get(), Qt::Key_I, Qt::ControlModifier);
     QVERIFY(form->InterpretationWindow());
     QVERIFY(form->InterpretationWindow()->isVisible());
+  }
+
+  // The status bar's button: off under the notice, then one click away;
+  // it lies beside the two panels, inside the bar, over no control.
+  void opensFromTheStatusBarButton() {
+    CloseWindow(form);
+    OpenWindow(form, false);
+    auto *button = Find<QToolButton>(form.get(), "InterpretationButton");
+    auto *bar = Find<QStatusBar>(form.get(), "StatusBar1");
+    QVERIFY(button && bar);
+    QCOMPARE(button->parentWidget(), static_cast<QWidget *>(bar));
+    QVERIFY(!button->isEnabled());
+    Invoke(form.get(), "Button6Click");
+    QVERIFY(button->isEnabled() && button->isVisible());
+    QVERIFY(bar->rect().contains(QRect(button->pos(), button->size())));
+    for (const char *name : {"StatusPanel0", "StatusPanel1"}) {
+      auto *panel = Find<QLabel>(form.get(), name);
+      QVERIFY2(!QRect(panel->pos(), panel->size()).intersects(QRect(button->pos(), button->size())), name);
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(form->InterpretationWindow() && form->InterpretationWindow()->isVisible());
+  }
+
+  // Its first size fits the screen it opens on (90 % of the available area
+  // at most; the offscreen screen is 800 x 600 unless a run sets another),
+  // and every panel keeps its room at that size.
+  void firstSizeFitsTheScreen() {
+    QSettings().remove(QStringLiteral("InterpretationWindow/geometry"));
+    TInterpretationWindow *w = Open();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+    const QRect room = w->screen()->availableGeometry();
+    QVERIFY2(room.contains(w->frameGeometry()), qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                                            .arg(w->width()).arg(w->height())
+                                                            .arg(room.width()).arg(room.height())));
+    QCOMPARE(w->size(), orvika::views::InterpretationWindowFit(room.size()).Size);
+    for (const char *name : {"InterpretationRhoPanel", "InterpretationPhasePanel", "InterpretationModelPanel",
+                             "InterpretationSearchPanel", "InterpretationTable"}) {
+      auto *widget = Find<QWidget>(w, name);
+      const QRect place(widget->mapTo(w, QPoint()), widget->size());
+      QVERIFY2(w->rect().contains(place), name);
+    }
   }
 
   // `orvika --interpret FILE`: nothing before "Agree"; then FILE loaded as

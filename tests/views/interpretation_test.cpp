@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QRegularExpression>
 
 #include "core/method/response.h"
@@ -355,7 +357,7 @@ TEST(InterpretationPanels, SheetsAreMarksAtTheirDepths) {
   EXPECT_EQ(content.Labels[1].Text, QStringLiteral("2024 S"));
   EXPECT_EQ(content.Labels[2].Text, QStringLiteral("100 S"));
   EXPECT_EQ(content.Labels[3].Text, QStringLiteral("1 S at 0 m"));
-  EXPECT_EQ(PlotCsv(TPlotContent{{}, {}, {}, {marks}, {}, false}),
+  EXPECT_EQ(PlotCsv(TPlotContent{{}, {}, {}, {marks}, {}, false, {}, {}}),
             "series,,,low,high\nd,,1000,,\nd,,2000,,\nd,,3000,,\nd,,100000,,\n");
 
   const TPlotContent alone = ModelPanel({sheets});
@@ -371,4 +373,109 @@ TEST(InterpretationModels, EachModelHasItsOwnColour) {
   for (std::size_t i = 0; i < colours.size(); ++i)
     for (std::size_t j = i + 1; j < colours.size(); ++j)
       EXPECT_NE(colours[i].rgb(), colours[j].rgb()) << i << " and " << j;
+}
+
+// The window's first size: the picture's where the screen has room, else 90 %
+// of the available area each way, its fonts shrunk with it down to 0.8.
+struct TFitCase {
+  const char *Name;
+  QSize Available;
+  QSize Size;
+  double FontScale;
+};
+class WindowFit : public ::testing::TestWithParam<TFitCase> {};
+TEST_P(WindowFit, FitsTheScreen) {
+  const TFitCase &c = GetParam();
+  const orvika::views::TWindowFit fit = orvika::views::InterpretationWindowFit(c.Available);
+  EXPECT_EQ(fit.Size, c.Size);
+  EXPECT_NEAR(fit.FontScale, c.FontScale, 1e-9);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Screens, WindowFit,
+    ::testing::Values(TFitCase{"desktop", {1920, 1050}, {1280, 800}, 1.0},
+                      // a 1366 x 768 laptop under a 32 px panel
+                      TFitCase{"laptop", {1366, 736}, {1229, 662}, 662.0 / 800.0},
+                      // 1920 x 1080 at QT_SCALE_FACTOR=2
+                      TFitCase{"projector_at_2x", {960, 540}, {864, 486}, 0.8},
+                      TFitCase{"no_screen", {0, 0}, {1280, 800}, 1.0}),
+    [](const ::testing::TestParamInfo<TFitCase> &c) { return std::string(c.param.Name); });
+
+// The multiplier search marks the model its iteration gave: after a halved
+// step that is not the full step of the multiplier the search chose.
+TEST(InterpretationSearch, MarksTheIterationsModelAfterAHalvedStep) {
+  TOccamResult r;
+  TOccamIteration it;
+  it.Multiplier = 100.0;
+  it.Roughness = 0.4;
+  it.Misfit.Rms = 8.514;
+  it.StepFraction = 0.5;
+  it.Trials = {{10.0, 12.0, 2.0}, {100.0, 10.0, 0.8}, {1000.0, 11.0, 0.1}};
+  r.Iterations = {it};
+  r.KeptIteration = 1;
+  const TPlotContent c = SearchPanel(r, 0);
+  const auto named = [&](const QString &start) -> const TPlotSeries * {
+    for (const TPlotSeries &s : c.Series)
+      if (s.Name.startsWith(start)) return &s;
+    return nullptr;
+  };
+  const TPlotSeries *kept = named(QStringLiteral("model kept"));
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->Y, std::vector<double>{8.514});
+  EXPECT_EQ(kept->X, std::vector<double>{0.4});
+  const TPlotSeries *full = named(QStringLiteral("full step"));
+  ASSERT_NE(full, nullptr);
+  EXPECT_EQ(full->Y, std::vector<double>{10.0});
+  EXPECT_TRUE(full->Hollow.at(0));
+  EXPECT_TRUE(c.Title.contains(QStringLiteral("step halved once"))) << c.Title.toStdString();
+  EXPECT_TRUE(c.Title.contains(QStringLiteral("the model kept")));
+  // The target (RMS 1) lies inside the axis, not on its floor.
+  EXPECT_LT(c.Y.Min, DefaultOccamTarget);
+  EXPECT_GT(c.Y.Max, DefaultOccamTarget);
+  EXPECT_TRUE(c.Legend);
+}
+
+// On a real search whose target cannot be met (rho_a zigzags by half a
+// decade at 5 % errors): every iteration's red point is that iteration's
+// misfit, and that of the iteration kept is the result's own RMS.
+TEST(InterpretationSearch, KeptIterationsPointIsTheResultsRms) {
+  std::vector<double> rho, phase;
+  const std::vector<double> periods = Periods();
+  for (std::size_t i = 0; i < periods.size(); ++i) {
+    rho.push_back(i % 2 ? 300.0 : 100.0);
+    phase.push_back(45.0);
+  }
+  const TWorkspace ws = Workspace(periods, rho, phase, {100.0}, {0.0});
+  const TOccamResult r = RunOccam(IncludedMtData(ws), TOccamSettings{});
+  ASSERT_EQ(r.Outcome, TOccamOutcome::TargetNotMet);
+  ASSERT_GE(r.KeptIteration, 1u);
+  for (std::size_t i = 0; i < r.Iterations.size(); ++i) {
+    const TPlotContent c = SearchPanel(r, i);
+    const TPlotSeries &marked = c.Series.back();
+    EXPECT_EQ(marked.Colour, QColor(Qt::red));
+    ASSERT_EQ(marked.Y.size(), 1u);
+    EXPECT_DOUBLE_EQ(marked.Y[0], r.Iterations[i].Misfit.Rms) << "iteration " << i + 1;
+    if (i + 1 == r.KeptIteration) {
+      EXPECT_NEAR(marked.Y[0], r.Misfit.Rms, 1e-12 * r.Misfit.Rms);
+      EXPECT_TRUE(marked.Name.startsWith(QStringLiteral("model kept")));
+    }
+    EXPECT_LT(c.Y.Min, DefaultOccamTarget);
+    EXPECT_GE(c.Y.Max, marked.Y[0]);
+  }
+}
+
+// A title too long for its panel wraps over lines that each fit.
+TEST(InterpretationSearch, TitlesWrap) {
+  // Fonts need the application object (the test runs offscreen).
+  static int argc = 1;
+  static char name[] = "interpretation_test";
+  static char *argv[] = {name, nullptr};
+  static QGuiApplication app(argc, argv);
+  QFont font;
+  font.setPixelSize(12);
+  const QString title = QStringLiteral("Multiplier search, iteration 3 of 12 (the model kept): mu = 1234, step halved twice (0.25 of the step)");
+  const QStringList lines = TitleLines(title, font, 200.0);
+  ASSERT_GE(lines.size(), 2);
+  ASSERT_LE(lines.size(), MaxTitleLines);
+  for (const QString &line : lines) EXPECT_LE(QFontMetricsF(font).horizontalAdvance(line), 200.0) << line.toStdString();
+  EXPECT_EQ(TitleLines(QStringLiteral("Phase"), font, 200.0), QStringList{QStringLiteral("Phase")});
 }

@@ -2,6 +2,7 @@
 // cells of its depth grid, its row (band, P50 line, note), the median RMS
 // of the kept models, the histograms and their round linear axes.
 #include <gtest/gtest.h>
+#include "core/method/texts.h"
 
 #include <cmath>
 
@@ -102,8 +103,8 @@ TEST(EnsembleModel, IsABandFromP5ToP95WithTheMedianOnTheCells) {
 
 TEST(EnsembleModel, SaysWhyThereIsNoBand) {
   TEnsembleResult failed;
-  failed.Refusal = Refuse("the sounding has no included points");
-  EXPECT_EQ(EnsembleModel(failed, {}).OwnFigure, QStringLiteral("the sounding has no included points"));
+  failed.Refusal = Refuse(texts::NoIncludedPoints);
+  EXPECT_EQ(EnsembleModel(failed, {}).OwnFigure, QString::fromUtf8(texts::NoIncludedPoints));
   EXPECT_TRUE(EnsembleModel(failed, {}).RhoLow.empty());
 
   TEnsembleResult early = ThreeCells();

@@ -220,8 +220,9 @@ QStringList PlotTexts(const TPlotContent &content, QSize size) {
   return texts;
 }
 
-// A title or caption longer than its side of the plot ends in an ellipsis;
-// one that fits is drawn whole.
+// A caption longer than its side of the plot ends in an ellipsis; a title
+// too long wraps over lines that hold all its words; one that fits is
+// drawn whole.
 TEST(PlotCaptions, TooLongForTheirRoomEndInAnEllipsis) {
   App();
   const QString longCaption = QStringLiteral("RMS of the apparent resistivity and the phase together");
@@ -237,7 +238,12 @@ TEST(PlotCaptions, TooLongForTheirRoomEndInAnEllipsis) {
   int elided = 0;
   for (const QString &t : small)
     if (t.endsWith(QChar(0x2026))) ++elided;
-  EXPECT_EQ(elided, 2) << small.join('|').toStdString();
+  EXPECT_EQ(elided, 1) << small.join('|').toStdString();
+  QStringList titleLines;
+  for (const QString &t : small)
+    if (longTitle.contains(t) && t.contains(QLatin1Char(' '))) titleLines << t;
+  EXPECT_GE(titleLines.size(), 2) << small.join('|').toStdString();
+  EXPECT_EQ(titleLines.join(QLatin1Char(' ')), longTitle) << small.join('|').toStdString();
   const QStringList large = PlotTexts(content, QSize(1200, 900));
   EXPECT_TRUE(large.contains(longCaption)) << large.join('|').toStdString();
   EXPECT_TRUE(large.contains(longTitle)) << large.join('|').toStdString();

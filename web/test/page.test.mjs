@@ -1,7 +1,7 @@
 // The page in a real browser (the system's chromium, headless), served
 // from 127.0.0.1: the example at first, a dropped EDI file inverted to
 // orvika-cli's numbers, a point excluded by a click, a refused file, and
-// the downloads.
+// the downloads, files past the page's limits and a file it cannot show.
 //   ORVIKA_WEB_DIR   the built page (build/web)
 //   ORVIKA_CLI       orvika-cli, whose numbers the page must give
 import { after, before, describe, test } from 'node:test';
@@ -107,6 +107,24 @@ async function dropFile(page, path, name) {
     data.items.add(new File([new Uint8Array(bytes)], name));
     document.querySelector('main').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
   }, bytes, name);
+}
+
+// Drops a file that the page makes itself (make: a function's source, run
+// in the page, giving a File), so that nothing large crosses to the page or
+// touches the disk.
+async function dropMade(page, make) {
+  await page.evaluate((make) => {
+    const data = new DataTransfer();
+    data.items.add((0, eval)(make)());
+    document.querySelector('main').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  }, make.toString());
+}
+
+async function refusalShown(page) {
+  await page.waitForSelector('#refusal:not([hidden])');
+  const reason = await page.$eval('#refusal-reason', (e) => e.textContent);
+  await click(page, 'refusal-ok');
+  return reason;
 }
 
 async function click(page, id) {
@@ -243,6 +261,92 @@ describe('the page in chromium', { concurrency: true }, () => {
     assert.equal(shown.message, 'Unable to read file: EMTF XML files are not read here: convert the file to EDI first (orvika-cli convert)');
     assert.equal(shown.station, 'example');
     assert.equal(shown.points, 31);
+    await page.close();
+  });
+
+  test('a sounding past the page\'s limits is refused at once; header, charts and message stay with the one shown', async () => {
+    const page = await openPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await dropFile(page, station, 'station41.edi');
+    await page.waitForFunction(() => document.getElementById('station').textContent.startsWith('station41'));
+    const kept = await pageTables(page);
+    // 100,000 points in 1.4 MB: refused by their count, before the bound
+    // and the smooth model of so many would hold the tab for minutes.
+    await dropMade(page, () => {
+      const lines = ['100000'];
+      for (let i = 1; i <= 100000; ++i) lines.push(`${i}e-3 100 0.05`);
+      return new File([lines.join('\n') + '\n'], 'many.dat');
+    });
+    const points = 'Unable to read file: 100000 points, the page\'s limit is 1000: use orvika-cli';
+    assert.equal(await refusalShown(page), points.replace(/^Unable to read file: /, ''));
+    assert.deepEqual(await pageTables(page), { ...kept, message: points });
+    // 250 MB: refused by its size before a byte of it is read.
+    await page.evaluate(() => {
+      window.bytesRead = 0;
+      for (const method of ['arrayBuffer', 'text', 'stream', 'slice']) {
+        const real = Blob.prototype[method];
+        Blob.prototype[method] = function (...args) {
+          window.bytesRead += 1;
+          return real.apply(this, args);
+        };
+      }
+    });
+    await dropMade(page, () => new File(Array(250).fill(new Uint8Array(1000000)), 'huge.edi'));
+    const size = 'Unable to read file: larger than 4 MiB, more than the page loads: use orvika-cli';
+    assert.equal(await refusalShown(page), size.replace(/^Unable to read file: /, ''));
+    assert.equal(await page.evaluate(() => window.bytesRead), 0, 'nothing of the file was read');
+    assert.deepEqual(await pageTables(page), { ...kept, message: size });
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('the charts draw 100,000 points (no value spread into one call)', async () => {
+    const page = await openPage();
+    const drawn = await page.evaluate(() => {
+      const n = 100000;
+      const line = [], points = [];
+      for (let i = 0; i < n; ++i) {
+        line.push([1 + i, 10 + (i % 7)]);
+        if (i % 50 === 0) points.push({ x: 1 + i, y: 10, lo: 9, hi: 11, key: i });
+      }
+      const values = line.map((p) => p[1]);
+      const svg = Charts.plot({
+        width: 400, height: 300, font: 12,
+        x: { log: true, range: Charts.range(line.map((p) => p[0]), true, 0.04), label: 'period, s' },
+        y: { log: true, range: Charts.range(values, true, 0.06), label: 'rho' },
+        layers: [{ type: 'line', points: line, colour: '#ff0000' }, { type: 'points', points, colour: '#000080' }],
+      });
+      return { range: Charts.range(values, false, 0), vertices: svg.querySelector('polyline').getAttribute('points').split(' ').length };
+    });
+    assert.deepEqual(drawn, { range: [10, 16], vertices: 100000 });
+    await page.close();
+  });
+
+  test('a file the session takes but the page cannot show leaves the sounding shown before', async () => {
+    const page = await openPage();
+    // The next state the page asks for fails once, as a drawing that runs
+    // out of memory would.
+    const failOnce = () => page.evaluate(() => {
+      const s = window.orvika.session;
+      s.state = function () {
+        delete s.state;
+        throw new Error('no memory left');
+      };
+    });
+    await failOnce();
+    await dropFile(page, station, 'station41.edi');
+    assert.equal(await refusalShown(page), 'The page could not show station41.edi: no memory left');
+    let shown = await pageTables(page);
+    assert.deepEqual([shown.station, shown.points, shown.message], ['example', 31, 'The page could not show station41.edi: no memory left']);
+    // After a file, that file comes back.
+    await dropFile(page, station, 'station41.edi');
+    await page.waitForFunction(() => document.getElementById('station').textContent.startsWith('station41'));
+    await failOnce();
+    await dropFile(page, join(here, '..', '..', 'tests', 'data', 'edi', 'basic.edi'), 'other.edi');
+    assert.equal(await refusalShown(page), 'The page could not show other.edi: no memory left');
+    shown = await pageTables(page);
+    assert.deepEqual([shown.station, shown.points], ['station41 (EDI)', 41]);
     await page.close();
   });
 

@@ -41,6 +41,10 @@ const TStationWords PageWords = {
     "click excluded points to take them in, then press Start/Restart",
     "click excluded points to take them in, then press Start/Restart"};
 
+// The page's own limits in its refusals, naming where more is read.
+constexpr const char *PageFileTooLarge = "larger than 4 MiB, more than the page loads: use orvika-cli";
+constexpr const char *PageHolder = "the page's";
+
 // A refused file's message, as the window's notice and orvika-cli give it.
 std::string UnableToRead(const std::string &reason) { return std::string(texts::UnableToReadFile) + ": " + reason; }
 
@@ -98,12 +102,13 @@ std::string TablesJson(const TWorkspace &ws, const std::vector<double> &rms) {
 }  // namespace
 
 std::string PageTexts() {
-  return JsonObject(
-      {JsonTextMember("press_start", texts::PressStart), JsonTextMember("example_loaded", texts::ExampleLoaded)});
+  return JsonObject({JsonTextMember("press_start", texts::PressStart),
+                     JsonTextMember("example_loaded", texts::ExampleLoaded),
+                     JsonTextMember("unable_to_read", texts::UnableToReadFile)});
 }
 
 std::string SizeRefusal(double bytes) {
-  return bytes > static_cast<double>(MaxFileBytes) ? Refusal(UnableToRead(FileTooLarge)) : std::string();
+  return bytes > PageMaxFileBytes ? Refusal(UnableToRead(PageFileTooLarge)) : std::string();
 }
 
 std::string Forward(const std::vector<double> &periods, const std::vector<double> &resistivities,
@@ -138,11 +143,13 @@ std::string TWebSession::LoadExample() {
 }
 
 std::string TWebSession::LoadFile(const std::string &name, const std::string &bytes) {
-  if (bytes.size() > MaxFileBytes) return Refusal(UnableToRead(FileTooLarge));
+  if (static_cast<double>(bytes.size()) > PageMaxFileBytes) return Refusal(UnableToRead(PageFileTooLarge));
   const TSoundingSource source = ParseSoundingSource(bytes, FileStem(name), TTfOptions{}, name);
   const TReadResult read = IntakeRead(source);
   if (read.Status != TReadStatus::Ok)
     return Refusal(UnableToRead(read.Refusal.Reason));
+  if (read.Data.Count > texts::WindowPointCeiling)
+    return Refusal(UnableToRead(texts::TooManyPointsText(read.Data.Count, texts::WindowPointCeiling, PageHolder)));
   TWorkspace ws;
   ws.Engine = PageEngine;
   const TIntake intake = InstallIntake(ws, read.Data, TIntakeChoices{});
@@ -172,7 +179,8 @@ std::string TWebSession::LoadFile(const std::string &name, const std::string &by
 std::string TWebSession::Start(const TStartChoice &choice) {
   std::int32_t included = 0;
   for (std::int32_t i = 1; i <= Ws.SoundingCount; ++i) included += Ws.PointIncluded[i] == 1;
-  if (included > texts::WindowPointCeiling) return Refusal(texts::TooManyPointsText(included));
+  if (included > texts::WindowPointCeiling)
+    return Refusal(texts::TooManyPointsText(included, texts::WindowPointCeiling, PageHolder));
   TStationSettings s;
   s.Steps = 0;
   s.InitialRho = choice.InitialRho;

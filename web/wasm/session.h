@@ -19,8 +19,17 @@ struct TStartChoice {
   double StepLength = 0.0;
 };
 
-// The texts the page shows of its own accord: {"press_start", "example_loaded"}.
+// The texts the page shows of its own accord: {"press_start",
+// "example_loaded", "unable_to_read"}.
 std::string PageTexts();
+// What the page loads, so that no file freezes the tab: a file is refused
+// by its size before the browser reads a byte of it, a sounding by its
+// count before it is installed (the bound and the smooth model drawn with
+// every sounding cost seconds above the window's 1000 points). 4 MiB holds
+// far more than 1000 points in any format the page reads (an EDI file
+// takes about 300 bytes a frequency), and parses in about a fifth of a
+// second; orvika-cli reads what is larger.
+inline constexpr double PageMaxFileBytes = 4.0 * 1024 * 1024;
 // The refusal of a file of this many bytes before the browser reads it
 // (same JSON as a refused LoadFile), or "" when its size is fine.
 std::string SizeRefusal(double bytes);
@@ -38,7 +47,9 @@ class TWebSession {
   // The built-in example, started as the window starts it: {"message"}.
   std::string LoadExample();
   // A file's bytes as the browser read them, told apart by content (the
-  // name breaks ties and names an unnamed station). A refused file leaves
+  // name breaks ties and names an unnamed station). A file past the page's
+  // size or a sounding past the window's point ceiling is refused. A
+  // refused file leaves
   // the sounding as it was: {"ok": false, "message"}; else {"ok": true,
   // "message", "station", "format", "initial_rho", "rho_min", "rho_max",
   // "warnings"}: a transfer-function file's limits from its data (and the

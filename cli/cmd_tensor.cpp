@@ -1,0 +1,199 @@
+// orvika-cli tensor: the dimensionality of a transfer-function file's
+// tensor per period (phase tensor, skews, invariants, strike, tipper,
+// verdict) and the station's strike, as a table, CSV or JSON.
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include "cli/options.h"
+#include "core/formats/export.h"
+#include "core/formats/filebytes.h"
+#include "core/formats/jsonwriter.h"
+#include "core/formats/reader.h"
+#include "core/formats/tftensor.h"
+#include "core/method/tensor.h"
+
+namespace orvika::cli {
+
+namespace {
+
+// Angles as read from north: the analysis gives them in the rows' axes.
+double FromNorth90(double deg, double frame) {
+  double r = std::fmod(deg + frame, 90.0);
+  if (r < 0.0) r += 90.0;
+  return r >= 90.0 ? 0.0 : r;
+}
+double FromNorth180(double deg, double frame) {
+  double r = std::fmod(deg + frame + 90.0, 180.0);
+  if (r < 0.0) r += 180.0;
+  return r - 90.0;
+}
+
+struct TColumn {
+  const char *Key;    // JSON key; the CSV header
+  const char *Title;  // the table's header
+  TValueErr Value;
+};
+
+std::vector<TColumn> Columns(const TTensorPeriod &p, double frame) {
+  TValueErr alpha = p.AlphaDeg, strike = p.StrikeDeg, invStrike = p.InvariantStrikeDeg;
+  alpha.Value = FromNorth180(alpha.Value, frame);
+  strike.Value = FromNorth90(strike.Value, frame);
+  invStrike.Value = FromNorth90(invStrike.Value, frame);
+  return {{"alpha_deg", "alpha", alpha},
+          {"beta_deg", "beta", p.BetaDeg},
+          {"phi_max_deg", "Phi_max", p.PhiMaxDeg},
+          {"phi_min_deg", "Phi_min", p.PhiMinDeg},
+          {"ellipticity", "ellipt.", p.Ellipticity},
+          {"swift_skew", "Swift", p.SwiftSkew},
+          {"bahr_skew", "Bahr", p.BahrSkew},
+          {"strike_deg", "strike", strike},
+          {"invariant_strike_deg", "WAL str.", invStrike},
+          {"tipper", "|T|", p.TipperMagnitude}};
+}
+
+std::string Fixed(double v, int decimals) {
+  if (!std::isfinite(v)) return "-";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, v);
+  return text;
+}
+
+std::string Padded(std::string s, std::size_t width) {
+  while (s.size() < width) s.insert(s.begin(), ' ');
+  return s;
+}
+
+void PrintTable(const TTensorAnalysis &a, double frame, std::ostream &out) {
+  out << "  period_s";
+  for (const TColumn &c : Columns(TTensorPeriod{}, frame)) out << Padded(c.Title, 10);
+  out << "  class                  verdict\n";
+  for (const TTensorPeriod &p : a.Periods) {
+    char period[32];
+    std::snprintf(period, sizeof period, "%10.4g", p.Period);
+    out << period;
+    for (const TColumn &c : Columns(p, frame)) out << Padded(Fixed(c.Value.Value, 3), 10);
+    std::string cls = InvariantClassName(p.Class);
+    if (cls.empty()) cls = "-";
+    while (cls.size() < 22) cls += ' ';
+    const std::string verdict = VerdictName(p.Verdict);
+    out << "  " << cls << ' ' << (verdict.empty() ? "-" : verdict) << '\n';
+  }
+}
+
+void PrintCsv(const TTensorAnalysis &a, double frame, std::ostream &out) {
+  out << "period_s";
+  for (const TColumn &c : Columns(TTensorPeriod{}, frame)) out << ',' << c.Key << ',' << c.Key << "_err";
+  out << ",invariant_class,verdict\n";
+  for (const TTensorPeriod &p : a.Periods) {
+    out << ExactNumber(p.Period);
+    for (const TColumn &c : Columns(p, frame)) {
+      out << ',' << (std::isfinite(c.Value.Value) ? ExactNumber(c.Value.Value) : "");
+      out << ',' << (std::isfinite(c.Value.Err) ? ExactNumber(c.Value.Err) : "");
+    }
+    out << ',' << InvariantClassName(p.Class) << ',' << VerdictName(p.Verdict) << '\n';
+  }
+}
+
+void WriteSurvey(TJsonWriter &w, const char *name, const TStrikeSurvey &s, double frame) {
+  w.Key(name);
+  w.Text += "{";
+  w.OptionalField("strike_deg", FromNorth90(s.StrikeDeg, frame));
+  w.Text += ", ";
+  w.OptionalField("concentration", s.Concentration);
+  w.Text += ", " + JsonNumberMember("periods", static_cast<double>(s.Count)) + "}";
+}
+
+std::string Json(const std::string &station, const TTensorAnalysis &a, double frame, const TTensorOptions &options) {
+  TJsonWriter w;
+  w.Text += "{\n  " + JsonTextMember("station", station) + ",\n  ";
+  w.OptionalField("frame_deg", frame);
+  w.Text += ",\n  " + JsonTextMember("rule", VerdictRuleText(options)) + ",\n  \"periods\": [";
+  for (std::size_t i = 0; i < a.Periods.size(); ++i) {
+    const TTensorPeriod &p = a.Periods[i];
+    w.Text += i ? ",\n    {" : "\n    {";
+    w.OptionalField("period_s", p.Period);
+    for (const TColumn &c : Columns(p, frame)) {
+      w.Text += ", ";
+      w.OptionalField(c.Key, c.Value.Value);
+      w.Text += ", ";
+      const std::string errKey = std::string(c.Key) + "_err";
+      w.OptionalField(errKey.c_str(), c.Value.Err);
+    }
+    const std::string cls = InvariantClassName(p.Class), verdict = VerdictName(p.Verdict);
+    w.Text += ", " + JsonMember("invariant_class", cls.empty() ? "null" : JsonString(cls));
+    w.Text += ", " + JsonMember("verdict", verdict.empty() ? "null" : JsonString(verdict)) + "}";
+  }
+  w.Text += a.Periods.empty() ? "],\n  " : "\n  ],\n  ";
+  w.OptionalField("strike_deg", FromNorth90(a.PhaseTensorStrike.StrikeDeg, frame));
+  w.Text += ",\n  ";
+  w.OptionalField("strike_concentration", a.PhaseTensorStrike.Concentration);
+  w.Text += ",\n  ";
+  WriteSurvey(w, "invariant_strike", a.InvariantStrike, frame);
+  w.Text += ",\n  " + JsonNumberMember("one_d_periods", static_cast<double>(a.OneDCount));
+  w.Text += ",\n  " + JsonNumberMember("periods_with_verdict", static_cast<double>(a.VerdictCount)) + "\n}\n";
+  return w.Text;
+}
+
+}  // namespace
+
+int RunTensor(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+  std::string error;
+  auto o = SplitOptions(args, error);
+  if (!o) return UsageError(err, error);
+  if (o->Positional.size() != 1) return UsageError(err, "tensor needs one transfer-function FILE");
+  if (o->Values.count("--csv") && o->Values.count("--json")) return UsageError(err, "--csv and --json: give one");
+  std::optional<double> rotate;
+  bool toStrike = false;
+  if (auto it = o->Values.find("--rotate"); it != o->Values.end()) {
+    if (it->second == "strike") {
+      toStrike = true;
+    } else {
+      rotate = NumberOption(*o, "--rotate", error);
+      if (!error.empty() || !rotate || !std::isfinite(*rotate) || std::abs(*rotate) > 360.0)
+        return UsageError(err, "--rotate: give an angle in degrees from -360 to 360, or strike");
+    }
+  }
+  const std::string &path = o->Positional[0];
+  const TFileBytes file = ReadFileBytes(path);
+  if (file.Refusal) return Fail(err, {ExitCannotOpen, "cannot open " + path + ": " + file.Refusal.Reason});
+  if (IdentifyReader(file.Bytes, path).Read == nullptr)
+    return Fail(err, {ExitUnreadable, path + " is not a transfer-function file (EDI, J-file, EMTF Z-file or EMTF XML)"});
+  const TTransferFunction tf = ReadTransferFunction(file.Bytes, FileStem(path), path);
+  if (tf.Refusal) return Fail(err, {ExitUnreadable, "Unable to read file: " + tf.Refusal.Reason});
+  if (tf.TipperRefusal) err << "The tipper is left out: " << tf.TipperRefusal.Reason << '\n';
+
+  const TTensorOptions options;
+  TTensorStation station = TensorStationOf(tf);
+  if (station.Rows.empty()) return Fail(err, {ExitUnreadable, "Unable to read file: it holds no full tensor and no tipper"});
+  if (rotate) station = TurnedTo(station, *rotate);
+  TTensorAnalysis a = AnalyseTensor(station.Rows, options);
+  if (toStrike) {
+    const double strike = FromNorth90(a.PhaseTensorStrike.StrikeDeg, station.FrameDeg);
+    if (!std::isfinite(strike))
+      return Fail(err, {ExitUnreadable, "--rotate strike: the file has no strike (no period that is not 1-D)"});
+    station = TurnedTo(station, strike);
+    a = AnalyseTensor(station.Rows, options);
+  }
+  if (o->Values.count("--json")) {
+    out << Json(tf.Station, a, station.FrameDeg, options);
+    return ExitOk;
+  }
+  if (o->Values.count("--csv")) {
+    PrintCsv(a, station.FrameDeg, out);
+    return ExitOk;
+  }
+  out << "Station " << tf.Station << ", axes at " << Fixed(station.FrameDeg, 2)
+      << " deg clockwise from north; angles from north, strikes modulo 90 deg\n";
+  PrintTable(a, station.FrameDeg, out);
+  const TStrikeSurvey &s = a.PhaseTensorStrike;
+  out << "Verdict: " << a.OneDCount << " of " << a.VerdictCount << " periods 1-D (" << VerdictRuleText(options) << ")\n";
+  const double strike = FromNorth90(s.StrikeDeg, station.FrameDeg);
+  out << "Station strike (phase tensor): " << Fixed(strike, 1) << " or " << Fixed(strike + 90.0, 1)
+      << " deg, concentration " << Fixed(s.Concentration, 2) << " over " << s.Count << " periods\n";
+  const TStrikeSurvey &w = a.InvariantStrike;
+  out << "Station strike (invariants): " << Fixed(FromNorth90(w.StrikeDeg, station.FrameDeg), 1)
+      << " deg, concentration " << Fixed(w.Concentration, 2) << " over " << w.Count << " periods\n";
+  return ExitOk;
+}
+
+}  // namespace orvika::cli
