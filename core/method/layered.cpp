@@ -139,15 +139,24 @@ VectorXd WithFixed(VectorXd p, const TFixMask &mask) {
 
 std::size_t FreeCount(const TFixMask &mask) { return static_cast<std::size_t>(std::count(mask.Free.begin(), mask.Free.end(), true)); }
 
+// Each start is scouted with this many iterations, and only the best
+// scouted fit run on to its minimum: most starts lead to the same minimum
+// or to a worse one, and the scouting tells them apart.
+constexpr std::size_t ScoutIterations = 4;
+
 // The best fit of N layers from every start (fixed values put in).
 layered::TFit BestOf(const TProblem &problem, const std::vector<VectorXd> &starts, const TFixMask &mask) {
   const MatrixXd basis = layered::FreeBasis(mask.Free);
   layered::TFit best;
   best.Chi2 = std::numeric_limits<double>::infinity();
   for (const VectorXd &start : starts) {
-    layered::TFit fit = layered::Minimise(problem, problem.Clamped(WithFixed(start, mask)), basis);
+    layered::TFit fit = layered::Minimise(problem, problem.Clamped(WithFixed(start, mask)), basis, ScoutIterations);
     if (fit.Chi2 < best.Chi2) best = std::move(fit);
   }
+  if (!std::isfinite(best.Chi2)) return best;
+  const std::size_t scouted = best.Iterations;
+  best = layered::Minimise(problem, best.P, basis);
+  best.Iterations += scouted;
   return best;
 }
 

@@ -14,12 +14,11 @@ using Eigen::VectorXd;
 
 namespace {
 // Past this many iterations a fit has found its minimum or never will.
-constexpr std::size_t MaxLmIterations = 200;
 constexpr double FirstDamping = 0.1;   // lambda / largest singular value at the start
 constexpr double LeastDamping = 1e-12;  // below it the step is Gauss-Newton's
 constexpr double MostDamping = 1e8;     // above it no step lowers chi^2: a minimum
 constexpr double MaxStepDecades = 1.0;
-constexpr double RelativeFall = 1e-12;
+constexpr double RelativeFall = 1e-6;
 
 Index At(std::size_t j) { return static_cast<Index>(j); }
 }  // namespace
@@ -106,26 +105,29 @@ double InBox(const TProblem &problem, const VectorXd &p, const VectorXd &step) {
 }
 }  // namespace
 
-TFit Minimise(const TProblem &problem, const VectorXd &start, const MatrixXd &basis) {
+TFit Minimise(const TProblem &problem, const VectorXd &start, const MatrixXd &basis, std::size_t maxIterations) {
   TFit fit{start, problem.Residual(start).squaredNorm(), 0};
   if (basis.cols() == 0 || !std::isfinite(fit.Chi2)) return fit;
   VectorXd r = problem.Residual(fit.P);
   double damping = FirstDamping;
-  while (fit.Iterations < MaxLmIterations) {
+  while (fit.Iterations < maxIterations) {
     ++fit.Iterations;
     const MatrixXd j = problem.Jacobian(fit.P) * basis;
-    const Eigen::JacobiSVD<MatrixXd> svd(j, Eigen::ComputeThinU | Eigen::ComputeThinV);
-    const VectorXd &sv = svd.singularValues();
-    const double largest = sv.size() ? sv[0] : 0.0;
-    if (!(largest > 0.0)) break;
-    const VectorXd projected = svd.matrixU().transpose() * r;
+    // The SVD J = U S V^T through the small normal matrix J^T J = V S^2 V^T:
+    // the filtered step V diag(s / (s^2 + lambda^2)) U^T r is
+    // V diag(1 / (s^2 + lambda^2)) V^T J^T r, at a fraction of the cost.
+    const Eigen::SelfAdjointEigenSolver<MatrixXd> eigen(j.transpose() * j);
+    const VectorXd &s2 = eigen.eigenvalues();  // ascending
+    const double largest2 = s2.size() ? s2[s2.size() - 1] : 0.0;
+    if (!(largest2 > 0.0)) break;
+    const VectorXd projected = eigen.eigenvectors().transpose() * (j.transpose() * r);
     bool lowered = false;
     double fall = 0.0;
     while (damping <= MostDamping) {
-      const double lambda2 = damping * damping * largest * largest;
-      VectorXd filtered(sv.size());
-      for (Index i = 0; i < sv.size(); ++i) filtered[i] = sv[i] / (sv[i] * sv[i] + lambda2) * projected[i];
-      VectorXd step = basis * (svd.matrixV() * filtered);
+      const double lambda2 = damping * damping * largest2;
+      VectorXd filtered(s2.size());
+      for (Index i = 0; i < s2.size(); ++i) filtered[i] = projected[i] / (std::max(s2[i], 0.0) + lambda2);
+      VectorXd step = basis * (eigen.eigenvectors() * filtered);
       const double longest = step.cwiseAbs().maxCoeff();
       if (longest > MaxStepDecades) step *= MaxStepDecades / longest;
       step *= InBox(problem, fit.P, step);

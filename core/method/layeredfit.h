@@ -60,12 +60,16 @@ struct TFit {
 Eigen::MatrixXd FreeBasis(const std::vector<bool> &free);
 
 // Levenberg-Marquardt from p over p + basis w (basis P x m): the step
-// w = V diag(s / (s^2 + lambda^2)) U^T r of the SVD J basis = U S V^T,
+// w = V diag(s / (s^2 + lambda^2)) U^T r of the SVD J basis = U S V^T
+// (taken through (J basis)^T (J basis) = V S^2 V^T),
 // lambda a multiple of the largest singular value, cut by ten after a step
 // that lowers chi^2 and raised tenfold after one that does not. A step
 // moves no parameter more than a decade and is shortened to stay in the
-// box. Stops when chi^2 no longer falls by a part in 1e12.
-TFit Minimise(const TProblem &problem, const Eigen::VectorXd &p, const Eigen::MatrixXd &basis);
+// box. Stops when chi^2 no longer falls by a part in 1e6, or after
+// maxIterations.
+inline constexpr std::size_t MaxLmIterations = 200;
+TFit Minimise(const TProblem &problem, const Eigen::VectorXd &p, const Eigen::MatrixXd &basis,
+              std::size_t maxIterations = MaxLmIterations);
 
 struct TUncertainty {
   std::vector<double> Covariance;
