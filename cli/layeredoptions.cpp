@@ -1,6 +1,5 @@
 #include "cli/layeredoptions.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 #include "cli/occamoptions.h"
@@ -11,29 +10,13 @@ namespace orvika::cli {
 
 std::optional<std::string> ParseFixList(const std::string &text, std::vector<TLayerFix> &fixes) {
   for (const std::string &item : SplitList(text)) {
-    const auto bad = [&] { return "--fix: " + item + " is not rhoK=VALUE or hK=VALUE (K a layer from 1, as rho2=10)"; };
     const std::size_t equals = item.find('=');
-    if (equals == std::string::npos) return bad();
-    const std::string name = item.substr(0, equals);
-    TLayerFix fix;
-    std::string number;
-    if (name.rfind("rho", 0) == 0) {
-      fix.Quantity = TLayerQuantity::Rho;
-      number = name.substr(3);
-    } else if (name.rfind("h", 0) == 0) {
-      fix.Quantity = TLayerQuantity::Thickness;
-      number = name.substr(1);
-    } else {
-      return bad();
-    }
-    const bool digits = !number.empty() && number.find_first_not_of("0123456789") == std::string::npos;
-    if (!digits) return bad();
-    const std::int32_t layer = ParseCount(number).value_or(0);
-    const std::optional<double> value = ParseReal(item.substr(equals + 1));
-    if (layer < 1 || !value) return bad();
-    fix.Layer = static_cast<std::size_t>(layer - 1);
-    fix.Value = *value;
-    fixes.push_back(fix);
+    const std::optional<double> value =
+        equals == std::string::npos ? std::nullopt : ParseReal(std::string_view(item).substr(equals + 1));
+    const std::optional<TLayerFix> fix =
+        value ? LayerFixNamed(std::string_view(item).substr(0, equals), *value) : std::nullopt;
+    if (!fix) return "--fix: " + item + " is not rhoK=VALUE or hK=VALUE (K a layer from 1, as rho2=10)";
+    fixes.push_back(*fix);
   }
   return std::nullopt;
 }

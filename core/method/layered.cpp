@@ -262,6 +262,29 @@ std::string_view LayerResolutionName(TLayerResolution r) {
   return "poorly";
 }
 
+std::optional<TLayerFix> LayerFixNamed(std::string_view name, double value) {
+  TLayerFix fix;
+  fix.Value = value;
+  std::string_view number;
+  if (name.substr(0, 3) == "rho") {
+    fix.Quantity = TLayerQuantity::Rho;
+    number = name.substr(3);
+  } else if (name.substr(0, 1) == "h") {
+    fix.Quantity = TLayerQuantity::Thickness;
+    number = name.substr(1);
+  } else {
+    return std::nullopt;
+  }
+  // Digits alone, a layer from 1: "rho02" is layer 2, "rho0" and "rho+1" no layer.
+  if (number.empty() || number.size() > 6 || number.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  std::size_t layer = 0;
+  for (char c : number) layer = layer * 10 + static_cast<std::size_t>(c - '0');
+  if (layer < 1) return std::nullopt;
+  fix.Layer = layer - 1;
+  return fix;
+}
+
 double FCritical2(double dof, double level) { return 0.5 * dof * (std::pow(level, -2.0 / dof) - 1.0); }
 
 TLayeredResult FitLayered(const TMtData &data, const TLayeredSettings &settings) {

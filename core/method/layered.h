@@ -9,6 +9,7 @@
 // models whose RMS is within a margin of the best.
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 #include "core/base/refusal.h"
@@ -49,6 +50,11 @@ struct TLayerFix {
   std::size_t Layer = 0;
   double Value = 0.0;  // ohm.m or m, > 0
 };
+
+// The fixed value a name gives, "rho2" (layer 2's resistivity) or "h1"
+// (layer 1's thickness), layers counted from 1 at the top; nothing for any
+// other name. The value is checked by LayeredSettingsRefusal.
+std::optional<TLayerFix> LayerFixNamed(std::string_view name, double value);
 
 struct TLayeredSettings {
   std::size_t Layers = 0;  // 0: auto, the least number that fits
