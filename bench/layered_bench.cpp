@@ -4,32 +4,14 @@
 // (rho, h, S and T of each layer; goal under 100 ms).
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <numbers>
-
-#include "core/base/random.h"
 #include "core/method/layered.h"
+#include "tests/core/syntheticsounding.h"
 
 namespace {
 
 orvika::TMtData Sounding() {
-  const std::vector<double> rho = {100.0, 20.0, 500.0, 5.0, 1000.0};
-  const std::vector<double> thickness = {300.0, 700.0, 1500.0, 2000.0};
-  orvika::TMtData d;
-  for (int i = 0; i < 40; ++i) d.Period.push_back(std::pow(10.0, -3.0 + 7.0 * i / 39.0));
-  orvika::TResponse r;
-  orvika::TFastForwardScratch scratch;
-  orvika::FastResponse(d.Period, rho, thickness, r, scratch);
-  orvika::TRandom noise(42);
-  const double error = 0.02;
-  const double phaseError = orvika::PhaseFloorFor(error);
-  for (std::size_t i = 0; i < d.Period.size(); ++i) {
-    d.RhoApp.push_back(r.RhoApp[i] * std::pow(10.0, noise.Normal() * error / std::numbers::ln10));
-    d.RhoError.push_back(error);
-    d.Phase.push_back(r.Phase[i] + noise.Normal() * phaseError);
-    d.PhaseError.push_back(phaseError);
-  }
-  return d;
+  const orvika::TLayeredModel earth{{100.0, 20.0, 500.0, 5.0, 1000.0}, {300.0, 700.0, 1500.0, 2000.0}};
+  return orvika::synthetic::SyntheticSounding(earth, orvika::synthetic::LogPeriods(-3.0, 4.0, 40), 0.02, 1.0, 42);
 }
 
 void Run(benchmark::State &state, bool limits) {

@@ -85,27 +85,6 @@ void Layers(TJsonWriter &w, const TLayeredResult &r) {
   t += "],\n  ";
 }
 
-void Response(TJsonWriter &w, const TMtData &d, const TLayeredResult &r) {
-  std::string &t = w.Text;
-  w.Key("response");
-  t += "[";
-  for (std::size_t i = 0; i < d.Size() && i < r.Response.RhoApp.size(); ++i) {
-    const std::string at = Item("response", i);
-    t += i == 0 ? "\n    {" : ",\n    {";
-    w.NumberField(at, "period", d.Period[i]);
-    t += ", ";
-    w.NumberField(at, "observed_apparent_resistivity", d.RhoApp[i]);
-    t += ", ";
-    w.NumberField(at, "calculated_apparent_resistivity", r.Response.RhoApp[i]);
-    t += ", ";
-    w.OptionalField("observed_phase", d.Phase[i]);
-    t += ", ";
-    w.NumberField(at, "calculated_phase", r.Response.Phase[i]);
-    t += "}";
-  }
-  t += "],\n  ";
-}
-
 // The correlation of the parameters log10 rho_1.., log10 h_1.., row by row.
 void Correlation(TJsonWriter &w, const TLayeredResult &r) {
   std::string &t = w.Text;
@@ -161,7 +140,7 @@ std::string LayeredJson(const TWorkspace &ws, const TLayeredJsonRun &run) {
   t += std::to_string(r.Iterations) + ",\n  ";
   Layers(w, r);
   Correlation(w, r);
-  Response(w, *run.Data, r);
+  JsonResponse(w, *run.Data, r.Response);
   FinishJson(w);
   return w.Text;
 }

@@ -1,7 +1,8 @@
 // The layered model against independent cases: synthetic soundings of
-// known layered earths, central differences of the forward engine, and the
+// known layered earths (its Jacobian, the recursion's thickness derivatives,
+// is checked against central differences in occam_test), and the
 // equivalences of thin layers the physics predicts (a thin conductor known
-// by its conductance, a thin resistor by its transverse resistance).
+// by its conductance, a thin resistor by its thickness).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "core/method/layered.h"
-#include "core/method/sensitivity.h"
 #include "tests/core/syntheticsounding.h"
 
 using namespace orvika;
@@ -29,38 +29,6 @@ TLayeredSettings Fixed(std::size_t layers) {
 }
 
 }  // namespace
-
-// The thickness derivatives of the recursion against central differences
-// of the fast engine in log10 h, step 1e-4 decades (the difference's own
-// error is about 1e-8 of the derivative's scale).
-TEST(LayeredJacobian, ThicknessDerivativesAgreeWithCentralDifferences) {
-  const std::vector<TLayeredModel> models = {
-      {{100.0, 10.0, 1000.0}, {500.0, 2000.0}},
-      {{5.0, 300.0, 2.0, 50.0, 1000.0}, {30.0, 200.0, 100.0, 3000.0}},
-      {{1e4, 1e4, 0.5, 20.0}, {1.0, 50.0, 40.0}},  // displacement currents matter at 1e-5 s
-  };
-  const std::vector<double> periods = LogPeriods(-5.0, 4.0, 19);
-  TFastForwardScratch scratch;
-  for (const TLayeredModel &m : models) {
-    const TSensitivity s = ResponseSensitivity(periods, m.Rho, m.Thickness);
-    ASSERT_EQ(s.LogRhoAppH.size(), periods.size() * m.Thickness.size());
-    const double step = 1e-4;
-    for (std::size_t k = 0; k < m.Thickness.size(); ++k) {
-      TResponse up, down;
-      std::vector<double> h = m.Thickness;
-      h[k] = m.Thickness[k] * std::pow(10.0, step);
-      FastResponse(periods, m.Rho, h, up, scratch);
-      h[k] = m.Thickness[k] * std::pow(10.0, -step);
-      FastResponse(periods, m.Rho, h, down, scratch);
-      for (std::size_t i = 0; i < periods.size(); ++i) {
-        const double dRho = (std::log10(up.RhoApp[i]) - std::log10(down.RhoApp[i])) / (2.0 * step);
-        const double dPhase = (up.Phase[i] - down.Phase[i]) / (2.0 * step);
-        EXPECT_NEAR(s.LogRhoAppHAt(i, k), dRho, 1e-6) << "layer " << k << " T=" << periods[i];
-        EXPECT_NEAR(s.PhaseHAt(i, k), dPhase, 1e-4) << "layer " << k << " T=" << periods[i];
-      }
-    }
-  }
-}
 
 TEST(FCritical2, IsTheQuantileOfTheClosedFormSurvival) {
   // F(2, d) survives f with (1 + 2 f / d)^(-d / 2); tables: F(2, 10) at 5 % is 4.103, F(2, 60) 3.150.
