@@ -11,7 +11,7 @@ ORVIKA_PACKAGES=(g++ cmake ninja-build ccache qt6-base-dev qt6-charts-dev qt6-sv
 # without them leaves those parts out.
 ORVIKA_TEST_PACKAGES=(libgtest-dev libbenchmark-dev
   librsvg2-bin desktop-file-utils appstream man-db groff-base dpkg-dev fakeroot file locales parallel
-  pybind11-dev python3-dev python3-numpy python3-pytest
+  pybind11-dev python3-dev python3-numpy python3-pytest python3-xarray
   emscripten node-acorn nodejs chromium)
 # What only the tests need beyond the build: clang and its runtime for
 # the fuzz targets' build (the test fuzz_targets_build, fuzz/run-fuzzer).

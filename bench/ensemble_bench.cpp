@@ -1,8 +1,12 @@
 // The model ensemble's cost: one chain iteration against one fast forward
-// of the same sounding (goal: at most 1.5), and 1,000,000 iterations of one
-// chain on a 40-period sounding with phase (goal: under 10 s on one core).
+// of the same sounding (goal: at most 1.5), 1,000,000 iterations of one
+// chain on a 40-period sounding with phase (goal: under 10 s on one core),
+// and the published practice, 60 chains of 1,000,000 iterations on every
+// core with the default settings otherwise, the diagnostics included (goal:
+// 20 s on 15 cores; wall time, so only a figure to read, on an idle machine).
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "bench/ratioreporter.h"
 #include "core/method/ensemble.h"
@@ -49,11 +53,26 @@ void ChainIteration(benchmark::State &state) {
   o.Chains = 1;
   o.Jobs = 1;
   o.Iterations = state.range(0);
+  o.UntilConverged = false;
   for (auto _ : state) benchmark::DoNotOptimize(RunEnsemble(d, o).Samples);
   state.SetItemsProcessed(state.iterations() * o.Iterations);
 }
 BENCHMARK(ChainIteration)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChainIteration)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// --chains 60 --iterations 1000000 as orvika-cli runs it, on all cores.
+void SixtyChains(benchmark::State &state) {
+  const TMtData d = Sounding();
+  TEnsembleOptions o;
+  o.Chains = 60;
+  o.Iterations = 1'000'000;
+  o.UntilConverged = false;
+  double rhat = NAN;
+  for (auto _ : state) rhat = RunEnsemble(d, o).Convergence.RhatMax;
+  state.counters["rhat_max"] = rhat;
+  state.SetItemsProcessed(state.iterations() * o.Iterations * o.Chains);
+}
+BENCHMARK(SixtyChains)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 
@@ -68,6 +87,10 @@ int main(int argc, char **argv) {
   if (forwardNs > 0.0 && chainMs > 0.0)
     std::printf("one iteration / one fast forward: %.2f (goal at most 1.5)\n", chainMs * 1e6 / 100000.0 / forwardNs);
   if (millionMs > 0.0) std::printf("1,000,000 iterations on one core: %.2f s of CPU (goal under 10 s)\n", millionMs / 1e3);
+  const double sixtyMs = reporter.RealTime("SixtyChains/iterations:1/real_time");
+  if (sixtyMs > 0.0)
+    std::printf("60 chains x 1,000,000 iterations on %u threads: %.1f s of wall time (goal 20 s on 15 cores)\n",
+                std::thread::hardware_concurrency(), sixtyMs / 1e3);
   benchmark::Shutdown();
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMetaObject>
@@ -169,6 +170,8 @@ void BM_EnsembleInTheWindow(benchmark::State &state) {
     return;
   }
   w->resize(orvika::views::InterpretationPictureSize());
+  // One run of the first settings: the rounds until converged would time the chains, not the window.
+  if (auto *rounds = w->findChild<QCheckBox *>(QStringLiteral("EnsembleUntilConverged"))) rounds->setChecked(false);
   // The smooth model of the points first: its arrival is not the ensemble's.
   while (w->Computing()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
   QApplication::processEvents();

@@ -12,7 +12,10 @@ class TRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run> &runs) override {
     for (const Run &run : runs)
-      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+      if (run.run_type == Run::RT_Iteration) {
+        times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        realTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+      }
     ConsoleReporter::ReportRuns(runs);
   }
   // CPU time of a run, or 0 when it did not run (filtered out).
@@ -20,5 +23,11 @@ class TRatioReporter : public benchmark::ConsoleReporter {
     const auto found = times.find(name);
     return found == times.end() ? 0.0 : found->second;
   }
+  // Wall time of a run, or 0: for a figure of many threads, read on an idle machine.
+  double RealTime(const std::string &name) const {
+    const auto found = realTimes.find(name);
+    return found == realTimes.end() ? 0.0 : found->second;
+  }
   std::map<std::string, double> times;
+  std::map<std::string, double> realTimes;
 };

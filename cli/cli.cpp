@@ -1,9 +1,11 @@
 #include "cli/cli.h"
 
+#include <new>
 #include <ostream>
 #include "cli/commands.h"
 #include "cli/helpvalues.h"
 #include "cli/options.h"
+#include "core/method/texts.h"
 
 namespace orvika::cli {
 
@@ -74,7 +76,14 @@ int Run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
       return ExitOk;
     }
   }
-  return command->Run(args, out, err, writePicture);
+  try {
+    return command->Run(args, out, err, writePicture);
+  } catch (const std::bad_alloc &) {
+    // An input larger than the machine's memory is a refused input, said as
+    // such, never an abort; whatever the command was writing is dropped
+    // with its temporary file.
+    return Fail(err, {ExitUnreadable, texts::OutOfMemoryText});
+  }
 }
 
 }  // namespace orvika::cli

@@ -9,6 +9,7 @@
 #include "core/formats/filebytes.h"
 #include "core/formats/reader.h"
 #include "core/formats/soundingsource.h"
+#include "core/method/settingtexts.h"
 #include "views/savefile.h"
 
 namespace orvika::cli {
@@ -30,6 +31,8 @@ std::string ReadTfOptions(const TOptions &o, TTfOptions &options) {
 
 bool HasTfOptions(const TOptions &o) { return o.Values.count("--mode") || o.Values.count("--error-floor"); }
 
+std::string TfOptionsOnly() { return TfOptionsOnlyText("--mode", "--error-floor"); }
+
 namespace {
 
 constexpr const char *NotATransferFunction = " is not a transfer-function file (EDI, J-file, EMTF Z-file or EMTF XML)";
@@ -37,7 +40,7 @@ constexpr const char *NotATransferFunction = " is not a transfer-function file (
 // convert FILE --to edi OUT.edi: the whole transfer function as an EDI
 // file, the report of its import in the chosen mode on stderr.
 int ConvertToEdi(const std::string &path, const std::string &target, const TTfOptions &options, std::ostream &err) {
-  const TFileBytes file = ReadFileBytes(path);
+  const TFileBytes file = ReadRegularFileBytes(path);
   if (file.Refusal) return Fail(err, {ExitCannotOpen, "cannot open " + path + ": " + file.Refusal.Reason});
   const std::string stem = FileStem(path);
   if (IdentifyReader(file.Bytes, path).Read == nullptr) return Fail(err, {ExitUnreadable, path + NotATransferFunction});

@@ -48,6 +48,7 @@ int RunDplus(const std::vector<std::string> &args, std::ostream &out, std::ostre
   if (!o) return UsageError(err, error);
   TStationSettings settings;
   settings.ErrorLimit = WeightedMethodErrorLimit;
+  settings.MaxPoints = DplusPointCeiling;
   if (auto e = ReadStationSettings(*o, false, settings)) return UsageError(err, *e);
   TErrorFloors floors;
   if (auto e = ReadErrorFloors(*o, floors)) return UsageError(err, *e);
@@ -55,15 +56,13 @@ int RunDplus(const std::vector<std::string> &args, std::ostream &out, std::ostre
   TWorkspace ws;
   TStationRun run;
   std::string source = "example";
+  if (auto e = CheckStationInput(*o, "dplus")) return UsageError(err, *e);
   if (o->Values.count("--example")) {
-    if (!o->Positional.empty()) return UsageError(err, "give either a FILE or --example, not both");
-    if (HasTfOptions(*o)) return UsageError(err, TfOptionsOnlyText);
     LoadExampleAndStart(ws);
     ApplyStationChoices(ws, settings, run);
     ReportAutoExcluded(run, err);
     if (run.Failure != TStationFailure::None) return UsageError(err, StationFailureText(run));
   } else {
-    if (o->Positional.size() != 1) return UsageError(err, "dplus needs one sounding FILE or --example");
     source = o->Positional[0];
     TSoundingSource read;
     if (auto e = ReadStationFile(source, *o, settings, err, read)) return UsageError(err, *e);

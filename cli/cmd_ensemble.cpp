@@ -13,6 +13,7 @@
 #include "core/base/numtext.h"
 #include "core/batch/stationensemble.h"
 #include "core/formats/ensembleexport.h"
+#include "core/method/example.h"
 
 namespace orvika::cli {
 
@@ -29,22 +30,31 @@ void ReportEnsemble(const TEnsembleResult &r, std::ostream &err) {
     err << ' ' << EnsembleMoveName(static_cast<TEnsembleMove>(m)) << ' '
         << FormatFloat("%.3f", r.Chains.empty() ? 0.0 : sum / static_cast<double>(r.Chains.size()));
   }
-  err << (r.Cancelled ? " (interrupted)\n" : "\n");
+  err << "; " << r.Iterations << " iterations per chain" << (r.Cancelled ? " (interrupted)\n" : "\n");
+  err << "orvika-cli: ensemble: " << (r.Convergence.Converged ? "" : "warning: ")
+      << EnsembleConvergenceText(r.Convergence) << "\n";
 }
 
-// The intake, then the chains with a progress line and Ctrl-C stopping
-// them between iterations.
-TEnsembleStationRun Sample(TSoundingSource source, const std::string &path, const TStationSettings &settings,
+// The intake of source (none: the sounding already in ws), then the chains
+// with a progress line and Ctrl-C stopping them between iterations.
+TEnsembleStationRun Sample(TSoundingSource *source, const std::string &path, const TStationSettings &settings,
                            const TEnsembleOptions &options, bool showProgress, TWorkspace &ws, std::ostream &err) {
   TSurveyProgress line(err, showProgress, "iterations");
   std::mutex drawing;
   TInterruptGuard guard;
-  TEnsembleStationRun run = EnsembleStationSource(std::move(source), path, settings, options, ws, &guard.Flag(),
-                                                  [&](std::int64_t done, std::int64_t total) {
-                                                    const std::lock_guard lock(drawing);
-                                                    line.Draw(static_cast<std::size_t>(done),
-                                                              static_cast<std::size_t>(total));
-                                                  });
+  const TEnsembleProgress progress = [&](std::int64_t done, std::int64_t total) {
+    const std::lock_guard lock(drawing);
+    line.Draw(static_cast<std::size_t>(done), static_cast<std::size_t>(total));
+  };
+  // Until converged the line counts the round under way and shows the
+  // worst R-hat of the round before.
+  const TEnsembleRoundReport round = [&](std::int64_t iterations, const TEnsembleConvergence &c) {
+    const std::lock_guard lock(drawing);
+    line.SetUnit("iterations (R-hat " + FormatFloat("%.3f", c.RhatMax) + " after " + std::to_string(iterations) + ")");
+  };
+  TEnsembleStationRun run =
+      source ? EnsembleStationSource(std::move(*source), path, settings, options, ws, &guard.Flag(), progress, round)
+             : EnsembleLoadedStation(ws, settings, options, &guard.Flag(), progress, round);
   line.Clear();
   return run;
 }
@@ -58,25 +68,37 @@ int RunEnsemble(const std::vector<std::string> &args, std::ostream &out, std::os
   TOptions *o = &command.Options;
   TStationSettings settings;
   settings.ErrorLimit = WeightedMethodErrorLimit;
+  settings.MaxPoints = EnsemblePointCeiling;
   if (auto e = ReadStationSettings(*o, false, settings)) return UsageError(err, *e);
   TEnsembleOptions options;
   if (auto e = ReadEnsembleOptions(*o, options)) return UsageError(err, *e);
-  if (o->Positional.size() != 1) return UsageError(err, "ensemble needs one sounding FILE");
+  if (auto e = CheckStationInput(*o, "ensemble")) return UsageError(err, *e);
 
-  const std::string &path = o->Positional[0];
+  const bool example = o->Values.count("--example") > 0;
+  const std::string path = example ? "example" : o->Positional[0];
   TSoundingSource source;
-  if (auto e = ReadStationFile(path, *o, settings, err, source)) return UsageError(err, *e);
   TWorkspace ws;
-  const TEnsembleStationRun run =
-      Sample(std::move(source), path, settings, options, IsTerminal(err) && !o->Values.count("--quiet"), ws, err);
+  if (example)
+    LoadExampleAndStart(ws);  // the example's points as the window loads it (point 16 left out)
+  else if (auto e = ReadStationFile(path, *o, settings, err, source))
+    return UsageError(err, *e);
+  const TEnsembleStationRun run = Sample(example ? nullptr : &source, path, settings, options,
+                                         IsTerminal(err) && !o->Values.count("--quiet"), ws, err);
   if (const int failed = ReportIntake(run.Intake, err)) return failed;
   const TEnsembleResult &result = run.Result;
   ReportEnsemble(result, err);
   if (result.Samples == 0) return Fail(err, {ExitInterrupted, "interrupted before any model was kept"});
 
-  out << (o->Values.count("--json") ? EnsembleJson(result, {path, options}) : EnsembleCsv(result));
+  // The table goes where --out says, else to standard output, as survey's;
+  // --json prints its document either way.
+  if (o->Values.count("--json")) out << EnsembleJson(result, {path, options});
   if (o->Values.count("--out")) {
     if (const int code = WriteOutputFile(o->Values["--out"], EnsembleCsv(result), err)) return code;
+  } else if (!o->Values.count("--json")) {
+    out << EnsembleCsv(result);
+  }
+  if (o->Values.count("--samples")) {
+    if (const int code = WriteOutputFile(o->Values["--samples"], EnsembleSamplesCsv(result), err)) return code;
   }
   if (o->Values.count("--plot")) {
     TPictureRequest request;

@@ -27,6 +27,7 @@ int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSo
   settings.StepLength = DefaultStepLength;
   settings.RhoMin = DefaultRhoMin;
   settings.RhoMax = DefaultRhoMax;
+  settings.MaxPoints = InvertPointCeiling;
   if (auto e = ReadStationSettings(o, false, settings)) return UsageError(err, *e);
   TWorkspace &ws = result.Workspace;
   TStationRun run;
@@ -35,14 +36,12 @@ int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSo
   TStationProgress work;
   work.Begin = [&progress](const std::string &what) { progress.Begin(what); };
   work.End = [&progress] { progress.End(); };
+  if (auto e = CheckStationInput(o, command)) return UsageError(err, *e);
   if (o.Values.count("--example")) {
-    if (!o.Positional.empty()) return UsageError(err, "give either a FILE or --example, not both");
-    if (HasTfOptions(o)) return UsageError(err, TfOptionsOnlyText);
     LoadExampleAndStart(ws);
     if (!settings.InitialRho) settings.InitialRho = DefaultInitialRho;
     run = InvertLoadedStation(ws, settings, nullptr, &work);
   } else {
-    if (o.Positional.size() != 1) return UsageError(err, command + " needs one sounding FILE or --example");
     TSoundingSource source;
     if (auto e = ReadStationFile(o.Positional[0], o, settings, err, source)) return UsageError(err, *e);
     run = start == TTeachingStart::Skipped ? LoadStationSource(std::move(source), o.Positional[0], settings, ws)
@@ -70,6 +69,7 @@ int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSo
   result.Rms = std::move(run.Rms);
   result.Applied = run.Applied;
   result.LimitsFrom = run.LimitsFrom;
+  result.AutoExcluded = AutoExcludedNumbers(run);
   return ExitOk;
 }
 
@@ -93,6 +93,7 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
     json.StepsRequested = run.Settings.Steps;
     json.RmsPerStep = run.Rms;
     json.LimitsFrom = LimitsSourceName(run.LimitsFrom);
+    json.AutoExcluded = run.AutoExcluded;
     out << InversionJson(ws, json);
   } else {
     out << texts::RmsHeader << '\n';

@@ -9,6 +9,7 @@
 #include "core/base/numtext.h"
 #include "core/batch/layeredstation.h"
 #include "core/formats/layeredexport.h"
+#include "core/method/defaults.h"
 
 namespace orvika::cli {
 
@@ -46,6 +47,7 @@ int RunLayers(const std::vector<std::string> &args, std::ostream &out, std::ostr
   TOptions *o = &command.Options;
   TStationSettings intake;
   intake.ErrorLimit = WeightedMethodErrorLimit;
+  intake.MaxPoints = LayeredPointCeiling;
   if (auto e = ReadStationSettings(*o, false, intake)) return UsageError(err, *e);
   TLayeredSettings settings;
   if (auto e = ReadLayeredSettings(*o, settings)) return UsageError(err, *e);

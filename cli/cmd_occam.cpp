@@ -11,6 +11,7 @@
 #include "core/batch/occamstation.h"
 #include "core/formats/listings.h"
 #include "core/formats/occamexport.h"
+#include "core/method/example.h"
 
 namespace orvika::cli {
 
@@ -50,16 +51,25 @@ int RunOccam(const std::vector<std::string> &args, std::ostream &out, std::ostre
   const int scale = command.Scale;
   TStationSettings intake;
   intake.ErrorLimit = WeightedMethodErrorLimit;
+  intake.MaxPoints = OccamPointCeiling;
   if (auto e = ReadStationSettings(*o, false, intake)) return UsageError(err, *e);
   TOccamSettings settings;
   if (auto e = ReadOccamSettings(*o, settings)) return UsageError(err, *e);
-  if (o->Positional.size() != 1) return UsageError(err, "occam needs one sounding FILE");
+  if (auto e = CheckStationInput(*o, "occam")) return UsageError(err, *e);
 
-  const std::string &path = o->Positional[0];
-  TSoundingSource source;
-  if (auto e = ReadStationFile(path, *o, intake, err, source)) return UsageError(err, *e);
+  const bool example = o->Values.count("--example") > 0;
+  const std::string path = example ? "example" : o->Positional[0];
   TWorkspace ws;
-  const TOccamStationRun run = OccamStationSource(std::move(source), path, intake, settings, ws);
+  TOccamStationRun run;
+  if (example) {
+    // The example's points as the window loads it (point 16 left out).
+    LoadExampleAndStart(ws);
+    run = OccamLoadedStation(ws, intake, settings);
+  } else {
+    TSoundingSource source;
+    if (auto e = ReadStationFile(path, *o, intake, err, source)) return UsageError(err, *e);
+    run = OccamStationSource(std::move(source), path, intake, settings, ws);
+  }
   if (const int failed = ReportIntake(run.Intake, err)) return failed;
   const TOccamResult &r = run.Result;
   if (const std::string note = OccamDataNote(r); !note.empty()) err << "orvika-cli: " << note << '\n';

@@ -100,6 +100,7 @@ std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, 
   settings.Engine = TForwardEngine::Fast;
   settings.Limits = TLimitsSource::Data;
   if (plan.Method.Kind != TSurveyMethodKind::Teaching) settings.ErrorLimit = WeightedMethodErrorLimit;
+  settings.MaxPoints = SurveyPointCeiling(plan.Method.Kind);
   if (auto e = ReadStationSettings(o, true, settings)) return e;
   // Settings that would refuse every station are bad options, not refusals.
   for (const double v : {settings.RhoMin, settings.RhoMax, settings.InitialRho.value_or(1.0)})

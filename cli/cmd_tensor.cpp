@@ -73,7 +73,7 @@ void PrintTable(const TTensorAnalysis &a, double frame, std::ostream &out) {
     out << period;
     for (const TColumn &c : Columns(p, frame)) out << Padded(Fixed(c.Value.Value, 3), 10);
     std::string cls = InvariantClassName(p.Class);
-    if (cls.empty()) cls = "-";
+    if (cls.empty()) cls.push_back('-');
     while (cls.size() < 22) cls += ' ';
     const std::string verdict = VerdictName(p.Verdict);
     out << "  " << cls << ' ' << (verdict.empty() ? "-" : verdict) << '\n';
@@ -154,7 +154,7 @@ int RunTensor(const std::vector<std::string> &args, std::ostream &out, std::ostr
     }
   }
   const std::string &path = o->Positional[0];
-  const TFileBytes file = ReadFileBytes(path);
+  const TFileBytes file = ReadRegularFileBytes(path);
   if (file.Refusal) return Fail(err, {ExitCannotOpen, "cannot open " + path + ": " + file.Refusal.Reason});
   if (IdentifyReader(file.Bytes, path).Read == nullptr)
     return Fail(err, {ExitUnreadable, path + " is not a transfer-function file (EDI, J-file, EMTF Z-file or EMTF XML)"});

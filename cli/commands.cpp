@@ -16,8 +16,13 @@ namespace {
 const TOptionEntry Plot{"--plot", "FILE", "write the curve and model plots: FILE.png, FILE.svg or FILE.pdf"};
 const TOptionEntry Scale{"--scale", "N", "PNG pixels per window pixel, 1 to {max-scale} (default {scale}; needs --plot)"};
 const TOptionEntry Steps{"--steps", "N", "steps to make, 0 to {max-steps} (default {steps})"};
-const TOptionEntry RhoMin{"--rho-min", "A", "lower resistivity limit in ohm.m (default {rho-min})"};
-const TOptionEntry RhoMax{"--rho-max", "B", "upper resistivity limit in ohm.m (default {rho-max})"};
+// A transfer-function file's limits come from its data unless given.
+const TOptionEntry RhoMin{"--rho-min", "A",
+                          "lower resistivity limit in ohm.m (default {rho-min} for a sounding file and the example; "
+                          "from the data for a transfer-function file)"};
+const TOptionEntry RhoMax{"--rho-max", "B",
+                          "upper resistivity limit in ohm.m (default {rho-max} for a sounding file and the example; "
+                          "from the data for a transfer-function file)"};
 const TOptionEntry Limits{"--limits", "data|A,B",
                               "the limits from the data, as the window sets them; or A,B: --rho-min A --rho-max B"};
 const TOptionEntry InitialRho{"--initial-rho", "R", "initial resistivity in ohm.m (default: the file's own)"};
@@ -29,7 +34,10 @@ const TOptionEntry WeightedMaxError{"--max-error", "E",
 const TOptionEntry Exclude{"--exclude", "LIST", "point numbers left out"};
 const TOptionEntry Include{"--include", "LIST", "point numbers taken in"};
 const TOptionEntry ModelOut{"--model-out", "FILE", "write the model as CSV"};
-const TOptionEntry AutoExclude{"--auto-exclude", "", "leave out the points that break the depth order"};
+const TOptionEntry AutoExclude{"--auto-exclude", "",
+                               "leave out the points that break the depth order (default for {breakers-left-out})"};
+const TOptionEntry NoAutoExclude{"--no-auto-exclude", "",
+                                 "keep the points that break the depth order (default for {breakers-kept})"};
 const TOptionEntry ExactEngine{"--engine", "exact|fast", "the forward engine (default exact, the window's numbers)"};
 const TOptionEntry Mode{"--mode", "xy|yx|det", "the impedance of a transfer-function file (default det, the determinant)"};
 const TOptionEntry Layers{"--layers", "N", "layers of the smooth model's mesh, {min-layers} to {max-layers} (default {layers})"};
@@ -40,23 +48,29 @@ const TOptionEntry PhaseFloor{"--phase-floor", "DEG", "least phase error in degr
 const TOptionEntry MaxIterations{"--max-iterations", "K", "smooth-model iterations, 1 to {most-iterations} (default {max-iterations})"};
 const TOptionEntry Roughness{"--roughness", "first|second", "differences the roughness takes (default first)"};
 const TOptionEntry Bound{"--bound", "", "add the best possible RMS, the model's RMS in that misfit and their ratio"};
-const TOptionEntry ErrorFloor{"--error-floor", "F", "least relative error of an EDI point, 0 to 1 (default {error-floor})"};
+const TOptionEntry ErrorFloor{"--error-floor", "F", "least relative error of a transfer-function point, 0 to 1 (default {error-floor})"};
 const TOptionEntry Quiet{"--quiet", "", "no progress line"};
 const TOptionEntry Iterations{"--iterations", "N", "iterations per chain, burn-in included, 1 to {most-ensemble-iterations} (default {iterations})"};
 const TOptionEntry Chains{"--chains", "C", "independent chains, 1 to {most-chains} (default {chains})"};
 const TOptionEntry MaxLayers{"--max-layers", "K", "most layers of a model, 1 to {most-ensemble-layers} (default {ensemble-layers})"};
 const TOptionEntry BurnIn{"--burn-in", "B", "iterations left out at the start of each chain (default half)"};
-const TOptionEntry Thin{"--thin", "T", "keep every T-th model after the burn-in (default {thin})"};
+const TOptionEntry Thin{"--thin", "T", "keep every T-th model after the burn-in (default {thin}; doubled as memory needs)"};
+const TOptionEntry UntilConverged{"--until-converged", "", "rounds of twice the iterations until R-hat and ESS pass (the default; with --iterations N the first round)"};
+const TOptionEntry Budget{"--budget", "N", "the longest round, iterations per chain, 1 to {most-ensemble-iterations} (default {ensemble-budget})"};
+// The ceiling of included points, each method's own default.
+TOptionEntry MaxPoints(const char *key) {
+  return {"--max-points", "N", std::string("refuse more included points than N (default ") + key + ")"};
+}
 
 // The options several commands take together, in the order their --help
 // lists them: the teaching start, the choice of points, and the source.
 const std::array StartOptions{Steps, InitialRho, RhoMin, RhoMax, Limits, StepLength};
-const std::array PointOptions{Exclude, Include, MaxError, AutoExclude};
-const std::array WeightedPointOptions{Exclude, Include, WeightedMaxError, AutoExclude};
+const std::array PointOptions{Exclude, Include, MaxError, AutoExclude, NoAutoExclude};
+const std::array WeightedPointOptions{Exclude, Include, WeightedMaxError, AutoExclude, NoAutoExclude};
 const std::array SourceOptions{Mode, ErrorFloor};
 // The intake of a sounding alone, for the commands without a teaching start
 // (ensemble, dplus).
-const std::array IntakeOptions{WeightedMaxError, AutoExclude, Exclude, Include, Mode, ErrorFloor};
+const std::array IntakeOptions{WeightedMaxError, AutoExclude, NoAutoExclude, Exclude, Include, Mode, ErrorFloor};
 // The least errors of the one misfit (occam, dplus, survey --method occam):
 // the same floors wherever a model is compared with the best possible fit.
 const std::array FloorOptions{RhoFloor, PhaseFloor};
@@ -184,8 +198,8 @@ const std::vector<TCommandEntry> &Table() {
       {"invert",
        R"(  orvika-cli invert FILE | --example [--steps N] [--initial-rho R] [--rho-min A]
                  [--rho-max B] [--limits data|A,B] [--step-length S] [--exclude i,j,...]
-                 [--include i,j,...] [--max-error E] [--auto-exclude] [--engine exact|fast]
-                 [--mode xy|yx|det] [--error-floor F]
+                 [--include i,j,...] [--max-error E] [--auto-exclude | --no-auto-exclude]
+                 [--engine exact|fast] [--mode xy|yx|det] [--error-floor F] [--max-points N]
                  [--model-out FILE] [--response-out FILE] [--json] [--bound]
                  [--plot FILE [--scale N]]
       Reads a sounding file or a transfer-function file (EDI, J-file, EMTF Z-file,
@@ -208,9 +222,12 @@ const std::vector<TCommandEntry> &Table() {
       Resistivities are rounded to whole ohm.m, as the window's labels round them;
       they lie from 1E-9 to 1E13 ohm.m, the lower limit below the upper one.
       Points start included when their error is below E (default {max-error}).
-      --auto-exclude leaves out the points that break the depth order (the layer
-      depths must rise from point to point) and lists them on stderr; --exclude and
-      --include win over both rules for the points they name. --engine chooses the
+      The points that break the depth order (the layer depths must rise from
+      point to point; the start refuses a sounding with any) are left out for
+      {breakers-left-out} and kept for {breakers-kept}, as the window's import
+      dialog and its sounding files take them, and listed on stderr;
+      --auto-exclude leaves them out and --no-auto-exclude keeps them whatever
+      the file. --exclude and --include win over both rules for the points they name. --engine chooses the
       forward engine: exact (default; the window's numbers) or fast (double
       precision, for bulk work; agrees to about 1e-12).
       --model-out and --response-out write the model and the data with the
@@ -222,21 +239,26 @@ const std::vector<TCommandEntry> &Table() {
       --bound adds the best possible RMS of any layered earth (see dplus), the
       model's RMS in that same misfit (rho_a and phase; the RMS per step above
       is the teaching inversion's own, of rho_a alone) and their ratio.
+      More than N included points (default {invert-points}, the window's limit) are
+      refused (status 3) before the work starts: a step costs the square of
+      the points; --max-points raises the ceiling.
 )",
        "invert FILE | --example [options]",
-       "Reads a sounding file (or takes the example), starts the inversion and makes N steps.",
+       "Reads a sounding or transfer-function file (or takes the example), starts the inversion and makes N steps.",
        Joined(TOptionEntry{"--example", "", "invert the built-in example sounding"},
               StartOptions,
               PointOptions,
               ExactEngine,
               SourceOptions,
+              MaxPoints("{invert-points}"),
               FitOutputs),
        RunInvert},
       {"occam",
-       R"(  orvika-cli occam FILE [--layers N] [--target RMS] [--use rho|phase|both]
+       R"(  orvika-cli occam FILE | --example [--layers N] [--target RMS] [--use rho|phase|both]
                  [--rho-floor F] [--phase-floor DEG] [--max-iterations K]
                  [--roughness first|second] [--exclude i,j,...] [--include i,j,...]
-                 [--max-error E] [--auto-exclude] [--mode xy|yx|det] [--error-floor F]
+                 [--max-error E] [--auto-exclude | --no-auto-exclude] [--mode xy|yx|det]
+                 [--error-floor F] [--max-points N]
                  [--model-out FILE] [--response-out FILE] [--json] [--bound]
                  [--plot FILE [--scale N]]
       The smooth model (Occam's inversion): the smoothest model on a fixed mesh of N
@@ -244,7 +266,8 @@ const std::vector<TCommandEntry> &Table() {
       fits the included points' apparent resistivity and phase to the target RMS
       (default {target}), or the model of least misfit when the target cannot be met, which
       it says on stderr with the least RMS and a target to try. The sounding is read
-      as invert reads it (the same point options). --use picks the data (default
+      as invert reads it (the same point options; --example takes the example
+      with its points as the window loads it). --use picks the data (default
       both; a sounding without phases is fitted by rho_a alone, said on stderr);
       --rho-floor (default {rho-floor}) and --phase-floor (default the matching phase error,
       about {phase-floor} degrees) are the least errors, also for points without one;
@@ -257,19 +280,24 @@ const std::vector<TCommandEntry> &Table() {
       least_rms, suggested_target). --bound adds the best possible RMS of any
       layered earth (see dplus), the smooth model's RMS in that same misfit (rho_a
       and phase, whatever --use fits) and their ratio, as invert's --bound does.
+      More than N included points (default {occam-points}) are refused (status 3)
+      before the work starts; --max-points raises the ceiling.
 )",
-       "occam FILE [options]",
-       "The smooth model (Occam's inversion) of a sounding file or an EDI file.",
-       Joined(SmoothOptions,
+       "occam FILE | --example [options]",
+       "The smooth model (Occam's inversion) of a sounding file or a transfer-function file.",
+       Joined(TOptionEntry{"--example", "", "the smooth model of the built-in example sounding"},
+              SmoothOptions,
               WeightedPointOptions,
               SourceOptions,
+              MaxPoints("{occam-points}"),
               FitOutputs),
        RunOccam},
       {"layers",
        R"(  orvika-cli layers FILE [--layers N|auto] [--fix rho2=10,h1=300] [--margin M]
                   [--target RMS] [--use rho|phase|both] [--rho-floor F] [--phase-floor DEG]
                   [--exclude i,j,...] [--include i,j,...] [--max-error E] [--auto-exclude]
-                  [--mode xy|yx|det] [--error-floor F] [--json] [--plot FILE [--scale N]]
+                  [--no-auto-exclude] [--mode xy|yx|det] [--error-floor F] [--max-points N]
+                  [--json] [--plot FILE [--scale N]]
       The layered model: a few layers whose resistivities and thicknesses are
       both free, fitted to the included points' apparent resistivity and phase
       (the misfit occam reports; the sounding is read as invert reads it) by
@@ -300,6 +328,7 @@ const std::vector<TCommandEntry> &Table() {
               FloorOptions,
               WeightedPointOptions,
               SourceOptions,
+              MaxPoints("{layered-points}"),
               TOptionEntry{"--json", "", "print one JSON document instead of the text table"},
               Plot,
               Scale),
@@ -308,8 +337,8 @@ const std::vector<TCommandEntry> &Table() {
        R"(  orvika-cli plot FILE | --example --out PICTURE [--models teaching,nb,...] [--steps N]
                  [--initial-rho R] [--rho-min A] [--rho-max B] [--limits data|A,B]
                  [--step-length S] [--exclude i,j,...] [--include i,j,...] [--max-error E]
-                 [--auto-exclude] [--engine exact|fast] [--mode xy|yx|det] [--error-floor F]
-                 [--scale N]
+                 [--auto-exclude | --no-auto-exclude] [--engine exact|fast] [--mode xy|yx|det]
+                 [--error-floor F] [--max-points N] [--scale N]
       Draws the interpretation window's panels into one picture for reports (PNG,
       SVG or PDF by PICTURE's extension): apparent resistivity and phase with
       each model's response, the models against depth and the table of their
@@ -323,10 +352,11 @@ const std::vector<TCommandEntry> &Table() {
       only when named (it takes seconds), ensemble, the P5-P95 band and P50 of
       the model ensemble the interpretation window runs.
       The teaching inversion is started only when the teaching model is drawn.
-      When the data refuse its start (points that break the depth order:
-      --auto-exclude leaves them out) and other models are asked for, the
+      When the data refuse its start (points that break the depth order
+      that a sounding file keeps: --auto-exclude leaves them out) and other models are asked for, the
       picture is drawn without it, the reason on stderr, and the exit status
       is 4, as invert's; asked for alone, it is refused as invert refuses it.
+      More than N included points (default {invert-points}) are refused, as by invert.
 )",
        "plot FILE | --example --out PICTURE [options]",
        "Draws the interpretation window's panels (data, models, misfits) into one picture.",
@@ -337,33 +367,50 @@ const std::vector<TCommandEntry> &Table() {
               PointOptions,
               ExactEngine,
               SourceOptions,
+              MaxPoints("{invert-points}"),
               TOptionEntry{"--scale", "N", "PNG pixels per window pixel, 1 to {max-scale} (default {scale})"}),
        RunPlot},
       {"ensemble",
-       R"(  orvika-cli ensemble FILE [--iterations N] [--chains C] [--jobs J] [--seed S]
+       R"(  orvika-cli ensemble FILE | --example [--iterations N] [--until-converged]
+                   [--budget N] [--chains C] [--jobs J] [--seed S]
                    [--max-layers K] [--burn-in B] [--thin T] [--max-error E]
-                   [--auto-exclude] [--exclude i,j,...] [--include i,j,...]
-                   [--mode xy|yx|det] [--error-floor F] [--json] [--out FILE.csv]
-                   [--plot FILE [--scale N]] [--quiet]
+                   [--auto-exclude | --no-auto-exclude] [--exclude i,j,...] [--include i,j,...]
+                   [--mode xy|yx|det] [--error-floor F] [--max-points N] [--json]
+                   [--out FILE.csv] [--samples FILE.csv] [--plot FILE [--scale N]] [--quiet]
       Samples the layered models that fit a sounding file or a transfer-function
-      file (read as for invert) by reversible-jump Monte Carlo: models of 1 to K
+      file (read as for invert), or the example (--example, its points as the
+      window loads it), by reversible-jump Monte Carlo: models of 1 to K
       layers (default {ensemble-layers}) weighed by the misfit of apparent resistivity and
       phase. C chains (default {chains}) of N iterations each (default {iterations}; the
       first B, default half, are burn-in, then every T-th model is kept,
-      default {thin}), on J threads (default: the number of cores); the same S
-      (default {seed}) and C give the same ensemble on any number of threads.
+      default {thin}, thinned twice as much whenever memory needs), on J threads
+      (default: the number of cores); the same S (default {seed}) and C give the
+      same ensemble on any number of threads. By default, or with
+      --until-converged, the chains go on in rounds of twice the iterations
+      until the rank-normalised split R-hat of log10 rho in every depth cell,
+      of the number of layers and of the misfit is at most {rhat-bound} and their bulk
+      and tail effective sample sizes at least {ess-bound}, or a round of --budget
+      iterations (default {ensemble-budget}) ran; --iterations alone runs that many once.
+      A run that has not converged says so on standard error.
       Prints, per depth, the 5th, 50th and 95th percentile and the mean of
       log10 resistivity and the probability of an interface, as CSV (depth_m,
-      p5, p50, p95, mean, interface_probability); --out writes that table to a
-      file; --json prints instead one document with the histograms, the
-      acceptance rates and misfit trace of each chain and the settings. --plot
+      p5, p50, p95, mean, interface_probability), or with --out into that
+      file only, as survey's --out; --json prints instead one document with the
+      histograms, the acceptance rates and misfit trace of each chain, the
+      diagnostics and the settings. --samples writes every kept model as CSV in
+      long form (chain, draw, layers, layer, top_m, log10_rho_ohm_m, rms: one row
+      per layer). --plot
       draws the P5-P95 band and the median against depth beside the interface
       depths and the layer counts. Ctrl-C stops the chains and writes what
-      they kept.
+      they kept. More than N included points (default {ensemble-points}) are refused
+      (status 3) before the chains start; --max-points raises the ceiling.
 )",
-       "ensemble FILE [options]",
+       "ensemble FILE | --example [options]",
        "The model ensemble of a sounding by reversible-jump Monte Carlo: percentiles against depth.",
-       Joined(Iterations,
+       Joined(TOptionEntry{"--example", "", "the model ensemble of the built-in example sounding"},
+              Iterations,
+              UntilConverged,
+              Budget,
               Chains,
               TOptionEntry{"--jobs", "J", "threads, 1 to {most-ensemble-jobs} (default: the number of cores)"},
               TOptionEntry{"--seed", "S", "the chains' seed, a whole number (default {seed})"},
@@ -371,8 +418,11 @@ const std::vector<TCommandEntry> &Table() {
               BurnIn,
               Thin,
               IntakeOptions,
+              MaxPoints("{ensemble-points}"),
               TOptionEntry{"--json", "", "print one JSON document instead of the CSV table"},
-              TOptionEntry{"--out", "FILE.csv", "write the table of percentiles against depth as CSV"},
+              TOptionEntry{"--out", "FILE.csv",
+                           "write the table of percentiles against depth there (default: standard output)"},
+              TOptionEntry{"--samples", "FILE.csv", "write every kept model of every chain as CSV in long form"},
               TOptionEntry{"--plot", "FILE", "draw the band, the median and the histograms: FILE.png, .svg or .pdf"},
               Scale,
               Quiet),
@@ -381,12 +431,12 @@ const std::vector<TCommandEntry> &Table() {
        R"(  orvika-cli survey INPUT... [--method teaching|occam|ensemble] [--steps N] [--step-length S]
                  [--initial-rho R|auto]
                  [--rho-min A] [--rho-max B] [--limits data|A,B] [--max-error E]
-                 [--auto-exclude] [--engine exact|fast] [--mode xy|yx|det] [--error-floor F]
-                 [--jobs N] [--out FILE.csv] [--section FILE] [--shard I/N] [--quiet]
+                 [--auto-exclude | --no-auto-exclude] [--engine exact|fast] [--mode xy|yx|det]
+                 [--error-floor F] [--jobs N] [--out FILE.csv] [--section FILE] [--shard I/N] [--quiet]
                  [--layers N] [--target RMS] [--use rho|phase|both] [--rho-floor F]
                  [--phase-floor DEG] [--max-iterations K] [--roughness first|second]
-                 [--bound] [--iterations N] [--chains C] [--seed S] [--max-layers K]
-                 [--burn-in B] [--thin T]
+                 [--bound] [--iterations N] [--until-converged] [--budget N] [--chains C]
+                 [--seed S] [--max-layers K] [--burn-in B] [--thin T] [--max-points N]
       Inverts every station of a survey, each exactly as invert (or, with --method
       occam, occam and its options, with --method ensemble, ensemble and its
       options; teaching is the default) would with the
@@ -399,7 +449,8 @@ const std::vector<TCommandEntry> &Table() {
       not exist is a refused station. The engine defaults to fast here; the
       initial resistivity to auto, the one the window chooses for each sounding;
       the limits to data, each station's from its own data (as invert takes
-      them for a transfer-function file).
+      them for a transfer-function file). The points that break the depth order
+      are left out or kept by each station's kind, as invert does.
       --shard I/N inverts every N-th station from the I-th (1-based) of the
       expanded input, for array jobs: the shards' tables, header once, hold the
       rows of the whole run (shard by shard). --quiet: no progress line (it is
@@ -422,19 +473,22 @@ const std::vector<TCommandEntry> &Table() {
       the median in rho_ohm_m (steps: iterations per chain; first_rms and
       final_rms: the chains' mean misfit at start and end); the section is
       drawn from the median with a grey bar as wide as the P5-P95 spread.
+      A station of more than N included points is refused (default: the
+      method's own, as its command's: {invert-points}, {occam-points} or {ensemble-points}).
 )",
        "survey INPUT... [options]",
        "Inverts every station of a survey (files, and folders of them) into one CSV table.",
        Joined(Steps,
               StepLength,
               TOptionEntry{"--initial-rho", "R|auto", "initial resistivity in ohm.m, or auto: the window's choice (default)"},
-              RhoMin,
-              RhoMax,
+              TOptionEntry{"--rho-min", "A", "lower resistivity limit in ohm.m (default: each station's from its data)"},
+              TOptionEntry{"--rho-max", "B", "upper resistivity limit in ohm.m (default: each station's from its data)"},
               Limits,
               TOptionEntry{"--max-error", "E",
                            "points start included when their error is below E (default {max-error}; for --method "
                            "occam and ensemble every point with an error)"},
               AutoExclude,
+              NoAutoExclude,
               TOptionEntry{"--engine", "exact|fast", "the forward engine (default fast)"},
               SourceOptions,
               TOptionEntry{"--jobs", "N", "threads, 1 to {most-survey-jobs} (default: the number of cores)"},
@@ -446,34 +500,42 @@ const std::vector<TCommandEntry> &Table() {
               SmoothOptions,
               Bound,
               Iterations,
+              UntilConverged,
+              Budget,
               Chains,
               TOptionEntry{"--seed", "S", "the chains' seed, a whole number (default {seed}; --method ensemble)"},
               MaxLayers,
               BurnIn,
-              Thin),
+              Thin,
+              TOptionEntry{"--max-points", "N",
+                           "refuse a station of more included points than N (default: the method's, as its command's)"}),
        [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
          return RunSurvey(args, out, err);
        }},
       {"dplus",
-       R"(  orvika-cli dplus FILE | --example [--max-error E] [--auto-exclude]
+       R"(  orvika-cli dplus FILE | --example [--max-error E] [--auto-exclude | --no-auto-exclude]
                  [--exclude i,j,...] [--include i,j,...] [--mode xy|yx|det]
-                 [--error-floor F] [--rho-floor F] [--phase-floor DEG] [--json]
+                 [--error-floor F] [--rho-floor F] [--phase-floor DEG] [--max-points N]
+                 [--json]
       The best possible fit of any layered earth to the included points (the
       intake options as for invert): chi^2, the best possible RMS (rho_a as
       log10 with sigma max(error, F)/ln 10, phase with sigma max(error, DEG);
       --rho-floor F (default {rho-floor}) and --phase-floor DEG (default the matching
       phase error, about {phase-floor} degrees) as occam takes them), the number of data,
       and the thin conducting sheets that reach it (depth in m, conductance in
-      S). It needs phases (an EDI file). Above {not-one-dimensional} no layered earth fits the
+      S). It needs phases (a transfer-function file). Above {not-one-dimensional} no layered earth fits the
       data within their errors: they may not be 1-D, or their errors may be too
       small.
       --json prints chi2, best_rms, n_data, sheets and response as JSON.
+      More than N included points (default {dplus-points}) are refused (status 3)
+      before the fit allocates for them; --max-points raises the ceiling.
 )",
        "dplus FILE | --example [options]",
        "The best possible fit of any layered earth to the included points, and its sheets. Needs phases.",
        Joined(TOptionEntry{"--example", "", "the built-in example sounding (it has no phases: refused)"},
               IntakeOptions,
               FloorOptions,
+              MaxPoints("{dplus-points}"),
               TOptionEntry{"--json", "", "print chi2, best_rms, n_data, sheets and response as JSON"}),
        [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
          return RunDplus(args, out, err);

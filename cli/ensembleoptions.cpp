@@ -10,14 +10,16 @@ constexpr auto MaxIterations = static_cast<std::int32_t>(MaxEnsembleIterations);
 }  // namespace
 
 std::set<std::string> EnsembleOptionNames() {
-  return {"--iterations", "--chains", "--seed", "--max-layers", "--burn-in", "--thin"};
+  return {"--iterations", "--chains", "--seed", "--max-layers", "--burn-in", "--thin", "--until-converged", "--budget"};
 }
 
 std::optional<std::string> ReadEnsembleOptions(const TOptions &o, TEnsembleOptions &e) {
   auto iterations = static_cast<std::int32_t>(e.Iterations);
   auto thin = static_cast<std::int32_t>(e.Thin);
   auto burnIn = static_cast<std::int32_t>(e.BurnIn);
+  auto budget = static_cast<std::int32_t>(e.Budget);
   if (auto p = CountOption(o, "--iterations", 1, MaxIterations, iterations)) return p;
+  if (auto p = CountOption(o, "--budget", 1, MaxIterations, budget)) return p;
   if (auto p = CountOption(o, "--chains", 1, MaxEnsembleChains, e.Chains)) return p;
   if (auto p = CountOption(o, "--jobs", 1, MaxEnsembleJobs, e.Jobs)) return p;
   if (auto p = CountOption(o, "--max-layers", 1, MaxEnsembleLayers, e.MaxLayers)) return p;
@@ -27,6 +29,11 @@ std::optional<std::string> ReadEnsembleOptions(const TOptions &o, TEnsembleOptio
   e.Iterations = iterations;
   e.Thin = thin;
   e.BurnIn = burnIn;
+  e.Budget = budget;
+  // Iterations named alone ask for that run exactly; the rounds go on only
+  // when asked for again (or by their budget).
+  if (o.Values.count("--iterations")) e.UntilConverged = false;
+  if (o.Values.count("--until-converged") || o.Values.count("--budget")) e.UntilConverged = true;
   if (TRefusal refusal = EnsembleOptionsRefusal(e)) return refusal.Reason;
   return std::nullopt;
 }

@@ -9,8 +9,10 @@
 
 namespace orvika::cli {
 
-// --iterations, --chains, --seed, --max-layers, --burn-in, --thin: the
-// options only the ensemble reads (--jobs is every survey's too).
+// --iterations, --chains, --seed, --max-layers, --burn-in, --thin,
+// --until-converged, --budget: the options only the ensemble reads (--jobs
+// is every survey's too). The defaults run until converged; --iterations
+// alone asks for one run of that length.
 std::set<std::string> EnsembleOptionNames();
 
 // Reads them and --jobs into options, which holds the defaults. A reason

@@ -8,6 +8,7 @@
 #include "core/batch/stationinversion.h"
 #include "core/batch/surveyrun.h"
 #include "core/formats/ediwriter.h"
+#include "core/formats/intake.h"
 #include "core/formats/tfimport.h"
 #include "core/method/defaults.h"
 #include "core/method/ensemble.h"
@@ -32,6 +33,16 @@ std::string Number(double v) {
   return std::string(text, end);
 }
 
+// The kinds of file whose intake leaves out (excludes true) or keeps the
+// points that break the depth order by default: "a transfer-function file".
+std::string BreakerKinds(bool excludes) {
+  std::string kinds;
+  const auto add = [&kinds](const char *kind) { kinds += (kinds.empty() ? "" : " and ") + std::string(kind); };
+  if (ExcludesBreakersByDefault(TSoundingKind::TransferFunction) == excludes) add("a transfer-function file");
+  if (ExcludesBreakersByDefault(TSoundingKind::SoundingFile) == excludes) add("a sounding file and the example");
+  return kinds.empty() ? "no file" : kinds;
+}
+
 }  // namespace
 
 const std::map<std::string, std::string, std::less<>> &HelpValues() {
@@ -45,6 +56,14 @@ const std::map<std::string, std::string, std::less<>> &HelpValues() {
       {"step-length", Number(TStationSettings{}.StepLength)},
       {"max-error", Number(TStationSettings{}.ErrorLimit)},
       {"error-floor", Number(TTfOptions{}.ErrorFloor)},
+      // The ceilings of included points.
+      {"invert-points", Whole(InvertPointCeiling)},
+      {"occam-points", Whole(OccamPointCeiling)},
+      {"dplus-points", Whole(DplusPointCeiling)},
+      {"ensemble-points", Whole(EnsemblePointCeiling)},
+      {"layered-points", Whole(LayeredPointCeiling)},
+      {"breakers-left-out", BreakerKinds(true)},
+      {"breakers-kept", BreakerKinds(false)},
       // forward.
       {"min-forward-layers", Whole(MinForwardLayers)},
       {"max-forward-layers", Whole(MaxForwardLayers)},
@@ -80,6 +99,9 @@ const std::map<std::string, std::string, std::less<>> &HelpValues() {
       {"ensemble-layers", Whole(TEnsembleOptions{}.MaxLayers)},
       {"most-ensemble-layers", Whole(MaxEnsembleLayers)},
       {"thin", Whole(TEnsembleOptions{}.Thin)},
+      {"ensemble-budget", Whole(TEnsembleOptions{}.Budget)},
+      {"rhat-bound", Number(EnsembleRhatBound)},
+      {"ess-bound", Whole(static_cast<std::int64_t>(EnsembleEssBound))},
       {"seed", Whole(static_cast<std::int64_t>(TEnsembleOptions{}.Seed))},
       {"most-ensemble-jobs", Whole(MaxEnsembleJobs)},
       {"most-survey-jobs", Whole(MaxSurveyJobs)},

@@ -92,6 +92,7 @@ struct TInvertedSounding {
   std::vector<double> Rms;  // per step
   TStartSettings Applied;   // the start's settings
   TLimitsSource LimitsFrom = TLimitsSource::Default;  // where the start's limits came from
+  std::vector<std::int32_t> AutoExcluded;  // the points the depth-order rule left out
   int StartRefused = 0;     // with TTeachingStart::Optional: the refused start's exit code (ExitOk: none)
 };
 // How far InvertFromOptions goes with a sounding the intake took in.
@@ -114,11 +115,12 @@ int RunLayers(const std::vector<std::string> &args, std::ostream &out, std::ostr
               const TPictureWriter &writer);
 int RunConvert(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 
-// --mode xy|yx|det and --error-floor F into the EDI import options; empty
+// --mode xy|yx|det and --error-floor F into the transfer-function import options; empty
 // when usable, else the reason.
 std::string ReadTfOptions(const TOptions &o, TTfOptions &options);
-inline constexpr const char *TfOptionsOnlyText = "--mode and --error-floor apply to EDI files only";
-// True when either EDI option was given.
+// Their refusal for a sounding file or the example, in the options' names.
+std::string TfOptionsOnly();
+// True when either transfer-function option was given.
 bool HasTfOptions(const TOptions &o);
 int RunEnsemble(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
                 const TPictureWriter &writer);

@@ -127,7 +127,7 @@ std::string WriteInterpretation(const TPictureRequest &request) {
 std::string WriteEnsemblePicture(const TPictureRequest &request) {
   const QSize size = views::EnsemblePictureSize();
   return SaveDrawing(request, {size, [&](QPainter &painter) {
-                               views::DrawEnsemble(painter, size, *request.Ensemble, *request.EnsembleOptions);
+                               views::DrawEnsemble(painter, size, *request.Ensemble);
                              }});
 }
 

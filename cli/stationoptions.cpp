@@ -1,5 +1,6 @@
 #include "cli/stationoptions.h"
 
+#include <limits>
 #include <ostream>
 #include "core/batch/stationcheck.h"
 #include "core/formats/listings.h"
@@ -44,7 +45,27 @@ std::optional<std::string> ReadLimits(const TOptions &o, TStationSettings &s) {
   return std::nullopt;
 }
 
+// --auto-exclude leaves the depth-order breakers out, --no-auto-exclude
+// keeps them; neither: the default of the file's kind.
+std::optional<std::string> ReadBreakers(const TOptions &o, TBreakersChoice &choice) {
+  const bool leaveOut = o.Values.count("--auto-exclude") > 0;
+  const bool keep = o.Values.count("--no-auto-exclude") > 0;
+  if (leaveOut && keep) return std::string("--auto-exclude and --no-auto-exclude: give one or the other");
+  choice = leaveOut ? TBreakersChoice::LeaveOut : keep ? TBreakersChoice::Keep : TBreakersChoice::Default;
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<std::string> CheckStationInput(const TOptions &o, const std::string &command) {
+  if (o.Values.count("--example")) {
+    if (!o.Positional.empty()) return std::string("give either a FILE or --example, not both");
+    if (HasTfOptions(o)) return TfOptionsOnly();
+    return std::nullopt;
+  }
+  if (o.Positional.size() != 1) return command + " needs one sounding FILE or --example";
+  return std::nullopt;
+}
 
 std::optional<std::string> ReadEngine(const TOptions &o, TForwardEngine &engine) {
   const auto it = o.Values.find("--engine");
@@ -81,10 +102,15 @@ std::optional<std::string> ReadStationSettings(const TOptions &o, bool allowAuto
   if (const auto v = NumberOption(o, "--max-error", error)) s.ErrorLimit = *v;
   if (!error.empty()) return error;
   if (error = ReadTfOptions(o, s.Tf); !error.empty()) return error;
-  s.ExcludeBreakers = o.Values.count("--auto-exclude") > 0;
+  if (auto e = ReadBreakers(o, s.Breakers)) return e;
   if (auto e = ReadEngine(o, s.Engine)) return e;
   if (auto e = ReadPoints(o, "--exclude", s.Exclude)) return e;
   if (auto e = ReadPoints(o, "--include", s.Include)) return e;
+  if (const auto it = o.Values.find("--max-points"); it != o.Values.end()) {
+    const auto n = ParseCount(it->second);
+    if (!n || *n < 1) return WholeNumberRangeText("--max-points", 1, std::numeric_limits<std::int32_t>::max());
+    s.MaxPoints = *n;
+  }
   if (auto refusal = CheckStationSettings(s)) {
     const bool pair = o.Values.count("--limits") > 0;
     return StationSettingText(refusal, {"--steps", "--step-length", "--initial-rho", "--rho-min", "--rho-max",
@@ -97,7 +123,7 @@ std::optional<std::string> ReadStationFile(const std::string &path, const TOptio
                                            std::ostream &err, TSoundingSource &source) {
   source = ReadSoundingSource(path, s.Tf);
   if (source.Kind == TSoundingKind::SoundingFile && source.Read.Status == TReadStatus::Ok && HasTfOptions(o))
-    return TfOptionsOnlyText;
+    return TfOptionsOnly();
   if (source.Kind == TSoundingKind::TransferFunction) PrintLines(err, TfReportLines(source.Import));
   return std::nullopt;
 }
@@ -106,6 +132,8 @@ void ReportAutoExcluded(const TStationRun &run, std::ostream &err) {
   for (const auto &p : run.AutoExcluded)
     err << "orvika-cli: point " << p.Number << " (period " << FormatFloat("%.4e", p.Period)
         << " s) left out: " << DepthOrderReason << "\n";
+  // A transfer-function file's are left out unasked: say how to keep them.
+  if (!run.AutoExcluded.empty()) err << "orvika-cli: --no-auto-exclude keeps them\n";
 }
 
 int ReportIntake(const TStationRun &run, std::ostream &err) {
@@ -120,7 +148,8 @@ int StationExitCode(TStationFailure failure) {
   switch (failure) {
     case TStationFailure::None: return ExitOk;
     case TStationFailure::CannotOpen: return ExitCannotOpen;
-    case TStationFailure::Unreadable: return ExitUnreadable;
+    case TStationFailure::Unreadable:
+    case TStationFailure::TooManyPoints: return ExitUnreadable;
     case TStationFailure::BadPointNumber:
     case TStationFailure::BadSettings: return ExitUsage;
     case TStationFailure::CannotStart:
@@ -131,7 +160,7 @@ int StationExitCode(TStationFailure failure) {
 
 TStationWords StationWords() {
   return {"--exclude", "--include", "--auto-exclude leaves them out", "--max-error raises the limit",
-          "--include takes points back"};
+          "--include takes points back", "--max-points raises the ceiling"};
 }
 
 std::string StationFailureText(const TStationRun &run) { return StationFailureMessage(run, StationWords()); }

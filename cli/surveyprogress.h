@@ -40,6 +40,8 @@ class TSurveyProgress {
       : Err(err), On(on), Unit(std::move(unit)) {}
   void Draw(std::size_t done, std::size_t total);
   void Clear();
+  // What the line counts from now on, e.g. with a figure of the run so far.
+  void SetUnit(std::string unit) { Unit = std::move(unit); }
 
  private:
   std::ostream &Err;

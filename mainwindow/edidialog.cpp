@@ -35,7 +35,7 @@ QString Points(std::int32_t n) {
 
 TIntakeChoices FirstEdiChoice() {
   TIntakeChoices choice;
-  choice.ExcludeBreakers = true;
+  choice.ExcludeBreakers = ExcludesBreakersByDefault(TSoundingKind::TransferFunction);
   return choice;
 }
 

@@ -45,7 +45,11 @@ void TEnsembleRunner::Launch() {
       while (done > seen && !run->Done.compare_exchange_weak(seen, done)) {
       }
     };
-    return orvika::RunEnsemble(run->Data, run->Options, &run->Cancel, progress);
+    const auto round = [run](std::int64_t iterations, const orvika::TEnsembleConvergence &c) {
+      run->Rhat = c.RhatMax;
+      run->RoundIterations = iterations;
+    };
+    return orvika::RunEnsemble(run->Data, run->Options, &run->Cancel, progress, round);
   }));
 }
 
@@ -64,6 +68,10 @@ double TEnsembleRunner::Progress() const {
   if (!FRun) return 0.0;
   return std::clamp(static_cast<double>(FRun->Done) / static_cast<double>(FRun->Total), 0.0, 1.0);
 }
+
+double TEnsembleRunner::RoundRhat() const { return FRun ? FRun->Rhat.load() : NAN; }
+
+std::int64_t TEnsembleRunner::RoundIterations() const { return FRun ? FRun->RoundIterations.load() : 0; }
 
 void TEnsembleRunner::Ended() {
   const std::shared_ptr<TRunState> ended = std::move(FLaunched);

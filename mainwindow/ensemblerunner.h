@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QTimer>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include "core/method/ensemble.h"
@@ -31,8 +32,13 @@ class TEnsembleRunner : public QObject {
   void Drop();
 
   bool Running() const { return FRun != nullptr; }
-  // The share of the iterations done, 0..1, of the run under way.
+  // The share of the iterations done, 0..1, of the run under way (of its
+  // current round when until converged).
   double Progress() const;
+  // The worst R-hat of the last round ended and its iterations per chain;
+  // NaN and 0 before the first round has ended.
+  double RoundRhat() const;
+  std::int64_t RoundIterations() const;
   // The last finished run's result, the points and the settings it ran on.
   const std::optional<orvika::TEnsembleResult> &Result() const { return FResult; }
   const orvika::TMtData &ResultData() const { return FResultData; }
@@ -49,6 +55,8 @@ class TEnsembleRunner : public QObject {
     std::atomic<bool> Cancel{false};
     std::atomic<std::int64_t> Done{0};
     std::atomic<std::int64_t> Total{0};
+    std::atomic<double> Rhat{NAN};
+    std::atomic<std::int64_t> RoundIterations{0};
     orvika::TMtData Data;
     orvika::TEnsembleOptions Options;
   };

@@ -21,6 +21,7 @@ class QSpinBox;
 class QTabWidget;
 class QTableWidget;
 class TEnsembleRunner;
+class QCheckBox;
 class TMethodsRunner;
 
 namespace orvika {
@@ -106,6 +107,9 @@ class TInterpretationWindow : public QMainWindow {
   TInterpretationPanel *FInterfacePanel = nullptr;
   TInterpretationPanel *FLayerCountPanel = nullptr;
   QSpinBox *FEnsembleIterations = nullptr;
+  QSpinBox *FEnsembleChains = nullptr;
+  QSpinBox *FEnsembleSeed = nullptr;
+  QCheckBox *FEnsembleUntilConverged = nullptr;
   QPushButton *FEnsembleRun = nullptr;
   QPushButton *FEnsembleStop = nullptr;
   QProgressBar *FEnsembleProgress = nullptr;

@@ -4,6 +4,7 @@
 // models kept so far; a change of the included points drops the run or the
 // result, whose row then says so. Its histograms stand in the "Ensemble" tab
 // beside the multiplier search.
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -22,6 +23,8 @@ namespace {
 
 // Thousandths, cut down as the bar and the row both count whole percents.
 constexpr int ProgressSteps = 1000;
+// The seeds the window offers.
+constexpr int MaxWindowSeed = 9999;
 // The histograms share the search panel's place side by side.
 constexpr QSize HistogramMinimum(130, 90);  // as low as the other panels, for a small screen
 
@@ -47,7 +50,9 @@ QWidget *TInterpretationWindow::BuildEnsembleControls(QWidget *parent) {
   row->setObjectName(QStringLiteral("EnsembleControls"));
   auto *layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto *label = new QLabel(QStringLiteral("Model ensemble, iterations per chain:"), row);
+  // Short labels: the row must fit the narrowest window.
+  auto *label = new QLabel(QStringLiteral("Iterations"), row);
+  label->setToolTip(QStringLiteral("Iterations per chain (until converged: of the first round)"));
   FEnsembleIterations = new QSpinBox(row);
   FEnsembleIterations->setObjectName(QStringLiteral("EnsembleIterations"));
   FEnsembleIterations->setRange(static_cast<int>(v::EnsembleIterationsMin), static_cast<int>(v::EnsembleIterationsMax));
@@ -55,6 +60,26 @@ QWidget *TInterpretationWindow::BuildEnsembleControls(QWidget *parent) {
   FEnsembleIterations->setGroupSeparatorShown(true);
   FEnsembleIterations->setValue(static_cast<int>(v::EnsembleIterationsDefault()));
   label->setBuddy(FEnsembleIterations);
+  const orvika::TEnsembleOptions defaults;
+  auto *chainsLabel = new QLabel(QStringLiteral("chains"), row);
+  FEnsembleChains = new QSpinBox(row);
+  FEnsembleChains->setObjectName(QStringLiteral("EnsembleChains"));
+  FEnsembleChains->setRange(1, orvika::MaxEnsembleChains);
+  FEnsembleChains->setValue(defaults.Chains);
+  chainsLabel->setBuddy(FEnsembleChains);
+  auto *seedLabel = new QLabel(QStringLiteral("seed"), row);
+  FEnsembleSeed = new QSpinBox(row);
+  FEnsembleSeed->setObjectName(QStringLiteral("EnsembleSeed"));
+  // Four digits keep the box narrow; larger seeds are orvika-cli's and the module's.
+  FEnsembleSeed->setRange(0, MaxWindowSeed);
+  FEnsembleSeed->setValue(static_cast<int>(defaults.Seed));
+  seedLabel->setBuddy(FEnsembleSeed);
+  FEnsembleUntilConverged = new QCheckBox(QStringLiteral("until converged"), row);
+  layout->setSpacing(4);
+  FEnsembleUntilConverged->setObjectName(QStringLiteral("EnsembleUntilConverged"));
+  FEnsembleUntilConverged->setChecked(defaults.UntilConverged);
+  FEnsembleUntilConverged->setToolTip(
+      QStringLiteral("Rounds of twice the iterations until R-hat and the effective sample sizes pass"));
   FEnsembleRun = new QPushButton(QStringLiteral("Run ensemble"), row);
   FEnsembleRun->setObjectName(QStringLiteral("EnsembleRun"));
   FEnsembleStop = new QPushButton(QStringLiteral("Stop"), row);
@@ -66,6 +91,11 @@ QWidget *TInterpretationWindow::BuildEnsembleControls(QWidget *parent) {
   FEnsembleProgress->setValue(0);
   layout->addWidget(label);
   layout->addWidget(FEnsembleIterations);
+  layout->addWidget(chainsLabel);
+  layout->addWidget(FEnsembleChains);
+  layout->addWidget(seedLabel);
+  layout->addWidget(FEnsembleSeed);
+  layout->addWidget(FEnsembleUntilConverged);
   layout->addWidget(FEnsembleRun);
   layout->addWidget(FEnsembleStop);
   layout->addWidget(FEnsembleProgress, 1);
@@ -78,7 +108,9 @@ bool TInterpretationWindow::EnsembleRunning() const { return FEnsemble->Running(
 
 void TInterpretationWindow::RunEnsemble() {
   const orvika::TMtData points = orvika::IncludedMtData(FWorkspace);
-  const auto options = orvika::views::WindowEnsembleOptions(FEnsembleIterations->value());
+  const auto options = orvika::views::WindowEnsembleOptions(
+      FEnsembleIterations->value(), FEnsembleChains->value(), static_cast<std::uint64_t>(FEnsembleSeed->value()),
+      FEnsembleUntilConverged->isChecked());
   if (!FEnsemble->Start(points, options)) return;
   FEnsemblePoints = points;
   FEnsembleDropped = false;
@@ -101,8 +133,10 @@ void TInterpretationWindow::FollowEnsemblePoints(const orvika::TMtData &points) 
 
 orvika::views::TInterpretedModel TInterpretationWindow::EnsembleRow() const {
   namespace v = orvika::views;
-  if (FEnsemble->Running()) return v::EnsembleStateModel(v::TEnsembleState::Running, FEnsemble->Progress());
-  if (const auto &result = FEnsemble->Result()) return v::EnsembleModel(*result, FEnsemble->ResultOptions());
+  if (FEnsemble->Running())
+    return v::EnsembleStateModel(v::TEnsembleState::Running, FEnsemble->Progress(), FEnsemble->RoundRhat(),
+                                 FEnsemble->RoundIterations());
+  if (const auto &result = FEnsemble->Result()) return v::EnsembleModel(*result);
   return v::EnsembleStateModel(FEnsembleDropped ? v::TEnsembleState::Dropped : v::TEnsembleState::NotRun);
 }
 
@@ -116,7 +150,9 @@ void TInterpretationWindow::ShowEnsemble() {
   FInterfacePanel->SetContent(v::InterfacePanel(shown, FModelPanel->Content().Y));
   FLayerCountPanel->SetContent(v::LayerCountPanel(shown));
   FEnsembleRun->setEnabled(!running);
-  FEnsembleIterations->setEnabled(!running);
+  for (QWidget *control : {static_cast<QWidget *>(FEnsembleIterations), static_cast<QWidget *>(FEnsembleChains),
+                           static_cast<QWidget *>(FEnsembleSeed), static_cast<QWidget *>(FEnsembleUntilConverged)})
+    control->setEnabled(!running);
   if (!running) FEnsembleStop->setEnabled(false);
   // A stopped run's bar stays where it stopped.
   if (running || !result || !result->Cancelled) {
@@ -128,7 +164,7 @@ void TInterpretationWindow::ShowEnsemble() {
 // Only the bar and the row's note: the models stay as they are.
 void TInterpretationWindow::ShowEnsembleProgress(double fraction) {
   FEnsembleProgress->setValue(static_cast<int>(std::floor(fraction * ProgressSteps)));
-  const QString note = orvika::views::EnsembleRunningNote(fraction);
+  const QString note = orvika::views::EnsembleRunningNote(fraction, FEnsemble->RoundRhat(), FEnsemble->RoundIterations());
   const int noteColumn = static_cast<int>(orvika::views::ModelTableHeader().size()) - 1;
   for (std::size_t row = 0; row < FModels.size(); ++row) {
     if (FModels[row].Name != orvika::views::EnsembleModelName()) continue;

@@ -21,6 +21,9 @@ TForm1::TSoundingLoad TForm1::ReadSoundingForWindow(const std::string &path) {
   const std::string stem = orvika::FileStem(path);
   orvika::TSoundingSource source = orvika::ParseSoundingSource(file.Bytes, stem, FEdiChoice.Tf, path);
   load.Read = orvika::IntakeRead(source);
+  // A sounding file's depth-order breakers follow the one default of its
+  // kind (kept, as the teaching window has always loaded them).
+  load.Intake.ExcludeBreakers = orvika::ExcludesBreakersByDefault(source.Kind);
   if (source.Kind != orvika::TSoundingKind::TransferFunction) return load;
 
   // A file refused in the remembered mode may still read in another: the

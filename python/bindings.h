@@ -5,6 +5,9 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,17 @@ namespace py = pybind11;
 using TArray = py::array_t<double, py::array::c_style | py::array::forcecast>;
 
 py::array_t<double> ToNumpy(const std::vector<double> &v);
+
+// How often a long call looks for Ctrl-C: often enough that it stops within
+// a fraction of a second, seldom enough that taking the GIL costs nothing.
+inline constexpr std::chrono::milliseconds SignalCheckInterval{50};
+
+// Runs work, which must touch no Python object, with the GIL released, and
+// every SignalCheckInterval takes the GIL for PyErr_CheckSignals: a signal
+// whose handler raised (Ctrl-C: KeyboardInterrupt) sets work's cancel flag,
+// waits for it to stop and raises that exception. work's own exceptions
+// come through as they are. Called with the GIL held.
+void RunInterruptible(const std::function<void(const std::atomic<bool> &cancel)> &work);
 
 // A one-dimensional array's values; ValueError naming it otherwise.
 std::vector<double> ToVector(const TArray &a, const char *name);
@@ -81,12 +95,14 @@ std::string Layered(const TArray &period, const TArray &rho, const TArray &error
 std::string Dplus(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
                   const TArray &phaseError, const std::string &source, const py::dict &intake);
 
-// The ensemble's keywords (iterations, chains, jobs, max_layers, burn_in,
-// thin, seed), checked as orvika-cli checks its options.
+// The ensemble's keywords (iterations, until_converged, budget, chains,
+// jobs, max_layers, burn_in, thin, seed), checked as orvika-cli checks its options.
 TEnsembleOptions EnsembleOptionsOf(const py::dict &keywords);
 
-// orvika-cli ensemble --json for the sounding of the arrays.
-std::string Ensemble(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
+// orvika-cli ensemble --json for the sounding of the arrays, and the kept
+// models as arrays: log10_rho (chain, draw, depth cell), n_layers and
+// misfit (chain, draw).
+py::tuple Ensemble(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
                      const TArray &phaseError, const std::string &source, const py::dict &intake,
                      const py::dict &settings);
 

@@ -40,15 +40,14 @@ std::string Occam(const TArray &period, const TArray &rho, const TArray &error, 
   TWorkspace ws;
   std::string json;
   TOccamStationRun run;
-  {
-    py::gil_scoped_release release;
-    run = OccamStationSource(std::move(src), source, s, occam, ws);
+  RunInterruptible([&](const std::atomic<bool> &cancel) {
+    run = OccamStationSource(std::move(src), source, s, occam, ws, &cancel);
     if (run.Intake.Failure == TStationFailure::None) {
       std::optional<TModelBound> bound;
       if (withBound) bound = CompareResponseWithBound(run.Data, run.Result.Response, occam.Floors);
       json = OccamJson(ws, {source, occam, &run.Data, &run.Result, bound ? &*bound : nullptr});
     }
-  }
+  });
   if (run.Intake.Failure != TStationFailure::None) throw py::value_error(FailureText(run.Intake));
   return json;
 }
@@ -91,11 +90,11 @@ std::string Layered(const TArray &period, const TArray &rho, const TArray &error
   TWorkspace ws;
   std::string json;
   TLayeredStationRun run;
-  {
-    py::gil_scoped_release release;
-    run = LayeredStationSource(std::move(src), source, s, layered, ws);
-    if (run.Intake.Failure == TStationFailure::None) json = LayeredJson(ws, {source, layered, &run.Data, &run.Result});
-  }
+  RunInterruptible([&](const std::atomic<bool> &cancel) {
+    run = LayeredStationSource(std::move(src), source, s, layered, ws, &cancel);
+    if (run.Intake.Failure == TStationFailure::None && !run.Intake.Cancelled)
+      json = LayeredJson(ws, {source, layered, &run.Data, &run.Result});
+  });
   if (run.Intake.Failure != TStationFailure::None) throw py::value_error(FailureText(run.Intake));
   return json;
 }
@@ -103,17 +102,19 @@ std::string Layered(const TArray &period, const TArray &rho, const TArray &error
 std::string Dplus(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
                   const TArray &phaseError, const std::string &source, const py::dict &intake) {
   const TStationSettings s = StationSettings(intake);
+  // The arrays are read while the GIL is held; a refusal of theirs is a
+  // ValueError raised here.
+  TSoundingSource src = ArraySource(period, rho, error, phase, phaseError);
   TWorkspace ws;
   std::optional<std::string> refusal;
   std::string json;
-  {
-    py::gil_scoped_release release;
-    TStationRun run = LoadStationSource(ArraySource(period, rho, error, phase, phaseError), source, s, ws);
+  RunInterruptible([&](const std::atomic<bool> &cancel) {
+    TStationRun run = LoadStationSource(std::move(src), source, s, ws);
     if (run.Failure != TStationFailure::None) {
       refusal = FailureText(run);
     } else {
       const TMtData data = IncludedMtData(ws);
-      const TDplusResult fit = BestPossibleFit(data);
+      const TDplusResult fit = BestPossibleFit(data, {}, TDataUse::Both, {}, &cancel);
       if (!fit.Refusal) {
         json = DplusJson(source, data, fit);
       } else {
@@ -122,7 +123,7 @@ std::string Dplus(const TArray &period, const TArray &rho, const TArray &error, 
         refusal = FailureText(run);
       }
     }
-  }
+  });
   if (refusal) throw py::value_error(*refusal);
   return json;
 }

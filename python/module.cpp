@@ -102,11 +102,18 @@ py::tuple Forward(const TArray &rho, const TArray &thickness, const TArray &peri
   const std::vector<double> above(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(r.size() - 1));
   CheckAll(above, ThicknessRange);
   TResponse out;
-  {
-    py::gil_scoped_release release;
-    ForwardResponse(e, p, r, above, out);
-  }
+  RunInterruptible([&](const std::atomic<bool> &cancel) { ForwardResponse(e, p, r, above, out, &cancel); });
   return py::make_tuple(ToNumpy(out.RhoApp), ToNumpy(out.Phase));
+}
+
+}  // namespace
+
+namespace {
+
+// The kind of file a Sounding was read from ("sounding" for arrays).
+TSoundingKind KindOf(const py::dict &k) {
+  return k["kind"].cast<std::string>() == "transfer_function" ? TSoundingKind::TransferFunction
+                                                              : TSoundingKind::SoundingFile;
 }
 
 }  // namespace
@@ -129,7 +136,14 @@ TStationSettings StationSettings(const py::dict &k) {
     throw py::value_error(StationSettingText(
         refusal, {"steps", "step_length", "initial_rho", "limits", "limits", "limits", "max_error"}));
   s.Engine = EngineOf(k["engine"].cast<std::string>());
-  s.ExcludeBreakers = k["auto_exclude"].cast<bool>();
+  // auto_exclude None is orvika-cli's absent option: the default of the
+  // file's kind. Arrays install as a sounding file's, so the kind they were
+  // read from (where a call gives it) decides here, as it does the limits.
+  const py::object breakers = k["auto_exclude"];
+  s.Breakers = breakers.is_none()          ? TBreakersChoice::Default
+               : breakers.cast<bool>()     ? TBreakersChoice::LeaveOut
+                                           : TBreakersChoice::Keep;
+  if (k.contains("kind")) s.Breakers = BreakersFor(s.Breakers, KindOf(k));
   s.Tf = TfOptionsOf(k["mode"].cast<std::string>(), k["error_floor"].cast<double>());
   return s;
 }
@@ -161,15 +175,17 @@ std::string Invert(const TArray &period, const TArray &rho, const TArray &error,
   TStationSettings s = StationSettings(settings);
   // The arrays install as a sounding file's; the limits follow the kind of
   // file they were read from, as orvika-cli's do.
-  const bool transferFunction = settings["kind"].cast<std::string>() == "transfer_function";
-  s.Limits = LimitsSourceFor(s.Limits, transferFunction ? TSoundingKind::TransferFunction : TSoundingKind::SoundingFile);
+  s.Limits = LimitsSourceFor(s.Limits, KindOf(settings));
+  const bool withBound = settings["bound"].cast<bool>();
   TSoundingSource src = ArraySource(period, rho, error, phase, phaseError);
   TWorkspace ws;
   TStationRun run;
   std::string json;
-  {
-    py::gil_scoped_release release;
-    run = InvertStationSource(std::move(src), source, s, ws);
+  // Nothing of Python in the work: every keyword is a C++ value by now
+  // (reading the dict without the GIL corrupts the heap once other threads
+  // call in).
+  RunInterruptible([&](const std::atomic<bool> &cancel) {
+    run = InvertStationSource(std::move(src), source, s, ws, &cancel);
     if (run.Failure == TStationFailure::None) {
       TInversionRun doc;
       doc.Source = source;
@@ -177,12 +193,13 @@ std::string Invert(const TArray &period, const TArray &rho, const TArray &error,
       doc.StepsRequested = s.Steps;
       doc.RmsPerStep = run.Rms;
       doc.LimitsFrom = LimitsSourceName(run.LimitsFrom);
+      doc.AutoExcluded = AutoExcludedNumbers(run);
       std::optional<TModelBound> bound;
-      if (settings["bound"].cast<bool>()) bound = WorkspaceBound(ws);
+      if (withBound) bound = WorkspaceBound(ws);
       doc.Bound = bound ? &*bound : nullptr;
       json = InversionJson(ws, doc);
     }
-  }
+  });
   if (run.Failure != TStationFailure::None) throw py::value_error(FailureText(run));
   return json;
 }
@@ -257,19 +274,17 @@ py::list Survey(const std::vector<std::string> &paths, const std::string &shard,
   std::vector<TStationResult> results;
   std::vector<TStationInput> stations;
   bool none = false;
-  {
-    py::gil_scoped_release release;
+  RunInterruptible([&](const std::atomic<bool> &cancel) {
     // As orvika-cli survey: nothing to invert is a refusal, an empty shard
     // of a survey is not.
     const std::vector<TStationInput> all = ExpandSurveyInputs(paths);
     none = all.empty();
     stations = SelectShard(all, part);
-    const TStationFunction station = [&s, &m](const TStationInput &in, const std::atomic<bool> &cancel) {
-      return SurveyStation(in, s, m, Words, cancel);
+    const TStationFunction station = [&s, &m](const TStationInput &in, const std::atomic<bool> &stop) {
+      return SurveyStation(in, s, m, Words, stop);
     };
-    const std::atomic<bool> cancel{false};
     if (!stations.empty()) results = FinishedResults(RunSurvey(stations, station, jobs, cancel));
-  }
+  });
   if (none) throw py::value_error(NoStationFilesText("the paths"));
   py::list out;
   for (const auto &r : results) out.append(StationDict(r, {band, bound}));
@@ -307,8 +322,11 @@ PYBIND11_MODULE(_orvika, m) {
   const orvika::TEnsembleOptions ensemble;
   m.attr("default_ensemble") = py::dict(py::arg("iterations") = ensemble.Iterations, py::arg("chains") = ensemble.Chains,
                                         py::arg("seed") = ensemble.Seed, py::arg("max_layers") = ensemble.MaxLayers,
-                                        py::arg("thin") = ensemble.Thin);
+                                        py::arg("thin") = ensemble.Thin, py::arg("budget") = ensemble.Budget,
+                                        py::arg("until_converged") = ensemble.UntilConverged);
   m.attr("default_error_limit") = orvika::IncludeErrorLimit;
+  // orvika-cli's refusal of --mode and --error-floor for a sounding file, in the keywords' names.
+  m.attr("tf_options_only") = orvika::TfOptionsOnlyText("mode", "error_floor");
   m.attr("default_error_floor") = orvika::DefaultTfErrorFloor;
   m.attr("default_rho_floor") = orvika::DefaultRhoFloor;
 }

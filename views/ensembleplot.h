@@ -14,7 +14,6 @@ inline QSize EnsemblePictureSize() { return {1100, 640}; }
 
 // The model panel on the left, the interfaces in the middle, the layer
 // counts on the right; options are the run's (the note on the models kept).
-void DrawEnsemble(QPainter &painter, const QSize &size, const TEnsembleResult &result,
-                  const TEnsembleOptions &options);
+void DrawEnsemble(QPainter &painter, const QSize &size, const TEnsembleResult &result);
 
 }  // namespace orvika::views

@@ -54,28 +54,33 @@ QColor EnsembleModelColour() { return QColor(0xE6, 0x7E, 0x22); }
 
 std::int64_t EnsembleIterationsDefault() { return TEnsembleOptions{}.Iterations; }
 
-TEnsembleOptions WindowEnsembleOptions(std::int64_t iterations) {
+TEnsembleOptions WindowEnsembleOptions(std::int64_t iterations, int chains, std::uint64_t seed, bool untilConverged) {
   TEnsembleOptions o;
   o.Iterations = iterations;
+  o.Chains = chains;
+  o.Seed = seed;
+  o.UntilConverged = untilConverged;
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   o.Jobs = std::clamp(cores - 1, 1, o.Chains);
-  // The longest runs thin more, so that what the chains keep stays within the core's bound.
-  o.Thin = std::max(o.Thin, EnsembleLeastThin(o));
   return o;
 }
 
-QString EnsembleRunningNote(double fraction) {
+QString EnsembleRunningNote(double fraction, double rhat, std::int64_t rhatIterations) {
   // Whole percents done, as the progress bar counts them.
-  return QStringLiteral("running: %1 %").arg(static_cast<int>(std::floor(100.0 * std::clamp(fraction, 0.0, 1.0))));
+  QString note =
+      QStringLiteral("running: %1 %").arg(static_cast<int>(std::floor(100.0 * std::clamp(fraction, 0.0, 1.0))));
+  if (std::isfinite(rhat))
+    note += QStringLiteral("; R-hat %1 after %2 iterations").arg(QString::number(rhat, 'f', 3)).arg(rhatIterations);
+  return note;
 }
 
-TInterpretedModel EnsembleStateModel(TEnsembleState state, double fraction) {
+TInterpretedModel EnsembleStateModel(TEnsembleState state, double fraction, double rhat, std::int64_t rhatIterations) {
   TInterpretedModel m;
   m.Name = EnsembleModelName();
   m.Colour = EnsembleModelColour();
   switch (state) {
     case TEnsembleState::NotRun: m.OwnFigure = QStringLiteral("not run: press \"Run ensemble\""); break;
-    case TEnsembleState::Running: m.OwnFigure = EnsembleRunningNote(fraction); break;
+    case TEnsembleState::Running: m.OwnFigure = EnsembleRunningNote(fraction, rhat, rhatIterations); break;
     case TEnsembleState::Dropped:
       m.OwnFigure = QStringLiteral("dropped: the included points changed; press \"Run ensemble\" again");
       break;
@@ -92,13 +97,9 @@ std::vector<double> CellEdges(const std::vector<double> &centres) {
   return edges;
 }
 
-double MedianKeptRms(const TEnsembleResult &result, const TEnsembleOptions &options) {
-  const std::int64_t burnIn = options.BurnIn < 0 ? options.Iterations / 2 : options.BurnIn;
+double MedianKeptRms(const TEnsembleResult &result) {
   std::vector<double> kept;
-  for (const TChainStats &chain : result.Chains)
-    for (std::size_t k = 0; k < chain.MisfitTrace.size(); ++k)
-      // Entry k is the model after iteration (k + 1) Thin - 1; kept from the burn-in on.
-      if (static_cast<std::int64_t>(k + 1) * options.Thin - 1 >= burnIn) kept.push_back(chain.MisfitTrace[k]);
+  for (const TEnsembleSamples &chain : result.Kept) kept.insert(kept.end(), chain.Rms.begin(), chain.Rms.end());
   if (kept.empty()) return NAN;
   const auto middle = kept.begin() + static_cast<std::ptrdiff_t>(kept.size() / 2);
   std::nth_element(kept.begin(), middle, kept.end());
@@ -106,7 +107,7 @@ double MedianKeptRms(const TEnsembleResult &result, const TEnsembleOptions &opti
   return 0.5 * (*middle + *std::max_element(kept.begin(), middle));
 }
 
-TInterpretedModel EnsembleModel(const TEnsembleResult &result, const TEnsembleOptions &options) {
+TInterpretedModel EnsembleModel(const TEnsembleResult &result) {
   TInterpretedModel m;
   m.Name = EnsembleModelName();
   m.Colour = EnsembleModelColour();
@@ -139,9 +140,9 @@ TInterpretedModel EnsembleModel(const TEnsembleResult &result, const TEnsembleOp
   QString note = QStringLiteral("%1 models (%2 chains x %3 iterations): P5-P95, P50; mostly %4 layers")
                      .arg(result.Samples)
                      .arg(result.Chains.size())
-                     .arg(options.Iterations)
+                     .arg(result.Iterations)
                      .arg(likeliest + 1);
-  const double rms = MedianKeptRms(result, options);
+  const double rms = MedianKeptRms(result);
   if (std::isfinite(rms)) {
     note += QStringLiteral("; median RMS %1").arg(Figure(rms));
     // The table's RMS column: the median of the kept models' misfits (the
@@ -152,6 +153,7 @@ TInterpretedModel EnsembleModel(const TEnsembleResult &result, const TEnsembleOp
     median.Chi2 = rms * rms * static_cast<double>(result.DataCount);
     m.Fit = median;
   }
+  note += QStringLiteral("; ") + QString::fromStdString(EnsembleConvergenceText(result.Convergence));
   if (result.Cancelled) note += QStringLiteral("; stopped early");
   if (result.PointsWithoutPhase > 0) note += QStringLiteral("; %1 points without phase").arg(result.PointsWithoutPhase);
   m.OwnFigure = note;
@@ -159,8 +161,11 @@ TInterpretedModel EnsembleModel(const TEnsembleResult &result, const TEnsembleOp
 }
 
 TInterpretedModel RunEnsembleModel(const TMtData &data) {
-  const TEnsembleOptions options = WindowEnsembleOptions(EnsembleIterationsDefault());
-  return EnsembleModel(RunEnsemble(data, options), options);
+  // The first round only: a picture is made at once, and its note says
+  // whether that round converged.
+  TEnsembleOptions options = WindowEnsembleOptions(EnsembleIterationsDefault());
+  options.UntilConverged = false;
+  return EnsembleModel(RunEnsemble(data, options));
 }
 
 TPlotContent InterfacePanel(const TEnsembleResult *result, const std::optional<TPlotAxis> &depth) {

@@ -3,6 +3,7 @@
 // module): the stations' intake (read, install with the error limit, point
 // choices), then the layered fit of the included points with its limits.
 #pragma once
+#include <atomic>
 #include <string>
 #include "core/batch/stationinversion.h"
 #include "core/method/layered.h"
@@ -16,10 +17,12 @@ struct TLayeredStationRun {
   TLayeredResult Result;
 };
 
+// A run stopped through cancel has Intake.Cancelled and no model.
 TLayeredStationRun LayeredStationSource(TSoundingSource source, const std::string &path,
                                         const TStationSettings &intake, const TLayeredSettings &settings,
-                                        TWorkspace &ws);
+                                        TWorkspace &ws, const std::atomic<bool> *cancel = nullptr);
 TLayeredStationRun LayeredStationFile(const std::string &path, const TStationSettings &intake,
-                                      const TLayeredSettings &settings, TWorkspace &ws);
+                                      const TLayeredSettings &settings, TWorkspace &ws,
+                                      const std::atomic<bool> *cancel = nullptr);
 
 }  // namespace orvika

@@ -4,17 +4,17 @@
 
 namespace orvika {
 
-TOccamStationRun OccamStationSource(TSoundingSource source, const std::string &path, const TStationSettings &intake,
-                                    const TOccamSettings &settings, TWorkspace &ws) {
-  TOccamStationRun run;
-  const bool installed = InstallStationSource(source, path, intake, ws, run.Intake);
-  run.Intake.Source = std::move(source);
-  if (!installed) return run;
+namespace {
+
+// The smooth model of the points the intake left included in ws.
+void FitIncluded(TWorkspace &ws, const TStationSettings &intake, const TOccamSettings &settings,
+                 TOccamStationRun &run, const std::atomic<bool> *cancel) {
   run.Data = IncludedMtData(ws);
-  run.Result = RunOccam(run.Data, settings);
+  run.Result = RunOccam(run.Data, settings, cancel);
   switch (run.Result.Outcome) {
     case TOccamOutcome::TargetMet:
     case TOccamOutcome::TargetNotMet: break;
+    case TOccamOutcome::Cancelled: run.Intake.Cancelled = true; break;
     case TOccamOutcome::BadSettings:
       run.Intake.Failure = TStationFailure::BadSettings;
       run.Intake.Refusal = run.Result.Refusal;
@@ -24,12 +24,31 @@ TOccamStationRun OccamStationSource(TSoundingSource source, const std::string &p
       RefuseMethod(ws, intake, "The smooth model cannot be fitted: " + run.Result.Refusal.Reason, run.Intake);
       break;
   }
+}
+
+}  // namespace
+
+TOccamStationRun OccamStationSource(TSoundingSource source, const std::string &path, const TStationSettings &intake,
+                                    const TOccamSettings &settings, TWorkspace &ws,
+                                    const std::atomic<bool> *cancel) {
+  TOccamStationRun run;
+  const bool installed = InstallStationSource(source, path, intake, ws, run.Intake);
+  run.Intake.Source = std::move(source);
+  if (installed) FitIncluded(ws, intake, settings, run, cancel);
+  return run;
+}
+
+TOccamStationRun OccamLoadedStation(TWorkspace &ws, const TStationSettings &intake, const TOccamSettings &settings,
+                                    const std::atomic<bool> *cancel) {
+  TOccamStationRun run;
+  if (ApplyStationChoices(ws, intake, run.Intake)) FitIncluded(ws, intake, settings, run, cancel);
   return run;
 }
 
 TOccamStationRun OccamStationFile(const std::string &path, const TStationSettings &intake,
-                                  const TOccamSettings &settings, TWorkspace &ws) {
-  return OccamStationSource(ReadSoundingSource(path, intake.Tf), path, intake, settings, ws);
+                                  const TOccamSettings &settings, TWorkspace &ws,
+                                  const std::atomic<bool> *cancel) {
+  return OccamStationSource(ReadSoundingSource(path, intake.Tf), path, intake, settings, ws, cancel);
 }
 
 TStationResult OccamStationResultOf(const TStationInput &in, const TOccamStationRun &run) {

@@ -17,10 +17,17 @@ struct TOccamStationRun {
   TOccamResult Result;
 };
 
+// A run stopped through cancel has Intake.Cancelled and no model.
 TOccamStationRun OccamStationSource(TSoundingSource source, const std::string &path, const TStationSettings &intake,
-                                    const TOccamSettings &settings, TWorkspace &ws);
+                                    const TOccamSettings &settings, TWorkspace &ws,
+                                    const std::atomic<bool> *cancel = nullptr);
+// The sounding already in ws (the example): the settings' point choices on
+// its include flags as they stand, then the smooth model.
+TOccamStationRun OccamLoadedStation(TWorkspace &ws, const TStationSettings &intake, const TOccamSettings &settings,
+                                    const std::atomic<bool> *cancel = nullptr);
 TOccamStationRun OccamStationFile(const std::string &path, const TStationSettings &intake,
-                                  const TOccamSettings &settings, TWorkspace &ws);
+                                  const TOccamSettings &settings, TWorkspace &ws,
+                                  const std::atomic<bool> *cancel = nullptr);
 
 // A survey's row for the station: the smooth model's layers, its first
 // (the starting half-space's) and final RMS, and its iterations as steps.

@@ -19,21 +19,35 @@ double MeanTraceEnd(const TEnsembleResult &e, bool last) {
   return n ? sum / static_cast<double>(n) : NAN;
 }
 
+// The chains on the points the intake left included in ws.
+void SampleIncluded(TWorkspace &ws, const TStationSettings &intake, const TEnsembleOptions &options,
+                    const std::atomic<bool> *cancel, const TEnsembleProgress &progress,
+                    const TEnsembleRoundReport &round, TEnsembleStationRun &run) {
+  run.Data = IncludedMtData(ws);
+  run.Options = options;
+  run.Result = RunEnsemble(run.Data, options, cancel, progress, round);
+  if (run.Result.Refusal) RefuseMethod(ws, intake, "The ensemble cannot be sampled: " + run.Result.Refusal.Reason, run.Intake);
+  run.Intake.Cancelled = run.Result.Cancelled;
+}
+
 }  // namespace
 
 TEnsembleStationRun EnsembleStationSource(TSoundingSource source, const std::string &path,
                                           const TStationSettings &intake, const TEnsembleOptions &options,
                                           TWorkspace &ws, const std::atomic<bool> *cancel,
-                                          const TEnsembleProgress &progress) {
+                                          const TEnsembleProgress &progress, const TEnsembleRoundReport &round) {
   TEnsembleStationRun run;
   const bool installed = InstallStationSource(source, path, intake, ws, run.Intake);
   run.Intake.Source = std::move(source);
-  if (!installed) return run;
-  run.Data = IncludedMtData(ws);
-  run.Options = options;
-  run.Result = RunEnsemble(run.Data, options, cancel, progress);
-  if (run.Result.Refusal) RefuseMethod(ws, intake, "The ensemble cannot be sampled: " + run.Result.Refusal.Reason, run.Intake);
-  run.Intake.Cancelled = run.Result.Cancelled;
+  if (installed) SampleIncluded(ws, intake, options, cancel, progress, round, run);
+  return run;
+}
+
+TEnsembleStationRun EnsembleLoadedStation(TWorkspace &ws, const TStationSettings &intake,
+                                          const TEnsembleOptions &options, const std::atomic<bool> *cancel,
+                                          const TEnsembleProgress &progress, const TEnsembleRoundReport &round) {
+  TEnsembleStationRun run;
+  if (ApplyStationChoices(ws, intake, run.Intake)) SampleIncluded(ws, intake, options, cancel, progress, round, run);
   return run;
 }
 

@@ -20,11 +20,19 @@ struct TEnsembleStationRun {
 };
 
 // cancel stops the chains between iterations (Result.Cancelled, with the
-// models kept so far); progress as RunEnsemble's.
+// models kept so far); progress and round as RunEnsemble's.
 TEnsembleStationRun EnsembleStationSource(TSoundingSource source, const std::string &path,
                                           const TStationSettings &intake, const TEnsembleOptions &options,
                                           TWorkspace &ws, const std::atomic<bool> *cancel = nullptr,
-                                          const TEnsembleProgress &progress = {});
+                                          const TEnsembleProgress &progress = {},
+                                          const TEnsembleRoundReport &round = {});
+
+// The sounding already in ws (the example): the settings' point choices on
+// its include flags as they stand, then the chains.
+TEnsembleStationRun EnsembleLoadedStation(TWorkspace &ws, const TStationSettings &intake,
+                                          const TEnsembleOptions &options, const std::atomic<bool> *cancel = nullptr,
+                                          const TEnsembleProgress &progress = {},
+                                          const TEnsembleRoundReport &round = {});
 
 // A survey's row for the station: refused with the intake's or the
 // ensemble's reason, else one layer per depth cell of the ensemble's grid

@@ -100,7 +100,8 @@ void ApplyDataLimits(const TWorkspace &ws, const TStationSettings &s, TStartSett
 }
 
 // Takes what the intake did into the run; false when it refused.
-bool TakeIntake(const TIntake &intake, const TStationSettings &s, TStationRun &run) {
+bool TakeIntake(const TWorkspace &ws, const TIntake &intake, const TIntakeChoices &c, const TStationSettings &s,
+                TStationRun &run) {
   if (intake.Failure != TIntakeFailure::None) {
     run.Failure = TStationFailure::BadPointNumber;
     run.BadList = intake.Failure == TIntakeFailure::BadExclude ? TPointList::Exclude : TPointList::Include;
@@ -108,7 +109,15 @@ bool TakeIntake(const TIntake &intake, const TStationSettings &s, TStationRun &r
     return false;
   }
   run.ExcludedByError = intake.ExcludedByError;
-  if (s.ExcludeBreakers) run.AutoExcluded = intake.Breaking;
+  if (c.ExcludeBreakers) run.AutoExcluded = intake.Breaking;
+  // Every method's memory and time grow with the points it fits: the
+  // ceiling refuses before the method allocates for them.
+  if (const std::int32_t included = LeftOut(ws, run).Included; s.MaxPoints > 0 && included > s.MaxPoints) {
+    run.Failure = TStationFailure::TooManyPoints;
+    run.Refusal = Refuse(texts::PointCeilingText(included, s.MaxPoints));
+    run.Remedy = TStationRemedy::RaisePointCeiling;
+    return false;
+  }
   return true;
 }
 
@@ -179,6 +188,17 @@ TLimitsSource LimitsSourceFor(TLimitsSource chosen, TSoundingKind kind) {
   return chosen == TLimitsSource::Default && kind == TSoundingKind::TransferFunction ? TLimitsSource::Data : chosen;
 }
 
+TBreakersChoice BreakersFor(TBreakersChoice chosen, TSoundingKind kind) {
+  if (chosen != TBreakersChoice::Default) return chosen;
+  return ExcludesBreakersByDefault(kind) ? TBreakersChoice::LeaveOut : TBreakersChoice::Keep;
+}
+
+TIntakeChoices IntakeChoicesFor(const TStationSettings &s, TSoundingKind kind) {
+  TIntakeChoices c = s;
+  c.ExcludeBreakers = BreakersFor(s.Breakers, kind) == TBreakersChoice::LeaveOut;
+  return c;
+}
+
 TStationRun InvertLoadedStation(TWorkspace &ws, const TStationSettings &s, const std::atomic<bool> *cancel,
                                 const TStationProgress *progress) {
   TStationRun run;
@@ -196,11 +216,13 @@ bool InstallStationSource(TSoundingSource &source, const std::string &path, cons
                               : std::string(texts::UnableToReadFile) + ": " + read.Refusal.Reason);
     return false;
   }
-  return TakeIntake(InstallIntake(ws, read.Data, s), s, run);
+  const TIntakeChoices c = IntakeChoicesFor(s, source.Kind);
+  return TakeIntake(ws, InstallIntake(ws, read.Data, c), c, s, run);
 }
 
 bool ApplyStationChoices(TWorkspace &ws, const TStationSettings &s, TStationRun &run) {
-  return TakeIntake(ApplyPointChoices(ws, s), s, run);
+  const TIntakeChoices c = IntakeChoicesFor(s, TSoundingKind::SoundingFile);
+  return TakeIntake(ws, ApplyPointChoices(ws, c), c, s, run);
 }
 
 TStationRun InvertStationSource(TSoundingSource source, const std::string &path, const TStationSettings &s,
@@ -244,6 +266,9 @@ std::string StationFailureMessage(const TStationRun &run, const TStationWords &w
     case TStationRemedy::LeaveOutDepthOrderBreakers: hint = words.LeaveOutHint; break;
     case TStationRemedy::RaiseErrorLimit: hint = words.RaiseLimitHint; break;
     case TStationRemedy::TakeIn: hint = words.TakeInHint; break;
+    case TStationRemedy::RaisePointCeiling:
+      if (words.RaisePointsHint) hint = words.RaisePointsHint;
+      break;
     case TStationRemedy::RaiseErrorLimitOrTakeIn:
       // A front end with one way to do both (the page's clicks) says it once.
       hint = words.RaiseLimitHint;
@@ -280,6 +305,12 @@ TStationResult StationResultOf(const TStationInput &in, const TStationRun &run, 
   r.FinalRms = ws.Rms;
   for (std::int32_t k = 1; k <= ws.LayerCount; ++k) r.Layers.push_back({ws.Depth[k - 1], ws.ModelRho[k]});
   return r;
+}
+
+std::vector<std::int32_t> AutoExcludedNumbers(const TStationRun &run) {
+  std::vector<std::int32_t> numbers;
+  for (const TAutoExcludedPoint &p : run.AutoExcluded) numbers.push_back(p.Number);
+  return numbers;
 }
 
 }  // namespace orvika

@@ -35,8 +35,19 @@ const char *LimitsSourceName(TLimitsSource source);
 // sets them unless told otherwise), a sounding file's the built-in ones.
 TLimitsSource LimitsSourceFor(TLimitsSource chosen, TSoundingKind kind);
 
+// Whether a run leaves out the points that break the depth order: by the
+// file's kind (ExcludesBreakersByDefault: a transfer-function file's are
+// left out, a sounding file's and the example's kept), or as told.
+enum class TBreakersChoice { Default, LeaveOut, Keep };
+// The choice a run of this kind takes: LeaveOut or Keep, never Default.
+TBreakersChoice BreakersFor(TBreakersChoice chosen, TSoundingKind kind);
+
 // The intake's choices, then the inversion's.
 struct TStationSettings : TIntakeChoices {
+  // Decides the intake's ExcludeBreakers by the kind of what was read
+  // (IntakeChoicesFor); that flag itself is hidden below, so that no front
+  // end sets it past the one default.
+  TBreakersChoice Breakers = TBreakersChoice::Default;
   std::int32_t Steps = MaxIterations;
   double StepLength = DefaultStepLength;
   std::optional<double> InitialRho;        // none: the one the window chooses for the sounding
@@ -46,7 +57,16 @@ struct TStationSettings : TIntakeChoices {
   // InitialRho left unset moved within them.
   TLimitsSource Limits = TLimitsSource::Default;
   TForwardEngine Engine = TForwardEngine::Exact;
+  // More included points than this refuse the run (TooManyPoints) before the
+  // method allocates for them; 0: no ceiling.
+  std::int32_t MaxPoints = 0;
+
+ private:
+  using TIntakeChoices::ExcludeBreakers;
 };
+
+// The intake's choices of a station whose sounding is of this kind.
+TIntakeChoices IntakeChoicesFor(const TStationSettings &settings, TSoundingKind kind);
 
 enum class TStationFailure {
   None,
@@ -55,7 +75,8 @@ enum class TStationFailure {
   BadPointNumber,   // an explicit exclude/include names a point the sounding lacks
   BadSettings,      // initial resistivity or a limit not positive after rounding
   CannotStart,      // the start refuses these data
-  NotFinite         // a step gave a value that is not finite: undone, nothing to print
+  NotFinite,        // a step gave a value that is not finite: undone, nothing to print
+  TooManyPoints     // more included points than MaxPoints
 };
 
 // What the user can do about a refusal. Core names no option or control:
@@ -65,7 +86,8 @@ enum class TStationRemedy {
   LeaveOutDepthOrderBreakers,  // leave out the points the message lists
   RaiseErrorLimit,             // let points with larger errors start included
   TakeIn,                      // take back points left out by hand or by the depth order
-  RaiseErrorLimitOrTakeIn      // either of the two
+  RaiseErrorLimitOrTakeIn,     // either of the two
+  RaisePointCeiling            // let the run take more points
 };
 
 // The list of point numbers a BadPointNumber failure comes from.
@@ -78,7 +100,7 @@ struct TStationRun {
   TPointList BadList = TPointList::Exclude;  // with BadPointNumber: the list that named it
   TSoundingSource Source;                   // what was read (empty for a loaded workspace)
   std::int32_t ExcludedByError = 0;         // points the error limit left out (and no --include put back)
-  std::vector<TAutoExcludedPoint> AutoExcluded;  // with ExcludeBreakers: the points it left out
+  std::vector<TAutoExcludedPoint> AutoExcluded;  // the points the depth-order rule left out
   TStartSettings Applied;                   // the settings the start took (resistivities rounded)
   bool SettingsApplied = false;             // the run came as far as its start
   TLimitsSource LimitsFrom = TLimitsSource::Default;
@@ -102,7 +124,8 @@ struct TStationProgress {
 bool InstallStationSource(TSoundingSource &source, const std::string &path, const TStationSettings &settings,
                           TWorkspace &ws, TStationRun &run);
 // The settings' point choices and depth-order rule on the sounding already
-// loaded (its include flags as they stand); false with run's failure when a
+// loaded (its include flags as they stand; Breakers Default as a sounding
+// file's: the example's points are kept); false with run's failure when a
 // point number is not the sounding's, ws then unchanged.
 bool ApplyStationChoices(TWorkspace &ws, const TStationSettings &settings, TStationRun &run);
 
@@ -147,6 +170,7 @@ struct TStationWords {
   const char *LeaveOutHint;    // for LeaveOutDepthOrderBreakers
   const char *RaiseLimitHint;  // for RaiseErrorLimit
   const char *TakeInHint;      // for TakeIn
+  const char *RaisePointsHint = nullptr;  // for RaisePointCeiling; none: no hint
 };
 
 // A method's refusal of the included points (too few to fit, ...):
@@ -164,6 +188,9 @@ inline constexpr double WeightedMethodErrorLimit = std::numeric_limits<double>::
 // of its list; a remedy's hint joined into the message's parenthesis,
 // "(...; hint)", or added as one.
 std::string StationFailureMessage(const TStationRun &run, const TStationWords &words);
+
+// The numbers of the points the depth-order rule left out.
+std::vector<std::int32_t> AutoExcludedNumbers(const TStationRun &run);
 
 // "reason" text of one auto-excluded point.
 inline constexpr const char *DepthOrderReason = "breaks the depth order";

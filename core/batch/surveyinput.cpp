@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/formats/filebytes.h"
 #include "core/formats/reader.h"
 
 namespace orvika {
@@ -37,22 +38,30 @@ void ExpandFolder(const std::string &folder, std::vector<TStationInput> &out) {
     out.push_back(Refused(folder, "cannot list the folder: " + ec.message()));
     return;
   }
-  std::vector<fs::path> files;
+  struct TEntry {
+    fs::path Path;
+    bool Special;  // a device, pipe or socket, or a link to one
+  };
+  std::vector<TEntry> files;
   for (const fs::directory_iterator end; it != end; it.increment(ec)) {
     if (ec) break;
     std::error_code typeError;
     // Subfolders are not entered. Anything else with a station's name is
     // kept, even a broken link: its reader then says why it is refused.
     if (it->is_directory(typeError)) continue;
-    if (IsSurveyFileName(it->path().filename().string())) files.push_back(it->path());
+    if (!IsSurveyFileName(it->path().filename().string())) continue;
+    files.push_back({it->path(), IsSpecialFile(it->path().string())});
   }
   if (ec) {
     out.push_back(Refused(folder, "cannot list the folder: " + ec.message()));
     return;
   }
   std::sort(files.begin(), files.end(),
-            [](const fs::path &a, const fs::path &b) { return a.filename() < b.filename(); });
-  for (const fs::path &f : files) out.push_back({StemOf(f), f.string(), {}});
+            [](const TEntry &a, const TEntry &b) { return a.Path.filename() < b.Path.filename(); });
+  // A special file is refused from its kind alone, never opened: a pipe
+  // would hold its thread for good, a device could read without end.
+  for (const TEntry &f : files)
+    out.push_back(f.Special ? Refused(f.Path.string(), NotARegularFile) : TStationInput{StemOf(f.Path), f.Path.string(), {}});
 }
 
 std::optional<std::int32_t> PlainNumber(std::string_view s) {

@@ -1,10 +1,13 @@
 #include "core/batch/surveyrun.h"
 
+#include "core/method/texts.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -21,6 +24,9 @@ std::optional<TStationResult> RunOne(const TStationFunction &station, const TSta
   if (input.Refusal) return RefusedStation(input, input.Refusal.Reason);
   try {
     return station(input, cancel);
+  } catch (const std::bad_alloc &) {
+    // The others go on: this station's memory is free again.
+    return RefusedStation(input, texts::OutOfMemoryText);
   } catch (const std::exception &e) {
     return RefusedStation(input, std::string("the inversion failed: ") + e.what());
   } catch (...) {

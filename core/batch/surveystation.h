@@ -5,6 +5,7 @@
 // model beside the best possible fit.
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include "core/batch/occamstation.h"
@@ -18,6 +19,13 @@ namespace orvika {
 enum class TSurveyMethodKind { Teaching, Occam, Ensemble };
 
 // "teaching", "occam", "ensemble"; nothing for any other name.
+// A station file at least this large waits for any other such station to
+// end before it is read.
+inline constexpr std::uintmax_t LargeStationFileBytes = std::uintmax_t{16} << 20;
+
+// orvika-cli's ceiling of included points for a station of this method.
+std::int32_t SurveyPointCeiling(TSurveyMethodKind kind);
+
 std::optional<TSurveyMethodKind> SurveyMethodFromName(std::string_view name);
 const char *SurveyMethodName(TSurveyMethodKind kind);
 

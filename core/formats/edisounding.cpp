@@ -15,7 +15,7 @@ TTfImport ImportEdi(std::string_view bytes, std::string_view stem, const TTfOpti
 }
 
 TTfImport ReadEdiFile(const std::string &path, const TTfOptions &options) {
-  TFileBytes file = ReadFileBytes(path);
+  TFileBytes file = ReadRegularFileBytes(path);
   if (file.Refusal) return Refused(TTfImport{}, std::move(file.Refusal.Reason));
   return ImportEdi(file.Bytes, FileStem(path), options);
 }

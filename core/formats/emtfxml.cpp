@@ -301,6 +301,13 @@ TTransferFunction ReadEmtfXml(std::string_view bytes, std::string_view stem) {
   TTransferFunction &tf = read.Tf;
   tf.Format = "EMTF XML";
   tf.Station = std::string(stem);
+  // A file of millions of empty elements is small on disk and huge as a tree.
+  if (const std::size_t elements = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '<'));
+      elements > MaxEmtfXmlElements) {
+    tf.Refusal = Refuse("The XML file has " + std::to_string(elements) + " elements, more than a transfer function of " +
+                        std::to_string(MaxEmtfXmlPeriods) + " periods holds");
+    return tf;
+  }
   pugi::xml_document doc;
   // Default parsing: a DOCTYPE is skipped and no entity it declares is expanded.
   const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_declaration);

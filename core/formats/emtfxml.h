@@ -6,6 +6,7 @@
 // phases (PHS) to check the impedances' units against. Parsed with pugixml,
 // which expands no entities beyond the five of XML itself.
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,16 @@ namespace orvika {
 // Why a build without the XML parser (the browser's) refuses such a file.
 inline constexpr const char *EmtfXmlUnreadText =
     "EMTF XML files are not read here: convert the file to EDI first (orvika-cli convert)";
+
+// The parser's tree costs about 70 bytes per element, many times the few
+// bytes an empty element takes in the file: a file of more elements than
+// a transfer function of MaxEmtfXmlPeriods periods holds (each with its
+// impedance, variances, covariances, tipper and rho/phase: at most
+// EmtfXmlElementsPerPeriod) is refused before it is parsed, counted by its
+// '<' characters, so the tree stays under about 150 MB.
+inline constexpr std::size_t MaxEmtfXmlPeriods = 20000;
+inline constexpr std::size_t EmtfXmlElementsPerPeriod = 100;
+inline constexpr std::size_t MaxEmtfXmlElements = MaxEmtfXmlPeriods * EmtfXmlElementsPerPeriod + 10000;
 
 // A TConfidence: Certain when the first element is <EM_TF>.
 int IdentifyEmtfXml(std::string_view bytes);

@@ -159,7 +159,11 @@ void JsonInversionSettings(TJsonWriter &w, const TInversionRun &run) {
   t += ", ";
   w.Key("limits_from");
   t += JsonString(run.LimitsFrom);
-  t += "},\n  ";
+  t += ", ";
+  w.Key("auto_excluded");
+  t += "[";
+  for (std::size_t i = 0; i < run.AutoExcluded.size(); ++i) t += (i ? ", " : "") + std::to_string(run.AutoExcluded[i]);
+  t += "]},\n  ";
 }
 
 // The RMS after each step.

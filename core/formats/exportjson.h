@@ -28,6 +28,9 @@ struct TInversionRun {
   const TModelBound *Bound = nullptr;  // with --bound: written as "bound"
   // Where the limits came from: "default", "options" or "data".
   std::string LimitsFrom = "default";
+  // The points the depth-order rule left out (1-based), in "settings" as
+  // "auto_excluded": a transfer-function file's by default.
+  std::vector<std::int32_t> AutoExcluded;
   // The caller's own members (the browser page's curve and tables), written
   // after the run's and before "non_finite".
   std::vector<TJsonMember> Extras;

@@ -69,6 +69,10 @@ IArray FlagsByError(const TSoundingData &data, const TIntakeChoices &c, TIntake 
 
 }  // namespace
 
+bool ExcludesBreakersByDefault(TSoundingKind kind) {
+  return kind == TSoundingKind::TransferFunction ? TransferFunctionExcludesBreakers : SoundingFileExcludesBreakers;
+}
+
 TReadResult IntakeRead(const TSoundingSource &source) {
   return source.Kind == TSoundingKind::TransferFunction ? TfReadResult(source.Import) : source.Read;
 }

@@ -12,6 +12,7 @@
 #include "core/formats/tfimport.h"
 #include "core/formats/soundingfile.h"
 #include "core/formats/soundingsource.h"
+#include "core/method/defaults.h"
 #include "core/method/workspace.h"
 
 namespace orvika {
@@ -23,6 +24,10 @@ struct TIntakeChoices {
   std::vector<std::int32_t> Exclude;      // 1-based point numbers; these win over both rules above
   std::vector<std::int32_t> Include;      // (an included one is never left out for the depth order)
 };
+
+// Whether a sounding of this kind leaves out its depth-order breakers when
+// nobody said (core/method/defaults.h): every front end's one default.
+bool ExcludesBreakersByDefault(TSoundingKind kind);
 
 // A point the depth-order rule found.
 struct TAutoExcludedPoint {

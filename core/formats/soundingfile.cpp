@@ -217,7 +217,7 @@ TReadResult ParseSounding(std::string_view bytes) {
 }
 
 TReadResult ReadSoundingFile(const std::string &path) {
-  TFileBytes file = ReadFileBytes(path);
+  TFileBytes file = ReadRegularFileBytes(path);
   if (file.Refusal) {
     TReadResult result;
     result.Status = TReadStatus::CannotOpen;

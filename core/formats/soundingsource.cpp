@@ -18,7 +18,7 @@ TSoundingSource ParseSoundingSource(std::string_view bytes, std::string_view ste
 }
 
 TSoundingSource ReadSoundingSource(const std::string &path, const TTfOptions &options) {
-  TFileBytes file = ReadFileBytes(path);
+  TFileBytes file = ReadRegularFileBytes(path);
   if (file.Refusal) {
     TSoundingSource source;
     source.Read.Status = TReadStatus::CannotOpen;

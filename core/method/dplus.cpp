@@ -7,6 +7,7 @@
 
 #include <Eigen/Dense>
 
+#include "core/base/cancel.h"
 #include "core/base/forwardconstants.h"
 #include "core/method/nnls.h"
 
@@ -108,7 +109,7 @@ double Chi2Of(const TProblem &p, const std::vector<std::complex<double>> &c) {
 // an NNLS problem. Columns are scaled to unit length (the sign constraint
 // does not mind) and scaled back.
 TNnlsResult LinearisedFit(const TProblem &p, const std::vector<std::complex<double>> &cRef,
-                          const std::vector<Eigen::Index> &start) {
+                          const std::vector<Eigen::Index> &start, const std::atomic<bool> *cancel) {
   // Phases alone do not see the scale of c (rho_a): one more row holds
   // |c| near the reference at the first datum's point, so that the step
   // cannot run off along that direction. It is 0 at the reference, so a
@@ -137,7 +138,7 @@ TNnlsResult LinearisedFit(const TProblem &p, const std::vector<std::complex<doub
   Eigen::VectorXd scale = a.colwise().norm();
   for (Eigen::Index k = 0; k < columns; ++k) scale(k) = scale(k) > 0.0 ? 1.0 / scale(k) : 0.0;
   a = a * scale.asDiagonal();
-  TNnlsResult fit = SolveNnls(a, b, start);
+  TNnlsResult fit = SolveNnls(a, b, start, cancel);
   fit.X = fit.X.cwiseProduct(scale);
   return fit;
 }
@@ -221,8 +222,13 @@ TResponse SpectrumResponse(const TSpectrum &spectrum, const std::vector<double> 
 // conditions of the misfit itself, since the linearised misfit has the same
 // gradient there.
 TDplusResult BestPossibleFit(const TMtData &data, const TErrorFloors &floors, TDataUse use,
-                             const TDplusOptions &options) {
+                             const TDplusOptions &options, const std::atomic<bool> *cancel) {
   TDplusResult result;
+  const auto stopped = [&result] {
+    result.Cancelled = true;
+    result.Refusal = Refuse(StoppedOnRequest);
+    return result;
+  };
   const std::vector<TDatum> weighed = WeighData(data, use, floors);
   if (const char *why = Refusal(data, weighed)) {
     result.Refusal = Refuse(why);
@@ -235,7 +241,9 @@ TDplusResult BestPossibleFit(const TMtData &data, const TErrorFloors &floors, TD
     return result;
   }
   const TProblem p = MakeProblem(data, weighed, options);
-  TNnlsResult fit = LinearisedFit(p, ObservedAdmittance(data, p), {});
+  if (CancelRequested(cancel)) return stopped();
+  TNnlsResult fit = LinearisedFit(p, ObservedAdmittance(data, p), {}, cancel);
+  if (fit.Cancelled) return stopped();
   Eigen::VectorXd weights = fit.X;
   std::vector<std::complex<double>> c = AdmittanceAt(p, weights);
   double chi2 = Chi2Of(p, c);
@@ -247,7 +255,8 @@ TDplusResult BestPossibleFit(const TMtData &data, const TErrorFloors &floors, TD
   }
 
   for (int step = 0; step < options.MaxSteps; ++step) {
-    fit = LinearisedFit(p, c, fit.Passive);
+    fit = LinearisedFit(p, c, fit.Passive, cancel);
+    if (fit.Cancelled) return stopped();
     result.Steps = step + 1;
     if (!StepTowards(p, fit.X, weights, c, chi2)) break;
   }

@@ -10,6 +10,7 @@
 // (c in m, lambda in rad/s). The fit takes non-negative weights on a dense
 // grid of lambda and minimises the one misfit of core/method/mtdata.h.
 #pragma once
+#include <atomic>
 #include <complex>
 #include <string>
 #include <vector>
@@ -37,14 +38,17 @@ struct TDplusResult {
   TSheetModel Model;        // the sheets that have that admittance
   TResponse Response;       // rho_a and phase at the data's periods
   int Steps = 0;            // Gauss-Newton steps taken
+  bool Cancelled = false;   // stopped on request (then refused)
 };
 
 // The least misfit of every 1-D model to the data used (both rho_a and
 // phase by default, weighed by WeighData with the floors). Refuses, with a
 // reason, data without any phase (the bound needs them), without any datum,
-// or with a period or resistivity that is not a positive number.
+// or with a period or resistivity that is not a positive number. cancel
+// is looked at in every NNLS iteration and Gauss-Newton step: once set, the
+// result is Cancelled, without a fit.
 TDplusResult BestPossibleFit(const TMtData &data, const TErrorFloors &floors = {}, TDataUse use = TDataUse::Both,
-                             const TDplusOptions &options = {});
+                             const TDplusOptions &options = {}, const std::atomic<bool> *cancel = nullptr);
 
 // rho_a (ohm.m) and phase (degrees) of an admittance c (m) at omega (rad/s).
 void ApparentFromAdmittance(std::complex<double> c, double omega, double &rhoApp, double &phaseDegrees);

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <thread>
 
+#include "core/base/numtext.h"
 #include "core/base/random.h"
 #include "core/method/bostick.h"
 #include "core/method/response.h"
@@ -21,13 +23,12 @@ struct TLayers {
   std::vector<double> LogRho;    // n + 1 layers
 };
 
-// What a chain keeps for the statistics.
+// What a chain stores: every Thin-th model from the start, burn-in included.
 struct TChainOutput {
   TChainStats Stats;
-  std::vector<std::vector<double>> CellValues;  // per depth cell, the kept log10 rho
-  std::vector<std::int64_t> InterfaceHistogram;
-  std::vector<std::int64_t> LayerCountHistogram;
-  std::int64_t Samples = 0;
+  TEnsembleSamples Stored;
+  std::int64_t Thin = 1;
+  std::int64_t Iterations = 0;  // done
   bool Cancelled = false;
 };
 
@@ -39,8 +40,34 @@ struct TRun {
   std::vector<double> Periods;
   std::vector<double> CellLogDepth;  // centres
   double CellWidth = 0.0;            // log10 m
-  std::int64_t BurnIn = 0;
+  std::int64_t DrawCap = 0;
 };
+
+// The models of s for which keep(index) holds, in order.
+template <typename TKeep>
+TEnsembleSamples Select(const TEnsembleSamples &s, TKeep keep) {
+  TEnsembleSamples kept;
+  std::size_t depthAt = 0, rhoAt = 0;
+  for (std::size_t i = 0; i < s.Layers.size(); ++i) {
+    const auto layers = static_cast<std::size_t>(s.Layers[i]);
+    if (keep(i)) {
+      kept.Layers.push_back(s.Layers[i]);
+      kept.Rms.push_back(s.Rms[i]);
+      kept.LogDepth.insert(kept.LogDepth.end(), s.LogDepth.begin() + static_cast<std::ptrdiff_t>(depthAt),
+                           s.LogDepth.begin() + static_cast<std::ptrdiff_t>(depthAt + layers - 1));
+      kept.LogRho.insert(kept.LogRho.end(), s.LogRho.begin() + static_cast<std::ptrdiff_t>(rhoAt),
+                         s.LogRho.begin() + static_cast<std::ptrdiff_t>(rhoAt + layers));
+    }
+    depthAt += layers - 1;
+    rhoAt += layers;
+  }
+  return kept;
+}
+
+// Keeps every other stored model (those at multiples of twice the thinning).
+void Halve(TEnsembleSamples &s) {
+  s = Select(s, [](std::size_t i) { return i % 2 == 1; });
+}
 
 class TChain {
  public:
@@ -50,9 +77,25 @@ class TChain {
     Current.LogDepth.clear();
     Current.LogRho.assign(1, std::clamp(startLogRho, Run.Prior.LogRhoMin, Run.Prior.LogRhoMax));
     CurrentChi2 = Chi2Of(Current);
-    Output.CellValues.assign(Run.CellLogDepth.size(), {});
-    Output.InterfaceHistogram.assign(Run.CellLogDepth.size(), 0);
-    Output.LayerCountHistogram.assign(static_cast<std::size_t>(Run.Options.MaxLayers), 0);
+    Output.Thin = Run.Options.Thin;
+  }
+
+  // Runs on to `iterations` done; false when cancelled. done counts the
+  // iterations of all chains for the progress.
+  void RunTo(std::int64_t iterations, const std::atomic<bool> *cancel, std::atomic<std::int64_t> &done,
+             std::int64_t total, const TEnsembleProgress &progress) {
+    for (std::int64_t &it = Output.Iterations; it < iterations; ++it) {
+      if ((it & 1023) == 0 && it > 0) {
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+          Output.Cancelled = true;
+          return;
+        }
+        const std::int64_t now = done.fetch_add(1024) + 1024;
+        if (progress) progress(std::min(now, total), total);
+      }
+      Step();
+      Keep(it);
+    }
   }
 
   // One iteration: propose, weigh, accept or keep.
@@ -72,26 +115,21 @@ class TChain {
   }
 
   void Keep(std::int64_t iteration) {
-    if ((iteration + 1) % Run.Options.Thin != 0) return;
-    Output.Stats.MisfitTrace.push_back(Run.Data.empty() ? 0.0 : std::sqrt(CurrentChi2 / static_cast<double>(Run.Data.size())));
-    if (iteration < Run.BurnIn) return;
-    ++Output.Samples;
-    ++Output.LayerCountHistogram[Current.LogRho.size() - 1];
-    std::size_t layer = 0;
-    for (std::size_t c = 0; c < Run.CellLogDepth.size(); ++c) {
-      while (layer < Current.LogDepth.size() && Current.LogDepth[layer] <= Run.CellLogDepth[c]) ++layer;
-      Output.CellValues[c].push_back(Current.LogRho[layer]);
+    if ((iteration + 1) % Output.Thin != 0) return;
+    TEnsembleSamples &s = Output.Stored;
+    s.Layers.push_back(static_cast<int>(Current.LogRho.size()));
+    s.Rms.push_back(Run.Data.empty() ? 0.0 : std::sqrt(CurrentChi2 / static_cast<double>(Run.Data.size())));
+    s.LogDepth.insert(s.LogDepth.end(), Current.LogDepth.begin(), Current.LogDepth.end());
+    s.LogRho.insert(s.LogRho.end(), Current.LogRho.begin(), Current.LogRho.end());
+    if (static_cast<std::int64_t>(s.Layers.size()) >= Run.DrawCap) {
+      Halve(s);
+      Output.Thin *= 2;
     }
-    for (double z : Current.LogDepth) ++Output.InterfaceHistogram[CellOf(z)];
   }
 
   TChainOutput Output;
 
  private:
-  std::size_t CellOf(double logDepth) const {
-    const double at = std::floor((logDepth - Run.Prior.LogDepthMin) / Run.CellWidth);
-    return static_cast<std::size_t>(std::clamp(at, 0.0, static_cast<double>(Run.CellLogDepth.size() - 1)));
-  }
 
   bool InRhoPrior(double r) const { return r >= Run.Prior.LogRhoMin && r <= Run.Prior.LogRhoMax; }
 
@@ -178,23 +216,17 @@ class TChain {
 
 }  // namespace
 
-namespace {
-
-// Every kept model stores one value per depth cell and every Thin-th
-// iteration one misfit.
-double StoredValues(const TEnsembleOptions &o, std::int64_t thin) {
-  return static_cast<double>(o.Chains) * static_cast<double>(o.Iterations / thin) *
-         static_cast<double>(o.DepthCells + 1);
+std::int64_t EnsembleDrawCap(const TEnsembleOptions &o) {
+  const std::int64_t perModel = std::max(0, o.DepthCells) + 2 * std::max(1, o.MaxLayers) + 2;
+  const std::int64_t cap = std::clamp<std::int64_t>(o.StoredValues, 0, MaxEnsembleStoredValues) / (std::max(1, o.Chains) * perModel);
+  return std::max<std::int64_t>(64, cap - cap % 2);
 }
 
-}  // namespace
-
-std::int64_t EnsembleLeastThin(const TEnsembleOptions &o) {
-  const std::int64_t perModel = static_cast<std::int64_t>(std::max(1, o.Chains)) * (std::max(0, o.DepthCells) + 1);
-  // At most this many models per chain fit; floor(Iterations / t) <= kept
-  // holds from t = floor(Iterations / (kept + 1)) + 1 on.
-  const std::int64_t kept = MaxEnsembleStoredValues / perModel;
-  return std::max<std::int64_t>(1, o.Iterations / (kept + 1) + 1);
+std::int64_t EnsembleThinAfter(const TEnsembleOptions &o, std::int64_t iterations) {
+  const std::int64_t cap = EnsembleDrawCap(o);
+  std::int64_t thin = std::max<std::int64_t>(1, o.Thin);
+  while (iterations / thin >= cap) thin *= 2;
+  return thin;
 }
 
 TRefusal EnsembleOptionsRefusal(const TEnsembleOptions &o) {
@@ -210,14 +242,12 @@ TRefusal EnsembleOptionsRefusal(const TEnsembleOptions &o) {
   if (o.DepthCells < 2 || o.DepthCells > 10000 || o.RhoBins < 2 || o.RhoBins > 10000)
     return Refuse("the grids must have from 2 to 10000 cells");
   if (!(o.BirthStep > 0.0) || !(o.RhoStep > 0.0) || !(o.DepthStep > 0.0)) return Refuse("the proposal steps must be positive");
+  if (o.UntilConverged && (o.Budget < 1 || o.Budget > MaxEnsembleIterations)) return range("budget", MaxEnsembleIterations);
   const std::int64_t burnIn = EnsembleBurnIn(o);
   // The kept models after burn-in are iterations burnIn..Iterations-1 whose
-  // index + 1 is a multiple of Thin.
-  if (o.Iterations / o.Thin - burnIn / o.Thin < 1) return Refuse("the thinning keeps no model after the burn-in");
-  // Every kept model stores one value per depth cell and every Thin-th
-  // iteration one misfit: the options must not ask for more memory than that bound.
-  if (StoredValues(o, o.Thin) > static_cast<double>(MaxEnsembleStoredValues))
-    return Refuse("the run would keep too many models: raise the thinning or lower the iterations, chains or depth cells");
+  // index + 1 is a multiple of the thinning then.
+  const std::int64_t thin = EnsembleThinAfter(o, o.Iterations);
+  if (o.Iterations / thin - burnIn / thin < 1) return Refuse("the thinning keeps no model after the burn-in");
   return {};
 }
 
@@ -232,75 +262,129 @@ double Percentile(const std::vector<double> &sorted, double q) {
   return sorted[below] + (at - static_cast<double>(below)) * (sorted[above] - sorted[below]);
 }
 
-void RunChains(const TRun &run, std::vector<TChainOutput> &outputs, const std::atomic<bool> *cancel,
-               const TEnsembleProgress &progress, double startLogRho) {
-  const TEnsembleOptions &o = run.Options;
-  const int jobs = std::clamp(o.Jobs > 0 ? o.Jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())), 1,
-                              o.Chains);
+int JobsOf(const TEnsembleOptions &o, int tasks) {
+  return std::clamp(o.Jobs > 0 ? o.Jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())), 1,
+                    std::max(1, tasks));
+}
+
+// Calls task(0..count-1) on the run's threads.
+void ForEach(const TEnsembleOptions &o, int count, const std::function<void(int)> &task) {
   std::atomic<int> next{0};
-  std::atomic<std::int64_t> done{0};
-  const std::int64_t total = o.Iterations * o.Chains;
   auto worker = [&] {
-    for (int c = next++; c < o.Chains; c = next++) {
-      TChain chain(run, c, o.Seed);
-      chain.Start(startLogRho);
-      for (std::int64_t it = 0; it < o.Iterations; ++it) {
-        if ((it & 1023) == 0 && it > 0) {
-          if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
-            chain.Output.Cancelled = true;
-            break;
-          }
-          const std::int64_t now = done.fetch_add(1024) + 1024;
-          if (progress) progress(now, total);
-        }
-        chain.Step();
-        chain.Keep(it);
-      }
-      outputs[static_cast<std::size_t>(c)] = std::move(chain.Output);
-    }
+    for (int i = next++; i < count; i = next++) task(i);
   };
   std::vector<std::thread> threads;
-  for (int j = 1; j < jobs; ++j) threads.emplace_back(worker);
+  for (int j = 1; j < JobsOf(o, count); ++j) threads.emplace_back(worker);
   worker();
   for (std::thread &t : threads) t.join();
 }
 
-// Merges the chains, in chain order, into the result's statistics.
-void Summarise(const TRun &run, std::vector<TChainOutput> &outputs, TEnsembleResult &result) {
+// The chains' kept models: those after the burn-in, at the coarsest
+// thinning any chain reached (a cancelled chain may have thinned less).
+std::vector<TEnsembleSamples> KeptModels(const std::vector<std::unique_ptr<TChain>> &chains, std::int64_t burnIn,
+                                         std::int64_t &thin) {
+  thin = 1;
+  for (const auto &c : chains) thin = std::max(thin, c->Output.Thin);
+  std::vector<TEnsembleSamples> kept;
+  for (const auto &c : chains) {
+    const TChainOutput &out = c->Output;
+    kept.push_back(Select(out.Stored, [&](std::size_t i) {
+      const std::int64_t iteration = static_cast<std::int64_t>(i + 1) * out.Thin - 1;
+      return iteration >= burnIn && (iteration + 1) % thin == 0;
+    }));
+  }
+  return kept;
+}
+
+// log10 rho of every kept model in every depth cell: values[cell][chain][model].
+std::vector<TChainDraws> CellDraws(const std::vector<double> &cellLogDepth, const std::vector<TEnsembleSamples> &kept) {
+  const std::size_t cells = cellLogDepth.size();
+  std::vector<TChainDraws> values(cells, TChainDraws(kept.size()));
+  for (std::size_t m = 0; m < kept.size(); ++m) {
+    const TEnsembleSamples &k = kept[m];
+    for (auto &cell : values) cell[m].reserve(k.Layers.size());
+    std::size_t depthAt = 0, rhoAt = 0;
+    for (const int layersOf : k.Layers) {
+      const auto interfaces = static_cast<std::size_t>(layersOf) - 1;
+      std::size_t layer = 0;
+      for (std::size_t c = 0; c < cells; ++c) {
+        while (layer < interfaces && k.LogDepth[depthAt + layer] <= cellLogDepth[c]) ++layer;
+        values[c][m].push_back(k.LogRho[rhoAt + layer]);
+      }
+      depthAt += interfaces;
+      rhoAt += interfaces + 1;
+    }
+  }
+  return values;
+}
+
+// Merges the chains, in chain order, into the result's statistics and diagnostics.
+void Summarise(const TRun &run, const std::vector<std::unique_ptr<TChain>> &chains, std::int64_t iterations,
+               TEnsembleResult &result) {
   const TEnsembleOptions &o = run.Options;
   const std::size_t cells = run.CellLogDepth.size();
   const auto bins = static_cast<std::size_t>(o.RhoBins);
   const double rhoSpan = run.Prior.LogRhoMax - run.Prior.LogRhoMin;
+  result.Iterations = iterations;
+  result.BurnIn = EnsembleBurnIn(o, iterations);
+  result.Kept = KeptModels(chains, result.BurnIn, result.Thin);
+  result.Samples = 0;
+  result.Cancelled = false;
+  result.Chains.clear();
   result.InterfaceHistogram.assign(cells, 0);
   result.LayerCountHistogram.assign(static_cast<std::size_t>(o.MaxLayers), 0);
   result.Histogram.assign(cells * bins, 0);
+  result.RhoBinEdges.clear();
   for (std::size_t b = 0; b <= bins; ++b)
     result.RhoBinEdges.push_back(run.Prior.LogRhoMin + rhoSpan * static_cast<double>(b) / static_cast<double>(bins));
-  for (TChainOutput &out : outputs) {
-    result.Samples += out.Samples;
+  TChainDraws layerDraws, misfitDraws;
+  for (std::size_t m = 0; m < chains.size(); ++m) {
+    const TChainOutput &out = chains[m]->Output;
+    const TEnsembleSamples &k = result.Kept[m];
+    result.Samples += static_cast<std::int64_t>(k.Layers.size());
     result.Cancelled = result.Cancelled || out.Cancelled;
-    for (std::size_t c = 0; c < cells; ++c) result.InterfaceHistogram[c] += out.InterfaceHistogram[c];
-    for (std::size_t k = 0; k < result.LayerCountHistogram.size(); ++k)
-      result.LayerCountHistogram[k] += out.LayerCountHistogram[k];
-    result.Chains.push_back(std::move(out.Stats));
+    for (const int layers : k.Layers) ++result.LayerCountHistogram[static_cast<std::size_t>(layers - 1)];
+    for (const double z : k.LogDepth) {
+      const double at = std::floor((z - run.Prior.LogDepthMin) / run.CellWidth);
+      ++result.InterfaceHistogram[static_cast<std::size_t>(std::clamp(at, 0.0, static_cast<double>(cells - 1)))];
+    }
+    layerDraws.emplace_back(k.Layers.begin(), k.Layers.end());
+    misfitDraws.push_back(k.Rms);
+    TChainStats stats = out.Stats;
+    // The trace at the result's thinning: every (result Thin / chain Thin)-th stored model.
+    stats.MisfitTrace.clear();
+    const auto step = static_cast<std::size_t>(result.Thin / out.Thin);
+    for (std::size_t i = step - 1; i < out.Stored.Rms.size(); i += step) stats.MisfitTrace.push_back(out.Stored.Rms[i]);
+    result.Chains.push_back(std::move(stats));
   }
-  for (std::size_t c = 0; c < cells; ++c) {
-    std::vector<double> values;
-    for (const TChainOutput &out : outputs) values.insert(values.end(), out.CellValues[c].begin(), out.CellValues[c].end());
+  result.CellLogDepth = run.CellLogDepth;
+  const std::vector<TChainDraws> values = CellDraws(run.CellLogDepth, result.Kept);
+  std::vector<TConvergence> diagnostics(cells);
+  result.P5.assign(cells, NAN);
+  result.P50.assign(cells, NAN);
+  result.P95.assign(cells, NAN);
+  result.Mean.assign(cells, NAN);
+  ForEach(o, static_cast<int>(cells), [&](int i) {
+    const auto c = static_cast<std::size_t>(i);
+    diagnostics[c] = Diagnose(values[c]);
+    std::vector<double> pooled;
+    for (const auto &chain : values[c]) pooled.insert(pooled.end(), chain.begin(), chain.end());
     double sum = 0.0;
-    for (double v : values) {
+    for (double v : pooled) {
       sum += v;
       const double at = std::floor((v - run.Prior.LogRhoMin) / rhoSpan * static_cast<double>(bins));
-      const auto bin = static_cast<std::size_t>(std::clamp(at, 0.0, static_cast<double>(bins - 1)));
-      ++result.Histogram[c * bins + bin];
+      // Each cell owns its own row of the histogram: no two threads share a count.
+      ++result.Histogram[c * bins + static_cast<std::size_t>(std::clamp(at, 0.0, static_cast<double>(bins - 1)))];
     }
-    std::sort(values.begin(), values.end());
-    result.P5.push_back(Percentile(values, 0.05));
-    result.P50.push_back(Percentile(values, 0.50));
-    result.P95.push_back(Percentile(values, 0.95));
-    result.Mean.push_back(values.empty() ? NAN : sum / static_cast<double>(values.size()));
-    result.DepthM.push_back(std::pow(10.0, run.CellLogDepth[c]));
-  }
+    std::sort(pooled.begin(), pooled.end());
+    result.P5[c] = Percentile(pooled, 0.05);
+    result.P50[c] = Percentile(pooled, 0.50);
+    result.P95[c] = Percentile(pooled, 0.95);
+    result.Mean[c] = pooled.empty() ? NAN : sum / static_cast<double>(pooled.size());
+  });
+  result.DepthM.clear();
+  for (std::size_t c = 0; c < cells; ++c) result.DepthM.push_back(std::pow(10.0, run.CellLogDepth[c]));
+  result.Convergence = EnsembleConvergenceOf(std::move(diagnostics), Diagnose(layerDraws), Diagnose(misfitDraws));
 }
 
 }  // namespace
@@ -338,7 +422,7 @@ TEnsemblePrior EnsemblePriorFor(const TMtData &data, const TEnsembleOptions &opt
 }
 
 TEnsembleResult RunEnsemble(const TMtData &data, const TEnsembleOptions &options, const std::atomic<bool> *cancel,
-                            const TEnsembleProgress &progress) {
+                            const TEnsembleProgress &progress, const TEnsembleRoundReport &roundReport) {
   TEnsembleResult result;
   if (data.Size() == 0) {
     result.Refusal = Refuse(texts::NoIncludedPoints);
@@ -362,21 +446,84 @@ TEnsembleResult RunEnsemble(const TMtData &data, const TEnsembleOptions &options
     result.Refusal = std::move(few);
     return result;
   }
-  run.BurnIn = EnsembleBurnIn(options);
   run.CellWidth = (run.Prior.LogDepthMax - run.Prior.LogDepthMin) / options.DepthCells;
   for (int c = 0; c < options.DepthCells; ++c) run.CellLogDepth.push_back(run.Prior.LogDepthMin + (c + 0.5) * run.CellWidth);
+
+  run.DrawCap = EnsembleDrawCap(options);
 
   double meanLogRho = 0.0;
   for (double r : data.RhoApp) meanLogRho += std::log10(r);
   meanLogRho /= static_cast<double>(data.Size());
 
-  std::vector<TChainOutput> outputs(static_cast<std::size_t>(options.Chains));
-  RunChains(run, outputs, cancel, progress, meanLogRho);
+  std::vector<std::unique_ptr<TChain>> chains;
+  for (int c = 0; c < options.Chains; ++c) {
+    chains.push_back(std::make_unique<TChain>(run, c, options.Seed));
+    chains.back()->Start(meanLogRho);
+  }
   result.Prior = run.Prior;
   result.DataCount = run.Data.size();
   result.PointsWithoutPhase = data.Size() - data.PhaseCount();
-  Summarise(run, outputs, result);
+  std::atomic<std::int64_t> done{0};
+  // Rounds of twice the length until the diagnostics pass, the budget is
+  // spent or the run is cancelled; a plain run is one round.
+  for (std::int64_t length = options.Iterations;; length = std::min(2 * length, options.Budget)) {
+    const std::int64_t total = length * options.Chains;
+    ForEach(options, options.Chains, [&](int c) {
+      chains[static_cast<std::size_t>(c)]->RunTo(length, cancel, done, total, progress);
+    });
+    ++result.Rounds;
+    // A stopped round of a run until converged is judged on what its chains
+    // did: its burn-in half of the iterations the shortest chain ran, as
+    // every round's is. A run of a length asked for keeps the burn-in of that length.
+    std::int64_t ran = length;
+    if (options.UntilConverged)
+      for (const auto &c : chains) ran = std::min(ran, c->Output.Iterations);
+    Summarise(run, chains, ran, result);
+    if (roundReport) roundReport(length, result.Convergence);
+    if (!options.UntilConverged || result.Cancelled || result.Convergence.Converged || length >= options.Budget) break;
+  }
   return result;
+}
+
+std::string EnsembleConvergenceText(const TEnsembleConvergence &c) {
+  if (!std::isfinite(c.RhatMax)) return "too few models kept to judge convergence: run longer";
+  std::string text = "R-hat " + FormatFloat("%.3f", c.RhatMax) + ", bulk ESS " + FormatFloat("%.0f", c.EssBulkMin) +
+                     ", tail ESS " + FormatFloat("%.0f", c.EssTailMin);
+  if (c.Converged) return text + ": converged";
+  std::string why;
+  if (c.RhatMax > EnsembleRhatBound) why = "R-hat above " + FormatFloat("%.2f", EnsembleRhatBound);
+  if (std::min(c.EssBulkMin, c.EssTailMin) < EnsembleEssBound)
+    why += (why.empty() ? "" : ", ") + std::string("ESS below ") + FormatFloat("%.0f", EnsembleEssBound);
+  return text + ": not converged (" + why + "): run longer or more chains";
+}
+
+TEnsembleConvergence EnsembleConvergenceOf(std::vector<TConvergence> cells, const TConvergence &layers,
+                                           const TConvergence &misfit) {
+  TEnsembleConvergence c;
+  c.Cells = std::move(cells);
+  c.LayerCount = layers;
+  c.Misfit = misfit;
+  std::vector<TConvergence> all = c.Cells;
+  all.push_back(layers);
+  all.push_back(misfit);
+  bool known = true;
+  double rhat = -INFINITY, bulk = INFINITY, tail = INFINITY;
+  for (const TConvergence &d : all) {
+    known = known && std::isfinite(d.Rhat) && std::isfinite(d.EssBulk) && std::isfinite(d.EssTail);
+    rhat = std::max(rhat, d.Rhat);
+    bulk = std::min(bulk, d.EssBulk);
+    tail = std::min(tail, d.EssTail);
+  }
+  if (!known) return c;
+  c.RhatMax = rhat;
+  c.EssBulkMin = bulk;
+  c.EssTailMin = tail;
+  c.Converged = rhat <= EnsembleRhatBound && bulk >= EnsembleEssBound && tail >= EnsembleEssBound;
+  return c;
+}
+
+std::vector<TChainDraws> EnsembleCellDraws(const TEnsembleResult &result) {
+  return CellDraws(result.CellLogDepth, result.Kept);
 }
 
 std::vector<double> InterfaceProbability(const TEnsembleResult &result) {

@@ -26,6 +26,11 @@
 // Each chain draws from its own generator seeded from (Seed, chain index),
 // so a run gives the same ensemble for the same seed and chain count on any
 // number of threads; the chains' samples are merged in chain order.
+// A chain stores every Thin-th model from its start; when it has stored
+// EnsembleDrawCap of them it drops every other one and thins twice as much,
+// so memory stays bounded however long it runs, and what it holds depends
+// only on the iterations done: a run in rounds (UntilConverged) ends with
+// the same models as one run of its final length.
 #pragma once
 #include <atomic>
 #include <cmath>
@@ -35,6 +40,7 @@
 #include <vector>
 
 #include "core/base/refusal.h"
+#include "core/method/convergence.h"
 #include "core/method/mtdata.h"
 
 namespace orvika {
@@ -46,10 +52,16 @@ inline constexpr int MaxEnsembleJobs = 1024;
 inline constexpr int MaxEnsembleLayers = 200;
 
 struct TEnsembleOptions {
-  std::int64_t Iterations = 100000;  // per chain, burn-in included
-  std::int64_t BurnIn = -1;          // negative: half the iterations
-  std::int64_t Thin = 50;            // keep every Thin-th model after burn-in
-  int Chains = 4;
+  // Per chain, burn-in included; with UntilConverged the first round's.
+  std::int64_t Iterations = 100000;
+  std::int64_t BurnIn = -1;  // negative: half the iterations (of each round)
+  std::int64_t Thin = 50;    // keep every Thin-th model, doubled as the memory bound needs
+  int Chains = 8;
+  // Rounds of twice the iterations of the one before until the diagnostics
+  // pass (TEnsembleConvergence::Converged) or a round of Budget iterations
+  // per chain ran (a budget below Iterations: the first round only).
+  bool UntilConverged = true;
+  std::int64_t Budget = 6'400'000;
   int Jobs = 0;  // threads; 0: the machine's cores
   std::uint64_t Seed = 1;
   int MaxLayers = 30;
@@ -70,10 +82,24 @@ struct TEnsembleOptions {
   // Output grids.
   int DepthCells = 100;
   int RhoBins = 100;
+  // The most values the chains store together (MaxEnsembleStoredValues or
+  // less, for a front end short of memory): longer runs thin more.
+  std::int64_t StoredValues = 25'000'000;
 };
 
 // The burn-in a run takes: BurnIn, or half the iterations when negative.
-inline std::int64_t EnsembleBurnIn(const TEnsembleOptions &o) { return o.BurnIn < 0 ? o.Iterations / 2 : o.BurnIn; }
+inline std::int64_t EnsembleBurnIn(const TEnsembleOptions &o, std::int64_t iterations) {
+  return o.BurnIn < 0 ? iterations / 2 : o.BurnIn;
+}
+inline std::int64_t EnsembleBurnIn(const TEnsembleOptions &o) { return EnsembleBurnIn(o, o.Iterations); }
+
+// The most models a chain stores (burn-in included; even, at least 64): the
+// run's share of StoredValues at one value per depth cell and
+// two per layer of the largest model.
+std::int64_t EnsembleDrawCap(const TEnsembleOptions &options);
+// The thinning a chain has after `iterations`: Thin doubled until fewer
+// than EnsembleDrawCap models are stored.
+std::int64_t EnsembleThinAfter(const TEnsembleOptions &options, std::int64_t iterations);
 
 // The prior's ranges for a sounding: log10 resistivity over the data's
 // apparent resistivities widened by two decades on each side; log10 depth
@@ -94,9 +120,47 @@ const char *EnsembleMoveName(TEnsembleMove move);  // "birth", "death", "move", 
 struct TChainStats {
   std::int64_t Proposed[EnsembleMoveCount] = {};
   std::int64_t Accepted[EnsembleMoveCount] = {};
-  std::vector<double> MisfitTrace;  // RMS of the chain's model every Thin iterations (burn-in too)
+  // RMS of the chain's model every result Thin iterations (burn-in too).
+  std::vector<double> MisfitTrace;
   double AcceptanceRate(TEnsembleMove move) const;
 };
+
+// One chain's kept models (after the burn-in) in order: model i has
+// Layers[i] layers, Layers[i] - 1 interfaces in LogDepth (ascending, log10 m)
+// and Layers[i] resistivities in LogRho (log10 ohm.m, from the top), the
+// models one after another; Rms its misfit.
+struct TEnsembleSamples {
+  std::vector<int> Layers;
+  std::vector<double> Rms;
+  std::vector<double> LogDepth;
+  std::vector<double> LogRho;
+};
+
+// The published bounds for trusting a posterior summary (Vehtari et al.
+// 2021): rank-normalised split R-hat at most 1.01 and a bulk and tail ESS
+// of at least 400 for every quantity (docs/methods/ensemble.md).
+inline constexpr double EnsembleRhatBound = 1.01;
+inline constexpr double EnsembleEssBound = 400.0;
+
+// The diagnostics of log10 rho in every depth cell, of the number of layers
+// and of the misfit over the kept models.
+struct TEnsembleConvergence {
+  std::vector<TConvergence> Cells;
+  TConvergence LayerCount{NAN, NAN, NAN};
+  TConvergence Misfit{NAN, NAN, NAN};
+  // Over all of them (NaN when any is unknown: too few models kept).
+  double RhatMax = NAN;
+  double EssBulkMin = NAN;
+  double EssTailMin = NAN;
+  bool Converged = false;
+};
+// "R-hat 1.324, bulk ESS 26, tail ESS 23: not converged (R-hat above 1.01,
+// ESS below 400): run longer or more chains", or "...: converged": the one
+// wording of every front end.
+std::string EnsembleConvergenceText(const TEnsembleConvergence &c);
+// Converged: every R-hat within EnsembleRhatBound, every ESS at least EnsembleEssBound.
+TEnsembleConvergence EnsembleConvergenceOf(std::vector<TConvergence> cells, const TConvergence &layers,
+                                           const TConvergence &misfit);
 
 struct TEnsembleResult {
   TRefusal Refusal;
@@ -105,9 +169,19 @@ struct TEnsembleResult {
   std::size_t DataCount = 0;
   std::size_t PointsWithoutPhase = 0;
   std::int64_t Samples = 0;  // models kept, all chains
+  // As run: iterations per chain (the last round's), the burn-in, the
+  // thinning of the kept models and the rounds.
+  std::int64_t Iterations = 0;
+  std::int64_t BurnIn = 0;
+  std::int64_t Thin = 0;
+  int Rounds = 0;
+  TEnsembleConvergence Convergence;
+  std::vector<TEnsembleSamples> Kept;  // per chain
 
-  // Depth grid: cell centres, m (log-spaced over the prior's depth range).
+  // Depth grid: cell centres, m (log-spaced over the prior's depth range),
+  // and their log10 as the run compares interfaces with them.
   std::vector<double> DepthM;
+  std::vector<double> CellLogDepth;
   // Per depth cell, log10 ohm.m: percentiles and mean over the kept models.
   std::vector<double> P5, P50, P95, Mean;
   // RhoBins bins over the prior's resistivity range (bin edges RhoBinEdges),
@@ -122,28 +196,34 @@ struct TEnsembleResult {
   std::vector<TChainStats> Chains;
 };
 
-// The most values (kept models x (depth cells + 1), over all chains) a run
-// may store: 25 million doubles, 200 MB. Longer runs thin more.
+// The most values a run stores over all chains: 25 million doubles, 200 MB.
+// Longer runs thin more (EnsembleDrawCap).
 inline constexpr std::int64_t MaxEnsembleStoredValues = 25'000'000;
-
-// The least thinning at which a run of these options stores at most
-// MaxEnsembleStoredValues (1 when any thinning does): for a front end that
-// offers long runs without asking for the thinning.
-std::int64_t EnsembleLeastThin(const TEnsembleOptions &options);
+static_assert(TEnsembleOptions{}.StoredValues == MaxEnsembleStoredValues);
 
 // Why the options cannot run (a count or step out of range, a thinning
-// that keeps nothing, more to store than MaxEnsembleStoredValues), if they cannot.
+// that keeps nothing), if they cannot.
 TRefusal EnsembleOptionsRefusal(const TEnsembleOptions &options);
 
 // Called from the worker threads with the iterations done over all chains
 // (monotone, not every iteration); must be thread-safe.
 using TEnsembleProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 
+// Called after each round with the iterations per chain so far and the
+// diagnostics of the models kept then (from the calling thread of RunEnsemble's worker).
+using TEnsembleRoundReport = std::function<void(std::int64_t iterations, const TEnsembleConvergence &)>;
+
 // Runs the chains. A data set without data, or options out of range, gives
 // a result refused with the reason. cancel (may be null) stops every
 // chain at its next check; the result then says Cancelled.
 TEnsembleResult RunEnsemble(const TMtData &data, const TEnsembleOptions &options,
-                            const std::atomic<bool> *cancel = nullptr, const TEnsembleProgress &progress = {});
+                            const std::atomic<bool> *cancel = nullptr, const TEnsembleProgress &progress = {},
+                            const TEnsembleRoundReport &roundReport = {});
+
+// log10 rho of every kept model at every depth cell centre, as the
+// percentiles and the diagnostics take it: values[cell][chain][model]
+// (a model's layer at a centre: the one below every interface at or above it).
+std::vector<TChainDraws> EnsembleCellDraws(const TEnsembleResult &result);
 
 // The probability of an interface in each depth cell: interfaces counted
 // there over the models kept (NaN for every cell when none was kept).

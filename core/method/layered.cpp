@@ -287,7 +287,7 @@ std::optional<TLayerFix> LayerFixNamed(std::string_view name, double value) {
 
 double FCritical2(double dof, double level) { return 0.5 * dof * (std::pow(level, -2.0 / dof) - 1.0); }
 
-TLayeredResult FitLayered(const TMtData &data, const TLayeredSettings &settings) {
+TLayeredResult FitLayered(const TMtData &data, const TLayeredSettings &settings, const std::atomic<bool> *cancel) {
   TLayeredResult out;
   const std::vector<TDatum> weighed = WeighData(data, settings.Use, settings.Floors);
   if ((out.Refusal = LayeredSettingsRefusal(settings))) return out;
@@ -321,7 +321,7 @@ TLayeredResult FitLayered(const TMtData &data, const TLayeredSettings &settings)
   for (std::size_t n = 1; n <= last; ++n) {
     // Below the fixed values' layers the fits only give starts, free.
     const std::vector<TLayerFix> &fixedHere = n >= first ? settings.Fixed : std::vector<TLayerFix>{};
-    TProblem problem(data.Period, weighed, n);
+    TProblem problem(data.Period, weighed, n, cancel);
     problem.HoldExact(ExactOf(n, fixedHere));
     std::vector<VectorXd> starts{BostickStart(data, n)};
     if (n > 1)
@@ -334,6 +334,11 @@ TLayeredResult FitLayered(const TMtData &data, const TLayeredSettings &settings)
       out.Tried.push_back(problem.MisfitOf(fit.P));
     }
     fits.push_back(std::move(fit));
+    if (problem.Cancelled()) {
+      out.Cancelled = true;
+      out.Tried.clear();
+      return out;
+    }
     if (n < first) continue;
     chosen = n;
     if (settings.Layers != 0) continue;
@@ -350,7 +355,7 @@ TLayeredResult FitLayered(const TMtData &data, const TLayeredSettings &settings)
     }
   }
 
-  TProblem problem(data.Period, weighed, chosen);
+  TProblem problem(data.Period, weighed, chosen, cancel);
   problem.HoldExact(ExactOf(chosen, settings.Fixed));
   const TFixMask mask = MaskFor(chosen, settings.Fixed);
   const layered::TFit &best = fits[chosen - 1];
@@ -360,6 +365,12 @@ TLayeredResult FitLayered(const TMtData &data, const TLayeredSettings &settings)
   out.Response = problem.ResponseOf(best.P);
 
   layered::TUncertainty u = layered::Uncertainty(problem, best.P, mask.Free, settings.Limits, settings.Margin);
+  if (problem.Cancelled()) {
+    // Limits cut short would read as narrower than they are: none at all.
+    TLayeredResult cancelled;
+    cancelled.Cancelled = true;
+    return cancelled;
+  }
   out.ParameterCount = problem.Count();
   out.Covariance = std::move(u.Covariance);
   out.Correlation = std::move(u.Correlation);

@@ -8,6 +8,7 @@
 // conductance S = h / rho and transverse resistance T = h rho, among the
 // models whose RMS is within a margin of the best.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -102,6 +103,7 @@ struct TLayerEstimate {
 
 struct TLayeredResult {
   TRefusal Refusal;
+  bool Cancelled = false;  // stopped on request: no model
   TLayeredModel Model;
   TResponse Response;  // at the data's periods
   TMisfit Misfit;
@@ -131,7 +133,10 @@ TRefusal LayeredSettingsRefusal(const TLayeredSettings &settings);
 // the free parameters, a number of layers outside 1..MaxLayeredLayers, a
 // fixed value of a layer the model does not have (or a half-space's
 // thickness), a value not positive, a margin outside 0..MaxEquivalenceMargin.
-TLayeredResult FitLayered(const TMtData &data, const TLayeredSettings &settings);
+// cancel is looked at before every iteration of every fit: once set, the
+// run ends as Cancelled within one iteration.
+TLayeredResult FitLayered(const TMtData &data, const TLayeredSettings &settings,
+                          const std::atomic<bool> *cancel = nullptr);
 
 // The least and greatest resistivity at each depth among the model and its
 // equivalent models: intervals between every interface any of them has,

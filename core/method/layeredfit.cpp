@@ -23,8 +23,9 @@ constexpr double RelativeFall = 1e-6;
 Index At(std::size_t j) { return static_cast<Index>(j); }
 }  // namespace
 
-TProblem::TProblem(const std::vector<double> &periods, const std::vector<TDatum> &data, std::size_t layers)
-    : Periods(&periods), Data(&data), LayerCount(layers) {}
+TProblem::TProblem(const std::vector<double> &periods, const std::vector<TDatum> &data, std::size_t layers,
+                   const std::atomic<bool> *cancel)
+    : Periods(&periods), Data(&data), LayerCount(layers), Cancel(cancel) {}
 
 double TProblem::Lower(std::size_t j) const { return j < LayerCount ? LayeredLogRhoLow : LayeredLogHLow; }
 double TProblem::Upper(std::size_t j) const { return j < LayerCount ? LayeredLogRhoHigh : LayeredLogHHigh; }
@@ -110,7 +111,7 @@ TFit Minimise(const TProblem &problem, const VectorXd &start, const MatrixXd &ba
   if (basis.cols() == 0 || !std::isfinite(fit.Chi2)) return fit;
   VectorXd r = problem.Residual(fit.P);
   double damping = FirstDamping;
-  while (fit.Iterations < maxIterations) {
+  while (fit.Iterations < maxIterations && !problem.Cancelled()) {
     ++fit.Iterations;
     const MatrixXd j = problem.Jacobian(fit.P) * basis;
     // The SVD J = U S V^T through the small normal matrix J^T J = V S^2 V^T:

@@ -5,6 +5,7 @@
 // parameter, or those that keep one combination at a value), and the
 // uncertainty at the solution with the equivalence searches.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -20,7 +21,10 @@ namespace orvika::layered {
 // Parameters p: log10 rho_0 .. rho_{N-1}, then log10 h_0 .. h_{N-2}.
 class TProblem {
  public:
-  TProblem(const std::vector<double> &periods, const std::vector<TDatum> &data, std::size_t layers);
+  TProblem(const std::vector<double> &periods, const std::vector<TDatum> &data, std::size_t layers,
+           const std::atomic<bool> *cancel = nullptr);
+  // Set from outside: every minimisation stops at its next iteration.
+  bool Cancelled() const { return Cancel && Cancel->load(std::memory_order_relaxed); }
   std::size_t Layers() const { return LayerCount; }
   std::size_t Count() const { return 2 * LayerCount - 1; }
   double Lower(std::size_t j) const;
@@ -46,6 +50,7 @@ class TProblem {
   const std::vector<TDatum> *Data;
   std::size_t LayerCount;
   std::vector<double> Exact;
+  const std::atomic<bool> *Cancel;
   mutable TFastForwardScratch Scratch;
   mutable TResponse Work;
 };

@@ -104,7 +104,7 @@ TEnd SearchEnd(const TSearch &s, const VectorXd &best, const VectorXd &a, const 
   double in = 0.0;
   double out = std::numeric_limits<double>::infinity();
   double offset = std::min(firstStep, room);
-  for (std::size_t i = 0; i < MaxExpansions && offset > 0.0; ++i) {
+  for (std::size_t i = 0; i < MaxExpansions && offset > 0.0 && !s.Problem.Cancelled(); ++i) {
     VectorXd p;
     if (inside(offset, p)) {
       in = offset;
@@ -116,7 +116,8 @@ TEnd SearchEnd(const TSearch &s, const VectorXd &best, const VectorXd &a, const 
       break;
     }
   }
-  for (std::size_t i = 0; i < MaxBisections && std::isfinite(out) && out - in > LimitTolerance; ++i) {
+  for (std::size_t i = 0; i < MaxBisections && std::isfinite(out) && out - in > LimitTolerance && !s.Problem.Cancelled();
+       ++i) {
     const double mid = 0.5 * (in + out);
     VectorXd p;
     if (inside(mid, p)) {

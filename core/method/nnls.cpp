@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/base/cancel.h"
+
 namespace orvika {
 
 namespace {
@@ -69,7 +71,8 @@ void WarmStart(const Eigen::MatrixXd &a, const Eigen::VectorXd &b, Eigen::Vector
 
 }  // namespace
 
-TNnlsResult SolveNnls(const Eigen::MatrixXd &a, const Eigen::VectorXd &b, const std::vector<Eigen::Index> &start) {
+TNnlsResult SolveNnls(const Eigen::MatrixXd &a, const Eigen::VectorXd &b, const std::vector<Eigen::Index> &start,
+                      const std::atomic<bool> *cancel) {
   const Eigen::Index n = a.cols();
   TNnlsResult r;
   r.X = Eigen::VectorXd::Zero(n);
@@ -106,6 +109,11 @@ TNnlsResult SolveNnls(const Eigen::MatrixXd &a, const Eigen::VectorXd &b, const 
         bestValue = gradient(j);
       }
     if (best < 0) break;
+    if (CancelRequested(cancel)) {
+      r.Converged = false;
+      r.Cancelled = true;
+      break;
+    }
     if (r.Iterations >= cap) {
       r.Converged = false;
       break;

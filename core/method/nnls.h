@@ -5,6 +5,7 @@
 // column-pivoted QR.
 #pragma once
 #include <Eigen/Dense>
+#include <atomic>
 #include <vector>
 
 namespace orvika {
@@ -14,12 +15,14 @@ struct TNnlsResult {
   std::vector<Eigen::Index> Passive;  // indices of the positive entries, ascending
   double ResidualNorm = 0.0;    // |A x - b|
   int Iterations = 0;           // sub-problems solved
-  bool Converged = false;       // false only when the iteration cap stopped it
+  bool Converged = false;       // false when the iteration cap or a cancel stopped it
+  bool Cancelled = false;       // cancel was set: X is the last feasible point, not the solution
 };
 
 // start: indices to try as the positive set first (a warm start from a
 // neighbouring problem); the result does not depend on it, only the work.
+// cancel is looked at before each column enters.
 TNnlsResult SolveNnls(const Eigen::MatrixXd &a, const Eigen::VectorXd &b,
-                      const std::vector<Eigen::Index> &start = {});
+                      const std::vector<Eigen::Index> &start = {}, const std::atomic<bool> *cancel = nullptr);
 
 }  // namespace orvika

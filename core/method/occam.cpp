@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/base/cancel.h"
 #include "core/method/domain.h"
 #include "core/method/sensitivity.h"
 
@@ -140,7 +141,7 @@ TOccamResult Refused(TOccamOutcome outcome, TRefusal refusal) {
 // then, while the target is not met and the chosen model fits worse than
 // m, shorter steps towards it. Nothing when no step lowers the misfit.
 std::optional<TOccamIteration> Iterate(TProblem &problem, Eigen::VectorXd &m, const TMisfit &current,
-                                       const TOccamSettings &s) {
+                                       const TOccamSettings &s, const std::atomic<bool> *cancel) {
   const TSmoothSystem system = problem.Linearised(m, s.Order);
   const double scale = system.LargestSingularValue();
   const double centre = scale > 0.0 ? 2.0 * std::log10(scale) : 0.0;
@@ -148,7 +149,9 @@ std::optional<TOccamIteration> Iterate(TProblem &problem, Eigen::VectorXd &m, co
   const double high = scale > 0.0 ? centre + DecadesAboveScale : centre;
   TOccamIteration it;
   const TMultiplierChoice choice = SearchMultiplier(
-      [&](double logMu) {
+      [&](double logMu) -> double {
+        // Stopped: the rest of the search runs through without work.
+        if (CancelRequested(cancel)) return INFINITY;
         const double mu = std::pow(10.0, logMu);
         const Eigen::VectorXd trial = system.ModelAt(mu);
         const double rms = problem.RmsOf(trial);
@@ -163,7 +166,7 @@ std::optional<TOccamIteration> Iterate(TProblem &problem, Eigen::VectorXd &m, co
     const Eigen::VectorXd full = next;
     int halvings = 0;
     do {
-      if (++halvings > StepHalvings) return std::nullopt;
+      if (++halvings > StepHalvings || CancelRequested(cancel)) return std::nullopt;
       it.StepFraction *= 0.5;
       next = m + it.StepFraction * (full - m);
       rms = problem.RmsOf(next);
@@ -186,7 +189,7 @@ struct TKept {
 
 }  // namespace
 
-TOccamResult RunOccam(const TMtData &data, const TOccamSettings &s) {
+TOccamResult RunOccam(const TMtData &data, const TOccamSettings &s, const std::atomic<bool> *cancel) {
   if (TRefusal refusal = SettingsRefusal(s)) return Refused(TOccamOutcome::BadSettings, std::move(refusal));
   if (TRefusal refusal = DataRefusal(data)) return Refused(TOccamOutcome::BadData, std::move(refusal));
   TOccamResult result;
@@ -217,7 +220,9 @@ TOccamResult RunOccam(const TMtData &data, const TOccamSettings &s) {
   double fallBefore = NAN;  // no ratio before two full steps
   std::vector<double> ratios;
   for (std::int32_t i = 0; i < s.MaxIterations; ++i) {
-    std::optional<TOccamIteration> it = Iterate(problem, m, current, s);
+    if (CancelRequested(cancel)) break;
+    std::optional<TOccamIteration> it = Iterate(problem, m, current, s, cancel);
+    if (CancelRequested(cancel)) return Refused(TOccamOutcome::Cancelled, Refuse(StoppedOnRequest));
     if (!it) break;
     const bool wasMet = current.Rms <= s.Target;
     const TMisfit before = current;
@@ -246,6 +251,7 @@ TOccamResult RunOccam(const TMtData &data, const TOccamSettings &s) {
     if (ratio < 1.0 && fall * ratio / (1.0 - ratio) < LeastMisfitTolerance * current.Rms) break;
   }
 
+  if (CancelRequested(cancel)) return Refused(TOccamOutcome::Cancelled, Refuse(StoppedOnRequest));
   m = kept.Model;
   result.Mesh = problem.Mesh();
   result.Resistivity = problem.Resistivities(m);

@@ -5,6 +5,7 @@
 // response about the current model (exact sensitivities), then searches the
 // Lagrange multiplier of the roughness; see docs/methods/smooth-model.md.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,7 +42,8 @@ enum class TOccamOutcome {
   TargetNotMet,  // the model of least misfit; LeastRms and SuggestedTarget say more
   NoData,        // no point, or none the chosen data use can fit
   BadData,       // a period or rho_a outside the domain of validity
-  BadSettings
+  BadSettings,
+  Cancelled      // stopped on request: no model
 };
 
 // One multiplier the search tried: the model it gives, measured.
@@ -82,8 +84,10 @@ struct TOccamResult {
 };
 
 // Fits the data (all points of data; periods and rho_a within the domain of
-// validity). Deterministic.
-TOccamResult RunOccam(const TMtData &data, const TOccamSettings &settings);
+// validity). Deterministic. cancel is looked at before each iteration and
+// each multiplier tried: once set, the run ends as Cancelled within one
+// linearisation.
+TOccamResult RunOccam(const TMtData &data, const TOccamSettings &settings, const std::atomic<bool> *cancel = nullptr);
 
 // One line on the outcome: the target met, or not with the least RMS and
 // the target to try; empty for the refusals (Refusal has them).

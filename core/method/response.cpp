@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include <algorithm>
+#include "core/base/cancel.h"
 #include "core/method/mtforward.h"
 #include "core/method/workspace.h"
 
@@ -39,9 +41,10 @@ void FastResponse(const std::vector<double> &periods, const std::vector<double> 
   }
 }
 
-void ForwardResponse(TForwardEngine engine, const std::vector<double> &periods,
-                     const std::vector<double> &resistivities, const std::vector<double> &thicknesses,
-                     TResponse &out) {
+namespace {
+
+void WholeResponse(TForwardEngine engine, const std::vector<double> &periods, const std::vector<double> &resistivities,
+                   const std::vector<double> &thicknesses, TResponse &out) {
   if (engine == TForwardEngine::Fast) {
     thread_local TFastForwardScratch scratch;
     FastResponse(periods, resistivities, thicknesses, out, scratch);
@@ -53,6 +56,34 @@ void ForwardResponse(TForwardEngine engine, const std::vector<double> &periods,
                        rho, phase, std::move(p), std::move(r), std::move(h));
   out.RhoApp.assign(rho.begin() + 1, rho.begin() + 1 + static_cast<std::ptrdiff_t>(periods.size()));
   out.Phase.assign(phase.begin() + 1, phase.begin() + 1 + static_cast<std::ptrdiff_t>(periods.size()));
+}
+
+}  // namespace
+
+bool ForwardResponse(TForwardEngine engine, const std::vector<double> &periods,
+                     const std::vector<double> &resistivities, const std::vector<double> &thicknesses,
+                     TResponse &out, const std::atomic<bool> *cancel) {
+  if (cancel == nullptr) {
+    WholeResponse(engine, periods, resistivities, thicknesses, out);
+    return true;
+  }
+  const std::size_t block = std::max<std::size_t>(1, ForwardBlockWork / std::max<std::size_t>(1, resistivities.size()));
+  TResponse whole, part;
+  whole.RhoApp.reserve(periods.size());
+  whole.Phase.reserve(periods.size());
+  for (std::size_t first = 0; first < periods.size(); first += block) {
+    if (CancelRequested(cancel)) {
+      out = {};
+      return false;
+    }
+    const auto begin = periods.begin() + static_cast<std::ptrdiff_t>(first);
+    const std::vector<double> some(begin, begin + static_cast<std::ptrdiff_t>(std::min(block, periods.size() - first)));
+    WholeResponse(engine, some, resistivities, thicknesses, part);
+    whole.RhoApp.insert(whole.RhoApp.end(), part.RhoApp.begin(), part.RhoApp.end());
+    whole.Phase.insert(whole.Phase.end(), part.Phase.begin(), part.Phase.end());
+  }
+  out = std::move(whole);
+  return true;
 }
 
 TResponse WorkspaceModelResponse(const TWorkspace &ws, const std::vector<double> &periods) {

@@ -8,6 +8,8 @@
 // a half-space. The recursion's surface factor a (Z = a Z1, rho_a =
 // |a|^2 rho1) turns Z1, which stands at 45 degrees, by -arg a.
 #pragma once
+#include <atomic>
+#include <cstddef>
 #include <vector>
 #include "core/method/forwardengine.h"
 #include "core/method/mtforward_fast.h"
@@ -35,10 +37,14 @@ void FastResponse(const std::vector<double> &periods, const std::vector<double> 
 
 // The response on either engine: Exact through the extended-precision
 // recursion (RhoApp the same bits as MTForward1D), Fast as FastResponse.
-// Model and requirements as for FastResponse.
-void ForwardResponse(TForwardEngine engine, const std::vector<double> &periods,
+// Model and requirements as for FastResponse. With a cancel flag the
+// periods go in blocks of about ForwardBlockWork layer-periods (each period's
+// response is its own, so the numbers are the same) and the flag is looked
+// at between them: false, out empty, when the run was stopped.
+inline constexpr std::size_t ForwardBlockWork = std::size_t{1} << 20;
+bool ForwardResponse(TForwardEngine engine, const std::vector<double> &periods,
                      const std::vector<double> &resistivities, const std::vector<double> &thicknesses,
-                     TResponse &out);
+                     TResponse &out, const std::atomic<bool> *cancel = nullptr);
 
 struct TWorkspace;
 

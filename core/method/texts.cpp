@@ -24,6 +24,11 @@ const char *StartOutcomeText(TStartOutcome outcome) {
   return nullptr;
 }
 
+std::string PointCeilingText(std::int64_t included, std::int64_t ceiling) {
+  return std::to_string(included) + " points are more than the " + std::to_string(ceiling) +
+         " this method serves in seconds";
+}
+
 std::string TooManyPointsText(std::int32_t included, std::int32_t ceiling, const char *holder) {
   std::string text = std::to_string(included);
   text += " points, ";

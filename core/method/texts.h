@@ -44,6 +44,14 @@ inline constexpr std::int32_t WindowPointCeiling = 1000;
 std::string TooManyPointsText(std::int32_t included, std::int32_t ceiling = WindowPointCeiling,
                               const char *holder = "the window's");
 
+// "12000 points are more than the 5000 this method serves in seconds",
+// a command line's ceiling; the front end adds how to raise it.
+std::string PointCeilingText(std::int64_t included, std::int64_t ceiling);
+
+// What a run that ran out of memory says instead of its result.
+inline constexpr const char *OutOfMemoryText =
+    "the input needs more memory than the machine gives: fewer points (or layers) fit";
+
 // Why a step was not made; nullptr for Done.
 const char *StepOutcomeText(TStepOutcome outcome);
 

@@ -29,7 +29,7 @@ DEFAULT_LIMITS = (_orvika.default_rho_min, _orvika.default_rho_max)
 DEFAULT_STEP_LENGTH = _orvika.default_step_length
 DEFAULT_MAX_ERROR = _orvika.default_error_limit
 DEFAULT_ERROR_FLOOR = _orvika.default_error_floor
-_ENSEMBLE = _orvika.default_ensemble  # iterations, chains, seed, max_layers, thin
+_ENSEMBLE = _orvika.default_ensemble  # iterations, chains, seed, max_layers, thin, budget, until_converged
 
 
 def _column(values, length=None):
@@ -50,17 +50,21 @@ class Sounding:
       included     True where the point starts included (error below max_error's default)
     and station, latitude, longitude (degrees; None where the file gives none),
     source (the path read, named in an inversion's result), report (the
-    import report's lines for a transfer-function file) and kind: "sounding"
+    import report's lines for a transfer-function file), kind: "sounding"
     (a sounding file, or arrays) or "transfer_function" (field data: an EDI
     file, a J-file, an EMTF Z-file or XML), which decides invert()'s default
-    limits as the file's kind decides orvika-cli's.
+    limits and whether the points that break the depth order are left out, as
+    the file's kind decides orvika-cli's, and mode: the impedance a
+    transfer-function file was read in ("xy", "yx" or "det"; None for a
+    sounding file or arrays). A Sounding is inverted as it was read: to take
+    another mode, read() the file again with it.
 
     Sounding(period, rho_a, error, phase=None, phase_error=None) checks the
     values as a file's are checked and raises ValueError with the reason.
     """
 
     def __init__(self, period, rho_a, error, phase=None, phase_error=None, *, station=None,
-                 latitude=None, longitude=None, source="arrays", report=(), kind="sounding"):
+                 latitude=None, longitude=None, source="arrays", report=(), kind="sounding", mode=None):
         period = _column(period)
         rho_a, error = _column(rho_a), _column(error)
         phase, phase_error = _column(phase, len(period)), _column(phase_error, len(period))
@@ -73,6 +77,11 @@ class Sounding:
         if kind not in ("sounding", "transfer_function"):
             raise ValueError('kind: give "sounding" or "transfer_function"')
         self.kind = kind
+        if mode not in (None, "xy", "yx", "det"):
+            raise ValueError("mode: give xy, yx or det")
+        if mode is not None and kind != "transfer_function":
+            raise ValueError('mode: only a transfer-function Sounding (kind="transfer_function") has one')
+        self.mode = mode
 
     @property
     def included(self):
@@ -128,9 +137,10 @@ def read(path, mode="det", error_floor=DEFAULT_ERROR_FLOOR):
     """
     path = _path(path)
     d = _orvika.read(path, _text_keyword("mode", mode), float(error_floor))
+    tf = d["kind"] == "transfer_function"
     return Sounding(d["period"], d["rho_a"], d["error"], d["phase"], d["phase_error"], station=d["station"],
                     latitude=d["latitude"], longitude=d["longitude"], source=path, report=d["report"],
-                    kind=d["kind"])
+                    kind=d["kind"], mode=mode if tf else None)
 
 
 def forward(rho, thickness, period, engine="fast"):
@@ -218,19 +228,47 @@ def _limits(limits, default):
 
 
 def _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode, error_floor,
-              exclude=(), include=(), bound=False, default_limits="default"):
+              exclude=(), include=(), bound=False, default_limits="default", sounding=None):
+    """The settings orvika-cli's options give; with the Sounding they are
+    for, its kind decides the defaults that follow the file's kind."""
     low, high, limits_from = _limits(limits, default_limits)
-    return {"steps": steps, "rho_min": low, "rho_max": high, "limits_from": limits_from,
-            "initial_rho": None if initial_rho is None else float(initial_rho),
-            "step_length": float(step_length), "engine": _text_keyword("engine", engine),
-            "auto_exclude": bool(auto_exclude), "max_error": float(max_error), "mode": _text_keyword("mode", mode),
-            "error_floor": float(error_floor), "exclude": _point_numbers("exclude", exclude),
-            "include": _point_numbers("include", include), "bound": bool(bound)}
+    settings = {"steps": steps, "rho_min": low, "rho_max": high, "limits_from": limits_from,
+                "initial_rho": None if initial_rho is None else float(initial_rho),
+                "step_length": float(step_length), "engine": _text_keyword("engine", engine),
+                "auto_exclude": None if auto_exclude is None else bool(auto_exclude),
+                "max_error": float(max_error), "mode": _text_keyword("mode", "det" if mode is None else mode),
+                "error_floor": float(DEFAULT_ERROR_FLOOR if error_floor is None else error_floor),
+                "exclude": _point_numbers("exclude", exclude), "include": _point_numbers("include", include),
+                "bound": bool(bound)}
+    if sounding is not None:
+        settings["kind"] = sounding.kind
+    return settings
+
+
+def _sounding(sounding, mode, error_floor):
+    """The Sounding a call works on: a path read with mode and error_floor
+    (None: read()'s defaults), or a Sounding as it was read. mode and
+    error_floor say how a transfer-function file is read, so they are
+    refused where they would change nothing (a Sounding already read, a
+    sounding file), as orvika-cli refuses --mode and --error-floor."""
+    given = mode is not None or error_floor is not None
+    if isinstance(sounding, Sounding):
+        if given and sounding.kind == "transfer_function":
+            raise ValueError(f"mode and error_floor apply to a path read here: this Sounding was read in mode "
+                             f"{sounding.mode}; read() the file again with the mode and error_floor wanted")
+        if given:
+            raise ValueError(_orvika.tf_options_only)
+        return sounding
+    read_one = read(sounding, "det" if mode is None else mode,
+                    DEFAULT_ERROR_FLOOR if error_floor is None else error_floor)
+    if given and read_one.kind != "transfer_function":
+        raise ValueError(_orvika.tf_options_only)
+    return read_one
 
 
 def invert(sounding, steps=DEFAULT_STEPS, limits=None, initial_rho=None, step_length=DEFAULT_STEP_LENGTH,
-           engine="exact", auto_exclude=False, max_error=DEFAULT_MAX_ERROR, exclude=(), include=(), mode="det",
-           error_floor=DEFAULT_ERROR_FLOOR, bound=False):
+           engine="exact", auto_exclude=None, max_error=DEFAULT_MAX_ERROR, exclude=(), include=(), mode=None,
+           error_floor=None, bound=False):
     """Inverts a sounding as orvika-cli invert does, giving an InversionResult.
 
     sounding: a Sounding, or a path read with mode and error_floor as read() does.
@@ -241,19 +279,22 @@ def invert(sounding, steps=DEFAULT_STEPS, limits=None, initial_rho=None, step_le
     initial_rho: initial resistivity in ohm.m; None takes the sounding's own.
     step_length: 0.1, 0.2, ... or 1.0.
     engine: "exact" (the window's numbers) or "fast".
-    auto_exclude: leave out the points that break the depth order.
+    auto_exclude: True leaves out the points that break the depth order, False keeps them;
+        None (the default): left out for a transfer-function file, kept for a sounding file
+        or arrays, as orvika-cli and the window's import dialog take them. The result's
+        auto_excluded lists the points left out so.
     max_error: points start included when their relative error is below it.
     exclude, include: 1-based point numbers left out or taken in; these win over both rules above.
-    mode, error_floor: how a path is read (see read()).
+    mode, error_floor: how a path of a transfer-function file is read (see read(); None: its
+        defaults); refused for a Sounding, which keeps the mode it was read in (its mode), and
+        for a sounding file, as orvika-cli refuses --mode and --error-floor.
     bound: add the best possible fit (as dplus() finds it) beside the model: the result's bound
     holds best_rms, model_rms (the model in the same misfit of rho_a and phase) and their ratio.
     Settings are rounded to whole ohm.m as the window's labels hold them.
     """
-    if not isinstance(sounding, Sounding):
-        sounding = read(sounding, mode, error_floor)
+    sounding = _sounding(sounding, mode, error_floor)
     settings = _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode,
-                         error_floor, exclude, include, bound)
-    settings["kind"] = sounding.kind
+                         error_floor, exclude, include, bound, sounding=sounding)
     s = sounding
     return InversionResult(_orvika.invert(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, settings))
 
@@ -302,19 +343,20 @@ def _weighted_max_error(max_error):
     return float("inf") if max_error is None else max_error
 
 
-def _intake(auto_exclude, max_error, mode, error_floor, exclude, include):
+def _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include):
     max_error = _weighted_max_error(max_error)
     return _settings(DEFAULT_STEPS, None, None, DEFAULT_STEP_LENGTH, "exact", auto_exclude, max_error,
-                     mode, error_floor, exclude, include)
+                     mode, error_floor, exclude, include, sounding=sounding)
 
 
 def occam(sounding, layers=_orvika.default_occam_layers, target=_orvika.default_occam_target, use="both",
           rho_floor=_orvika.default_rho_floor, phase_floor=None, max_iterations=_orvika.default_occam_iterations,
-          roughness="first", auto_exclude=False, max_error=None, exclude=(),
-          include=(), mode="det", error_floor=DEFAULT_ERROR_FLOOR, bound=False):
+          roughness="first", auto_exclude=None, max_error=None, exclude=(),
+          include=(), mode=None, error_floor=None, bound=False):
     """The smooth model of a sounding as orvika-cli occam does it, giving a SmoothModelResult.
 
-    sounding: a Sounding, or a path read with mode and error_floor as read() does.
+    sounding: a Sounding, or a path read with mode and error_floor as read() does
+    (refused for a Sounding: see invert()).
     layers: the mesh's layers, 4 to 500, log-spaced over the depths the data reach.
     target: the RMS to reach; when it cannot be met, the model of least misfit
     (target_met False, least_rms and suggested_target say more).
@@ -327,9 +369,8 @@ def occam(sounding, layers=_orvika.default_occam_layers, target=_orvika.default_
     bound: add the best possible fit beside the model, as invert()'s bound (the model's RMS in
     the one misfit of rho_a and phase with the floors it fitted with, whatever use fitted).
     """
-    if not isinstance(sounding, Sounding):
-        sounding = read(sounding, mode, error_floor)
-    intake = _intake(auto_exclude, max_error, mode, error_floor, exclude, include)
+    sounding = _sounding(sounding, mode, error_floor)
+    intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include)
     settings = {"layers": layers, "target": target, "use": use, "rho_floor": rho_floor, "phase_floor": phase_floor,
                 "max_iterations": max_iterations, "roughness": roughness}
     s = sounding
@@ -371,20 +412,20 @@ class LayeredModelResult(_JsonResult):
 
 def layered(sounding, layers="auto", fix=None, margin=_orvika.default_layered_margin,
             target=_orvika.default_layered_target, use="both", rho_floor=_orvika.default_rho_floor,
-            phase_floor=None, auto_exclude=False, max_error=None, exclude=(), include=(), mode="det",
-            error_floor=DEFAULT_ERROR_FLOOR):
+            phase_floor=None, auto_exclude=None, max_error=None, exclude=(), include=(), mode=None,
+            error_floor=None):
     """The layered model of a sounding as orvika-cli layers does it, giving a LayeredModelResult.
 
-    sounding: a Sounding, or a path read with mode and error_floor as read() does.
+    sounding: a Sounding, or a path read with mode and error_floor as read() does
+    (refused for a Sounding: see invert()).
     layers: 1 to 8, or "auto", the least number that fits: it stops at the target RMS, or where
     one more layer no longer lowers the misfit by an F test at 5 %.
     fix: values held, {"rho2": 10, "h1": 300}: rhoK (ohm.m) and hK (m) of layer K, from 1 at the top.
     margin: the limits bound the models whose RMS is at most (1 + margin) times the best.
     use, rho_floor, phase_floor, auto_exclude, max_error, exclude, include: as for occam().
     """
-    if not isinstance(sounding, Sounding):
-        sounding = read(sounding, mode, error_floor)
-    intake = _intake(auto_exclude, max_error, mode, error_floor, exclude, include)
+    sounding = _sounding(sounding, mode, error_floor)
+    intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include)
     settings = {"layers": layers, "fix": dict(fix or {}), "margin": margin, "target": target, "use": use,
                 "rho_floor": rho_floor, "phase_floor": phase_floor}
     s = sounding
@@ -392,14 +433,13 @@ def layered(sounding, layers="auto", fix=None, margin=_orvika.default_layered_ma
                                               intake, settings))
 
 
-def dplus(sounding, auto_exclude=False, max_error=None, exclude=(), include=(), mode="det",
-          error_floor=DEFAULT_ERROR_FLOOR):
+def dplus(sounding, auto_exclude=None, max_error=None, exclude=(), include=(), mode=None,
+          error_floor=None):
     """The least misfit any layered earth can reach (Parker's D+), as orvika-cli dplus does it,
     giving a BestFitResult. The sounding needs phases. Keywords as for invert(), except that
     max_error None (the default) takes every point with an error."""
-    if not isinstance(sounding, Sounding):
-        sounding = read(sounding, mode, error_floor)
-    intake = _intake(auto_exclude, max_error, mode, error_floor, exclude, include)
+    sounding = _sounding(sounding, mode, error_floor)
+    intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include)
     s = sounding
     return BestFitResult(_orvika.dplus(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, intake))
 
@@ -411,10 +451,19 @@ def _floats(values):
 class EnsembleResult(_JsonResult):
     """A model ensemble, with the fields of orvika-cli ensemble --json:
 
-      source, settings (dict: seed, chains, iterations, burn_in, thin, max_layers, data_use,
-                        rho_error_floor, phase_error_floor_degrees, prior: log10_rho_min,
-                        log10_rho_max (log10 ohm.m), log10_depth_min_m, log10_depth_max_m)
+      source, settings (dict: seed, chains, iterations, until_converged, budget, burn_in, thin
+                        (as run), max_layers, data_use, rho_error_floor,
+                        phase_error_floor_degrees, prior: log10_rho_min, log10_rho_max
+                        (log10 ohm.m), log10_depth_min_m, log10_depth_max_m)
       data_count, points_without_phase, samples (models kept over all chains), cancelled
+      iterations_run, rounds  iterations per chain run, and in how many rounds
+      converged               True when every R-hat is at most 1.01 and every ESS at least 400
+      rhat_max, ess_bulk_min, ess_tail_min
+                              the worst rank-normalised split R-hat and the least bulk and tail
+                              effective sample sizes over the depth cells, the number of layers
+                              and the misfit (Vehtari et al. 2021)
+      rhat, ess_bulk, ess_tail  per depth cell (numpy arrays)
+      diagnostics             dict: layer_count and misfit, each a dict rhat, ess_bulk, ess_tail
       depth_m                 depth cell centres, m (numpy array)
       p5, p50, p95, mean      per depth cell, log10 ohm.m (NaN for a cell without a model)
       interface_probability   per depth cell: the interface histogram over the kept models
@@ -424,48 +473,88 @@ class EnsembleResult(_JsonResult):
                               1, 2, ... max_layers layers)
       chains                  per chain: acceptance (rate per move) and misfit_trace (RMS
                               every thin iterations, burn-in included; numpy array)
-    json holds the document itself, as orvika-cli prints it.
+      draws                   dict of numpy arrays of the kept models: log10_rho (chain, draw,
+                              depth cell), n_layers and misfit (RMS) (chain, draw); NaN past
+                              the last model of a chain stopped early
+    json holds the document itself, as orvika-cli prints it. to_xarray() and to_arviz() give
+    the draws as an xarray Dataset and an ArviZ InferenceData.
     """
 
     _TABLES = ()
 
-    def __init__(self, document):
+    def __init__(self, document, draws=None):
         super().__init__(document)
-        for key in ("depth_m", "p5", "p50", "p95", "mean", "interface_probability"):
+        for key in ("depth_m", "p5", "p50", "p95", "mean", "interface_probability", "rhat", "ess_bulk", "ess_tail"):
             setattr(self, key, _floats(self.json[key]))
+        for key in ("rhat_max", "ess_bulk_min", "ess_tail_min"):
+            setattr(self, key, _math.nan if self.json[key] is None else self.json[key])
         self.histograms = {key: _np.array(value, dtype=float if key == "log10_rho_bin_edges" else _np.int64)
                            for key, value in self.json["histograms"].items()}
         self.chains = [{"acceptance": dict(c["acceptance"]), "misfit_trace": _floats(c["misfit_trace"])}
                        for c in self.json["chains"]]
+        self.draws = {} if draws is None else {k: _np.asarray(v) for k, v in draws.items()}
+
+    def to_xarray(self):
+        """The kept models as an xarray Dataset with dims chain, draw and depth (the depth
+        cells' centres, m): log10_rho (chain, draw, depth), n_layers and misfit (chain, draw),
+        the layout of an ArviZ posterior group. Needs xarray."""
+        try:
+            import xarray
+        except ImportError as e:
+            raise ImportError("to_xarray() needs xarray: install it (pip install xarray, or the "
+                              "python3-xarray package)") from e
+        d = self.draws
+        chains, draws = d["n_layers"].shape
+        coords = {"chain": _np.arange(chains), "draw": _np.arange(draws), "depth": self.depth_m}
+        return xarray.Dataset({"log10_rho": (("chain", "draw", "depth"), d["log10_rho"]),
+                               "n_layers": (("chain", "draw"), d["n_layers"]),
+                               "misfit": (("chain", "draw"), d["misfit"])},
+                              coords=coords, attrs={"source": self.source, "rhat_max": self.rhat_max})
+
+    def to_arviz(self):
+        """The kept models as an ArviZ InferenceData with them as its posterior group (see
+        to_xarray), so that arviz.rhat and arviz.ess judge Orvika's chains. Needs ArviZ."""
+        try:
+            import arviz
+        except ImportError as e:
+            raise ImportError("to_arviz() needs ArviZ: install it (pip install arviz)") from e
+        return arviz.InferenceData(posterior=self.to_xarray())
 
     def __repr__(self):
-        return f"<orvika.EnsembleResult: {self.samples} models, {len(self.chains)} chains>"
+        state = "converged" if self.converged else "not converged"
+        return f"<orvika.EnsembleResult: {self.samples} models, {len(self.chains)} chains, {state}>"
 
 
-def ensemble(sounding, iterations=_ENSEMBLE["iterations"], chains=_ENSEMBLE["chains"], jobs=None,
+def ensemble(sounding, iterations=None, until_converged=False, budget=None, chains=_ENSEMBLE["chains"], jobs=None,
              seed=_ENSEMBLE["seed"], max_layers=_ENSEMBLE["max_layers"], burn_in=None, thin=_ENSEMBLE["thin"],
-             max_error=None, auto_exclude=False, exclude=(), include=(), mode="det",
-             error_floor=DEFAULT_ERROR_FLOOR):
+             max_error=None, auto_exclude=None, exclude=(), include=(), mode=None,
+             error_floor=None):
     """The model ensemble of a sounding by reversible-jump Monte Carlo, as orvika-cli ensemble
     does it, giving an EnsembleResult.
 
-    sounding: a Sounding, or a path read with mode and error_floor as read() does.
-    iterations: per chain, burn-in included, 1 to 1e9. chains: independent chains, 1 to 256,
+    sounding: a Sounding, or a path read with mode and error_floor as read() does
+    (refused for a Sounding: see invert()).
+    iterations: per chain, burn-in included, 1 to 1e9. None (the default): the chains run in
+    rounds of twice the iterations of the one before, from orvika-cli's first round, until
+    converged (R-hat and ESS pass) or a round of budget iterations ran; a number alone runs
+    that many once, and with until_converged=True (or a budget) is the first round.
+    budget: the longest round, 1 to 1e9 (None: orvika-cli's).
+    chains: independent chains, 1 to 256,
     run on jobs threads (1 to 1024; None: the machine's cores); the same seed (a whole number)
     and chains give the same ensemble on any jobs. max_layers: most layers a model may have,
     1 to 200. burn_in: iterations left out at the start of each chain (None: half of them).
-    thin: keep every thin-th model after the burn-in.
-    max_error, auto_exclude, exclude, include: the points taken, as for invert(), except that
-    max_error None (the default) takes every point with an error.
+    thin: keep every thin-th model after the burn-in (doubled as memory needs).
+    max_error, auto_exclude, exclude, include: the points taken, as for invert(); max_error
+    None (the default) takes every point with an error, as orvika-cli ensemble does.
     """
-    if not isinstance(sounding, Sounding):
-        sounding = read(sounding, mode, error_floor)
-    intake = _intake(auto_exclude, max_error, mode, error_floor, exclude, include)
-    settings = dict(iterations=iterations, chains=chains, jobs=jobs, seed=seed, max_layers=max_layers,
-                    burn_in=burn_in, thin=thin)
+    sounding = _sounding(sounding, mode, error_floor)
+    intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include)
+    settings = dict(iterations=iterations, until_converged=bool(until_converged), budget=budget, chains=chains,
+                    jobs=jobs, seed=seed, max_layers=max_layers, burn_in=burn_in, thin=thin)
     s = sounding
-    return EnsembleResult(_orvika.ensemble(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, intake,
-                                           settings))
+    document, draws = _orvika.ensemble(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, intake,
+                                       settings)
+    return EnsembleResult(document, draws)
 
 
 # survey()'s keywords of one method only, with their defaults: given with
@@ -476,7 +565,8 @@ _METHOD_ONLY = {
     "occam": {"layers": _orvika.default_occam_layers, "max_iterations": _orvika.default_occam_iterations,
               "phase_floor": None, "rho_floor": _orvika.default_rho_floor, "roughness": "first",
               "target": _orvika.default_occam_target, "use": "both"},
-    "ensemble": {"burn_in": None, **{k: _ENSEMBLE[k] for k in ("chains", "iterations", "max_layers", "seed", "thin")}},
+    "ensemble": {"burn_in": None, "iterations": None, "until_converged": False, "budget": None,
+                 **{k: _ENSEMBLE[k] for k in ("chains", "max_layers", "seed", "thin")}},
 }
 
 
@@ -488,12 +578,12 @@ def _differs(value, default):
 
 
 def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
-           step_length=DEFAULT_STEP_LENGTH, engine="fast", auto_exclude=False, max_error=None,
+           step_length=DEFAULT_STEP_LENGTH, engine="fast", auto_exclude=None, max_error=None,
            mode="det", error_floor=DEFAULT_ERROR_FLOOR, method="teaching", layers=_orvika.default_occam_layers,
            target=_orvika.default_occam_target, use="both", rho_floor=_orvika.default_rho_floor, phase_floor=None,
-           max_iterations=_orvika.default_occam_iterations, roughness="first", iterations=_ENSEMBLE["iterations"],
-           chains=_ENSEMBLE["chains"], seed=_ENSEMBLE["seed"], max_layers=_ENSEMBLE["max_layers"], burn_in=None,
-           thin=_ENSEMBLE["thin"], bound=False, shard=None):
+           max_iterations=_orvika.default_occam_iterations, roughness="first", iterations=None,
+           until_converged=False, budget=None, chains=_ENSEMBLE["chains"], seed=_ENSEMBLE["seed"],
+           max_layers=_ENSEMBLE["max_layers"], burn_in=None, thin=_ENSEMBLE["thin"], bound=False, shard=None):
     """Inverts every station of a survey as orvika-cli survey does, one station per thread.
 
     paths: sounding and transfer-function files, and folders of them, or one path.
@@ -503,7 +593,9 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
     orvika-cli survey), "occam" (the smooth model, keywords layers to roughness as for occam())
     or "ensemble" (the model ensemble, keywords iterations to thin as for ensemble(); each
     station's chains run one after another); a keyword of another method is refused.
-    auto_exclude, max_error, mode, error_floor: the points taken, as for invert(); max_error
+    auto_exclude, max_error, mode, error_floor: the points taken, as for invert() (auto_exclude
+    None: by each station's kind; mode "det" and error_floor apply to its transfer-function
+    files); max_error
     None (the default) is invert()'s limit for method="teaching" and every point with an error
     for the error-weighted methods.
     bound: add best_rms, model_rms and rms_over_best: the best possible fit beside each model,
@@ -529,7 +621,8 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
     paths = [_os.fsdecode(_path(p)) for p in paths]
     given = dict(steps=steps, limits=limits, initial_rho=initial_rho, step_length=step_length, engine=engine,
                  layers=layers, target=target, use=use, rho_floor=rho_floor, phase_floor=phase_floor,
-                 max_iterations=max_iterations, roughness=roughness, iterations=iterations, chains=chains,
+                 max_iterations=max_iterations, roughness=roughness, iterations=iterations,
+                 until_converged=until_converged, budget=budget, chains=chains,
                  seed=seed, max_layers=max_layers, burn_in=burn_in, thin=thin)
     if method not in _METHOD_ONLY:
         raise ValueError("method: give teaching, occam or ensemble")

@@ -19,6 +19,11 @@ OWN_DEFAULTS = {
     ("forward", "engine"),  # arrays are modelled in bulk: fast (orvika-cli forward prints the window's, exact)
 }
 
+# Keywords whose None reads a path as read() does: their value is read()'s
+# default (None itself marks them as not given, which a Sounding refuses).
+READ_DEFAULTS = {"mode": inspect.signature(orvika.read).parameters["mode"].default,
+                 "error_floor": inspect.signature(orvika.read).parameters["error_floor"].default}
+
 NUMBER = r"\d+(?:\.\d+)?(?:e\d+)?"
 
 
@@ -62,13 +67,14 @@ def test_every_default_is_orvika_clis(cli, function):
     for name, p in inspect.signature(getattr(orvika, function)).parameters.items():
         if p.default is inspect.Parameter.empty or (function, name) in OWN_DEFAULTS:
             continue
+        default = READ_DEFAULTS.get(name, p.default) if p.default is None else p.default
         line = lines.get(option(name))
         stated = stated_default(line) if line is not None else None
         # None and flags: orvika-cli's absent option, which its help words, not a value.
-        if p.default is None or isinstance(p.default, (bool, tuple)):
+        if default is None or isinstance(default, (bool, tuple)):
             continue
-        assert stated is not None, f"{function}({name}={p.default!r}): orvika-cli {COMMANDS[function]} states none"
-        assert same(p.default, stated), f"{function}({name}={p.default!r}), orvika-cli: default {stated}"
+        assert stated is not None, f"{function}({name}={default!r}): orvika-cli {COMMANDS[function]} states none"
+        assert same(default, stated), f"{function}({name}={default!r}), orvika-cli: default {stated}"
         compared += 1
     # forward's one keyword with a default is the module's own.
     assert compared > 0 or function == "forward"
@@ -101,4 +107,17 @@ def test_the_docstrings_state_ranges():
     # the pattern would leave its range unchecked).
     assert docstring_ranges("invert") == {"steps": (0, 50)}
     assert set(docstring_ranges("occam")) == {"layers", "max_iterations"}
-    assert set(docstring_ranges("ensemble")) == {"iterations", "chains", "max_layers"}
+    assert set(docstring_ranges("ensemble")) == {"iterations", "budget", "chains", "max_layers"}
+
+
+@pytest.mark.parametrize("function", ["invert", "occam", "dplus", "ensemble", "survey"])
+def test_the_depth_order_default_is_orvika_clis(cli, function):
+    # auto_exclude=None is orvika-cli's absent option: the default of the
+    # file's kind, which its help states for --auto-exclude and
+    # --no-auto-exclude and invert()'s docstring words the same way.
+    assert inspect.signature(getattr(orvika, function)).parameters["auto_exclude"].default is None
+    lines = help_lines(cli, COMMANDS[function])
+    left_out = re.search(r"\(default for ([^)]+)\)", lines["--auto-exclude"]).group(1)
+    kept = re.search(r"\(default for ([^)]+)\)", lines["--no-auto-exclude"]).group(1)
+    doc = " ".join(inspect.getdoc(orvika.invert).split())
+    assert f"left out for {left_out}, kept for {kept.split(' and ')[0]}" in doc

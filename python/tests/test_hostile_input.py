@@ -17,10 +17,12 @@ def test_point_numbers_past_32_bits_are_a_value_error(sounding, call, keyword, n
         getattr(orvika, call)(sounding, **{keyword: numbers})
 
 
-@pytest.mark.parametrize("keyword, value", [("engine", None), ("engine", 1), ("mode", None), ("mode", b"det")])
-def test_a_word_keyword_of_another_type_is_a_type_error(sounding, keyword, value):
+# mode reads a path (a read Sounding refuses it whatever its type), and its
+# None is read()'s default, so it is tried on the path with other types.
+@pytest.mark.parametrize("keyword, value", [("engine", None), ("engine", 1), ("mode", 1), ("mode", b"det")])
+def test_a_word_keyword_of_another_type_is_a_type_error(files, keyword, value):
     with pytest.raises(TypeError, match=f"^{keyword} must be a str, not {type(value).__name__}$"):
-        orvika.invert(sounding, steps=1, **{keyword: value})
+        orvika.invert(files["edi"], steps=1, **{keyword: value})
 
 
 def test_a_word_keyword_of_another_type_is_a_type_error_in_read(files):

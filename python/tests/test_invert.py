@@ -113,3 +113,92 @@ def test_a_sounding_that_breaks_the_depth_order_names_the_remedy():
     s = orvika.Sounding(period, [100, 100, 1, 100, 100, 100], [0.05] * 6)
     with pytest.raises(ValueError, match="auto_exclude=True leaves them out"):
         orvika.invert(s)
+
+
+@pytest.fixture(scope="module")
+def field(tmp_path_factory, cli):
+    """EDI files shaped as field data: ten periods a decade and noise that
+    makes a few points break the depth order (as orvika-cli forward writes
+    them), and the sounding file one of them converts to."""
+    folder = tmp_path_factory.mktemp("field")
+    files = {}
+    for name, rho, thickness, seed in [("conductor", "100,10,1000", "500,2000", "2"),
+                                       ("four", "30,300,5,100", "200,800,3000", "3")]:
+        files[name] = folder / f"{name}.edi"
+        cli("forward", "--rho", rho, "--thickness", thickness, "--per-decade", "10", "--noise", "0.06",
+            "--seed", seed, "--edi", files[name])
+    files["sounding"] = tmp_path_factory.mktemp("field_sounding") / "conductor.mtx"
+    files["sounding"].write_text(cli("convert", files["conductor"]))
+    return files
+
+
+@pytest.mark.parametrize("name", ["conductor", "four"])
+def test_a_field_station_leaves_out_the_points_orvika_cli_leaves_out(field, cli, name):
+    expected = json.loads(cli("invert", field[name], "--steps", "5", "--json"))
+    left_out = expected["settings"]["auto_excluded"]
+    assert len(left_out) >= 2
+    for given in (str(field[name]), orvika.read(field[name])):
+        result = orvika.invert(given, steps=5)
+        assert result.json == expected
+        assert result.settings["auto_excluded"] == left_out
+    # survey(): the same count left out and the same RMS.
+    rows = orvika.survey([field[name]], steps=5, engine="exact", jobs=1)
+    row = rows.iloc[0] if hasattr(rows, "iloc") else rows[0]
+    assert row["excluded_automatically"] == len(left_out)
+    assert row["final_rms"] == expected["rms"][-1]
+
+
+@pytest.mark.parametrize("function, args, kwargs", [
+    ("occam", [], {}),
+    ("dplus", [], {}),
+    ("ensemble", ["--iterations", "2000", "--chains", "2"], {"iterations": 2000, "chains": 2}),
+    ("occam", ["--no-auto-exclude"], {"auto_exclude": False}),
+])
+def test_every_method_takes_the_field_stations_points_as_orvika_cli(field, cli, function, args, kwargs):
+    expected = json.loads(cli(function, field["conductor"], *args, "--json"))
+    assert getattr(orvika, function)(field["conductor"], **kwargs).json == expected
+
+
+def test_keeping_the_depth_order_breakers_is_refused_as_orvika_cli(field, cli_refusal):
+    message = cli_refusal("invert", field["conductor"], "--no-auto-exclude")
+    assert "break the depth order" in message
+    with pytest.raises(ValueError) as raised:
+        orvika.invert(field["conductor"], auto_exclude=False)
+    assert str(raised.value) == message
+
+
+def test_a_sounding_file_keeps_them_as_orvika_cli(field, cli, cli_refusal):
+    # A sounding file keeps every point, as the window loads it: refused alike.
+    message = cli_refusal("invert", field["sounding"])
+    with pytest.raises(ValueError) as raised:
+        orvika.invert(field["sounding"])
+    assert str(raised.value) == message
+    expected = json.loads(cli("invert", field["sounding"], "--auto-exclude", "--steps", "3", "--json"))
+    assert orvika.invert(field["sounding"], auto_exclude=True, steps=3).json == expected
+
+
+@pytest.mark.parametrize("function", [orvika.invert, orvika.occam, orvika.dplus, orvika.ensemble])
+@pytest.mark.parametrize("keywords", [{"mode": "xy"}, {"mode": "det"}, {"error_floor": 0.08}])
+def test_a_read_sounding_refuses_the_keywords_that_read_a_file(field, function, keywords):
+    # They would change nothing: the Sounding holds the numbers of its mode.
+    read = orvika.read(field["conductor"])
+    with pytest.raises(ValueError, match="this Sounding was read in mode det"):
+        function(read, **keywords)
+    with pytest.raises(ValueError, match="mode and error_floor apply to transfer-function files only"):
+        function(orvika.read(field["sounding"]), **keywords)
+
+
+def test_a_sounding_file_path_refuses_them_as_orvika_cli(field, cli_refusal):
+    message = cli_refusal("invert", field["sounding"], "--mode", "xy")
+    with pytest.raises(ValueError) as raised:
+        orvika.invert(field["sounding"], mode="xy")
+    assert str(raised.value) == message
+
+
+def test_a_sounding_says_its_mode(field):
+    assert orvika.read(field["conductor"], mode="yx").mode == "yx"
+    assert orvika.read(field["conductor"]).mode == "det"
+    assert orvika.read(field["sounding"]).mode is None
+    assert orvika.Sounding([1.0], [10.0], [0.05]).mode is None
+    with pytest.raises(ValueError, match="mode: give xy, yx or det"):
+        orvika.Sounding([1.0], [10.0], [0.05], kind="transfer_function", mode="zz")

@@ -38,8 +38,10 @@ def test_occam_equals_orvika_cli_json(files, cli, name, kwargs, args):
             np.testing.assert_array_equal(values, want, err_msg=f"{table}.{column}")
     # A read sounding fits as its file does.
     if name != "example":
-        read = orvika.read(files[name], **{k: v for k, v in kwargs.items() if k in ("mode", "error_floor")})
-        assert orvika.occam(read, **kwargs).json["model"] == expected["model"]
+        how = ("mode", "error_floor")
+        read = orvika.read(files[name], **{k: v for k, v in kwargs.items() if k in how})
+        rest = {k: v for k, v in kwargs.items() if k not in how}
+        assert orvika.occam(read, **rest).json["model"] == expected["model"]
 
 
 DPLUS_CASES = [

@@ -1,4 +1,5 @@
 import math
+import os
 
 import numpy as np
 import pytest
@@ -103,3 +104,18 @@ def test_nothing_prints(files, capfd):
     with pytest.raises(ValueError):
         orvika.invert(files["example"], max_error=0.01)
     assert capfd.readouterr() == ("", "")
+
+
+@pytest.mark.parametrize("kind", ["pipe", "zero_link"])
+def test_pipes_and_devices_are_refused_without_waiting(tmp_path, kind):
+    # A named pipe with no writer once held the call for good; a link to
+    # /dev/zero read to the 256 MiB ceiling.
+    path = tmp_path / "station.mtx"
+    if kind == "pipe":
+        os.mkfifo(path)
+    else:
+        path.symlink_to("/dev/zero")
+    with pytest.raises(OSError, match="not a regular file"):
+        orvika.read(path)
+    with pytest.raises(OSError, match="not a regular file"):
+        orvika.read("/dev/zero")

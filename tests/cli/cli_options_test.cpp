@@ -157,6 +157,7 @@ TEST(CliOptionTable, ManualPageStatesTheConstantsDefaults) {
       {"--chains", of({"chains"})},
       {"--max-layers", of({"ensemble-layers"})},
       {"--thin", of({"thin"})},
+      {"--budget", of({"ensemble-budget"})},
       {"--layers", of({"layers"})},
       {"--margin", of({"margin"})},
       {"--target", of({"target"})},
@@ -190,6 +191,11 @@ TEST(CliOptionTable, ManualPageStatesTheConstantsDefaults) {
     return std::string();
   };
   EXPECT_NE(entry("--initial-rho").find("(" + value.at("initial-rho") + " for the example)"), std::string::npos);
+  // The depth order's default follows the file's kind, as the help says it.
+  const std::string breakers = entry("--auto-exclude");
+  EXPECT_NE(breakers.find("left out before the start for " + value.at("breakers-left-out")), std::string::npos)
+      << breakers;
+  EXPECT_NE(breakers.find("kept for " + value.at("breakers-kept")), std::string::npos) << breakers;
   EXPECT_NE(entry("--phase-floor").find("about " + value.at("phase-floor") + " at " + value.at("rho-floor")),
             std::string::npos);
 }

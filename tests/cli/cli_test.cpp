@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 #include "tests/cli/runcli.h"
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+#include "core/method/defaults.h"
 
 namespace {
 
@@ -204,4 +206,99 @@ TEST(Cli, DataOutsideTheDomainAreRefusedAndDataThatCannotStartAreExitFour) {
   std::remove(falling.c_str());
 }
 
+// --example is the example's sounding file with its excluded point left
+// out, for every command that takes a sounding: the same document but for
+// its source. (invert's start keeps the example's own initial model, so it
+// is compared by its points.)
+struct TExampleCase {
+  const char *Name;
+  std::vector<std::string> Args;
+};
+
+class ExampleOption : public ::testing::TestWithParam<TExampleCase> {};
+
+TEST_P(ExampleOption, IsTheExamplesFileWithItsExcludedPoint) {
+  const std::string file = WriteTemp("example_option.mtx", RunCli({"example"}).Out);
+  std::vector<std::string> example = GetParam().Args, read = GetParam().Args;
+  example.insert(example.begin() + 1, "--example");
+  read.insert(read.begin() + 1, {file, "--exclude", "16"});
+  const TRun a = RunCli(example), b = RunCli(read);
+  ASSERT_EQ(a.Code, 0) << a.Err;
+  ASSERT_EQ(b.Code, 0) << b.Err;
+  std::string expected = b.Out;
+  const std::string quoted = "\"" + file + "\"";
+  for (std::size_t at = expected.find(quoted); at != std::string::npos; at = expected.find(quoted))
+    expected.replace(at, quoted.size(), "\"example\"");
+  EXPECT_EQ(a.Out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ExampleOption,
+    ::testing::Values(TExampleCase{"occam", {"occam", "--json"}},
+                      TExampleCase{"ensemble", {"ensemble", "--iterations", "2000", "--chains", "2", "--json"}},
+                      TExampleCase{"ensembleTable", {"ensemble", "--iterations", "2000", "--chains", "2"}}),
+    [](const ::testing::TestParamInfo<TExampleCase> &c) { return std::string(c.param.Name); });
+
+// The options of how the points are taken and how a file is read, refused
+// alike by every command that takes them.
+INSTANTIATE_TEST_SUITE_P(
+    Choices, CliFailure,
+    ::testing::Values(
+        TExitCase{"BothDepthOrderOptions", {"invert", "--example", "--auto-exclude", "--no-auto-exclude"}, 1,
+                  "--auto-exclude and --no-auto-exclude: give one or the other"},
+        TExitCase{"OccamExampleAndFile", {"occam", "--example", "x.mtx"}, 1, "give either a FILE or --example"},
+        TExitCase{"EnsembleExampleWithMode", {"ensemble", "--example", "--mode", "xy"}, 1,
+                  "--mode and --error-floor apply to transfer-function files only"},
+        TExitCase{"OccamExampleWithFloor", {"occam", "--example", "--error-floor", "0.1"}, 1,
+                  "apply to transfer-function files only"}),
+    CaseName);
+
 }  // namespace
+
+namespace {
+
+// n points of a smooth curve with phases, as a sounding file.
+std::string SmoothSounding(int n) {
+  std::ostringstream text;
+  text.precision(17);
+  text << n << "\n";
+  for (int i = 0; i < n; ++i) {
+    const double period = std::pow(10.0, -3.0 + 6.0 * i / (n - 1));
+    text << period << " " << 100.0 * (1.0 + 0.2 * std::sin(std::log10(period))) << " 0.05 45 1\n";
+  }
+  return text.str();
+}
+
+}  // namespace
+
+// Each method's ceiling of included points refuses a larger sounding with
+// status 3 before any work, names the option that raises it, and the
+// option lets the same sounding through.
+TEST(Cli, EachMethodRefusesMorePointsThanItsCeilingUnlessRaised) {
+  struct TCeiling {
+    const char *Command;
+    std::int32_t Ceiling;
+  };
+  for (const TCeiling c : {TCeiling{"invert", orvika::InvertPointCeiling}, TCeiling{"occam", orvika::OccamPointCeiling},
+                           TCeiling{"dplus", orvika::DplusPointCeiling},
+                           TCeiling{"ensemble", orvika::EnsemblePointCeiling}}) {
+    const std::string path = WriteTemp(std::string("over_") + c.Command + ".mtx", SmoothSounding(c.Ceiling + 1));
+    const TRun refused = RunCli({c.Command, path});
+    EXPECT_EQ(refused.Code, orvika::cli::ExitUnreadable) << c.Command << ": " << refused.Err;
+    EXPECT_NE(refused.Err.find(std::to_string(c.Ceiling + 1) + " points are more than the " +
+                               std::to_string(c.Ceiling) + " this method serves in seconds"),
+              std::string::npos)
+        << refused.Err;
+    EXPECT_NE(refused.Err.find("--max-points raises the ceiling"), std::string::npos) << refused.Err;
+    EXPECT_TRUE(refused.Out.empty());
+  }
+  // Raised, the same sounding goes through (a start without steps: quick).
+  const std::string path = WriteTemp("over_raised.mtx", SmoothSounding(orvika::InvertPointCeiling + 1));
+  const TRun raised = RunCli({"invert", path, "--steps", "0", "--max-points", "2000"});
+  EXPECT_EQ(raised.Code, 0) << raised.Err;
+  for (const char *bad : {"0", "-1", "many"}) {
+    const TRun r = RunCli({"invert", path, "--max-points", bad});
+    EXPECT_EQ(r.Code, orvika::cli::ExitUsage) << bad;
+    EXPECT_NE(r.Err.find("--max-points: give a whole number from 1"), std::string::npos) << r.Err;
+  }
+}

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -161,6 +162,10 @@ TEST(EnsembleCli, OutWritesTheTableThePlainRunPrints) {
   const TRun plain = RunCli(Args({}));
   ASSERT_EQ(plain.Code, 0) << plain.Err;
   EXPECT_EQ(written, plain.Out);
+  // With --out the table goes to the file only, as survey's.
+  const TRun toFile = RunCli(Args({"--out", csv}));
+  ASSERT_EQ(toFile.Code, 0) << toFile.Err;
+  EXPECT_EQ(toFile.Out, "");
   const auto lines = Lines(written);
   ASSERT_EQ(lines.size(), 101u);
   EXPECT_EQ(lines[0], "depth_m,p5,p50,p95,mean,interface_probability");
@@ -171,6 +176,73 @@ TEST(EnsembleCli, OutWritesTheTableThePlainRunPrints) {
   for (std::string f; std::getline(row, f, ',');) fields.push_back(f);
   ASSERT_EQ(fields.size(), 6u);
   EXPECT_EQ(std::stod(fields[2]), o["p50"].toArray()[39].toDouble());
+}
+
+// Percentile q of values, interpolated between order statistics.
+double PercentileOf(std::vector<double> v, double q) {
+  std::sort(v.begin(), v.end());
+  const double at = q * static_cast<double>(v.size() - 1);
+  const auto below = static_cast<std::size_t>(at);
+  const std::size_t above = std::min(below + 1, v.size() - 1);
+  return v[below] + (at - static_cast<double>(below)) * (v[above] - v[below]);
+}
+
+// The kept models written out give back the run's percentiles at every
+// depth cell, and the diagnostics the run reports are there to judge them.
+TEST(EnsembleCli, TheSamplesFileReadBackGivesTheReportedPercentiles) {
+  QTemporaryDir dir;
+  const std::string csv = dir.filePath("samples.csv").toStdString();
+  const TRun r = RunCli(Args({"--json", "--samples", csv}));
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(r.Out)).object();
+  std::ifstream in(csv, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto lines = Lines(text);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "chain,draw,layers,layer,top_m,log10_rho_ohm_m,rms");
+  // (chain, draw) -> its layers' tops and log10 rho, in file order.
+  struct TModel {
+    std::vector<double> Top, LogRho;
+    int Layers = 0;
+  };
+  std::map<std::pair<int, int>, TModel> models;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    std::vector<std::string> f;
+    std::stringstream row(lines[i]);
+    for (std::string x; std::getline(row, x, ',');) f.push_back(x);
+    ASSERT_EQ(f.size(), 7u) << lines[i];
+    TModel &m = models[{std::stoi(f[0]), std::stoi(f[1])}];
+    m.Layers = std::stoi(f[2]);
+    EXPECT_EQ(std::stoi(f[3]), static_cast<int>(m.Top.size()) + 1);
+    m.Top.push_back(std::stod(f[4]));
+    m.LogRho.push_back(std::stod(f[5]));
+  }
+  ASSERT_EQ(static_cast<double>(models.size()), o["samples"].toDouble());
+  const std::vector<double> depth = Numbers(o["depth_m"].toArray());
+  for (std::size_t c = 0; c < depth.size(); c += 9) {
+    std::vector<double> values;
+    for (const auto &[key, m] : models) {
+      ASSERT_EQ(static_cast<int>(m.Top.size()), m.Layers);
+      std::size_t layer = 0;
+      while (layer + 1 < m.Top.size() && m.Top[layer + 1] <= depth[c]) ++layer;
+      values.push_back(m.LogRho[layer]);
+    }
+    EXPECT_NEAR(PercentileOf(values, 0.05), o["p5"].toArray()[static_cast<int>(c)].toDouble(), 1e-12) << c;
+    EXPECT_NEAR(PercentileOf(values, 0.50), o["p50"].toArray()[static_cast<int>(c)].toDouble(), 1e-12) << c;
+    EXPECT_NEAR(PercentileOf(values, 0.95), o["p95"].toArray()[static_cast<int>(c)].toDouble(), 1e-12) << c;
+  }
+  // The diagnostics: one R-hat a depth cell, the worst over all of them.
+  const QJsonArray rhat = o["rhat"].toArray();
+  ASSERT_EQ(rhat.size(), 100);
+  double worst = 0.0;
+  for (const auto &x : rhat) worst = std::max(worst, x.toDouble());
+  EXPECT_GE(o["rhat_max"].toDouble(), worst);
+  EXPECT_GT(o["ess_bulk_min"].toDouble(), 0.0);
+  EXPECT_GT(o["ess_tail_min"].toDouble(), 0.0);
+  // 2 chains of 4000 iterations do not converge, and the run says so.
+  EXPECT_FALSE(o["converged"].toBool());
+  EXPECT_NE(r.Err.find("warning: R-hat"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("not converged"), std::string::npos) << r.Err;
 }
 
 TEST(EnsembleCli, PlotDrawsThePicture) {
@@ -194,8 +266,8 @@ TEST_P(EnsembleCliRefuses, WithItsReason) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EnsembleCliRefuses,
     ::testing::Values(
-        TExitCase{"NoFile", {"ensemble"}, 1, "ensemble needs one sounding FILE"},
-        TExitCase{"TwoFiles", {"ensemble", "SOUNDING", "SOUNDING"}, 1, "ensemble needs one sounding FILE"},
+        TExitCase{"NoFile", {"ensemble"}, 1, "ensemble needs one sounding FILE or --example"},
+        TExitCase{"TwoFiles", {"ensemble", "SOUNDING", "SOUNDING"}, 1, "ensemble needs one sounding FILE or --example"},
         TExitCase{"Missing", {"ensemble", "/nonexistent/s.txt"}, 2, "cannot open"},
         TExitCase{"NoIterations", {"ensemble", "SOUNDING", "--iterations", "0"}, 1, "--iterations: give a whole number"},
         TExitCase{"FractionalChains", {"ensemble", "SOUNDING", "--chains", "1.5"}, 1, "--chains: give a whole number"},
@@ -203,10 +275,9 @@ INSTANTIATE_TEST_SUITE_P(
         TExitCase{"LongBurnIn", {"ensemble", "SOUNDING", "--iterations", "100", "--burn-in", "100"}, 1, "burn-in"},
         TExitCase{"NothingKept",
                   {"ensemble", "SOUNDING", "--iterations", "100", "--burn-in", "90", "--thin", "80"}, 1, "keeps no model"},
-        TExitCase{"TooMuchKept",
-                  {"ensemble", "SOUNDING", "--iterations", "100000000", "--thin", "1"}, 1, "too many models"},
+        TExitCase{"NoBudget", {"ensemble", "SOUNDING", "--budget", "0"}, 1, "--budget"},
         TExitCase{"BadPoint", {"ensemble", "SOUNDING", "--exclude", "99"}, 1, "is not a point number"},
-        TExitCase{"ModeOnASoundingFile", {"ensemble", "SOUNDING", "--mode", "xy"}, 1, "EDI files only"},
+        TExitCase{"ModeOnASoundingFile", {"ensemble", "SOUNDING", "--mode", "xy"}, 1, "transfer-function files only"},
         TExitCase{"BadPicture", {"ensemble", "SOUNDING", "--plot", "band.gif"}, 1, "gif"},
         TExitCase{"NoPointLeft", {"ensemble", "SOUNDING", "--max-error", "0.01"}, 4, "no included points"}),
     CaseName);

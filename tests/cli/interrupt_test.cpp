@@ -17,8 +17,12 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/fixtures.h"
 
@@ -90,8 +94,8 @@ TEST(CtrlC, StopsALongInversionAtOnceAndWritesNothing) {
   const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
   ASSERT_GE(child, 0) << std::strerror(errno);
   if (child == 0) {
-    execl(ORVIKA_CLI_PROGRAM, "orvika-cli", "invert", sounding.c_str(), "--steps", "50", "--model-out",
-          model.c_str(), static_cast<char *>(nullptr));
+    execl(ORVIKA_CLI_PROGRAM, "orvika-cli", "invert", sounding.c_str(), "--steps", "50", "--max-points", "4000",
+          "--model-out", model.c_str(), static_cast<char *>(nullptr));
     _exit(127);
   }
 
@@ -199,5 +203,125 @@ TEST(Interrupt, SigtermLeavesNoTemporary) {
   EXPECT_TRUE(killed) << "no survey was long enough to be stopped";
   fs::remove_all(dir);
 }
+
+// CPU seconds the process has used, from /proc; -1 when it cannot be read.
+double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1.0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  // After the name: state, then fields 4..13; utime and stime are 14 and 15.
+  for (int k = 3; k <= 13; ++k) fields >> field;
+  double user = 0, system = 0;
+  if (!(fields >> user >> system)) return -1.0;
+  return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// A sounding of n points, periods 1e-3 to 1e3 s, with phases; with
+// scatter, a curve no layered earth fits exactly (for the methods that
+// fit any data), else a smooth one the teaching inversion takes.
+void WriteLongSounding(const fs::path &path, int n, bool scatter) {
+  std::ofstream out(path);
+  out.precision(17);
+  out << n << "\n";
+  for (int i = 1; i <= n; ++i) {
+    const double wobble = scatter ? 0.02 * std::sin(i * 1.7) : 0.0;
+    out << std::pow(10.0, -3.0 + 6.0 * (i - 1) / (n - 1)) << " "
+        << 100.0 * std::pow(10.0, 0.3 * std::sin(i * 0.002)) * (1.0 + wobble) << " 0.05 "
+        << 45.0 + 20.0 * wobble + 5.0 * std::cos(i * 0.002) << " 1\n";
+  }
+}
+
+struct TLongCommand {
+  const char *Name;
+  std::vector<std::string> Args;  // SOUNDING, SMOOTH, LARGE and FOLDER stand for the test's files
+  bool Guarded;                   // stops on its own and exits 130 (else SIGINT ends it)
+};
+
+std::string LongCommandName(const ::testing::TestParamInfo<TLongCommand> &c) { return c.param.Name; }
+
+class CtrlCStops : public ::testing::TestWithParam<TLongCommand> {};
+
+// Each long command, once it is working (it has used a third of a second
+// of CPU, whatever the machine's speed), stops within a few seconds of
+// Ctrl-C; the time is printed.
+TEST_P(CtrlCStops, WithinAFewSeconds) {
+  const fs::path dir = fs::temp_directory_path() / ("orvika_interrupt_" + std::string(GetParam().Name) + "_" +
+                                                    std::to_string(getpid()));
+  fs::create_directories(dir / "stations");
+  WriteLongSounding(dir / "long.mtx", 5000, true);
+  WriteLongSounding(dir / "smooth.mtx", 4000, false);
+  WriteLongSounding(dir / "large.mtx", 20000, true);
+  for (int k = 0; k < 40; ++k) WriteLongSounding(dir / "stations" / ("s" + std::to_string(k) + ".mtx"), 1000, false);
+  std::vector<std::string> args{"orvika-cli"};
+  for (const std::string &a : GetParam().Args)
+    args.push_back(a == "SOUNDING"  ? (dir / "long.mtx").string()
+                   : a == "SMOOTH" ? (dir / "smooth.mtx").string()
+                   : a == "LARGE"  ? (dir / "large.mtx").string()
+                   : a == "FOLDER" ? (dir / "stations").string()
+                                   : a);
+  std::vector<char *> argv;
+  for (std::string &a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0) << std::strerror(errno);
+  if (child == 0) {
+    execv(ORVIKA_CLI_PROGRAM, argv.data());
+    _exit(127);
+  }
+  // Drain what it shows while it works, so it never blocks on the terminal.
+  const auto deadline = Clock::now() + std::chrono::seconds(120);
+  int status = 0;
+  bool ended = false;
+  while (!(ended = waitpid(child, &status, WNOHANG) == child) && CpuSeconds(child) < 0.35 && Clock::now() < deadline)
+    ReadUntil(master, "\x01", Clock::now() + std::chrono::milliseconds(20));
+  if (ended) close(master);
+  ASSERT_FALSE(ended) << "the command ended before Ctrl-C: too small a workload (status " << status << ")";
+  termios modes{};
+  ASSERT_EQ(tcgetattr(master, &modes), 0);
+  const char interrupt = static_cast<char>(modes.c_cc[VINTR]);
+  const auto sent = Clock::now();
+  ASSERT_EQ(write(master, &interrupt, 1), 1);
+  // What it writes after Ctrl-C (a survey's table of the stations done) is
+  // read on, so that it never waits on a full terminal.
+  const auto limit = sent + std::chrono::seconds(20);
+  while (!(ended = waitpid(child, &status, WNOHANG) == child) && Clock::now() < limit)
+    ReadUntil(master, "\x01", Clock::now() + std::chrono::milliseconds(10));
+  const double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
+  close(master);
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    status = -1;
+  }
+  std::printf("%s: stopped %.0f ms after Ctrl-C\n", GetParam().Name, seconds * 1000.0);
+  if (status != -1) {
+    if (GetParam().Guarded)
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+    else
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  }
+  EXPECT_LT(seconds, 5.0);
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LongCommands, CtrlCStops,
+    ::testing::Values(
+        TLongCommand{"occam", {"occam", "SOUNDING", "--layers", "500", "--max-iterations", "1000"}, false},
+        TLongCommand{"dplus", {"dplus", "LARGE", "--max-points", "20000"}, false},
+        TLongCommand{"invert", {"invert", "SMOOTH", "--steps", "50", "--max-points", "4000"}, false},
+        TLongCommand{"ensemble", {"ensemble", "SOUNDING", "--iterations", "100000000", "--thin", "100000", "--max-points", "5000"}, true},
+        TLongCommand{"survey", {"survey", "FOLDER", "--steps", "50", "--jobs", "2"}, true},
+        TLongCommand{"survey_occam", {"survey", "FOLDER", "--method", "occam", "--layers", "500", "--jobs", "2"}, true},
+        TLongCommand{"survey_ensemble",
+                     {"survey", "FOLDER", "--method", "ensemble", "--iterations", "100000000", "--thin", "100000",
+                      "--jobs", "2"},
+                     true}),
+    LongCommandName);
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST_P(OccamCliRefuses, WithItsExitCodeAndReason) {
 INSTANTIATE_TEST_SUITE_P(
     Table, OccamCliRefuses,
     ::testing::Values(
-        TExitCase{"NoFile", {"occam"}, 1, "occam needs one sounding FILE"},
+        TExitCase{"NoFile", {"occam"}, 1, "occam needs one sounding FILE or --example"},
         TExitCase{"MissingFile", {"occam", "/nonexistent/x.mtx"}, 2, "cannot open"},
         TExitCase{"TooFewLayers", {"occam", "STATION", "--layers", "3"}, 1, "--layers: give a whole number from 4"},
         TExitCase{"BadUse", {"occam", "STATION", "--use", "tipper"}, 1, "--use: give rho, phase or both"},
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
         TExitCase{"NoLimits", {"occam", "STATION", "--limits", "data"}, 1, "--limits"},
         TExitCase{"PointNotThere", {"occam", "STATION", "--exclude", "99"}, 1, "--exclude: \"99\" is not a point"},
         TExitCase{"PhaseOnlyWithoutPhases", {"occam", "NOPHASE", "--use", "phase"}, 4, "no phases to fit"},
-        TExitCase{"EdiOptionOnSoundingFile", {"occam", "NOPHASE", "--mode", "xy"}, 1, "apply to EDI files only"}),
+        TExitCase{"EdiOptionOnSoundingFile", {"occam", "NOPHASE", "--mode", "xy"}, 1, "apply to transfer-function files only"}),
     CaseName);
 
 TEST(OccamCli, SurveyByTheSmoothModelGivesItsLayersPerStation) {

@@ -91,7 +91,7 @@ TEST_F(Plot, DrawsTheEnsembleOnlyWhenNamed) {
   ASSERT_EQ(RunPlot({"--example", "--models", "ensemble", "--out", Path("plot.svg")}, error), 0) << error;
   QFile svg(QString::fromStdString(Path("plot.svg")));
   ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(svg.readAll().contains("4000 models (4 chains x 100000 iterations): P5-P95, P50"));
+  EXPECT_TRUE(svg.readAll().contains("8000 models (8 chains x 100000 iterations): P5-P95, P50"));
 }
 
 // A sounding with phases: the smooth model and the best possible fit are

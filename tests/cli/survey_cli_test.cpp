@@ -1,6 +1,7 @@
 // orvika-cli survey against single invert runs, and the run's table, its
 // independence of the thread count and the shards, and its exit codes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include "tests/cli/runcli.h"
 #include "tests/casename.h"
 
@@ -15,6 +16,7 @@
 #include "cli/cli.h"
 #include "cli/stationoptions.h"
 #include "core/batch/stationinversion.h"
+#include "core/formats/filebytes.h"
 #include "core/formats/listings.h"
 #include "core/base/numtext.h"
 
@@ -313,6 +315,37 @@ TEST(Survey, FolderTakesItsSoundingsOnly) {
   EXPECT_EQ(stations, (std::vector<std::string>{"station", "broken", "s1", "s2", "s3", "s4", "s5", "s6"}));
   const auto rows = Rows(r.Out);
   EXPECT_NE(rows[1][Reason].find("cannot open"), std::string::npos) << rows[1][Reason];
+}
+
+// A pipe once held the survey for good and a link to /dev/zero was read to
+// 256 MiB on every thread; found in a folder or named, each is now a
+// refused row, and invert refuses them as a file it cannot open.
+TEST(Survey, PipesAndDevicesAreRefusedRowsNeverWaitedOn) {
+  const fs::path dir = MakeSurvey("special");
+  ASSERT_EQ(::mkfifo((dir / "pipe.mtx").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir / "zero.edi");
+  for (const std::vector<std::string> &inputs :
+       {std::vector<std::string>{dir.string()},
+        std::vector<std::string>{(dir / "pipe.mtx").string(), (dir / "zero.edi").string(), "/dev/zero"}}) {
+    std::vector<std::string> args{"survey", "--steps", "1", "--jobs", "2"};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    const TRun r = RunCli(args);
+    int refused = 0;
+    for (const auto &row : Rows(r.Out))
+      if (row[Station] == "pipe" || row[Station] == "zero") {
+        EXPECT_EQ(row[Status], "refused");
+        EXPECT_NE(row[Reason].find(orvika::NotARegularFile), std::string::npos) << row[Reason];
+        ++refused;
+      }
+    EXPECT_GE(refused, 2) << r.Out;
+  }
+  for (const fs::path &named : {dir / "pipe.mtx", dir / "zero.edi"}) {
+    for (const char *command : {"invert", "occam", "dplus", "convert"}) {
+      const TRun r = RunCli({command, named.string()});
+      EXPECT_EQ(r.Code, orvika::cli::ExitCannotOpen) << command << " " << r.Err;
+      EXPECT_NE(r.Err.find(orvika::NotARegularFile), std::string::npos) << command << " " << r.Err;
+    }
+  }
 }
 
 // A folder whose files no reader takes gives no station at all: the

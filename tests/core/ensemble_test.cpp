@@ -1,5 +1,6 @@
 #include "core/method/ensemble.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -28,6 +29,7 @@ TEST(Ensemble, WithoutTheLikelihoodTheChainsReturnThePrior) {
   const TSynthetic s = Synthetic({100.0}, {}, 0.05, 1);
   TEnsembleOptions o;
   o.UseLikelihood = false;
+  o.UntilConverged = false;
   o.MaxLayers = 5;
   o.Iterations = 200000;
   o.Thin = 10;
@@ -72,6 +74,7 @@ TEST(Ensemble, TheTrueModelLiesWithinTheBandWhereTheDataSee) {
     const TSynthetic s = Synthetic(c.Rho, c.Thickness, 0.03, 7);
     TEnsembleOptions o;
     o.Iterations = 60000;
+    o.UntilConverged = false;
     o.Chains = 4;
     o.Seed = 3;
     const TEnsembleResult r = RunEnsemble(s.Data, o);
@@ -105,6 +108,7 @@ TEST(Ensemble, TheSameSeedGivesTheSameEnsembleOnAnyNumberOfThreads) {
   const TSynthetic s = Synthetic({100.0, 10.0}, {1000.0}, 0.05, 2);
   TEnsembleOptions o;
   o.Iterations = 4000;
+  o.UntilConverged = false;
   o.Chains = 3;
   o.Seed = 11;
   o.Jobs = 1;
@@ -120,29 +124,101 @@ TEST(Ensemble, TheSameSeedGivesTheSameEnsembleOnAnyNumberOfThreads) {
   EXPECT_NE(RunEnsemble(s.Data, o).Histogram, one.Histogram);
 }
 
-// The least thinning keeps a run within the bound, and one less would not.
-TEST(Ensemble, LeastThinKeepsARunWithinWhatItStores) {
-  struct TCase {
-    std::int64_t Iterations;
-    int Chains, Cells;
-  };
-  const TCase cases[] = {{1000, 4, 100}, {100000, 4, 100}, {10'000'000, 4, 100}, {1'000'000'000, 256, 10000}};
-  for (const TCase &c : cases) {
-    TEnsembleOptions o;
-    o.Iterations = c.Iterations;
-    o.Chains = c.Chains;
-    o.DepthCells = c.Cells;
-    const std::int64_t thin = EnsembleLeastThin(o);
-    const auto stored = [&](std::int64_t t) {
-      return static_cast<double>(c.Chains) * static_cast<double>(c.Iterations / t) * static_cast<double>(c.Cells + 1);
+// A long run thins more instead of storing more: a chain never holds more
+// than its cap, the thinning doubles from the asked one, and a run in rounds
+// ends with the very models of one run as long as its last round.
+TEST(Ensemble, LongRunsThinMoreAndRoundsEndAsOneRun) {
+  const TSynthetic s = Synthetic({100.0, 10.0}, {1000.0}, 0.05, 2);
+  TEnsembleOptions o;
+  o.Chains = 2;
+  o.Thin = 1;
+  o.DepthCells = 10;
+  o.MaxLayers = 5;
+  o.Iterations = 5000;
+  o.UntilConverged = true;
+  o.Budget = 20000;  // rounds of 5000, 10000, 20000 unless converged earlier
+  o.Seed = 5;
+  o.StoredValues = 2 * 22 * 3000;  // 3000 models a chain
+  const std::int64_t cap = EnsembleDrawCap(o);
+  ASSERT_EQ(cap, 3000);
+  std::vector<std::int64_t> rounds;
+  const TEnsembleResult r =
+      RunEnsemble(s.Data, o, nullptr, {}, [&](std::int64_t n, const TEnsembleConvergence &) { rounds.push_back(n); });
+  ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
+  ASSERT_FALSE(rounds.empty());
+  EXPECT_EQ(rounds.front(), 5000);
+  for (std::size_t i = 1; i < rounds.size(); ++i) EXPECT_EQ(rounds[i], 2 * rounds[i - 1]);
+  EXPECT_EQ(r.Iterations, rounds.back());
+  EXPECT_EQ(r.Rounds, static_cast<int>(rounds.size()));
+  // The thinning is a power of two of the asked one, the least below the cap.
+  EXPECT_EQ(r.Thin, EnsembleThinAfter(o, r.Iterations));
+  EXPECT_LT(r.Iterations / r.Thin, cap);
+  EXPECT_GE(r.Iterations / (r.Thin / 2), cap);
+  for (const TChainStats &c : r.Chains) EXPECT_EQ(static_cast<std::int64_t>(c.MisfitTrace.size()), r.Iterations / r.Thin);
+  // Kept: the models after the burn-in (half) at the final thinning.
+  EXPECT_EQ(r.Samples, o.Chains * (r.Iterations / r.Thin - r.BurnIn / r.Thin));
+  TEnsembleOptions once = o;
+  once.UntilConverged = false;
+  once.Iterations = r.Iterations;
+  const TEnsembleResult one = RunEnsemble(s.Data, once);
+  ASSERT_FALSE(one.Refusal);
+  EXPECT_EQ(one.P50, r.P50);
+  EXPECT_EQ(one.Histogram, r.Histogram);
+  ASSERT_EQ(one.Kept.size(), r.Kept.size());
+  for (std::size_t c = 0; c < r.Kept.size(); ++c) EXPECT_EQ(one.Kept[c].LogRho, r.Kept[c].LogRho);
+  // A run far longer than memory holds is thinned, not refused.
+  TEnsembleOptions huge;
+  huge.Iterations = MaxEnsembleIterations;
+  huge.Thin = 1;
+  huge.Chains = MaxEnsembleChains;
+  EXPECT_FALSE(EnsembleOptionsRefusal(huge));
+  const double perModel = huge.DepthCells + 2.0 * huge.MaxLayers + 2.0;
+  EXPECT_LE(huge.Chains * perModel * static_cast<double>(EnsembleDrawCap(huge)),
+            std::max(static_cast<double>(MaxEnsembleStoredValues), huge.Chains * perModel * 64.0));
+}
+
+// The default run (until converged) on a noisy two-layer sounding: two seeds
+// give medians and 95th percentiles that differ by no more than the Monte
+// Carlo error their effective sample sizes predict. The error of a
+// p-quantile is that of the share of draws below it, sqrt(p (1 - p) / ESS)
+// (Vehtari et al. 2021, with the bulk ESS for the median and the tail ESS
+// for P95), seen through the pooled draws of one run: the other run's
+// quantile lies between its quantiles at p -+ 4 sqrt(2) of that share
+// (two runs: sqrt(2)), in every cell where the data see.
+TEST(Ensemble, TheDefaultRunsPercentilesAgreeBetweenSeedsWithinTheirMonteCarloError) {
+  const TSynthetic s = Synthetic({20.0, 2000.0}, {1500.0}, 0.03, 7);
+  TEnsembleOptions o;
+  ASSERT_TRUE(o.UntilConverged);
+  o.Seed = 21;
+  const TEnsembleResult a = RunEnsemble(s.Data, o);
+  o.Seed = 22;
+  const TEnsembleResult b = RunEnsemble(s.Data, o);
+  ASSERT_FALSE(a.Refusal || b.Refusal);
+  EXPECT_TRUE(a.Convergence.Converged) << EnsembleConvergenceText(a.Convergence);
+  EXPECT_TRUE(b.Convergence.Converged) << EnsembleConvergenceText(b.Convergence);
+  const double shallow = std::sqrt(s.Data.RhoApp.front() * s.Data.Period.front() / (8e-7 * std::numbers::pi * std::numbers::pi));
+  const double deep = std::sqrt(s.Data.RhoApp.back() * s.Data.Period.back() / (8e-7 * std::numbers::pi * std::numbers::pi));
+  const std::vector<TChainDraws> draws = EnsembleCellDraws(a);
+  int compared = 0;
+  for (std::size_t c = 0; c < a.DepthM.size(); ++c) {
+    if (a.DepthM[c] < shallow || a.DepthM[c] > deep) continue;
+    std::vector<double> pooled;
+    for (const auto &chain : draws[c]) pooled.insert(pooled.end(), chain.begin(), chain.end());
+    std::sort(pooled.begin(), pooled.end());
+    const auto quantile = [&](double q) {
+      return pooled[static_cast<std::size_t>(std::clamp(q, 0.0, 1.0) * static_cast<double>(pooled.size() - 1))];
     };
-    EXPECT_LE(stored(thin), static_cast<double>(MaxEnsembleStoredValues)) << c.Iterations;
-    if (thin > 1) {
-      EXPECT_GT(stored(thin - 1), static_cast<double>(MaxEnsembleStoredValues)) << c.Iterations;
-    }
-    o.Thin = thin;
-    EXPECT_FALSE(EnsembleOptionsRefusal(o)) << c.Iterations;
+    const auto within = [&](double p, double ess, double other) {
+      const double share = 4.0 * std::sqrt(2.0) * std::sqrt(p * (1.0 - p) / ess);
+      return other >= quantile(p - share) && other <= quantile(p + share);
+    };
+    const double bulk = std::min(a.Convergence.Cells[c].EssBulk, b.Convergence.Cells[c].EssBulk);
+    const double tail = std::min(a.Convergence.Cells[c].EssTail, b.Convergence.Cells[c].EssTail);
+    EXPECT_TRUE(within(0.50, bulk, b.P50[c])) << c << ": " << a.P50[c] << " and " << b.P50[c];
+    EXPECT_TRUE(within(0.95, tail, b.P95[c])) << c << ": " << a.P95[c] << " and " << b.P95[c];
+    ++compared;
   }
+  EXPECT_GT(compared, 30);
 }
 
 TEST(Ensemble, RefusesWhatItCannotRun) {
@@ -161,8 +237,7 @@ TEST(Ensemble, RefusesWhatItCannotRun) {
       {"no thinning", [](TEnsembleOptions &x) { x.Thin = 0; }},
       // Burn-in 700 of 1000 thinned by 600 keeps nothing (iteration 600 lies in the burn-in).
       {"nothing kept", [](TEnsembleOptions &x) { x.Iterations = 1000; x.BurnIn = 700; x.Thin = 600; }},
-      // A billion iterations kept one by one would ask for terabytes.
-      {"too much kept", [](TEnsembleOptions &x) { x.Iterations = 1'000'000'000; x.Thin = 1; }},
+      {"no budget", [](TEnsembleOptions &x) { x.Budget = 0; }},
   };
   for (const TBad &b : bad) {
     TEnsembleOptions x;
@@ -178,6 +253,7 @@ TEST(Ensemble, RefusesWhatItCannotRun) {
   EXPECT_TRUE(RunEnsemble(noPhase, o).Refusal);
   o.Use = TDataUse::Both;
   o.Iterations = 100;
+  o.UntilConverged = false;
   const TEnsembleResult r = RunEnsemble(noPhase, o);
   ASSERT_FALSE(r.Refusal);
   EXPECT_EQ(r.PointsWithoutPhase, noPhase.Size());

@@ -140,7 +140,7 @@ TEST(Intake, CarriesThePhasesThrough) {
 }
 
 TEST(Intake, AnEdiFileGivesWhatItsConvertedFileHoldsWithThePhases) {
-  const TFileBytes file = ReadFileBytes(ORVIKA_TEST_DATA_DIR "/edi/basic.edi");
+  const TFileBytes file = ReadRegularFileBytes(ORVIKA_TEST_DATA_DIR "/edi/basic.edi");
   ASSERT_FALSE(file.Refusal) << file.Refusal.Reason;
   const TSoundingSource source = ParseSoundingSource(file.Bytes, "basic", {});
   ASSERT_FALSE(source.Import.Refusal) << source.Import.Refusal.Reason;

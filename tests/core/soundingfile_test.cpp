@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -257,22 +265,64 @@ TEST_F(SoundingFileTest, UnopenableFilesCarryTheSystemMessage) {
   EXPECT_EQ(ReadSoundingFile(withNul).Status, TReadStatus::CannotOpen);
 }
 
-TEST_F(SoundingFileTest, AFileThatNeverEndsIsRefusedAtTheCeiling) {
-  // Chosen by mistake, /dev/zero once read until the memory ran out.
+TEST_F(SoundingFileTest, AFileThatNeverEndsIsRefusedUnread) {
+  // Chosen by mistake, /dev/zero once read until the memory ran out, and
+  // later up to the ceiling on every survey thread at once.
   const TReadResult endless = ReadSoundingFile("/dev/zero");
   EXPECT_EQ(endless.Status, TReadStatus::CannotOpen);
-  EXPECT_EQ(endless.Refusal.Reason, FileTooLarge);
+  EXPECT_EQ(endless.Refusal.Reason, NotARegularFile);
 
   // Exactly at a ceiling the bytes are read; one more is refused.
   const std::string text = "1\n0.1 10 0.05\n";
   const std::string path = Write("one.mtx", text);
-  const TFileBytes whole = ReadFileBytes(path, text.size());
+  const TFileBytes whole = ReadRegularFileBytes(path, text.size());
   EXPECT_FALSE(whole.Refusal);
   EXPECT_EQ(whole.Bytes, text);
-  const TFileBytes cut = ReadFileBytes(path, text.size() - 1);
+  const TFileBytes cut = ReadRegularFileBytes(path, text.size() - 1);
   EXPECT_TRUE(cut.Refusal);
   EXPECT_EQ(cut.Bytes, "");
   EXPECT_EQ(cut.Refusal.Reason, FileTooLarge);
+}
+
+// A unix socket bound at path (its descriptor left open for the test's life).
+int BindSocket(const std::string &path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return -1;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 ? fd : -1;
+}
+
+TEST_F(SoundingFileTest, DevicesPipesAndSocketsAreRefusedWithoutWaiting) {
+  // A named pipe with no writer once held the reader for good; a link to a
+  // device reads as the device does.
+  const std::string fifo = (dir_ / "pipe.mtx").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir_ / "zero.mtx");
+  fs::create_symlink(fifo, dir_ / "to-pipe.mtx");
+  const std::string socketPath = (dir_ / "s.mtx").string();
+  const int socketFd = BindSocket(socketPath);
+  for (const std::string &path : {fifo, (dir_ / "zero.mtx").string(), (dir_ / "to-pipe.mtx").string(),
+                                  std::string("/dev/null"), std::string("/dev/zero"), socketPath}) {
+    if (path == socketPath && socketFd < 0) continue;  // no unix sockets here
+    auto read = std::async(std::launch::async, [path] { return ReadSoundingFile(path); });
+    if (read.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      // Free the reader so the test ends, then fail.
+      const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+      ADD_FAILURE() << path << " held the reader";
+      continue;
+    }
+    const TReadResult r = read.get();
+    EXPECT_EQ(r.Status, TReadStatus::CannotOpen) << path;
+    EXPECT_EQ(r.Refusal.Reason, NotARegularFile) << path;
+  }
+  if (socketFd >= 0) ::close(socketFd);
+  // A link to a regular file reads as the file.
+  Write("real.mtx", "1\n0.1 10 0.05\n");
+  fs::create_symlink(dir_ / "real.mtx", dir_ / "link.mtx");
+  EXPECT_EQ(ReadSoundingFile((dir_ / "link.mtx").string()).Status, TReadStatus::Ok);
 }
 
 TEST_F(SoundingFileTest, LongPathIsUsedWhole) {

@@ -15,7 +15,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <sys/stat.h>
 #include "core/formats/atomicfile.h"
+#include "core/formats/filebytes.h"
 #include "core/formats/soundingfile.h"
 #include "core/batch/survey.h"
 #include "core/batch/surveycsv.h"
@@ -66,6 +68,30 @@ TEST(ExpandSurveyInputs, FolderGivesItsSoundingFilesSortedAndSkipsSubfolders) {
   EXPECT_EQ(status["d"], "refused");
 }
 
+TEST(ExpandSurveyInputs, DevicesAndPipesInAFolderAreRefusedUnopened) {
+  // A pipe in a folder once held the survey for good; a link to /dev/zero
+  // was read to the ceiling on every thread at once.
+  TempFolder t;
+  t.Write("b.mtx", fixtures::NotesSample);
+  ASSERT_EQ(::mkfifo((t.Path / "a.mtx").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", t.Path / "c.mtx");
+  fs::create_symlink(t.Path / "a.mtx", t.Path / "d.edi");
+
+  const auto stations = ExpandSurveyInputs({t.Path.string()});
+  ASSERT_EQ(Names(stations), (std::vector<std::string>{"a", "b", "c", "d"}));
+  for (const std::size_t special : {0u, 2u, 3u}) EXPECT_EQ(stations[special].Refusal.Reason, NotARegularFile);
+  EXPECT_FALSE(stations[1].Refusal);
+
+  // Named one by one they reach the reader, which refuses them as well.
+  const auto named = ExpandSurveyInputs({(t.Path / "a.mtx").string(), (t.Path / "c.mtx").string()});
+  const std::atomic<bool> never{false};
+  const auto run = RunSurvey(named, ReadingStation, 2, never);
+  for (const auto &r : run.Results) {
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Refusal.Reason, NotARegularFile);
+  }
+}
+
 TEST(ExpandSurveyInputs, FilesAndFoldersKeepTheirGivenOrderAndMissingPathsAreRefused) {
   TempFolder t;
   fs::create_directories(t.Path / "line");
@@ -106,7 +132,7 @@ TEST(NoStationFilesText, NamesTheExtensionsAFolderTakes) {
   const std::size_t open = text.find('('), close = text.find(')');
   std::string list = text.substr(open + 1, close - open - 1) + ", ";
   for (std::size_t at = 0, comma; (comma = list.find(", ", at)) != std::string::npos; at = comma + 2)
-    EXPECT_TRUE(IsSurveyFileName("a" + list.substr(at, comma - at))) << list.substr(at, comma - at);
+    EXPECT_TRUE(IsSurveyFileName(std::string(1, 'a').append(list, at, comma - at))) << list.substr(at, comma - at);
 }
 
 TEST(ParseShard, AcceptsOnlyIOverNWithIWithinN) {

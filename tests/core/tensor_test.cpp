@@ -242,7 +242,8 @@ TEST(TensorAnalysis, FirstOrderErrorsMatchAMonteCarlo) {
     const double mean = sum[k] / Draws;
     const double spread = std::sqrt(sumSq[k] / Draws - mean * mean);
     const double err = k < N ? (p.*(quantities[k].Field)).Err : p.Invariant[k - N].Err;
-    const std::string name = k < N ? quantities[k].Name : "I" + std::to_string(k - N + 1);
+    std::string name = k < N ? std::string(quantities[k].Name) : std::string(1, 'I');
+    if (k >= N) name += std::to_string(k - N + 1);
     ASSERT_TRUE(std::isfinite(err)) << name;
     EXPECT_NEAR(err / spread, 1.0, 0.06) << name << ": first order " << err << ", Monte Carlo " << spread;
   }

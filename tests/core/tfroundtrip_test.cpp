@@ -45,7 +45,7 @@ TEST(TfRoundTrip, ConvertingEveryFixtureReadsBackTheImportsDoubles) {
   std::size_t checked = 0;
   for (const char *folder : {"edi", "jfile", "zfile", "emtfxml"})
     for (const auto &entry : std::filesystem::directory_iterator(std::string(ORVIKA_TEST_DATA_DIR) + "/" + folder)) {
-      const TFileBytes file = ReadFileBytes(entry.path().string());
+      const TFileBytes file = ReadRegularFileBytes(entry.path().string());
       ASSERT_TRUE(!file.Refusal) << entry.path();
       for (TTfMode mode : {TTfMode::Xy, TTfMode::Yx, TTfMode::Det}) {
         const TSoundingSource source =

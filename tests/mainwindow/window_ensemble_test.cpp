@@ -4,6 +4,8 @@
 // ends; a change of the included points drops it; closing the window (or
 // the program) during a run neither crashes nor hangs. The runs are kept
 // short (a few thousand iterations) or stopped early.
+#include <QCheckBox>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -12,6 +14,7 @@
 #include <QThreadPool>
 #include <QtTest>
 #include <memory>
+#include "core/method/ensemble.h"
 #include "mainwindow/interpretationwindow.h"
 #include "mainwindow/unit1.h"
 #include "mainwindow/updown.h"
@@ -60,8 +63,10 @@ class WindowEnsembleTest : public QObject {
     Invoke(form.get(), "OpenInterpretationWindow");
     return form->InterpretationWindow();
   }
-  void Run(TInterpretationWindow *w, int iterations) {
+  // One run of that many iterations (not until converged: the tests' runs stay short).
+  void Run(TInterpretationWindow *w, int iterations, bool untilConverged = false) {
     Find<QSpinBox>(w, "EnsembleIterations")->setValue(iterations);
+    Find<QCheckBox>(w, "EnsembleUntilConverged")->setChecked(untilConverged);
     QTest::mouseClick(Find<QPushButton>(w, "EnsembleRun"), Qt::LeftButton);
   }
   // Switches off the point the up-down names in the teaching window.
@@ -136,10 +141,16 @@ class WindowEnsembleTest : public QObject {
     run->click();
     QVERIFY(w->EnsembleRunning());
 
+    QElapsedTimer sinceStop;
+    sinceStop.start();
     QTest::mouseClick(stop, Qt::LeftButton);
     QVERIFY(!stop->isEnabled());
     ORVIKA_TRY_VERIFY(!w->EnsembleRunning());
     ORVIKA_TRY_VERIFY(NoWorkerLeft(w));
+    // The chains look at the flag every iteration: a few seconds is far
+    // beyond what the stop takes, far below the run's minutes.
+    qInfo("the ensemble stopped %lld ms after Stop", static_cast<long long>(sinceStop.elapsed()));
+    QVERIFY2(sinceStop.elapsed() < 5000, qPrintable(QString::number(sinceStop.elapsed())));
     QVERIFY(run->isEnabled());
     QVERIFY(iterations->isEnabled());
     QVERIFY(!stop->isEnabled());
@@ -182,6 +193,50 @@ class WindowEnsembleTest : public QObject {
     ORVIKA_TRY_VERIFY(!w->EnsembleRunning());
     QCOMPARE(EnsembleRow(w)->Shape, orvika::views::TModelShape::Band);
     QVERIFY(EnsembleNote(w).contains(QStringLiteral("x %1 iterations").arg(ShortRun)));
+    ORVIKA_TRY_VERIFY(NoWorkerLeft(w));
+  }
+
+  // The chains, the seed and "until converged" start at the defaults
+  // orvika-cli has; the seed decides the ensemble; until converged, the
+  // row shows the R-hat of each round as it ends, and the result judges itself.
+  void chainsSeedAndUntilConverged() {
+    TInterpretationWindow *w = Open();
+    const orvika::TEnsembleOptions defaults;
+    auto *chains = Find<QSpinBox>(w, "EnsembleChains");
+    auto *seed = Find<QSpinBox>(w, "EnsembleSeed");
+    QCOMPARE(chains->value(), defaults.Chains);
+    QCOMPARE(seed->value(), static_cast<int>(defaults.Seed));
+    QCOMPARE(Find<QCheckBox>(w, "EnsembleUntilConverged")->isChecked(), defaults.UntilConverged);
+
+    chains->setValue(2);
+    seed->setValue(9);
+    Run(w, ShortRun);
+    ORVIKA_TRY_VERIFY(!w->EnsembleRunning());
+    QVERIFY2(EnsembleNote(w).contains(QStringLiteral("(2 chains x %1 iterations)").arg(ShortRun)),
+             qPrintable(EnsembleNote(w)));
+    QVERIFY2(EnsembleNote(w).contains(QStringLiteral("not converged")), qPrintable(EnsembleNote(w)));
+    const std::vector<double> first = EnsembleRow(w)->Rho;
+    Run(w, ShortRun);
+    ORVIKA_TRY_VERIFY(!w->EnsembleRunning());
+    QCOMPARE(EnsembleRow(w)->Rho, first);
+    seed->setValue(10);
+    Run(w, ShortRun);
+    ORVIKA_TRY_VERIFY(!w->EnsembleRunning());
+    QVERIFY(EnsembleRow(w)->Rho != first);
+
+    // Rounds from 2000 iterations on: the first ends at once, and the R-hat
+    // of the last round ended shows.
+    Run(w, ShortRun, true);
+    QVERIFY(!chains->isEnabled() && !seed->isEnabled());
+    ORVIKA_TRY_VERIFY(!w->EnsembleRunning() || EnsembleNote(w).contains(QStringLiteral("R-hat")));
+    if (w->EnsembleRunning()) {
+      static const QRegularExpression shown(QStringLiteral("R-hat \\d+\\.\\d{3} after \\d+ iterations"));
+      QVERIFY2(EnsembleNote(w).contains(shown), qPrintable(EnsembleNote(w)));
+      QTest::mouseClick(Find<QPushButton>(w, "EnsembleStop"), Qt::LeftButton);
+      ORVIKA_TRY_VERIFY(!w->EnsembleRunning());
+    }
+    QVERIFY2(EnsembleNote(w).contains(QStringLiteral("R-hat")), qPrintable(EnsembleNote(w)));
+    QVERIFY(chains->isEnabled() && seed->isEnabled());
     ORVIKA_TRY_VERIFY(NoWorkerLeft(w));
   }
 

@@ -26,6 +26,7 @@ TEnsembleResult ThreeCells() {
   r.InterfaceHistogram = {0, 50, 10};
   r.LayerCountHistogram = {10, 70, 20, 0, 0};
   r.Chains.resize(2);
+  r.Iterations = 4000;
   return r;
 }
 
@@ -72,7 +73,7 @@ TEST(ZeroBasedAxis, RoundsUpToOneTwoOrFiveTimesAPowerOfTen) {
 TEST(EnsembleModel, IsABandFromP5ToP95WithTheMedianOnTheCells) {
   TEnsembleOptions options;
   options.Iterations = 4000;
-  const TInterpretedModel m = EnsembleModel(ThreeCells(), options);
+  const TInterpretedModel m = EnsembleModel(ThreeCells());
   EXPECT_EQ(m.Name, QStringLiteral("Ensemble"));
   EXPECT_EQ(m.Shape, TModelShape::Band);
   ExpectValues(m.Depth, {0.0, std::pow(10.0, 1.5), std::pow(10.0, 2.5)}, 1e-12);
@@ -104,37 +105,37 @@ TEST(EnsembleModel, IsABandFromP5ToP95WithTheMedianOnTheCells) {
 TEST(EnsembleModel, SaysWhyThereIsNoBand) {
   TEnsembleResult failed;
   failed.Refusal = Refuse(texts::NoIncludedPoints);
-  EXPECT_EQ(EnsembleModel(failed, {}).OwnFigure, QString::fromUtf8(texts::NoIncludedPoints));
-  EXPECT_TRUE(EnsembleModel(failed, {}).RhoLow.empty());
+  EXPECT_EQ(EnsembleModel(failed).OwnFigure, QString::fromUtf8(texts::NoIncludedPoints));
+  EXPECT_TRUE(EnsembleModel(failed).RhoLow.empty());
 
   TEnsembleResult early = ThreeCells();
   early.Cancelled = true;
-  EXPECT_TRUE(EnsembleModel(early, {}).OwnFigure.contains(QStringLiteral("stopped early")));
+  EXPECT_TRUE(EnsembleModel(early).OwnFigure.contains(QStringLiteral("stopped early")));
   early.Samples = 0;
-  const TInterpretedModel none = EnsembleModel(early, {});
+  const TInterpretedModel none = EnsembleModel(early);
   EXPECT_TRUE(none.RhoLow.empty());
   EXPECT_TRUE(none.OwnFigure.contains(QStringLiteral("before any model was kept")));
 
   EXPECT_EQ(EnsembleStateModel(TEnsembleState::Running, 0.359).OwnFigure, QStringLiteral("running: 35 %"));
+  EXPECT_EQ(EnsembleStateModel(TEnsembleState::Running, 0.5, 1.23456, 200000).OwnFigure,
+            QStringLiteral("running: 50 %; R-hat 1.235 after 200000 iterations"));
   EXPECT_TRUE(EnsembleStateModel(TEnsembleState::Dropped).OwnFigure.contains(QStringLiteral("points changed")));
   EXPECT_TRUE(EnsembleStateModel(TEnsembleState::NotRun).OwnFigure.contains(QStringLiteral("Run ensemble")));
 }
 
-// Trace entry k is the model after iteration (k + 1) Thin - 1; the median
-// takes those from the burn-in on, of every chain.
-TEST(MedianKeptRms, TakesTheTracesAfterTheBurnIn) {
+// The median over the kept models of every chain (the traces also hold the
+// burn-in: they are not taken).
+TEST(MedianKeptRms, TakesTheKeptModelsOfEveryChain) {
   TEnsembleResult r = ThreeCells();
-  r.Chains[0].MisfitTrace = {9.0, 9.0, 1.0, 3.0};
-  r.Chains[1].MisfitTrace = {9.0, 9.0, 2.0, 4.0};
-  TEnsembleOptions o;
-  o.Iterations = 400;
-  o.Thin = 100;  // entries at iterations 99, 199, 299, 399; burn-in 200
-  EXPECT_DOUBLE_EQ(MedianKeptRms(r, o), 2.5);
-  o.BurnIn = 199;  // iteration 199 is kept too: 1 2 3 4 9 9
-  EXPECT_DOUBLE_EQ(MedianKeptRms(r, o), 3.5);
-  r.Chains[0].MisfitTrace.clear();
-  r.Chains[1].MisfitTrace.clear();
-  EXPECT_TRUE(std::isnan(MedianKeptRms(r, o)));
+  r.Chains[0].MisfitTrace = {9.0, 9.0, 9.0};
+  r.Kept.resize(2);
+  r.Kept[0].Rms = {1.0, 3.0};
+  r.Kept[1].Rms = {2.0, 4.0};
+  EXPECT_DOUBLE_EQ(MedianKeptRms(r), 2.5);
+  r.Kept[1].Rms.push_back(9.0);
+  EXPECT_DOUBLE_EQ(MedianKeptRms(r), 3.0);
+  r.Kept.clear();
+  EXPECT_TRUE(std::isnan(MedianKeptRms(r)));
 }
 
 TEST(EnsembleHistograms, ShowTheSharesOfTheKeptModels) {

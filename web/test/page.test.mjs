@@ -7,7 +7,8 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { serve } from './serve.mjs';
@@ -160,6 +161,28 @@ describe('the page in chromium', { concurrency: true }, () => {
     assert.equal(shown.rms.length, 5);
     assertSameAsCli(shown, cliTables([station, '--engine', 'fast', '--steps', '5']));
     await page.close();
+  });
+
+  test('a field station leaves out the points that break the depth order, as orvika-cli invert', async () => {
+    // Ten periods a decade with noise: a few points break the depth order.
+    const dir = mkdtempSync(join(tmpdir(), 'orvika-page-'));
+    const field = join(dir, 'field.edi');
+    cliRun(['forward', '--rho', '100,10,1000', '--thickness', '500,2000', '--per-decade', '10', '--noise', '0.06',
+      '--seed', '2', '--edi', field]);
+    const page = await openPage();
+    const answer = await page.evaluate((bytes) => JSON.parse(window.orvika.session.loadFile('field.edi', new Uint8Array(bytes))),
+      [...readFileSync(field)]);
+    const cliRunJson = cliTables([field, '--engine', 'fast', '--steps', '5']);
+    assert.ok(cliRunJson.json.settings.auto_excluded.length >= 2);
+    assert.deepEqual(answer.auto_excluded, cliRunJson.json.settings.auto_excluded);
+    assert.equal(answer.message, 'Press <Start/Restart> button when ready');
+    await dropFile(page, field, 'field.edi');
+    await page.waitForFunction(() => document.getElementById('station').textContent.startsWith('field'));
+    await click(page, 'start');
+    await click(page, 'five-steps');
+    assertSameAsCli(await pageTables(page), cliRunJson);
+    await page.close();
+    rmSync(dir, { recursive: true, force: true });
   });
 
   test('typed limits, initial model and step length are orvika-cli\'s options; the bound and the smooth model are its too', async () => {

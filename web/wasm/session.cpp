@@ -152,11 +152,21 @@ std::string TWebSession::LoadFile(const std::string &name, const std::string &by
     return Refusal(UnableToRead(texts::TooManyPointsText(read.Data.Count, texts::WindowPointCeiling, PageHolder)));
   TWorkspace ws;
   ws.Engine = PageEngine;
-  const TIntake intake = InstallIntake(ws, read.Data, TIntakeChoices{});
+  // Field data leave out the points that break the depth order, as the
+  // window's import dialog and orvika-cli do by default; a sounding file
+  // keeps them.
+  TIntakeChoices choices;
+  choices.ExcludeBreakers = ExcludesBreakersByDefault(source.Kind);
+  const TIntake intake = InstallIntake(ws, read.Data, choices);
   Ws = std::move(ws);
   ++Generation;
   Source = name;
   Rms.clear();
+  // The points the depth order left out, by number, as orvika-cli lists them.
+  std::string left = "[";
+  if (choices.ExcludeBreakers)
+    for (const TAutoExcludedPoint &p : intake.Breaking) left += (left.size() > 1 ? ", " : "") + std::to_string(p.Number);
+  left += "]";
   std::string warnings = "[";
   if (source.Kind == TSoundingKind::TransferFunction)
     for (const std::string &w : source.Import.Report.Warnings) warnings += (warnings.size() > 1 ? ", " : "") + JsonString(w);
@@ -168,12 +178,14 @@ std::string TWebSession::LoadFile(const std::string &name, const std::string &by
   std::optional<TWindowDataLimits> limits;
   if (LimitsSourceFor(TLimitsSource::Default, source.Kind) == TLimitsSource::Data) limits = WindowLimitsFromData(Ws);
   return JsonObject({JsonFlagMember("ok", true),
-                     JsonTextMember("message", intake.Installed.Invertible ? texts::PressStart : texts::NotInvertible),
+                     JsonTextMember("message", intake.Installed.Invertible || choices.ExcludeBreakers
+                                                   ? texts::PressStart
+                                                   : texts::NotInvertible),
                      JsonTextMember("station", station), JsonTextMember("format", source.Format),
                      JsonNumberMember("initial_rho", limits ? limits->InitialRho : Ws.InitialRho),
                      JsonNumberMember("rho_min", limits ? limits->Sliders.RhoMin : NAN),
                      JsonNumberMember("rho_max", limits ? limits->Sliders.RhoMax : NAN),
-                     JsonMember("warnings", warnings)});
+                     JsonMember("warnings", warnings), JsonMember("auto_excluded", left)});
 }
 
 std::string TWebSession::Start(const TStartChoice &choice) {
