@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -186,4 +187,14 @@ TEST(LayeredLimits, AThinResistorBetweenConductorsIsKnownByItsThickness) {
   EXPECT_GT(c.RhoLimits.Max / c.RhoLimits.Min, 100.0);
   EXPECT_GT(c.TLimits.Max / c.TLimits.Min, 100.0);
   EXPECT_EQ(LayerResolutionName(c.Resolved), "h only");
+}
+
+TEST(FitLayered, ACancelledRunHasNoModel) {
+  const TMtData data = SyntheticSounding(ThreeLayers, LogPeriods(-3.0, 4.0, 36), 0.02, 1.0, 5);
+  const std::atomic<bool> cancel{true};
+  const TLayeredResult r = FitLayered(data, Fixed(3), &cancel);
+  EXPECT_TRUE(r.Cancelled);
+  EXPECT_FALSE(r.Refusal);
+  EXPECT_TRUE(r.Model.Rho.empty());
+  EXPECT_TRUE(r.Layers.empty());
 }
