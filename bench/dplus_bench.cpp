@@ -64,10 +64,8 @@ BENCHMARK(Teaching50Steps)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
   TRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!RunBenchmarks(argc, argv, reporter)) return 1;
   const double goal = 20.0;  // ms, the unit of the runs above
   for (bool noisy : {false, true}) {
     const double t = reporter.Time(noisy ? "BestPossibleFit40/noisy" : "BestPossibleFit40/noise_free");

@@ -128,11 +128,8 @@ constexpr double NanosecondsPerMicrosecond = 1000.0;
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   TRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!RunBenchmarks(argc, argv, reporter)) return 1;
 
   std::printf("\nfast engine instruction set: %s\n", orvika::FastForwardInstructionSet());
   for (const auto &[periods, layers] : EngineSizes) {

@@ -56,11 +56,8 @@ BENCHMARK_CAPTURE(Step, fast, TForwardEngine::Fast)->Arg(60)->Arg(300)->Arg(3000
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   TRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!RunBenchmarks(argc, argv, reporter)) return 1;
   std::printf("\nfast engine instruction set: %s\n", orvika::FastForwardInstructionSet());
   for (const char *points : {"300", "3000"}) {
     const double exact = reporter.Time(std::string("Step/exact/") + points);

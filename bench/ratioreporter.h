@@ -31,3 +31,14 @@ class TRatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> times;
   std::map<std::string, double> realTimes;
 };
+
+// A benchmark main's first half: reads Google Benchmark's flags (false, and
+// a message, on one it does not know), runs the benchmarks the filter
+// chooses with the reporter, and shuts the library down.
+inline bool RunBenchmarks(int &argc, char **argv, TRatioReporter &reporter) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return true;
+}

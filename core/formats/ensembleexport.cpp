@@ -116,7 +116,8 @@ std::string EnsembleSamplesCsv(const TEnsembleResult &r) {
     for (std::size_t d = 0; d < k.Layers.size(); ++d) {
       const auto layers = static_cast<std::size_t>(k.Layers[d]);
       const std::string head = std::to_string(c) + "," + std::to_string(d) + "," + std::to_string(layers) + ",";
-      const std::string rms = "," + ExactNumber(k.Rms[d]) + "\n";
+      std::string rms(1, ',');
+      rms.append(ExactNumber(k.Rms[d])).push_back('\n');
       for (std::size_t l = 0; l < layers; ++l) {
         csv += head;
         csv += std::to_string(l + 1);

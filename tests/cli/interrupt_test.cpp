@@ -28,6 +28,14 @@
 
 namespace {
 
+// "s12.mtx": written by append, as GCC 12 at -O3 warns of an overlapping
+// copy in a literal + std::string.
+std::string StationName(int k) {
+  std::string name(1, 's');
+  name.append(std::to_string(k)).append(".mtx");
+  return name;
+}
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -166,7 +174,7 @@ TEST(Interrupt, SigtermLeavesNoTemporary) {
     fs::remove_all(dir);
     fs::create_directories(dir / "in");
     for (int k = 0; k < stations; ++k)
-      std::ofstream(dir / "in" / ("s" + std::to_string(k) + ".mtx"))
+      std::ofstream(dir / "in" / StationName(k))
           << "6\n0.01 100 0.05\n0.1 120 0.05\n1 150 0.05\n10 120 0.05\n100 90 0.05\n1000 80 0.05\n";
     const fs::path out = dir / "table.csv";
     const pid_t child = fork();
@@ -254,7 +262,7 @@ TEST_P(CtrlCStops, WithinAFewSeconds) {
   WriteLongSounding(dir / "long.mtx", 5000, true);
   WriteLongSounding(dir / "smooth.mtx", 4000, false);
   WriteLongSounding(dir / "large.mtx", 20000, true);
-  for (int k = 0; k < 40; ++k) WriteLongSounding(dir / "stations" / ("s" + std::to_string(k) + ".mtx"), 1000, false);
+  for (int k = 0; k < 40; ++k) WriteLongSounding(dir / "stations" / StationName(k), 1000, false);
   std::vector<std::string> args{"orvika-cli"};
   for (const std::string &a : GetParam().Args)
     args.push_back(a == "SOUNDING"  ? (dir / "long.mtx").string()
