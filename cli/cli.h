@@ -10,6 +10,7 @@
 #include "core/method/occam.h"
 #include "core/method/synthetic.h"
 #include "core/method/ensemble.h"
+#include "core/method/layered.h"
 #include "core/method/texts.h"
 
 namespace orvika::cli {
@@ -32,6 +33,8 @@ struct TPictureRequest {
   const TWorkspace *Workspace = nullptr;           // invert: sounding, subset, model; occam: the sounding
   const TOccamResult *Smooth = nullptr;            // occam: the smooth model and its response
   const TMtData *SmoothData = nullptr;             // occam: the points it fitted
+  const TLayeredResult *Layered = nullptr;         // layers: the model, its equivalent models, its response
+  const TMtData *LayeredData = nullptr;            // layers: the points it fitted
   const TSyntheticSounding *Forward = nullptr;     // forward: the computed curve
   const DArray *ForwardRho = nullptr;              // forward: the model, 1..L
   const DArray *ForwardThickness = nullptr;

@@ -304,6 +304,47 @@ const std::vector<TCommandEntry> &Table() {
               MaxPoints("{occam-points}"),
               FitOutputs),
        RunOccam},
+      {"layers",
+       R"(  orvika-cli layers FILE [--layers N|auto] [--fix rho2=10,h1=300] [--margin M]
+                  [--target RMS] [--use rho|phase|both] [--rho-floor F] [--phase-floor DEG]
+                  [--exclude i,j,...] [--include i,j,...] [--max-error E] [--auto-exclude]
+                  [--no-auto-exclude] [--mode xy|yx|det] [--error-floor F] [--static-shift F]
+                  [--max-points N] [--json] [--plot FILE [--scale N]]
+      The layered model: a few layers whose resistivities and thicknesses are
+      both free, fitted to the included points' apparent resistivity and phase
+      (the misfit occam reports; the sounding is read as invert reads it) by
+      Levenberg-Marquardt. --layers N (1 to {most-layered-layers}) or auto (default), the least
+      number of layers that fits: it stops at the target RMS (default {layered-target}) or
+      where one more layer no longer lowers the misfit by an F test at 5 %.
+      --fix holds values: rhoK=R (ohm.m) and hK=H (m) for layer K, counted
+      from 1 at the top (the half-space has no thickness). Beside each layer
+      the equivalence limits: the least and greatest resistivity, thickness,
+      conductance S = h/rho and transverse resistance T = h*rho among the
+      models whose RMS is within the margin of the best (--margin, default
+      {margin}: 10 % above), each found by a search that re-fits the other
+      layers; and what the data resolve: "rho and h", "S only" (a thin
+      conductor), "T only", "h only" (a thin resistor) or "poorly" (limits
+      more than a factor {resolved-factor} apart).
+      --json prints rms, rms_rho, rms_phase and the layers with their
+      standard errors in log10 units, limits, S and T, the correlation of
+      the parameters and the response. --plot draws the staircase with the
+      envelope of the models within the margin.
+)",
+       "layers FILE [options]",
+       "The layered model (few layers, free thicknesses) with its equivalence limits.",
+       Joined(TOptionEntry{"--layers", "N|auto", "layers of the model, 1 to {most-layered-layers}, or auto: the least number that fits (default auto)"},
+              TOptionEntry{"--fix", "LIST", "values held fixed: rhoK=R (ohm.m), hK=H (m), layer K from 1 at the top"},
+              TOptionEntry{"--margin", "M", "the equivalence margin: models with RMS up to (1 + M) times the best, above 0 and at most {most-margin} (default {margin})"},
+              TOptionEntry{"--target", "RMS", "the misfit at which auto stops adding layers (default {layered-target})"},
+              TOptionEntry{"--use", "rho|phase|both", "the data the model fits (default both)"},
+              FloorOptions,
+              WeightedPointOptions,
+              SourceOptions,
+              MaxPoints("{layered-points}"),
+              TOptionEntry{"--json", "", "print one JSON document instead of the text table"},
+              Plot,
+              Scale),
+       RunLayers},
       {"plot",
        R"(  orvika-cli plot FILE | --example --out PICTURE [--models teaching,nb,...] [--steps N]
                  [--initial-rho R] [--rho-min A] [--rho-max B] [--limits data|A,B]

@@ -12,6 +12,7 @@
 #include "core/formats/tfimport.h"
 #include "core/method/defaults.h"
 #include "core/method/ensemble.h"
+#include "core/method/layered.h"
 #include "core/method/mtdata.h"
 #include "core/method/occam.h"
 #include "core/method/occammesh.h"
@@ -63,6 +64,7 @@ const std::map<std::string, std::string, std::less<>> &HelpValues() {
       {"occam-points", Whole(OccamPointCeiling)},
       {"dplus-points", Whole(DplusPointCeiling)},
       {"ensemble-points", Whole(EnsemblePointCeiling)},
+      {"layered-points", Whole(LayeredPointCeiling)},
       {"breakers-left-out", BreakerKinds(true)},
       {"breakers-kept", BreakerKinds(false)},
       // forward.
@@ -84,6 +86,12 @@ const std::map<std::string, std::string, std::less<>> &HelpValues() {
       {"phase-floor", FormatFloat("%.2f", TErrorFloors{}.PhaseDegrees())},
       {"max-iterations", Whole(TOccamSettings{}.MaxIterations)},
       {"most-iterations", Whole(MaxOccamIterations)},
+      // The layered model.
+      {"most-layered-layers", Whole(static_cast<std::int64_t>(MaxLayeredLayers))},
+      {"margin", Number(TLayeredSettings{}.Margin)},
+      {"most-margin", Number(MaxEquivalenceMargin)},
+      {"layered-target", Number(TLayeredSettings{}.Target)},
+      {"resolved-factor", Number(ResolvedFactor)},
       // The best possible fit.
       {"not-one-dimensional", Number(texts::NotOneDimensionalRms)},
       // The ensemble.

@@ -112,6 +112,8 @@ int WriteForwardEdi(const TOptions &o, const TSyntheticSounding &s, const DArray
                     const DArray &thickness, std::int32_t layers, std::ostream &err);
 int RunOccam(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
              const TPictureWriter &writer);
+int RunLayers(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
+              const TPictureWriter &writer);
 int RunConvert(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 
 // --mode xy|yx|det, --error-floor F and --static-shift F into the reading options; empty

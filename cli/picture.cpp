@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include "core/method/inversion.h"
 #include "core/method/viewrules.h"
 #include "plotpanel/plotformat.h"
@@ -68,6 +69,30 @@ void DrawSmooth(const TPictureRequest &r, TPlotPanel &curve, TPlotPanel &model) 
   for (std::size_t k = 0; k < fit.Resistivity.size(); ++k) rho[k + 1] = fit.Resistivity[k];
   for (std::size_t k = 0; k < fit.Mesh.Thickness.size(); ++k) thickness[k + 1] = fit.Mesh.Thickness[k];
   DrawLayeredModel(rho, thickness, L, model);
+}
+
+// The layered model's response and staircase, and around it the envelope
+// of the models within the margin; the resistivity axis widened by decades
+// to hold the envelope (down to 0.01 ohm.m: below, the envelope runs to the
+// edge, which says the data do not bound it).
+void DrawLayered(const TPictureRequest &r, TPlotPanel &curve, TPlotPanel &model) {
+  views::AddObservedPoints(curve, *r.Workspace);
+  const TLayeredResult &fit = *r.Layered;
+  for (std::size_t i = 0; i < r.LayeredData->Size() && i < fit.Response.RhoApp.size(); ++i)
+    curve.AddPoint(views::CalculatedColour(), views::CalculatedLayer, r.LayeredData->Period[i], fit.Response.RhoApp[i]);
+  const auto L = static_cast<std::int32_t>(fit.Model.Rho.size());
+  DArray rho(fit.Model.Rho.size() + 1, 0.0), thickness(fit.Model.Rho.size() + 1, 0.0);
+  for (std::size_t k = 0; k < fit.Model.Rho.size(); ++k) rho[k + 1] = fit.Model.Rho[k];
+  for (std::size_t k = 0; k < fit.Model.Thickness.size(); ++k) thickness[k + 1] = fit.Model.Thickness[k];
+  DrawLayeredModel(rho, thickness, L, model);
+  const TLayeredEnvelope envelope = LayeredEnvelope(fit);
+  views::AddLayeredEnvelope(model, envelope, static_cast<double>(model.YMax()) * MetresPerKm);
+  constexpr double LeastShown = 0.01, MostShown = 1e6;
+  double low = static_cast<double>(model.XMin()), high = static_cast<double>(model.XMax());
+  for (double v : envelope.Low) low = std::min(low, std::max(v, LeastShown));
+  for (double v : envelope.High) high = std::max(high, std::min(v, MostShown));
+  model.SetXMin(std::pow(10.0, std::floor(std::log10(low))));
+  model.SetXMax(std::pow(10.0, std::ceil(std::log10(high))));
 }
 
 // A picture drawn by a painter, saved where the request says.
@@ -135,7 +160,9 @@ std::string WritePicture(const TPictureRequest &request) {
   curve.HoldUpdates(true);
   model.HoldUpdates(true);
   model.ClearLayer(views::ModelLayer);
-  if (request.Smooth) {
+  if (request.Layered) {
+    DrawLayered(request, curve, model);
+  } else if (request.Smooth) {
     DrawSmooth(request, curve, model);
   } else if (request.Workspace) {
     DrawInversion(*request.Workspace, curve, model);

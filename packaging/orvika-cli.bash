@@ -5,7 +5,7 @@ _orvika_cli() {
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD-1]}
   if [ "$COMP_CWORD" -eq 1 ]; then
-    COMPREPLY=($(compgen -W "example forward invert occam plot convert ensemble survey dplus tensor --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "example forward invert occam layers plot convert ensemble survey dplus tensor --help --version" -- "$cur"))
     return
   fi
   case $prev in
@@ -19,6 +19,7 @@ _orvika_cli() {
     --to) COMPREPLY=($(compgen -W "edi" -- "$cur")); return ;;
     --limits) COMPREPLY=($(compgen -W "data" -- "$cur")); return ;;
     --engine) COMPREPLY=($(compgen -W "exact fast" -- "$cur")); return ;;
+    --layers) [[ ${COMP_WORDS[1]} == layers ]] && COMPREPLY=($(compgen -W "auto 1 2 3 4 5 6 7 8" -- "$cur")); return ;;
     --use) COMPREPLY=($(compgen -W "rho phase both" -- "$cur")); return ;;
     --roughness) COMPREPLY=($(compgen -W "first second" -- "$cur")); return ;;
     --method) COMPREPLY=($(compgen -W "teaching occam ensemble" -- "$cur")); return ;;
@@ -30,13 +31,14 @@ _orvika_cli() {
     --models) COMPREPLY=($(compgen -W "teaching nb smooth dplus ensemble teaching,nb,smooth,dplus" -- "$cur")); return ;;
     --section) COMPREPLY=($(compgen -f -X '!*.@(png|svg|pdf)' -- "$cur") $(compgen -d -- "$cur")); return ;;
     --initial-rho) [[ ${COMP_WORDS[1]} == survey ]] && COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
-    --rho|--thickness|--steps|--rho-min|--rho-max|--exclude|--include|--noise|--seed|--loop-radius|--loop-side|--error-floor|--static-shift|--max-error|--jobs|--shard|--layers|--target|--rho-floor|--phase-floor|--max-iterations|--iterations|--chains|--max-layers|--burn-in|--thin|--budget|--max-points) return ;;
+    --rho|--thickness|--steps|--rho-min|--rho-max|--exclude|--include|--noise|--seed|--loop-radius|--loop-side|--error-floor|--static-shift|--max-error|--jobs|--shard|--target|--rho-floor|--phase-floor|--max-iterations|--iterations|--chains|--max-layers|--burn-in|--thin|--budget|--max-points|--fix|--margin) return ;;
   esac
   local options
   case ${COMP_WORDS[1]} in
     forward) options="--rho --thickness --per-decade --engine --csv --json --plot --scale --edi --tem --loop-radius --loop-side --noise --seed --help" ;;
     invert) options="--example --steps --initial-rho --rho-min --rho-max --limits --step-length --exclude --include --max-error --auto-exclude --no-auto-exclude --engine --mode --error-floor --static-shift --model-out --response-out --json --bound --plot --scale --max-points --help" ;;
     occam) options="--example --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --exclude --include --max-error --auto-exclude --no-auto-exclude --mode --error-floor --static-shift --model-out --response-out --json --bound --plot --scale --max-points --help" ;;
+    layers) options="--layers --fix --margin --target --use --rho-floor --phase-floor --exclude --include --max-error --auto-exclude --no-auto-exclude --mode --error-floor --static-shift --max-points --json --plot --scale --help" ;;
     plot) options="--example --out --models --steps --initial-rho --rho-min --rho-max --limits --step-length --exclude --include --max-error --auto-exclude --no-auto-exclude --engine --mode --error-floor --static-shift --scale --max-points --help" ;;
     survey) options="--method --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --iterations --until-converged --budget --chains --seed --max-layers --burn-in --thin --steps --initial-rho --rho-min --rho-max --limits --step-length --max-error --auto-exclude --no-auto-exclude --engine --mode --error-floor --static-shift --jobs --out --section --shard --quiet --bound --max-points --help" ;;
     ensemble) options="--example --iterations --until-converged --budget --chains --jobs --seed --max-layers --burn-in --thin --max-error --auto-exclude --no-auto-exclude --exclude --include --mode --error-floor --static-shift --json --out --samples --plot --scale --quiet --max-points --help" ;;

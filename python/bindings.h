@@ -87,10 +87,13 @@ std::string FailureText(const TStationRun &run);
 TSoundingSource ArraySource(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
                             const TArray &phaseError, double staticShift = 1.0);
 
-// orvika-cli occam --json and dplus --json for the sounding of the arrays.
+// orvika-cli occam --json, layers --json and dplus --json for the sounding of the arrays.
 std::string Occam(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
                   const TArray &phaseError, const std::string &source, const py::dict &intake,
                   const py::dict &settings, bool bound);
+std::string Layered(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
+                    const TArray &phaseError, const std::string &source, const py::dict &intake,
+                    const py::dict &settings);
 std::string Dplus(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
                   const TArray &phaseError, const std::string &source, const py::dict &intake);
 

@@ -1,11 +1,14 @@
-// orvika.occam and orvika.dplus: the smooth model and the best possible fit
-// of a sounding, as orvika-cli occam --json and dplus --json give them.
+// orvika.occam, orvika.layered and orvika.dplus: the smooth model, the
+// layered model and the best possible fit of a sounding, as orvika-cli
+// occam --json, layers --json and dplus --json give them.
 #include "python/bindings.h"
 
 #include <optional>
 
+#include "core/batch/layeredstation.h"
 #include "core/batch/occamstation.h"
 #include "core/formats/exportjson.h"
+#include "core/formats/layeredexport.h"
 #include "core/formats/occamexport.h"
 #include "core/method/bound.h"
 #include "core/method/dplus.h"
@@ -44,6 +47,53 @@ std::string Occam(const TArray &period, const TArray &rho, const TArray &error, 
       if (withBound) bound = CompareResponseWithBound(run.Data, run.Result.Response, occam.Floors);
       json = OccamJson(ws, {source, occam, &run.Data, &run.Result, bound ? &*bound : nullptr, s.Tf.StaticShift});
     }
+  });
+  if (run.Intake.Failure != TStationFailure::None) throw py::value_error(FailureText(run.Intake));
+  return json;
+}
+
+namespace {
+
+// layers (a whole number or "auto"), fix (a dict {"rho2": 10, "h1": 300}),
+// margin, target, use, rho_floor, phase_floor: checked as orvika-cli
+// layers checks its options, refused in the keywords' words.
+TLayeredSettings LayeredSettings(const py::dict &k) {
+  TLayeredSettings s;
+  if (!(py::isinstance<py::str>(k["layers"]) && k["layers"].cast<std::string>() == "auto"))
+    s.Layers = static_cast<std::size_t>(WholeKeyword(k, "layers", 1, static_cast<std::int64_t>(MaxLayeredLayers)));
+  s.Margin = PositiveKeyword(k, "margin", MaxEquivalenceMargin);
+  s.Target = PositiveKeyword(k, "target", MaxLayeredTarget);
+  s.Floors.Rho = PositiveKeyword(k, "rho_floor", MaxRhoFloor);
+  if (!k["phase_floor"].is_none()) s.Floors.Phase = PositiveKeyword(k, "phase_floor", MaxPhaseFloor);
+  s.Use = DataUseOf(k["use"].cast<std::string>());
+  for (const auto &[name, value] : k["fix"].cast<py::dict>()) {
+    if (!py::isinstance<py::str>(name)) throw py::type_error("fix: the names are texts, as 'rho2' or 'h1'");
+    if (py::isinstance<py::bool_>(value) || !(py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value)))
+      throw py::type_error("fix: the values are numbers");
+    const std::string key = name.cast<std::string>();
+    const std::optional<TLayerFix> fix = LayerFixNamed(key, value.cast<double>());
+    if (!fix) throw py::value_error("fix: " + key + " is not rhoK or hK (K a layer from 1, as rho2)");
+    s.Fixed.push_back(*fix);
+  }
+  if (const TRefusal bad = LayeredSettingsRefusal(s)) throw py::value_error("fix: " + bad.Reason);
+  return s;
+}
+
+}  // namespace
+
+std::string Layered(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
+                    const TArray &phaseError, const std::string &source, const py::dict &intake,
+                    const py::dict &settings) {
+  const TStationSettings s = StationSettings(intake);
+  const TLayeredSettings layered = LayeredSettings(settings);
+  TSoundingSource src = ArraySource(period, rho, error, phase, phaseError, s.Tf.StaticShift);
+  TWorkspace ws;
+  std::string json;
+  TLayeredStationRun run;
+  RunInterruptible([&](const std::atomic<bool> &cancel) {
+    run = LayeredStationSource(std::move(src), source, s, layered, ws, &cancel);
+    if (run.Intake.Failure == TStationFailure::None && !run.Intake.Cancelled)
+      json = LayeredJson(ws, {source, layered, &run.Data, &run.Result, s.Tf.StaticShift});
   });
   if (run.Intake.Failure != TStationFailure::None) throw py::value_error(FailureText(run.Intake));
   return json;

@@ -22,6 +22,7 @@
 #include "core/base/numtext.h"
 #include "core/method/defaults.h"
 #include "core/method/bound.h"
+#include "core/method/layered.h"
 #include "core/method/mtdata.h"
 #include "core/method/occam.h"
 #include "core/method/response.h"
@@ -311,6 +312,7 @@ PYBIND11_MODULE(_orvika, m) {
   m.def("ensemble", &Ensemble);
   m.def("occam", &Occam);
   m.def("dplus", &Dplus);
+  m.def("layered", &Layered);
   m.attr("default_steps") = orvika::TStationSettings{}.Steps;
   m.attr("default_rho_min") = orvika::DefaultRhoMin;
   m.attr("default_rho_max") = orvika::DefaultRhoMax;
@@ -318,6 +320,8 @@ PYBIND11_MODULE(_orvika, m) {
   m.attr("default_occam_layers") = orvika::DefaultOccamLayers;
   m.attr("default_occam_target") = orvika::DefaultOccamTarget;
   m.attr("default_occam_iterations") = orvika::DefaultOccamIterations;
+  m.attr("default_layered_margin") = orvika::DefaultEquivalenceMargin;
+  m.attr("default_layered_target") = orvika::DefaultLayeredTarget;
   const orvika::TEnsembleOptions ensemble;
   m.attr("default_ensemble") = py::dict(py::arg("iterations") = ensemble.Iterations, py::arg("chains") = ensemble.Chains,
                                         py::arg("seed") = ensemble.Seed, py::arg("max_layers") = ensemble.MaxLayers,

@@ -1,5 +1,6 @@
 #include "views/curves.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/method/inversion.h"
@@ -11,6 +12,7 @@ namespace orvika::views {
 QColor ObservedColour() { return ToQColor(clBlue); }
 QColor CalculatedColour() { return ToQColor(clRed); }
 QColor ModelColour() { return ToQColor(clBlack); }
+QColor EnvelopeColour() { return ToQColor(clTeal); }
 
 void AddObservedPoints(TPlotPanel &curve, const TWorkspace &ws) {
   const QColor colour = ObservedColour();
@@ -36,6 +38,19 @@ void AddStaircase(TPlotPanel &model, const DArray &rho, const DArray &depthM, st
   for (std::int32_t k = 1; k <= count; ++k) {
     model.AddPoint(colour, ModelLayer, rho[k], km(depthM[k - 1]));
     model.AddPoint(colour, ModelLayer, rho[k], km(depthM[k]));
+  }
+}
+
+void AddLayeredEnvelope(TPlotPanel &model, const TLayeredEnvelope &envelope, double bottomM) {
+  const QColor colour = EnvelopeColour();
+  const std::size_t count = std::min({envelope.Top.size(), envelope.Low.size(), envelope.High.size()});
+  for (std::size_t i = 0; i < count; ++i) {
+    const double top = envelope.Top[i] / MetresPerKm;
+    const double bottom = (i + 1 < count ? envelope.Top[i + 1] : std::max(bottomM, envelope.Top[i])) / MetresPerKm;
+    model.AddPoint(colour, EnvelopeLowLayer, envelope.Low[i], top);
+    model.AddPoint(colour, EnvelopeLowLayer, envelope.Low[i], bottom);
+    model.AddPoint(colour, EnvelopeHighLayer, envelope.High[i], top);
+    model.AddPoint(colour, EnvelopeHighLayer, envelope.High[i], bottom);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <cstdint>
 #include "core/base/arrays.h"
+#include "core/method/layered.h"
 #include "core/method/workspace.h"
 
 class TPlotPanel;
@@ -14,10 +15,15 @@ namespace orvika::views {
 inline constexpr int ObservedLayer = 1;    // curve panel
 inline constexpr int CalculatedLayer = 2;  // curve panel
 inline constexpr int ModelLayer = 1;       // model panel
+// The least and the greatest resistivity of the models within the margin
+// around a layered model, one staircase each.
+inline constexpr int EnvelopeLowLayer = 2;   // model panel
+inline constexpr int EnvelopeHighLayer = 3;  // model panel
 
 QColor ObservedColour();
 QColor CalculatedColour();
 QColor ModelColour();
+QColor EnvelopeColour();
 
 // Adds the loaded sounding's points 1..SoundingCount.
 void AddObservedPoints(TPlotPanel &curve, const TWorkspace &ws);
@@ -26,6 +32,9 @@ void AddCalculatedPoints(TPlotPanel &curve, const TWorkspace &ws);
 // Adds two vertices per layer 1..layers: rho[k] from depth[k-1] to
 // depth[k], depths in metres drawn in km.
 void AddStaircase(TPlotPanel &model, const DArray &rho, const DArray &depthM, std::int32_t layers);
+// The equivalence envelope's two staircases, the last interval drawn down
+// to bottomM (m).
+void AddLayeredEnvelope(TPlotPanel &model, const TLayeredEnvelope &envelope, double bottomM);
 // The vertical line of a uniform model from the surface to bottomKm.
 void AddUniformModel(TPlotPanel &model, double rho, double bottomKm);
 

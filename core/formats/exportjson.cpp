@@ -86,6 +86,27 @@ void JsonBound(TJsonWriter &w, const TModelBound &bound) {
   t += "},\n  ";
 }
 
+void JsonResponse(TJsonWriter &w, const TMtData &d, const TResponse &response) {
+  std::string &t = w.Text;
+  w.Key("response");
+  t += "[";
+  for (std::size_t i = 0; i < d.Size() && i < response.RhoApp.size(); ++i) {
+    const std::string at = "response[" + std::to_string(i) + "]";
+    t += i == 0 ? "\n    {" : ",\n    {";
+    w.NumberField(at, "period", d.Period[i]);
+    t += ", ";
+    w.NumberField(at, "observed_apparent_resistivity", d.RhoApp[i]);
+    t += ", ";
+    w.NumberField(at, "calculated_apparent_resistivity", response.RhoApp[i]);
+    t += ", ";
+    w.OptionalField("observed_phase", d.Phase[i]);
+    t += ", ";
+    w.NumberField(at, "calculated_phase", response.Phase[i]);
+    t += "}";
+  }
+  t += "],\n  ";
+}
+
 void JsonSoundingData(TJsonWriter &w, const TWorkspace &ws) {
   std::string &t = w.Text;
   w.Key("data");

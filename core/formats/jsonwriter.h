@@ -114,6 +114,14 @@ inline void FinishJson(TJsonWriter &w, const std::vector<TJsonMember> &extras = 
 // (null where a point has none), then "points_without_phase".
 void JsonSoundingData(TJsonWriter &w, const TWorkspace &ws);
 
+struct TMtData;
+struct TResponse;
+
+// The "response" member: per fitted point its period, observed and
+// calculated apparent resistivity, observed phase (null where none) and
+// calculated phase; ends with the separator of the next member.
+void JsonResponse(TJsonWriter &w, const TMtData &data, const TResponse &response);
+
 // The "bound" member (--bound): best_rms, model_rms and rms_over_best, or
 // "refused" with the reason; ends with the separator of the next member.
 void JsonBound(TJsonWriter &w, const TModelBound &bound);

@@ -61,27 +61,6 @@ void Model(TJsonWriter &w, const TOccamResult &r) {
   t += "],\n  ";
 }
 
-void Response(TJsonWriter &w, const TMtData &d, const TOccamResult &r) {
-  std::string &t = w.Text;
-  w.Key("response");
-  t += "[";
-  for (std::size_t i = 0; i < d.Size() && i < r.Response.RhoApp.size(); ++i) {
-    const std::string at = Item("response", i);
-    t += i == 0 ? "\n    {" : ",\n    {";
-    w.NumberField(at, "period", d.Period[i]);
-    t += ", ";
-    w.NumberField(at, "observed_apparent_resistivity", d.RhoApp[i]);
-    t += ", ";
-    w.NumberField(at, "calculated_apparent_resistivity", r.Response.RhoApp[i]);
-    t += ", ";
-    w.OptionalField("observed_phase", d.Phase[i]);
-    t += ", ";
-    w.NumberField(at, "calculated_phase", r.Response.Phase[i]);
-    t += "}";
-  }
-  t += "],\n  ";
-}
-
 }  // namespace
 
 std::string OccamJson(const TWorkspace &ws, const TOccamJsonRun &run) {
@@ -106,7 +85,7 @@ std::string OccamJson(const TWorkspace &ws, const TOccamJsonRun &run) {
   }
   t += "],\n  ";
   Model(w, r);
-  Response(w, *run.Data, r);
+  JsonResponse(w, *run.Data, r.Response);
   w.NumberField("", "rms_rho", r.Misfit.RmsRho);
   t += ",\n  ";
   w.NumberField("", "rms_phase", r.Misfit.RmsPhase);

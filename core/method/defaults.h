@@ -32,5 +32,6 @@ inline constexpr std::int32_t InvertPointCeiling = 1000;
 inline constexpr std::int32_t OccamPointCeiling = 5000;     // 0.7 s at 60 layers, 15 s at 500
 inline constexpr std::int32_t DplusPointCeiling = 5000;     // 3 s, 240 MB
 inline constexpr std::int32_t EnsemblePointCeiling = 1000;  // 4 s at the default iterations
+inline constexpr std::int32_t LayeredPointCeiling = 1000;   // about 2 s at 5 layers with every limit
 
 }  // namespace orvika

@@ -18,7 +18,10 @@
 //     N' = c_{k+1} (1 + E) - (1 - q) E',  D' = c_{k+1} (1 - E) + (1 - q) E',
 //     E' = -(1 - i) 2 h_k E,
 // and ds_k / dm_k = -(ln 10 / 2) s_k sigma_k / (sigma_k + eps w) for
-// m_k = log10 rho_k. A passive layer has Re q > 0 and |E| < 1, so D never
+// m_k = log10 rho_k. A thickness enters through E alone:
+//   dc_k / dh_k = -2 (1 - q)(1 + q) E_h / (s_k D^2),  E_h = -(1 - i) 2 s_k E,
+// and d / d log10 h_k = ln 10 h_k d / dh_k; it chains to the surface as
+// layer k's resistivity does. A passive layer has Re q > 0 and |E| < 1, so D never
 // vanishes. At the surface a = s_0 c_0 with s_0 real: rho_a = |a|^2 rho_0,
 // phase = 45 - arg a (degrees), so
 //   d log10 rho_a / dm_k = 2 Re(dc_0/dm_k / c_0) / ln 10  (+ the term of
@@ -39,6 +42,7 @@ constexpr double Degrees = 180.0 / std::numbers::pi;
 struct TLayerSteps {
   std::vector<Complex> DcDLower;  // dc_k / dc_{k+1}
   std::vector<Complex> DcDm;      // dc_k / dm_k, with c_{k+1} held
+  std::vector<Complex> DcDlogH;   // dc_k / d log10 h_k, with c_{k+1} held
 };
 
 }  // namespace
@@ -54,8 +58,10 @@ TSensitivity ResponseSensitivity(const std::vector<double> &periods, const std::
   out.LogRhoApp.assign(n * layers, 0.0);
   out.Phase.assign(n * layers, 0.0);
   if (layers == 0) return out;
+  out.LogRhoAppH.assign(n * (layers - 1), 0.0);
+  out.PhaseH.assign(n * (layers - 1), 0.0);
   const double mu0 = ForwardMagneticConstant();
-  TLayerSteps steps{std::vector<Complex>(layers), std::vector<Complex>(layers)};
+  TLayerSteps steps{std::vector<Complex>(layers), std::vector<Complex>(layers), std::vector<Complex>(layers)};
   for (std::size_t i = 0; i < n; ++i) {
     const double omega = ForwardAngularFrequency(periods[i]);
     const double eo = PermittivityTerm * omega;
@@ -83,6 +89,8 @@ TSensitivity ResponseSensitivity(const std::vector<double> &periods, const std::
       const Complex denDs = c * (1.0 - e) + (1.0 - q) * eDs;
       steps.DcDLower[k] = 4.0 * e / (den * den);
       steps.DcDm[k] = ((numDs * den - num * denDs) / (s * den * den) - next / s) * waveDm(k, s);
+      const Complex eDh = Complex(-2.0 * s, 2.0 * s) * e;
+      steps.DcDlogH[k] = -2.0 * (1.0 - q) * (1.0 + q) * eDh / (s * den * den) * (std::numbers::ln10 * h);
       c = next;
     }
     // The surface, and down again chaining the derivatives.
@@ -97,6 +105,11 @@ TSensitivity ResponseSensitivity(const std::vector<double> &periods, const std::
       const Complex dLog = chain * steps.DcDm[k];
       rowRho[k] = 2.0 * dLog.real() / std::numbers::ln10;
       rowPhase[k] = -Degrees * dLog.imag();
+      if (k + 1 < layers) {
+        const Complex dLogH = chain * steps.DcDlogH[k];
+        out.LogRhoAppH[i * (layers - 1) + k] = 2.0 * dLogH.real() / std::numbers::ln10;
+        out.PhaseH[i * (layers - 1) + k] = -Degrees * dLogH.imag();
+      }
       chain *= steps.DcDLower[k];
     }
     rowRho[0] += eo * rho0 / (1.0 + eo * rho0);

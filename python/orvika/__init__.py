@@ -19,8 +19,9 @@ import numpy as _np
 
 from . import _orvika
 
-__all__ = ["Sounding", "InversionResult", "SmoothModelResult", "BestFitResult", "EnsembleResult", "read", "forward",
-           "invert", "occam", "dplus", "ensemble", "survey"]
+__all__ = ["Sounding", "InversionResult", "SmoothModelResult", "LayeredModelResult", "BestFitResult", "EnsembleResult",
+           "read", "forward",
+           "invert", "occam", "layered", "dplus", "ensemble", "survey"]
 
 # orvika-cli's defaults.
 DEFAULT_STEPS = _orvika.default_steps
@@ -203,6 +204,8 @@ def _columns(rows):
         values = [row[key] for row in rows]
         if all(isinstance(v, bool) for v in values):
             out[key] = _np.array(values, dtype=bool)
+        elif all(isinstance(v, str) for v in values):
+            out[key] = _np.array(values, dtype=str)
         else:
             out[key] = _np.array([_math.nan if v is None else v for v in values], dtype=float)
     return out
@@ -381,6 +384,61 @@ def occam(sounding, layers=_orvika.default_occam_layers, target=_orvika.default_
     s = sounding
     return SmoothModelResult(_orvika.occam(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, intake,
                                            settings, bool(bound)))
+
+
+class LayeredModelResult(_JsonResult):
+    """The layered model (few layers, free thicknesses) with its equivalence limits, with the
+    fields of orvika-cli layers --json:
+
+      source, settings (dict: layers (a number or "auto"), target_rms, margin, use, rho_floor,
+                        phase_floor in degrees, fixed (list of dicts: layer, quantity, value))
+      rms, rms_rho, rms_phase   the misfit of the model, over all data, rho_a and phase
+      limit_rms       (1 + margin) times rms: the misfit the limits bound
+      rms_by_layers   the best RMS of each number of layers tried (from the fewest)
+      iterations, points_without_phase, non_finite (list)
+      layers    dict of numpy arrays, one element per layer (the half-space last, NaN for its
+                thickness, S and T): resistivity_ohm_m, thickness_m, log10_rho_sd, log10_h_sd,
+                rho_min_ohm_m, rho_max_ohm_m, h_min_m, h_max_m, conductance_S,
+                conductance_min_S, conductance_max_S, resistance_ohm_m2, resistance_min_ohm_m2,
+                resistance_max_ohm_m2, resolved ("rho and h", "S only", "T only", "h only",
+                "poorly")
+      parameters, correlation   the parameters' names (log10_rho1.., log10_h1..) and their
+                correlation matrix (numpy array)
+      data, response   as SmoothModelResult's
+    json holds the document itself, as orvika-cli prints it.
+    """
+
+    _TABLES = ("data", "layers", "response")
+
+    def __init__(self, document):
+        super().__init__(document)
+        self.correlation = _np.array(self.correlation, dtype=float)
+
+    def __repr__(self):
+        return f"<orvika.LayeredModelResult: {len(self.layers['resolved'])} layers, RMS {self.rms:.4g}>"
+
+
+def layered(sounding, layers="auto", fix=None, margin=_orvika.default_layered_margin,
+            target=_orvika.default_layered_target, use="both", rho_floor=_orvika.default_rho_floor,
+            phase_floor=None, auto_exclude=None, max_error=None, exclude=(), include=(), mode=None,
+            error_floor=None):
+    """The layered model of a sounding as orvika-cli layers does it, giving a LayeredModelResult.
+
+    sounding: a Sounding, or a path read with mode and error_floor as read() does
+    (refused for a Sounding: see invert()).
+    layers: 1 to 8, or "auto", the least number that fits: it stops at the target RMS, or where
+    one more layer no longer lowers the misfit by an F test at 5 %.
+    fix: values held, {"rho2": 10, "h1": 300}: rhoK (ohm.m) and hK (m) of layer K, from 1 at the top.
+    margin: the limits bound the models whose RMS is at most (1 + margin) times the best.
+    use, rho_floor, phase_floor, auto_exclude, max_error, exclude, include: as for occam().
+    """
+    sounding = _sounding(sounding, mode, error_floor)
+    intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include)
+    settings = {"layers": layers, "fix": dict(fix or {}), "margin": margin, "target": target, "use": use,
+                "rho_floor": rho_floor, "phase_floor": phase_floor}
+    s = sounding
+    return LayeredModelResult(_orvika.layered(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source,
+                                              intake, settings))
 
 
 def dplus(sounding, auto_exclude=None, max_error=None, exclude=(), include=(), mode=None,

@@ -159,6 +159,7 @@ TEST(CliOptionTable, ManualPageStatesTheConstantsDefaults) {
       {"--thin", of({"thin"})},
       {"--budget", of({"ensemble-budget"})},
       {"--layers", of({"layers"})},
+      {"--margin", of({"margin"})},
       {"--target", of({"target"})},
       {"--rho-floor", of({"rho-floor"})},
       {"--max-iterations", of({"max-iterations"})},

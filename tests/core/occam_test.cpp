@@ -68,6 +68,22 @@ TEST(ResponseSensitivity, AgreesWithCentralDifferencesOfTheFastEngine) {
         EXPECT_NEAR(s.PhaseAt(i, k), dPhase, 1e-4) << "layer " << k << " T=" << periods[i];
       }
     }
+    // The thickness derivatives (the layered model's), the same way in log10 h.
+    ASSERT_EQ(s.LogRhoAppH.size(), periods.size() * m.Thickness.size());
+    for (std::size_t k = 0; k < m.Thickness.size(); ++k) {
+      TResponse up, down;
+      std::vector<double> thickness = m.Thickness;
+      thickness[k] = m.Thickness[k] * std::pow(10.0, h);
+      FastResponse(periods, m.Rho, thickness, up, scratch);
+      thickness[k] = m.Thickness[k] * std::pow(10.0, -h);
+      FastResponse(periods, m.Rho, thickness, down, scratch);
+      for (std::size_t i = 0; i < periods.size(); ++i) {
+        const double dRho = (std::log10(up.RhoApp[i]) - std::log10(down.RhoApp[i])) / (2.0 * h);
+        const double dPhase = (up.Phase[i] - down.Phase[i]) / (2.0 * h);
+        EXPECT_NEAR(s.LogRhoAppHAt(i, k), dRho, 1e-6) << "thickness " << k << " T=" << periods[i];
+        EXPECT_NEAR(s.PhaseHAt(i, k), dPhase, 1e-4) << "thickness " << k << " T=" << periods[i];
+      }
+    }
   }
 }
 

@@ -1,0 +1,79 @@
+// orvika-cli layers: the layered model of a sounding (few layers with free
+// thicknesses) with its equivalence limits, read through the stations'
+// intake.
+#include <ostream>
+#include "cli/layeredoptions.h"
+#include "cli/options.h"
+#include "cli/outputs.h"
+#include "cli/stationoptions.h"
+#include "core/base/numtext.h"
+#include "core/batch/layeredstation.h"
+#include "core/formats/layeredexport.h"
+#include "core/method/defaults.h"
+
+namespace orvika::cli {
+
+namespace {
+
+inline constexpr const char *LayerHeader =
+    "layer    rho,ohm.m      rho_min      rho_max          h,m        h_min        h_max"
+    "          S,S        S_min        S_max     T,ohm.m2        T_min        T_max  resolved";
+
+std::string Column(double v) { return std::isfinite(v) ? FormatFloat("%12.4e", v, FileSeparator) : "           -"; }
+
+void PrintTables(const TLayeredResult &r, std::ostream &out) {
+  out << r.Layers.size() << (r.Layers.size() == 1 ? " layer" : " layers") << ": RMS " << Column(r.Misfit.Rms)
+      << ", rho_a " << Column(r.Misfit.RmsRho) << ", phase " << Column(r.Misfit.RmsPhase) << '\n';
+  out << "limits: the models with RMS up to " << Column(r.LimitRms) << '\n';
+  out << '\n' << LayerHeader << '\n';
+  for (std::size_t k = 0; k < r.Layers.size(); ++k) {
+    const TLayerEstimate &e = r.Layers[k];
+    out << FormatFloat("%5.0f", static_cast<double>(k + 1), FileSeparator);
+    for (double v : {e.Rho, e.RhoLimits.Min, e.RhoLimits.Max, e.Thickness, e.HLimits.Min, e.HLimits.Max,
+                     e.Conductance, e.SLimits.Min, e.SLimits.Max, e.Resistance, e.TLimits.Min, e.TLimits.Max})
+      out << ' ' << Column(v);
+    out << "  " << LayerResolutionName(e.Resolved) << (e.RhoFixed || e.ThicknessFixed ? " (fixed: " : "")
+        << (e.RhoFixed ? "rho" : "") << (e.RhoFixed && e.ThicknessFixed ? ", " : "")
+        << (e.ThicknessFixed ? "h" : "") << (e.RhoFixed || e.ThicknessFixed ? ")" : "") << '\n';
+  }
+}
+
+}  // namespace
+
+int RunLayers(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
+              const TPictureWriter &writer) {
+  TPictureCommandOptions command = SplitPictureCommand(args);
+  if (!command.Error.empty()) return UsageError(err, command.Error);
+  TOptions *o = &command.Options;
+  TStationSettings intake;
+  intake.ErrorLimit = WeightedMethodErrorLimit;
+  intake.MaxPoints = LayeredPointCeiling;
+  if (auto e = ReadStationSettings(*o, false, intake)) return UsageError(err, *e);
+  TLayeredSettings settings;
+  if (auto e = ReadLayeredSettings(*o, settings)) return UsageError(err, *e);
+  if (o->Positional.size() != 1) return UsageError(err, "layers needs one sounding FILE");
+
+  const std::string &path = o->Positional[0];
+  TSoundingSource source;
+  if (auto e = ReadStationFile(path, *o, intake, err, source)) return UsageError(err, *e);
+  TWorkspace ws;
+  const TLayeredStationRun run = LayeredStationSource(std::move(source), path, intake, settings, ws);
+  if (const int failed = ReportIntake(run.Intake, err)) return failed;
+  const TLayeredResult &r = run.Result;
+  if (o->Values.count("--json"))
+    out << LayeredJson(ws, {path, settings, &run.Data, &r, intake.Tf.StaticShift});
+  else
+    PrintTables(r, out);
+  if (o->Values.count("--plot")) {
+    TPictureRequest request;
+    request.Path = o->Values["--plot"];
+    request.Scale = command.Scale;
+    request.Workspace = &ws;
+    request.Layered = &r;
+    request.LayeredData = &run.Data;
+    return WriteRequestedPicture(writer, request, err);
+  }
+  return ExitOk;
+}
+
+}  // namespace orvika::cli
