@@ -325,7 +325,10 @@ INSTANTIATE_TEST_SUITE_P(
         TLongCommand{"invert", {"invert", "SMOOTH", "--steps", "50", "--max-points", "4000"}, false},
         TLongCommand{"ensemble", {"ensemble", "SOUNDING", "--iterations", "100000000", "--thin", "100000", "--max-points", "5000"}, true},
         TLongCommand{"survey", {"survey", "FOLDER", "--steps", "50", "--jobs", "2"}, true},
-        TLongCommand{"survey_occam", {"survey", "FOLDER", "--method", "occam", "--layers", "500", "--jobs", "2"}, true},
+        // 100 layers: the smooth model looks at Ctrl-C between its solves, and one
+        // solve of 500 layers over 1000 points takes longer than the limit in
+        // an unoptimised sanitizer build.
+        TLongCommand{"survey_occam", {"survey", "FOLDER", "--method", "occam", "--layers", "100", "--jobs", "2"}, true},
         TLongCommand{"survey_ensemble",
                      {"survey", "FOLDER", "--method", "ensemble", "--iterations", "100000000", "--thin", "100000",
                       "--jobs", "2"},
