@@ -59,9 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             "the station's position comes back");
 
   std::set<double> clamped;  // the periods of rows with such a variance
-  for (const orvika::TZRow &row : tf.Z)
+  // EDI holds the four variances and no covariance: a row with the full
+  // covariance (a Z-file's, an XML file's) has its det error from the
+  // covariance before and from the variances alone after writing.
+  std::set<double> covariance;
+  for (const orvika::TZRow &row : tf.Z) {
     if (std::any_of(std::begin(row.Var), std::end(row.Var), [](double v) { return v >= orvika::EdiNoDataMagnitude; }))
       clamped.insert(1.0 / row.Frequency);
+    if (row.Cov) covariance.insert(1.0 / row.Frequency);
+  }
 
   for (orvika::TTfMode mode : {orvika::TTfMode::Xy, orvika::TTfMode::Yx, orvika::TTfMode::Det}) {
     orvika::TTfOptions options;
@@ -77,8 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       Require(Near(a.Period, b.Period, 0.0) && Near(a.RhoApp, b.RhoApp, 0.0), "periods and resistivities come back");
       // A variance EDI cannot hold is written just below its no-data
       // magnitude: its point's error is another, still large one.
-      Require(Near(a.Error, b.Error, 1e-12) || clamped.count(a.Period), "errors come back");
-      Require(Near(a.Phase, b.Phase, 1e-8) && Near(a.PhaseError, b.PhaseError, 1e-8), "phases come back");
+      const bool detFromCovariance = mode == orvika::TTfMode::Det && covariance.count(a.Period);
+      Require(Near(a.Error, b.Error, 1e-12) || clamped.count(a.Period) || detFromCovariance, "errors come back");
+      Require(Near(a.Phase, b.Phase, 1e-8) && (Near(a.PhaseError, b.PhaseError, 1e-8) || detFromCovariance),
+              "phases come back");
     }
   }
   return 0;
