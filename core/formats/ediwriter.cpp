@@ -38,7 +38,6 @@ static_assert(LargestVariance < EdiNoDataMagnitude);
 
 double Written(std::optional<double> v) { return v && std::isfinite(*v) ? *v : NoData; }
 
-std::string FormatNumber(double v) { return FormatFloat("%.6e", v); }
 
 // An angle as d:mm:ss.s (what every EDI reader takes).
 std::string Dms(double degrees) {
@@ -182,9 +181,10 @@ std::string WriteEdi(const TTransferFunction &tf, const std::string &info) {
   out += ">HEAD\n  DATAID=\"" + name + "\"\n  ACQBY=\"orvika\"\n  FILEBY=\"orvika\"\n";
   if (tf.Latitude) out += "  LAT=" + Dms(*tf.Latitude) + "\n";
   if (tf.Longitude) out += "  LONG=" + Dms(*tf.Longitude) + "\n";
-  // An elevation of the no-data magnitude would read back as none.
+  // An elevation of the no-data magnitude would read back as none; any
+  // other is written to read back as the same number.
   if (tf.Elevation && std::fabs(*tf.Elevation) < EdiNoDataMagnitude)
-    out += "  ELEV=" + FormatNumber(*tf.Elevation) + "\n";
+    out += "  ELEV=" + RoundTripNumber(*tf.Elevation) + "\n";
   out += "  STDVERS=\"SEG 1.0\"\n  EMPTY=1.0E32\n\n";
   std::string infoLine = info;
   std::replace(infoLine.begin(), infoLine.end(), '>', ' ');
