@@ -38,7 +38,6 @@ static_assert(LargestVariance < EdiNoDataMagnitude);
 
 double Written(std::optional<double> v) { return v && std::isfinite(*v) ? *v : NoData; }
 
-
 // An angle as d:mm:ss.s (what every EDI reader takes).
 std::string Dms(double degrees) {
   const bool negative = degrees < 0.0;
