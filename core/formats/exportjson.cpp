@@ -249,12 +249,7 @@ void JsonResponse(TJsonWriter &w, const TWorkspace &ws) {
 std::string InversionJson(const TWorkspace &ws, const TInversionRun &run) {
   TJsonWriter w;
   std::string &t = w.Text;
-  t += "{\n  ";
-  w.Key("source");
-  t += JsonString(run.Source);
-  t += ",\n  ";
-  TopNumber(w, "static_shift", run.StaticShift);
-  t += ",\n  ";
+  BeginJson(w, run.Source, run.StaticShift);
   JsonInversionSettings(w, run);
   w.Key("steps_made");
   t += std::to_string(run.RmsPerStep.size());
@@ -315,12 +310,7 @@ std::string ForwardJson(const TForwardRun &run) {
 std::string DplusJson(const std::string &source, const TMtData &data, const TDplusResult &fit, double staticShift) {
   TJsonWriter w;
   std::string &t = w.Text;
-  t += "{\n  ";
-  w.Key("source");
-  t += JsonString(source);
-  t += ",\n  ";
-  TopNumber(w, "static_shift", staticShift);
-  t += ",\n  ";
+  BeginJson(w, source, staticShift);
   TopNumber(w, "chi2", fit.Misfit.Chi2);
   t += ",\n  ";
   TopNumber(w, "best_rms", fit.Misfit.Rms);

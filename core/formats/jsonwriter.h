@@ -94,6 +94,17 @@ inline std::string NonFiniteNotes(const TJsonWriter &w) {
   return notes;
 }
 
+// A document's opening: its source and the static shift its data took,
+// how the smooth and the layered model's documents begin.
+inline void BeginJson(TJsonWriter &w, const std::string &source, double staticShift) {
+  w.Text += "{\n  ";
+  w.Key("source");
+  w.Text += JsonString(source) + ",\n  ";
+  w.Key("static_shift");
+  w.Number("static_shift", staticShift);
+  w.Text += ",\n  ";
+}
+
 // The caller's members, then the closing "non_finite" list, written last so
 // that it lists every replacement made before it, and the document's end:
 // how every document of these ends.

@@ -116,12 +116,7 @@ std::string LayeredJson(const TWorkspace &ws, const TLayeredJsonRun &run) {
   const TLayeredResult &r = *run.Result;
   TJsonWriter w;
   std::string &t = w.Text;
-  t += "{\n  ";
-  w.Key("source");
-  t += JsonString(run.Source) + ",\n  ";
-  w.Key("static_shift");
-  w.Number("static_shift", run.StaticShift);
-  t += ",\n  ";
+  BeginJson(w, run.Source, run.StaticShift);
   Settings(w, run.Settings);
   JsonSoundingData(w, ws);
   w.NumberField("", "rms", r.Misfit.Rms);

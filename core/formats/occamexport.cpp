@@ -67,12 +67,7 @@ std::string OccamJson(const TWorkspace &ws, const TOccamJsonRun &run) {
   const TOccamResult &r = *run.Result;
   TJsonWriter w;
   std::string &t = w.Text;
-  t += "{\n  ";
-  w.Key("source");
-  t += JsonString(run.Source) + ",\n  ";
-  w.Key("static_shift");
-  w.Number("static_shift", run.StaticShift);
-  t += ",\n  ";
+  BeginJson(w, run.Source, run.StaticShift);
   Settings(w, run.Settings);
   w.Key("data_used");
   t += JsonString(DataUseName(r.Used)) + ",\n  ";
