@@ -292,7 +292,7 @@ TEST(CliOutputs, AFailedWriteExitsWithFiveAndLeavesTheOldFile) {
 TEST(CliOutputs, EveryOutputWritesToACharacterDeviceAndLeavesItOne) {
   const orvika::testing::TNullDevice null;
   const std::string device = null.Path();
-  if (device.empty()) GTEST_SKIP() << "root could not make a device node of its own";
+  ASSERT_FALSE(device.empty()) << "root could not make a device node of its own (mknod refused)";
   QTemporaryDir dir;
   const std::string edi = dir.filePath("station.edi").toStdString();
   ASSERT_EQ(RunCli({"forward", "--rho", "100,10,300", "--thickness", "500,500", "--edi", edi}).Code, 0);

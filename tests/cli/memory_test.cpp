@@ -55,11 +55,6 @@ TLimitedRun RunLimited(const std::vector<std::string> &args, const fs::path &err
 class MemoryBound : public ::testing::Test {
  protected:
   void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
-    // AddressSanitizer reserves terabytes of address space at start: no
-    // program of this build runs under RLIMIT_AS, so the plain build checks it.
-    GTEST_SKIP() << "the sanitizer build cannot run under an address-space limit";
-#endif
     Dir = fs::temp_directory_path() /
           ("orvika_memory_" + std::to_string(getpid()) + "_" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -149,7 +149,7 @@ TEST(AtomicFile, ASocketIsWrittenToWhoeverListens) {
 TEST(AtomicFile, ACharacterDeviceIsWrittenToAndStaysOne) {
   const testing::TNullDevice null;
   const std::string device = null.Path();
-  if (device.empty()) GTEST_SKIP() << "root could not make a device node of its own";
+  ASSERT_FALSE(device.empty()) << "root could not make a device node of its own (mknod refused)";
   EXPECT_FALSE(WriteFileAtomically(device, "a,b\n1,2\n"));
   TAtomicFile streamed(device);
   streamed.Append("header\n");
