@@ -5,8 +5,8 @@
 // no longer the included ones). One run at a time; while it runs, a timer
 // on the window's thread reads its progress, so the chains never wait on
 // the window and the window never waits on the chains, except in the
-// destructor for a run under way (stopped first, it ends within a few
-// thousand iterations).
+// destructor for a run under way (stopped first, it ends within an
+// iteration).
 #pragma once
 #include <QFutureWatcher>
 #include <QObject>

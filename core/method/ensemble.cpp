@@ -7,6 +7,7 @@
 #include <numbers>
 #include <thread>
 
+#include "core/base/cancel.h"
 #include "core/base/numtext.h"
 #include "core/base/random.h"
 #include "core/method/bostick.h"
@@ -85,11 +86,13 @@ class TChain {
   void RunTo(std::int64_t iterations, const std::atomic<bool> *cancel, std::atomic<std::int64_t> &done,
              std::int64_t total, const TEnsembleProgress &progress) {
     for (std::int64_t &it = Output.Iterations; it < iterations; ++it) {
+      // The flag every iteration: one iteration of a long sounding can take
+      // milliseconds, a thousand of them seconds.
+      if (CancelRequested(cancel)) {
+        Output.Cancelled = true;
+        return;
+      }
       if ((it & 1023) == 0 && it > 0) {
-        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
-          Output.Cancelled = true;
-          return;
-        }
         const std::int64_t now = done.fetch_add(1024) + 1024;
         if (progress) progress(std::min(now, total), total);
       }
