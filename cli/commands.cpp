@@ -60,7 +60,7 @@ const TOptionEntry Thin{"--thin", "T", "keep every T-th model after the burn-in 
 const TOptionEntry UntilConverged{"--until-converged", "", "rounds of twice the iterations until R-hat and ESS pass (the default; with --iterations N the first round)"};
 const TOptionEntry Budget{"--budget", "N", "the longest round, iterations per chain, 1 to {most-ensemble-iterations} (default {ensemble-budget})"};
 const TOptionEntry Temperatures{"--temperatures", "N",
-                                 "walkers of each chain's parallel-tempering ladder, 1 (none) to {most-temperatures} (default {temperatures})"};
+                                 "walkers of each chain's parallel-tempering ladder, 1 (none) to {most-temperatures} (default {temperatures} until converged, 1 with --iterations alone)"};
 const TOptionEntry MaxTemperature{"--max-temperature", "T",
                                   "the hottest walker's temperature, above 1 to {most-temperature} (default {max-temperature})"};
 // The ceiling of included points, each method's own default.
@@ -409,11 +409,12 @@ const std::vector<TCommandEntry> &Table() {
       of the number of layers and of the misfit is at most {rhat-bound} and their bulk
       and tail effective sample sizes at least {ess-bound}, or a round of --budget
       iterations (default {ensemble-budget}) ran; --iterations alone runs that many once.
-      A run that has not converged says so on standard error. With
-      --temperatures N (default {temperatures}) above 1 each chain is a parallel-tempering
-      ladder of N walkers at temperatures log-spaced from 1 to --max-temperature
-      (default {max-temperature}), trading models between neighbours; only the models
-      of the walker at temperature 1 are kept, and an iteration costs N forwards.
+      A run that has not converged says so on standard error. Each chain is a
+      parallel-tempering ladder of --temperatures N walkers (default {temperatures} until
+      converged, 1 with --iterations alone) at temperatures log-spaced from 1
+      to --max-temperature (default {max-temperature}), trading models between neighbours;
+      only the models of the walker at temperature 1 are kept, and an
+      iteration costs N forwards.
       Prints, per depth, the 5th, 50th and 95th percentile and the mean of
       log10 resistivity and the probability of an interface, as CSV (depth_m,
       p5, p50, p95, mean, interface_probability), or with --out into that

@@ -103,7 +103,7 @@ const std::map<std::string, std::string, std::less<>> &HelpValues() {
       {"most-ensemble-layers", Whole(MaxEnsembleLayers)},
       {"thin", Whole(TEnsembleOptions{}.Thin)},
       {"ensemble-budget", Whole(TEnsembleOptions{}.Budget)},
-      {"temperatures", Whole(TEnsembleOptions{}.Temperatures)},
+      {"temperatures", Whole(DefaultEnsembleTemperatures)},
       {"most-temperatures", Whole(MaxEnsembleTemperatures)},
       {"max-temperature", Number(TEnsembleOptions{}.MaxTemperature)},
       {"most-temperature", Number(MaxEnsembleTemperature)},

@@ -327,7 +327,7 @@ PYBIND11_MODULE(_orvika, m) {
                                         py::arg("seed") = ensemble.Seed, py::arg("max_layers") = ensemble.MaxLayers,
                                         py::arg("thin") = ensemble.Thin, py::arg("budget") = ensemble.Budget,
                                         py::arg("until_converged") = ensemble.UntilConverged,
-                                        py::arg("temperatures") = ensemble.Temperatures,
+                                        py::arg("temperatures") = orvika::DefaultEnsembleTemperatures,
                                         py::arg("max_temperature") = ensemble.MaxTemperature);
   m.attr("default_error_limit") = orvika::IncludeErrorLimit;
   // orvika-cli's refusal of --mode and --error-floor for a sounding file, in the keywords' names.

@@ -302,8 +302,8 @@ TRefusal EnsembleOptionsRefusal(const TEnsembleOptions &o) {
   if (o.Chains < 1 || o.Chains > MaxEnsembleChains) return range("chains", MaxEnsembleChains);
   if (o.Jobs < 0 || o.Jobs > MaxEnsembleJobs) return range("jobs", MaxEnsembleJobs);
   if (o.MaxLayers < 1 || o.MaxLayers > MaxEnsembleLayers) return range("maximum of layers", MaxEnsembleLayers);
-  if (o.Temperatures < 1 || o.Temperatures > MaxEnsembleTemperatures) return range("temperatures", MaxEnsembleTemperatures);
-  if (o.Temperatures > 1 && !(o.MaxTemperature > 1.0 && o.MaxTemperature <= MaxEnsembleTemperature))
+  if (o.Temperatures < 0 || o.Temperatures > MaxEnsembleTemperatures) return range("temperatures", MaxEnsembleTemperatures);
+  if (EnsembleTemperatureCount(o) > 1 && !(o.MaxTemperature > 1.0 && o.MaxTemperature <= MaxEnsembleTemperature))
     return Refuse("the highest temperature must lie above 1 and at most " + FormatFloat("%g", MaxEnsembleTemperature));
   if (o.Thin < 1) return Refuse("the thinning must be at least 1");
   if (o.BurnIn >= o.Iterations) return Refuse("the burn-in must be shorter than the iterations");
@@ -478,8 +478,13 @@ double TChainStats::SwapAcceptanceRate(std::size_t pair) const {
              : 0.0;
 }
 
+int EnsembleTemperatureCount(const TEnsembleOptions &o) {
+  if (o.Temperatures > 0) return o.Temperatures;
+  return o.UntilConverged ? DefaultEnsembleTemperatures : 1;
+}
+
 std::vector<double> EnsembleTemperatures(const TEnsembleOptions &o) {
-  const int n = std::max(1, o.Temperatures);
+  const int n = std::max(1, EnsembleTemperatureCount(o));
   std::vector<double> t(static_cast<std::size_t>(n), 1.0);
   for (int k = 1; k < n; ++k) t[static_cast<std::size_t>(k)] = std::pow(o.MaxTemperature, static_cast<double>(k) / (n - 1));
   return t;

@@ -63,6 +63,11 @@ inline constexpr int MaxEnsembleChains = 256;
 inline constexpr int MaxEnsembleJobs = 1024;
 inline constexpr int MaxEnsembleLayers = 200;
 inline constexpr int MaxEnsembleTemperatures = 64;
+// The ladder of a run until converged unless asked otherwise: six walkers
+// to temperature 30 made the five-layer sounding and the example converge,
+// which untempered runs of the same forwards did not, and four to 10 did
+// only for the example (docs/methods/ensemble.md).
+inline constexpr int DefaultEnsembleTemperatures = 6;
 inline constexpr double MaxEnsembleTemperature = 1e6;
 
 struct TEnsembleOptions {
@@ -80,9 +85,11 @@ struct TEnsembleOptions {
   std::uint64_t Seed = 1;
   int MaxLayers = 30;
   // Walkers per chain (1: no tempering) and the hottest one's temperature;
-  // an iteration costs a forward of each walker.
-  int Temperatures = 1;
-  double MaxTemperature = 10.0;
+  // an iteration costs a forward of each walker. 0: DefaultEnsembleTemperatures
+  // until converged, 1 for a run of a length asked for, which then costs
+  // the forwards asked for (EnsembleTemperatureCount).
+  int Temperatures = 0;
+  double MaxTemperature = 30.0;
   TDataUse Use = TDataUse::Both;
   TErrorFloors Floors;
   // false: every model has the same likelihood, so the chains sample the prior.
@@ -147,7 +154,10 @@ struct TChainStats {
   double SwapAcceptanceRate(std::size_t pair) const;  // 0 when none was proposed
 };
 
-// The ladder of a chain: Temperatures values from 1 to MaxTemperature,
+// The walkers a chain has: Temperatures, or when 0 DefaultEnsembleTemperatures
+// until converged and 1 otherwise.
+int EnsembleTemperatureCount(const TEnsembleOptions &options);
+// The ladder of a chain: EnsembleTemperatureCount values from 1 to MaxTemperature,
 // evenly spaced in log T ({1} without tempering).
 std::vector<double> EnsembleTemperatures(const TEnsembleOptions &options);
 

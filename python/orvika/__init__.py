@@ -539,7 +539,7 @@ class EnsembleResult(_JsonResult):
 
 def ensemble(sounding, iterations=None, until_converged=False, budget=None, chains=_ENSEMBLE["chains"], jobs=None,
              seed=_ENSEMBLE["seed"], max_layers=_ENSEMBLE["max_layers"], burn_in=None, thin=_ENSEMBLE["thin"],
-             temperatures=_ENSEMBLE["temperatures"], max_temperature=_ENSEMBLE["max_temperature"], max_error=None, auto_exclude=None, exclude=(), include=(), mode=None,
+             temperatures=None, max_temperature=_ENSEMBLE["max_temperature"], max_error=None, auto_exclude=None, exclude=(), include=(), mode=None,
              error_floor=None, static_shift=1.0):
     """The model ensemble of a sounding by reversible-jump Monte Carlo, as orvika-cli ensemble
     does it, giving an EnsembleResult.
@@ -558,7 +558,8 @@ def ensemble(sounding, iterations=None, until_converged=False, budget=None, chai
     thin: keep every thin-th model after the burn-in (doubled as memory needs).
     temperatures: walkers of each chain's parallel-tempering ladder, 1 (none) to 64, at
     temperatures log-spaced from 1 to max_temperature (above 1); only the walker at 1 is kept,
-    and an iteration costs a forward of each walker (docs/methods/ensemble.md).
+    and an iteration costs a forward of each walker (docs/methods/ensemble.md). None: 4
+    (default_ensemble["temperatures"]) until converged, 1 for iterations alone.
     max_error, auto_exclude, exclude, include: the points taken, as for invert(); max_error
     None (the default) takes every point with an error, as orvika-cli ensemble does.
     """

@@ -46,6 +46,12 @@ TEST(EnsembleTempering, TheLadderIsLogSpacedFromOne) {
   for (std::size_t k = 0; k < t.size(); ++k) EXPECT_NEAR(t[k], std::pow(2.0, static_cast<double>(k)), 1e-12);
   o.Temperatures = 1;
   EXPECT_EQ(EnsembleTemperatures(o), std::vector<double>{1.0});
+  // Left to the run: tempered until converged, as asked for a run of a length.
+  o.Temperatures = 0;
+  o.UntilConverged = true;
+  EXPECT_EQ(EnsembleTemperatureCount(o), DefaultEnsembleTemperatures);
+  o.UntilConverged = false;
+  EXPECT_EQ(EnsembleTemperatureCount(o), 1);
 }
 
 // A half-space alone (one layer at most) has a posterior known in closed
@@ -181,7 +187,7 @@ TEST(EnsembleTempering, TheSameSeedGivesTheSameTemperedEnsembleOnAnyNumberOfThre
 TEST(EnsembleTempering, RefusesALadderItCannotRun) {
   const TMtData d = Sounding({100.0}, {}, 10, 0.05, 1);
   TEnsembleOptions o;
-  o.Temperatures = 0;
+  o.Temperatures = -1;
   EXPECT_TRUE(RunEnsemble(d, o).Refusal);
   o.Temperatures = MaxEnsembleTemperatures + 1;
   EXPECT_TRUE(RunEnsemble(d, o).Refusal);
