@@ -14,7 +14,8 @@ std::string SettingsJson(const TEnsembleResult &r, const TEnsembleRun &run) {
   std::string text = "  \"settings\": {\"seed\": " + std::to_string(o.Seed) + ", \"chains\": " + std::to_string(o.Chains) +
                      ", \"iterations\": " + std::to_string(o.Iterations) +
                      ", \"until_converged\": " + (o.UntilConverged ? "true" : "false") +
-                     ", \"budget\": " + std::to_string(o.Budget) + ", \"burn_in\": " + std::to_string(r.BurnIn) +
+                     ", \"budget\": " + std::to_string(o.Budget) +
+                     ", \"temperatures\": " + JsonArray(EnsembleTemperatures(o)) + ", \"burn_in\": " + std::to_string(r.BurnIn) +
                      ", \"thin\": " + std::to_string(r.Thin) + ", \"max_layers\": " + std::to_string(o.MaxLayers) +
                      ", \"data_use\": " + JsonString(DataUseName(o.Use)) +
                      ", \"rho_error_floor\": " + JsonNumberOrNull(o.Floors.Rho) +
@@ -62,7 +63,11 @@ std::string ChainsJson(const TEnsembleResult &r) {
       if (m > 0) text += ", ";
       text += JsonString(EnsembleMoveName(move)) + ": " + JsonNumberOrNull(chain.AcceptanceRate(move));
     }
-    text += "}, \"misfit_trace\": " + JsonArray(chain.MisfitTrace) + "}";
+    std::vector<double> swaps;
+    for (std::size_t j = 0; j < chain.SwapsProposed.size(); ++j) swaps.push_back(chain.SwapAcceptanceRate(j));
+    // Per neighbour pair of the ladder, the coldest first (empty untempered).
+    text += "}, \"swap_acceptance\": " + JsonArray(swaps);
+    text += ", \"misfit_trace\": " + JsonArray(chain.MisfitTrace) + "}";
   }
   return text + "\n  ]\n";
 }

@@ -459,7 +459,8 @@ def _floats(values):
 class EnsembleResult(_JsonResult):
     """A model ensemble, with the fields of orvika-cli ensemble --json:
 
-      source, settings (dict: seed, chains, iterations, until_converged, budget, burn_in, thin
+      source, settings (dict: seed, chains, iterations, until_converged, budget, temperatures
+                        (the ladder of each chain), burn_in, thin
                         (as run), max_layers, data_use, rho_error_floor,
                         phase_error_floor_degrees, prior: log10_rho_min, log10_rho_max
                         (log10 ohm.m), log10_depth_min_m, log10_depth_max_m)
@@ -479,8 +480,10 @@ class EnsembleResult(_JsonResult):
                               log10_rho_histogram (models per depth cell and bin),
                               interface_depth (interfaces per cell), layer_count (models with
                               1, 2, ... max_layers layers)
-      chains                  per chain: acceptance (rate per move) and misfit_trace (RMS
-                              every thin iterations, burn-in included; numpy array)
+      chains                  per chain: acceptance (rate per move), swap_acceptance (per
+                              neighbour pair of the ladder, the coldest first; numpy array,
+                              empty untempered) and misfit_trace (RMS every thin iterations,
+                              burn-in included; numpy array)
       draws                   dict of numpy arrays of the kept models: log10_rho (chain, draw,
                               depth cell), n_layers and misfit (RMS) (chain, draw); NaN past
                               the last model of a chain stopped early
@@ -498,7 +501,8 @@ class EnsembleResult(_JsonResult):
             setattr(self, key, _math.nan if self.json[key] is None else self.json[key])
         self.histograms = {key: _np.array(value, dtype=float if key == "log10_rho_bin_edges" else _np.int64)
                            for key, value in self.json["histograms"].items()}
-        self.chains = [{"acceptance": dict(c["acceptance"]), "misfit_trace": _floats(c["misfit_trace"])}
+        self.chains = [{"acceptance": dict(c["acceptance"]), "swap_acceptance": _floats(c["swap_acceptance"]),
+                        "misfit_trace": _floats(c["misfit_trace"])}
                        for c in self.json["chains"]]
         self.draws = {} if draws is None else {k: _np.asarray(v) for k, v in draws.items()}
 
@@ -535,7 +539,7 @@ class EnsembleResult(_JsonResult):
 
 def ensemble(sounding, iterations=None, until_converged=False, budget=None, chains=_ENSEMBLE["chains"], jobs=None,
              seed=_ENSEMBLE["seed"], max_layers=_ENSEMBLE["max_layers"], burn_in=None, thin=_ENSEMBLE["thin"],
-             max_error=None, auto_exclude=None, exclude=(), include=(), mode=None,
+             temperatures=None, max_temperature=_ENSEMBLE["max_temperature"], max_error=None, auto_exclude=None, exclude=(), include=(), mode=None,
              error_floor=None, static_shift=1.0):
     """The model ensemble of a sounding by reversible-jump Monte Carlo, as orvika-cli ensemble
     does it, giving an EnsembleResult.
@@ -552,13 +556,18 @@ def ensemble(sounding, iterations=None, until_converged=False, budget=None, chai
     and chains give the same ensemble on any jobs. max_layers: most layers a model may have,
     1 to 200. burn_in: iterations left out at the start of each chain (None: half of them).
     thin: keep every thin-th model after the burn-in (doubled as memory needs).
+    temperatures: walkers of each chain's parallel-tempering ladder, 1 (none) to 64, at
+    temperatures log-spaced from 1 to max_temperature (above 1); only the walker at 1 is kept,
+    and an iteration costs a forward of each walker (docs/methods/ensemble.md). None: 4
+    (default_ensemble["temperatures"]) until converged, 1 for iterations alone.
     max_error, auto_exclude, exclude, include: the points taken, as for invert(); max_error
     None (the default) takes every point with an error, as orvika-cli ensemble does.
     """
     sounding = _sounding(sounding, mode, error_floor)
     intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include, static_shift)
     settings = dict(iterations=iterations, until_converged=bool(until_converged), budget=budget, chains=chains,
-                    jobs=jobs, seed=seed, max_layers=max_layers, burn_in=burn_in, thin=thin)
+                    jobs=jobs, seed=seed, max_layers=max_layers, burn_in=burn_in, thin=thin,
+                    temperatures=temperatures, max_temperature=max_temperature)
     s = sounding
     document, draws = _orvika.ensemble(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, intake,
                                        settings)
