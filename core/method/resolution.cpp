@@ -6,8 +6,26 @@
 
 namespace orvika {
 
+namespace {
+
+// Eigenvalues of the penalty below this fraction of its largest are its null space.
+constexpr double NullSpaceTolerance = 1e-10;
+
+}  // namespace
+
 Eigen::MatrixXd ResolutionMatrix(const Eigen::MatrixXd &a, const Eigen::MatrixXd &penalty, double mu) {
   const Eigen::MatrixXd g = a.transpose() * a;
+  if (std::isinf(mu)) {
+    const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(penalty);
+    const Eigen::VectorXd &values = eigen.eigenvalues();  // ascending
+    const double largest = values.size() ? values.cwiseAbs().maxCoeff() : 0.0;
+    Eigen::Index nullity = 0;
+    while (nullity < values.size() && std::abs(values(nullity)) <= NullSpaceTolerance * largest) ++nullity;
+    if (nullity == 0) return Eigen::MatrixXd::Zero(g.rows(), g.cols());
+    const Eigen::MatrixXd n = eigen.eigenvectors().leftCols(nullity);
+    const Eigen::MatrixXd reduced = n.transpose() * g * n;
+    return n * reduced.completeOrthogonalDecomposition().solve(n.transpose() * g);
+  }
   const Eigen::MatrixXd system = g + mu * penalty;
   return system.completeOrthogonalDecomposition().solve(g);
 }
@@ -55,7 +73,8 @@ TSmoothResolution SmoothResolution(const TMtData &data, const TOccamSettings &s,
   const auto layers = static_cast<Eigen::Index>(result.Resistivity.size());
   Eigen::MatrixXd penalty = RoughnessPenalty(layers, s.Order);
   if (s.Reference.On()) penalty += s.Reference.Weight * Eigen::MatrixXd::Identity(layers, layers);
-  return ResolutionOf(ResolutionMatrix(a, penalty, result.Multiplier), a, result.Mesh);
+  const double mu = result.KeptIteration == 0 ? INFINITY : result.Multiplier;
+  return ResolutionOf(ResolutionMatrix(a, penalty, mu), a, result.Mesh);
 }
 
 }  // namespace orvika

@@ -31,7 +31,10 @@ struct TSmoothResolution {
 
 // R for the weighted sensitivity A = W^1/2 J, the penalty's matrix P and
 // mu >= 0, through the pseudo-inverse where J^T W J + mu P is singular (a
-// direction neither the data nor the penalty see resolves nothing).
+// direction neither the data nor the penalty see resolves nothing). mu
+// infinite gives the limit, the resolution of the models the penalty does
+// not see (N (N^T G N)^+ N^T G, N a basis of P's null space): a smooth
+// model kept at its start, a half-space, resolves its level alone.
 Eigen::MatrixXd ResolutionMatrix(const Eigen::MatrixXd &weighted, const Eigen::MatrixXd &penalty, double multiplier);
 
 // log10 of each layer's centre depth (m): the middle, in log depth, of its
@@ -43,8 +46,8 @@ std::vector<double> LayerLogCentres(const TOccamMesh &mesh);
 TSmoothResolution ResolutionOf(const Eigen::MatrixXd &matrix, const Eigen::MatrixXd &weighted, const TOccamMesh &mesh);
 
 // The resolution of a fitted smooth model (TargetMet or TargetNotMet) of
-// data with settings: at its resistivities, its multiplier, the data its
-// fit used. Empty for a refused or cancelled result.
+// data with settings: at its resistivities, its multiplier (infinite for
+// the start kept), the data its fit used. Empty for a refused or cancelled result.
 TSmoothResolution SmoothResolution(const TMtData &data, const TOccamSettings &settings, const TOccamResult &result);
 
 }  // namespace orvika

@@ -109,6 +109,20 @@ TEST(ResolutionMatrix, TraceEqualsTheFilterFactorsOfTheWhitenedSystem) {
   }
 }
 
+// An infinite multiplier leaves only what the penalty does not see: the
+// level for first differences, level and slope for second, nothing with a
+// reference term; and it is the limit of large multipliers.
+TEST(ResolutionMatrix, AtAnInfiniteMultiplierResolvesThePenaltysNullSpaceAlone) {
+  const TSmall s;
+  const Eigen::MatrixXd a = DifferencedSensitivity(s);
+  const Eigen::MatrixXd first = RoughnessPenalty(6, TRoughnessOrder::First);
+  const Eigen::MatrixXd second = RoughnessPenalty(6, TRoughnessOrder::Second);
+  EXPECT_NEAR(ResolutionMatrix(a, first, INFINITY).trace(), 1.0, 1e-9);
+  EXPECT_NEAR(ResolutionMatrix(a, second, INFINITY).trace(), 2.0, 1e-9);
+  EXPECT_NEAR(ResolutionMatrix(a, first + 0.1 * Eigen::MatrixXd::Identity(6, 6), INFINITY).trace(), 0.0, 1e-12);
+  EXPECT_LT((ResolutionMatrix(a, first, INFINITY) - ResolutionMatrix(a, first, 1e9)).cwiseAbs().maxCoeff(), 1e-5);
+}
+
 TEST(LayerLogCentres, AreTheMiddlesOfTheLayersInLogDepth) {
   TOccamMesh mesh;
   mesh.TopDepth = {0.0, 10.0, 100.0, 1000.0};
