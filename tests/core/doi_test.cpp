@@ -70,6 +70,18 @@ TEST(DoiSmoothModel, RefusesWithoutAFittedModel) {
   EXPECT_TRUE(std::isnan(doi.DepthM));
 }
 
+TEST(DoiSmoothModel, StopsOnRequest) {
+  const TMtData data = SyntheticSounding(ConductorAt2Km, LogPeriods(-3.0, 1.0, 9), 0.05, 0.0, 1);
+  TOccamSettings s;
+  s.Layers = 12;
+  const TOccamResult r = RunOccam(data, s);
+  ASSERT_FALSE(r.Refusal) << r.Refusal.Reason;
+  const std::atomic<bool> stop{true};
+  const TSmoothDoi doi = DoiSmoothModel(data, s, r, &stop);
+  EXPECT_TRUE(doi.Cancelled);
+  EXPECT_TRUE(std::isnan(doi.DepthM));
+}
+
 // The same reach in decades whatever the layer count: a mesh twice as fine
 // takes a quarter of the weight with first differences.
 TEST(DoiReferenceWeight, KeepsTheReachInDecades) {
