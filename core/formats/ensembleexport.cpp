@@ -1,4 +1,5 @@
 #include "core/formats/ensembleexport.h"
+#include "core/method/doi.h"
 
 #include <cmath>
 #include "core/formats/export.h"
@@ -87,6 +88,7 @@ std::string EnsembleJson(const TEnsembleResult &r, const TEnsembleRun &run) {
   text += "  \"p95\": " + JsonArray(r.P95) + ",\n";
   text += "  \"mean\": " + JsonArray(r.Mean) + ",\n";
   text += "  \"interface_probability\": " + JsonArray(InterfaceProbability(r)) + ",\n";
+  text += "  \"doi_m\": " + JsonNumberOrNull(DoiEnsemble(r)) + ",\n";
   text += ConvergenceJson(r);
   text += "  \"histograms\": {\n    \"log10_rho_bin_edges\": " + JsonArray(r.RhoBinEdges) + ",\n";
   text += "    \"log10_rho_histogram\": [";

@@ -162,9 +162,10 @@ def forward(rho, thickness, period, engine="fast"):
 class _JsonResult:
     """A result holding orvika-cli's JSON document: its keys as attributes,
     the RMS list as a numpy array, the tables (lists of rows) as dicts of
-    numpy arrays, json the document itself."""
+    numpy arrays, the depth of investigation doi_m as a float (NaN where the
+    document has null), json the document itself."""
 
-    _TABLES = ("data", "model", "response", "sheets")
+    _TABLES = ("data", "model", "response", "sheets", "resolution")
 
     def __init__(self, document):
         self.json = _json.loads(document)
@@ -173,6 +174,8 @@ class _JsonResult:
                 value = _np.array(value, dtype=float)
             elif key in self._TABLES:
                 value = _columns(value)
+            elif key == "doi_m" and value is None:
+                value = _math.nan
             setattr(self, key, value)
 
 
@@ -189,6 +192,7 @@ class InversionResult(_JsonResult):
                 calculated_apparent_resistivity, observed_phase, calculated_phase
       bound     with bound=True: dict of best_rms, model_rms, rms_over_best (or refused, the
                 reason, for a sounding without phases)
+      doi_m     the depth of investigation, m: the Bostick depth of the deepest included point
     json holds the document itself, as orvika-cli prints it.
     """
 
@@ -320,6 +324,10 @@ class SmoothModelResult(_JsonResult):
                 thickness (m; NaN for the half-space's bottom and thickness)
       response  dict of numpy arrays at the fitted points: period (s), observed_ and
                 calculated_apparent_resistivity (ohm.m), observed_ and calculated_phase (degrees)
+      resolution  dict of numpy arrays per layer: layer, diagonal (of the resolution matrix),
+                spread (decades of depth), cumulative_sensitivity, doi_index (Oldenburg & Li)
+      degrees_of_freedom  the trace of the resolution matrix
+      doi_m     the depth of investigation, m, where the doi_index stays above 0.1 below
     json holds the document itself, as orvika-cli prints it.
     """
 
@@ -405,6 +413,8 @@ class LayeredModelResult(_JsonResult):
       parameters, correlation   the parameters' names (log10_rho1.., log10_h1..) and their
                 correlation matrix (numpy array)
       data, response   as SmoothModelResult's
+      doi_m     the depth of investigation, m: the deepest interface down to which every
+                layer is resolved (into the half-space when it is resolved too)
     json holds the document itself, as orvika-cli prints it.
     """
 
@@ -476,6 +486,8 @@ class EnsembleResult(_JsonResult):
       depth_m                 depth cell centres, m (numpy array)
       p5, p50, p95, mean      per depth cell, log10 ohm.m (NaN for a cell without a model)
       interface_probability   per depth cell: the interface histogram over the kept models
+      doi_m                   the depth of investigation, m: where the posterior's P5..P95
+                              width reaches 80 % of the prior's and stays so below
       histograms              dict of numpy arrays: log10_rho_bin_edges (log10 ohm.m),
                               log10_rho_histogram (models per depth cell and bin),
                               interface_depth (interfaces per cell), layer_count (models with
