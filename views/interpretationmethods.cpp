@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/method/bound.h"
+#include "core/method/penetration.h"
 #include "core/method/response.h"
 #include "core/method/texts.h"
 #include "core/method/viewrules.h"
@@ -79,6 +81,8 @@ TInterpretedModel BestFitModel(const TMethodResults &results) {
                     .arg(fit.Model.Sheets.size())
                     .arg(fit.Model.ConductorBelow ? QStringLiteral(" over a perfect conductor") : QString());
   if (fit.Misfit.Rms > texts::NotOneDimensionalRms) m.Warning = NotOneDimensionalWarning(results);
+  // D+ has no depth of investigation of its own: the data's penetration.
+  m.DoiM = PenetrationDepthM(results.Data);
   return m;
 }
 
@@ -127,6 +131,9 @@ TInterpretedModel SmoothModel(const TMethodResults &results) {
   const std::string data = OccamDataNote(r);
   if (!data.empty()) note += QStringLiteral("; ") + QString::fromStdString(data);
   m.OwnFigure = note;
+  // The smooth model's own depth of investigation goes in the first place
+  // once it computes one; until then the data's penetration.
+  m.DoiM = DoiOrPenetration(std::numeric_limits<double>::quiet_NaN(), PenetrationDepthM(results.Data));
   return m;
 }
 
