@@ -459,7 +459,8 @@ const std::vector<TCommandEntry> &Table() {
       resistivity section (.png, .svg or .pdf): each column faded below its
       station's depth of investigation (for now the Bostick depth of its
       deepest included point), the depth from 0 to {section-depth-margin} times the deepest of them
-      (rounded up), or to M metres with --depth-max; --log-depth draws depth on
+      (rounded up; one more than {section-doi-outlier} times their median is cut instead), or to
+      M metres with --depth-max; --log-depth draws depth on
       a logarithmic axis of {log-depth-decades} decades. Refused stations are hatched and named
       in the caption. INPUT is any mix of sounding
       files, transfer-function files and folders; a folder means its *.mtx, *.edi,

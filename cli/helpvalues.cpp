@@ -59,6 +59,7 @@ const std::map<std::string, std::string, std::less<>> &HelpValues() {
       // The survey's section.
       {"section-depth-margin", Number(views::SectionDepthMargin)},
       {"log-depth-decades", Whole(views::LogDepthDecades)},
+      {"section-doi-outlier", Number(views::SectionDoiOutlier)},
       {"error-floor", Number(TTfOptions{}.ErrorFloor)},
       {"static-shift", Number(TTfOptions{}.StaticShift)},
       {"static-shift-min", Number(StaticShiftMin)},

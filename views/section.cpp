@@ -229,9 +229,10 @@ TSectionLayout LayoutSection(const TSection &section) {
                                             CaptionLineHeight * static_cast<double>(l.Caption.size()) + 6)));
 
   double deepest = 0, lo = HUGE_VAL, hi = -HUGE_VAL;
+  std::vector<double> dois;
   for (const auto &c : section.Columns) {
     if (std::isfinite(c.DoiM) && c.DoiM > 0)
-      deepest = std::max(deepest, c.DoiM / MetresPerKm);
+      dois.push_back(c.DoiM);
     else if (!c.Layers.empty())
       deepest = std::max(deepest, c.Layers.back().TopM / MetresPerKm);
     for (const auto &layer : c.Layers) {
@@ -240,6 +241,7 @@ TSectionLayout LayoutSection(const TSection &section) {
       hi = std::max(hi, std::log10(layer.RhoOhmM));
     }
   }
+  if (const double doi = SectionDeepestDoiM(dois); std::isfinite(doi)) deepest = std::max(deepest, doi / MetresPerKm);
   l.LogDepth = section.Options.LogDepth;
   if (SectionDepthMaxProblem(section.Options.DepthMaxM).empty())
     l.DepthKm = section.Options.DepthMaxM / MetresPerKm;
@@ -250,6 +252,20 @@ TSectionLayout LayoutSection(const TSection &section) {
   l.LogRhoMin = std::floor(lo);
   l.LogRhoMax = std::max(std::ceil(hi), l.LogRhoMin + 1);
   return l;
+}
+
+double SectionDeepestDoiM(const std::vector<double> &doiM) {
+  std::vector<double> known;
+  for (double d : doiM)
+    if (std::isfinite(d) && d > 0) known.push_back(d);
+  if (known.empty()) return std::numeric_limits<double>::quiet_NaN();
+  std::sort(known.begin(), known.end());
+  const std::size_t n = known.size();
+  const double median = n % 2 ? known[n / 2] : 0.5 * (known[n / 2 - 1] + known[n / 2]);
+  double deepest = known.front();
+  for (double d : known)
+    if (d <= SectionDoiOutlier * median) deepest = d;
+  return deepest;
 }
 
 double SectionDepthY(const TSectionLayout &l, double km) {

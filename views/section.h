@@ -40,11 +40,21 @@ struct TSectionColumn {
 inline constexpr double BandFullDecades = 4.0;
 
 // The default bottom of the section: this multiple of the deepest
-// station's depth of investigation, rounded up to 1, 2, 2.5 or 5 times a
-// power of ten. A little room below the
-// deepest DOI shows where the fading begins without giving the unseen depths
-// the picture.
+// station's depth of investigation (SectionDeepestDoiM), rounded up to 1,
+// 2, 2.5 or 5 times a power of ten. A little room below the deepest DOI
+// shows where the fading begins without giving the unseen depths the
+// picture.
 inline constexpr double SectionDepthMargin = 1.25;
+// A station whose depth of investigation is more than this many times the
+// stations' median does not set the default bottom (its column is cut
+// there): one long-period station over a resistor, seeing thousands of km,
+// must not squeeze every other station's model into the top pixels.
+inline constexpr double SectionDoiOutlier = 4.0;
+
+// The depth the default bottom follows, m: the deepest of the depths of
+// investigation (finite, positive) at most SectionDoiOutlier times their
+// median; NaN when there is none.
+double SectionDeepestDoiM(const std::vector<double> &doiM);
 // A logarithmic depth axis spans this many decades above its bottom.
 inline constexpr int LogDepthDecades = 3;
 

@@ -275,7 +275,9 @@ TEST_P(SectionDepth, BottomFollowsTheDeepestDoi) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SectionDepth,
     ::testing::Values(TDepthCase{"OneStation", {1800.0}, {}, 2.5, 0.0},
-                      TDepthCase{"TheDeepestOfSeveral", {800.0, 18'000.0, 4000.0}, {}, 25.0, 0.0},
+                      TDepthCase{"TheDeepestOfSeveral", {800.0, 18'000.0, 6000.0}, {}, 25.0, 0.0},
+                      TDepthCase{"OneFarDeeperThanTheRestIsCut", {10'000.0, 14'000.0, 12'000.0, 4'000'000.0}, {}, 20.0, 0.0},
+                      TDepthCase{"TwoFarApartBothCount", {10'000.0, 4'000'000.0}, {}, 5000.0, 0.0},
                       TDepthCase{"UnknownDoiTakesTheDeepestInterface", {NAN, 7000.0}, {}, 5000.0, 0.0},
                       TDepthCase{"Logarithmic", {3000.0}, {NAN, true}, 5.0, 0.005},
                       TDepthCase{"AskedFor", {18'000.0}, {1500.0, false}, 1.5, 0.0},
