@@ -59,6 +59,7 @@ constexpr int BarSteps = 128;        // the bar's bands, as vector rectangles
 // Below a station's depth of investigation the column shows through this
 // much white: still readable, plainly not the same as above.
 const QColor Fade(255, 255, 255, 170);
+constexpr double HatchSpacing = 8;  // between a refused column's lines
 constexpr double TickLength = 5;
 constexpr double SectionTextHeight = 16;
 
@@ -291,7 +292,15 @@ void PaintColumns(QPainter &p, const TSection &section, const TSectionLayout &l)
     const TSectionColumn &c = section.Columns[i];
     const double x = l.Plot.left() + static_cast<double>(i) * l.ColumnWidth;
     if (!c.Refused.empty()) {
-      p.fillRect(QRectF(x, l.Plot.top(), l.ColumnWidth, l.Plot.height()), QBrush(QColor(150, 150, 150), Qt::BDiagPattern));
+      // Drawn as lines, not a pattern brush, so the vector files keep them
+      // as lines.
+      const QRectF column(x, l.Plot.top(), l.ColumnWidth, l.Plot.height());
+      p.save();
+      p.setClipRect(column);
+      p.setPen(QPen(QColor(150, 150, 150), 1));
+      for (double y = column.top() - column.width(); y < column.bottom() + column.width(); y += HatchSpacing)
+        p.drawLine(QPointF(column.left(), y + column.width()), QPointF(column.right(), y));
+      p.restore();
       continue;
     }
     for (std::size_t k = 0; k < c.Layers.size(); ++k) {

@@ -122,6 +122,17 @@ TEST(SurveySection, DeepeningConductorIsVisibleInTheDefaultSection) {
   const std::vector<int> rows = ConductiveRows(image, table, std::sqrt(10.0 * 100.0));
   ASSERT_EQ(rows.size(), 6u);
   for (std::size_t c = 0; c < rows.size(); ++c) EXPECT_GT(rows[c], 8) << "column " << c + 1;
+
+  // A station that cannot be read keeps a hatched column of its own, and
+  // the caption names it with its reason: one line more below.
+  std::ofstream(dir / "p7.mtx") << "not a sounding\n";
+  const fs::path withRefused = dir / "refused.png";
+  const TRun refused = RunCli({"survey", dir.string(), "--jobs", "2", "--out", (dir / "r.csv").string(), "--section",
+                               withRefused.string()});
+  ASSERT_EQ(refused.Code, 3) << refused.Err;
+  const QImage marked(QString::fromStdString(withRefused.string()));
+  EXPECT_NEAR(marked.width() - image.width(), table.ColumnWidth, 1.0);
+  EXPECT_GT(marked.height(), image.height());
   fs::remove_all(dir);
 }
 
