@@ -1,6 +1,7 @@
 // orvika-cli: the window's computations from the command line, with the
 // same texts and number formats. Run() does the work; main() only wraps it.
 #pragma once
+#include <cmath>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -35,6 +36,7 @@ struct TPictureRequest {
   const TMtData *SmoothData = nullptr;             // occam: the points it fitted
   const TLayeredResult *Layered = nullptr;         // layers: the model, its equivalent models, its response
   const TMtData *LayeredData = nullptr;            // layers: the points it fitted
+  double FittedDoiM = NAN;                         // occam, layers: the model's depth of investigation
   const TSyntheticSounding *Forward = nullptr;     // forward: the computed curve
   const DArray *ForwardRho = nullptr;              // forward: the model, 1..L
   const DArray *ForwardThickness = nullptr;

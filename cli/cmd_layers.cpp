@@ -10,6 +10,7 @@
 #include "core/batch/layeredstation.h"
 #include "core/formats/layeredexport.h"
 #include "core/method/defaults.h"
+#include "core/method/doi.h"
 
 namespace orvika::cli {
 
@@ -71,6 +72,7 @@ int RunLayers(const std::vector<std::string> &args, std::ostream &out, std::ostr
     request.Workspace = &ws;
     request.Layered = &r;
     request.LayeredData = &run.Data;
+    request.FittedDoiM = DoiLayered(r, run.Data);
     return WriteRequestedPicture(writer, request, err);
   }
   return ExitOk;

@@ -106,6 +106,7 @@ int RunOccam(const std::vector<std::string> &args, std::ostream &out, std::ostre
     request.Workspace = &ws;
     request.Smooth = &r;
     request.SmoothData = &run.Data;
+    request.FittedDoiM = run.Doi.DepthM;
     return WriteRequestedPicture(writer, request, err);
   }
   return ExitOk;

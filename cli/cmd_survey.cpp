@@ -55,7 +55,8 @@ bool IsSectionPath(const std::string &path) {
 }
 
 // The section is drawn off screen; Qt starts only when one is asked for.
-std::string WriteSection(const std::vector<TStationResult> &results, const std::string &path) {
+std::string WriteSection(const std::vector<TStationResult> &results, const views::TSectionOptions &options,
+                         const std::string &path) {
   std::unique_ptr<QGuiApplication> app;  // gone again before the program's own exit
   if (!QCoreApplication::instance()) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -64,7 +65,7 @@ std::string WriteSection(const std::vector<TStationResult> &results, const std::
     static char *argv[] = {name, nullptr};
     app = std::make_unique<QGuiApplication>(argc, argv);
   }
-  return views::WriteSectionPicture(views::SectionFromResults(results), path);
+  return views::WriteSectionPicture(views::SectionFromResults(results, options), path);
 }
 
 // What the options ask of a run.
@@ -75,6 +76,7 @@ struct TSurveyPlan {
   std::vector<TStationInput> Stations;  // this shard's, in input order
   std::string OutPath;                  // empty: standard output
   std::string SectionPath;              // empty: no section
+  views::TSectionOptions Section;       // --depth-max, --log-depth
   bool Progress = false;
 };
 
@@ -124,6 +126,15 @@ std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, 
     if (!IsSectionPath(it->second)) return "--section: give a .png, .svg or .pdf file";
     plan.SectionPath = it->second;
   }
+  for (const char *name : {"--depth-max", "--log-depth"})
+    if (o.Values.count(name) && plan.SectionPath.empty()) return std::string(name) + " draws the section: give --section FILE too";
+  std::string error;
+  if (const auto v = NumberOption(o, "--depth-max", error)) {
+    if (const std::string problem = views::SectionDepthMaxProblem(*v); !problem.empty()) return "--depth-max: " + problem;
+    plan.Section.DepthMaxM = *v;
+  }
+  if (!error.empty()) return error;
+  plan.Section.LogDepth = o.Values.count("--log-depth") > 0;
   if (const auto it = o.Values.find("--out"); it != o.Values.end()) plan.OutPath = it->second;
   if (o.Positional.empty()) return "survey needs at least one INPUT (a file or a folder)";
   const std::vector<TStationInput> all = ExpandSurveyInputs(o.Positional);
@@ -149,10 +160,11 @@ class TSurveyTable {
   void Add(TStationResult &&r) {
     Write(SurveyCsvRows(r, Columns));
     (!r.Refusal ? Done : Refused) += 1;
-    if (KeepModels && !r.Refusal) Kept.push_back(std::move(r));
+    // A refused station keeps its place too: the section marks it.
+    if (KeepModels) Kept.push_back(std::move(r));
   }
   std::size_t Done = 0, Refused = 0;
-  std::vector<TStationResult> Kept;  // only for the section: names, RMS and models
+  std::vector<TStationResult> Kept;  // only for the section: names, RMS and models, refusals
 
  private:
   void Write(const std::string &text) {
@@ -210,8 +222,8 @@ int RunSurvey(const std::vector<std::string> &args, std::ostream &out, std::ostr
       return Fail(err, {ExitCannotOpen, "cannot write " + plan.OutPath + ": " + refusal.Reason});
   }
   ReportSurvey(table, plan.Stations.size(), interrupted, err);
-  if (!table.Kept.empty()) {
-    if (const std::string problem = WriteSection(table.Kept, plan.SectionPath); !problem.empty())
+  if (!plan.SectionPath.empty() && table.Done > 0) {
+    if (const std::string problem = WriteSection(table.Kept, plan.Section, plan.SectionPath); !problem.empty())
       return Fail(err, {ExitPicture, problem});
   }
   if (interrupted) return ExitInterrupted;

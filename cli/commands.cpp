@@ -458,8 +458,8 @@ const std::vector<TCommandEntry> &Table() {
                  [--rho-min A] [--rho-max B] [--limits data|A,B] [--max-error E]
                  [--auto-exclude | --no-auto-exclude] [--engine exact|fast] [--mode xy|yx|det]
                  [--error-floor F] [--static-shift F]
-                 [--jobs N] [--out FILE.csv] [--section FILE] [--shard I/N] [--quiet]
-                 [--layers N] [--target RMS] [--use rho|phase|both] [--rho-floor F]
+                 [--jobs N] [--out FILE.csv] [--section FILE [--depth-max M] [--log-depth]]
+                 [--shard I/N] [--quiet] [--layers N] [--target RMS] [--use rho|phase|both] [--rho-floor F]
                  [--phase-floor DEG] [--max-iterations K] [--roughness first|second]
                  [--bound] [--iterations N] [--until-converged] [--budget N] [--chains C]
                  [--seed S] [--max-layers K] [--burn-in B] [--thin T]
@@ -469,7 +469,13 @@ const std::vector<TCommandEntry> &Table() {
       options; teaching is the default) would with the
       same options, on N threads (default: the number of cores), and writes one
       table (default: standard output) and, with --section, the stitched
-      resistivity section (.png, .svg or .pdf). INPUT is any mix of sounding
+      resistivity section (.png, .svg or .pdf): each column faded below its
+      station's depth of investigation (for now the Bostick depth of its
+      deepest included point), the depth from 0 to {section-depth-margin} times the deepest of them
+      (rounded up; one more than {section-doi-outlier} times their median is cut instead), or to
+      M metres with --depth-max; --log-depth draws depth on
+      a logarithmic axis of {log-depth-decades} decades. Refused stations are hatched and named
+      in the caption. INPUT is any mix of sounding
       files, transfer-function files and folders; a folder means its *.mtx, *.edi,
       *.j, *.dat, *.zmm, *.zrr, *.zss and *.xml files (any letter case), sorted by
       name, without entering subfolders. A path that does
@@ -521,6 +527,8 @@ const std::vector<TCommandEntry> &Table() {
               TOptionEntry{"--jobs", "N", "threads, 1 to {most-survey-jobs} (default: the number of cores)"},
               TOptionEntry{"--out", "FILE.csv", "write the table there (default: standard output)"},
               TOptionEntry{"--section", "FILE", "draw the stitched section: FILE.png, FILE.svg or FILE.pdf"},
+              TOptionEntry{"--depth-max", "M", "the section's bottom in m (default {section-depth-margin} times the deepest station's depth of investigation)"},
+              TOptionEntry{"--log-depth", "", "the section's depth on a logarithmic axis ({log-depth-decades} decades)"},
               TOptionEntry{"--shard", "I/N", "invert every N-th station from the I-th (1-based)"},
               Quiet,
               TOptionEntry{"--method", "teaching|occam|ensemble", "the method of every station (default teaching)"},

@@ -19,6 +19,7 @@
 #include "core/method/synthetic.h"
 #include "core/method/tensor.h"
 #include "core/method/texts.h"
+#include "views/section.h"
 
 namespace orvika::cli {
 
@@ -55,6 +56,10 @@ const std::map<std::string, std::string, std::less<>> &HelpValues() {
       {"rho-max", Number(DefaultRhoMax)},
       {"step-length", Number(TStationSettings{}.StepLength)},
       {"max-error", Number(TStationSettings{}.ErrorLimit)},
+      // The survey's section.
+      {"section-depth-margin", Number(views::SectionDepthMargin)},
+      {"log-depth-decades", Whole(views::LogDepthDecades)},
+      {"section-doi-outlier", Number(views::SectionDoiOutlier)},
       {"error-floor", Number(TTfOptions{}.ErrorFloor)},
       {"static-shift", Number(TTfOptions{}.StaticShift)},
       {"static-shift-min", Number(StaticShiftMin)},

@@ -6,7 +6,9 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include "core/method/inversion.h"
+#include "core/method/penetration.h"
 #include "core/method/viewrules.h"
 #include "plotpanel/plotformat.h"
 #include "plotpanel/plotpanel.h"
@@ -34,13 +36,17 @@ void DrawInversion(const TWorkspace &ws, TPlotPanel &curve, TPlotPanel &model) {
 }
 
 // A layered model (rho and thickness 1..L) as a staircase, the axes
-// chosen to show every interface and resistivity.
-void DrawLayeredModel(const DArray &rho, const DArray &thickness, std::int32_t L, TPlotPanel &model) {
+// chosen to show every interface and resistivity; where the model has a
+// depth of investigation doiM (m), the range shows DoiAxisMultiple times it
+// (not a mesh's deepest interface) and the staircase fades below it.
+void DrawLayeredModel(const DArray &rho, const DArray &thickness, std::int32_t L, TPlotPanel &model,
+                      double doiM = std::numeric_limits<double>::quiet_NaN()) {
   DArray depth(static_cast<std::size_t>(L) + 1, 0.0);
   for (std::int32_t k = 1; k < L; ++k) depth[k] = depth[k - 1] + thickness[k];
   // The half-space is drawn down to the bottom of the smallest range that shows the interfaces.
+  const bool seen = std::isfinite(doiM) && doiM > 0;
   const double lastKm = depth[L - 1] / MetresPerKm;
-  const double rangeKm = DepthRangeShowing(lastKm);
+  const double rangeKm = DepthRangeShowing(seen ? std::min(lastKm, views::DoiAxisMultiple * doiM / MetresPerKm) : lastKm);
   depth[L] = std::max(rangeKm, lastKm) * MetresPerKm;
   model.SetYMax(rangeKm);
   model.SetYInterval(DepthIntervalForRange(rangeKm));
@@ -48,7 +54,16 @@ void DrawLayeredModel(const DArray &rho, const DArray &thickness, std::int32_t L
   for (std::int32_t k = 1; k <= L; ++k) largest = std::max(largest, rho[k]);
   const double xMax = largest > 1000 ? 10000 : 1000;
   model.SetXMax(xMax);
-  views::AddStaircase(model, rho, depth, L);
+  if (seen)
+    views::AddStaircaseToDoi(model, rho, depth, L, doiM, static_cast<double>(model.XMin()), xMax);
+  else
+    views::AddStaircase(model, rho, depth, L);
+}
+
+// The depth of investigation of a fitted model: its method's own, else
+// the penetration of the points it fitted.
+double FittedDoiM(const TPictureRequest &r, const TMtData &fitted) {
+  return DoiOrPenetration(r.FittedDoiM, PenetrationDepthM(fitted));
 }
 
 void DrawForward(const TPictureRequest &r, TPlotPanel &curve, TPlotPanel &model) {
@@ -68,7 +83,7 @@ void DrawSmooth(const TPictureRequest &r, TPlotPanel &curve, TPlotPanel &model) 
   DArray rho(fit.Resistivity.size() + 1, 0.0), thickness(fit.Resistivity.size() + 1, 0.0);
   for (std::size_t k = 0; k < fit.Resistivity.size(); ++k) rho[k + 1] = fit.Resistivity[k];
   for (std::size_t k = 0; k < fit.Mesh.Thickness.size(); ++k) thickness[k + 1] = fit.Mesh.Thickness[k];
-  DrawLayeredModel(rho, thickness, L, model);
+  DrawLayeredModel(rho, thickness, L, model, FittedDoiM(r, *r.SmoothData));
 }
 
 // The layered model's response and staircase, and around it the envelope
@@ -84,7 +99,7 @@ void DrawLayered(const TPictureRequest &r, TPlotPanel &curve, TPlotPanel &model)
   DArray rho(fit.Model.Rho.size() + 1, 0.0), thickness(fit.Model.Rho.size() + 1, 0.0);
   for (std::size_t k = 0; k < fit.Model.Rho.size(); ++k) rho[k + 1] = fit.Model.Rho[k];
   for (std::size_t k = 0; k < fit.Model.Thickness.size(); ++k) thickness[k + 1] = fit.Model.Thickness[k];
-  DrawLayeredModel(rho, thickness, L, model);
+  DrawLayeredModel(rho, thickness, L, model, FittedDoiM(r, *r.LayeredData));
   const TLayeredEnvelope envelope = LayeredEnvelope(fit);
   views::AddLayeredEnvelope(model, envelope, static_cast<double>(model.YMax()) * MetresPerKm);
   constexpr double LeastShown = 0.01, MostShown = 1e6;

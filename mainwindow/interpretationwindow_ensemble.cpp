@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <cmath>
 
+#include "core/method/penetration.h"
 #include "core/method/workspace.h"
 #include "mainwindow/ensemblerunner.h"
 #include "mainwindow/interpretationwindow.h"
@@ -136,7 +137,8 @@ orvika::views::TInterpretedModel TInterpretationWindow::EnsembleRow() const {
   if (FEnsemble->Running())
     return v::EnsembleStateModel(v::TEnsembleState::Running, FEnsemble->Progress(), FEnsemble->RoundRhat(),
                                  FEnsemble->RoundIterations());
-  if (const auto &result = FEnsemble->Result()) return v::EnsembleModel(*result);
+  if (const auto &result = FEnsemble->Result())
+    return v::EnsembleModel(*result, FEnsemblePoints ? orvika::PenetrationDepthM(*FEnsemblePoints) : NAN);
   return v::EnsembleStateModel(FEnsembleDropped ? v::TEnsembleState::Dropped : v::TEnsembleState::NotRun);
 }
 

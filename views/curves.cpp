@@ -41,6 +41,31 @@ void AddStaircase(TPlotPanel &model, const DArray &rho, const DArray &depthM, st
   }
 }
 
+QColor FadedModelColour() { return QColor(175, 175, 175); }
+
+void AddStaircaseToDoi(TPlotPanel &model, const DArray &rho, const DArray &depthM, std::int32_t layers, double doiM,
+                       double xMin, double xMax) {
+  const std::int32_t count = HeldCount(layers, rho, depthM);
+  if (!(std::isfinite(doiM) && doiM > 0) || count < 1 || doiM >= depthM[count]) {
+    AddStaircase(model, rho, depthM, layers);
+    return;
+  }
+  const auto km = [](double metres) { return static_cast<double>(metres / static_cast<long double>(MetresPerKm)); };
+  for (std::int32_t k = 1; k <= count; ++k) {
+    const double top = depthM[k - 1], bottom = depthM[k];
+    if (top < doiM) {
+      model.AddPoint(ModelColour(), ModelLayer, rho[k], km(top));
+      model.AddPoint(ModelColour(), ModelLayer, rho[k], km(std::min(bottom, doiM)));
+    }
+    if (bottom > doiM) {
+      model.AddPoint(FadedModelColour(), FadedModelLayer, rho[k], km(std::max(top, doiM)));
+      model.AddPoint(FadedModelColour(), FadedModelLayer, rho[k], km(bottom));
+    }
+  }
+  model.AddPoint(FadedModelColour(), DoiLineLayer, xMin, km(doiM));
+  model.AddPoint(FadedModelColour(), DoiLineLayer, xMax, km(doiM));
+}
+
 void AddLayeredEnvelope(TPlotPanel &model, const TLayeredEnvelope &envelope, double bottomM) {
   const QColor colour = EnvelopeColour();
   const std::size_t count = std::min({envelope.Top.size(), envelope.Low.size(), envelope.High.size()});

@@ -32,6 +32,16 @@ void AddCalculatedPoints(TPlotPanel &curve, const TWorkspace &ws);
 // Adds two vertices per layer 1..layers: rho[k] from depth[k-1] to
 // depth[k], depths in metres drawn in km.
 void AddStaircase(TPlotPanel &model, const DArray &rho, const DArray &depthM, std::int32_t layers);
+// The same staircase for the pictures of the fitting methods: full-strength
+// down to its depth of investigation doiM (m), paler below it (on the
+// FadedModelLayer) with a grey line across the panel there (DoiLineLayer,
+// from xMin to xMax); the plain staircase when doiM is not a depth. The
+// teaching window keeps AddStaircase.
+inline constexpr int FadedModelLayer = 4;  // model panel
+inline constexpr int DoiLineLayer = 5;     // model panel
+QColor FadedModelColour();
+void AddStaircaseToDoi(TPlotPanel &model, const DArray &rho, const DArray &depthM, std::int32_t layers, double doiM,
+                       double xMin, double xMax);
 // The equivalence envelope's two staircases, the last interval drawn down
 // to bottomM (m).
 void AddLayeredEnvelope(TPlotPanel &model, const TLayeredEnvelope &envelope, double bottomM);

@@ -8,6 +8,7 @@
 #include "core/base/arrays.h"
 #include "core/method/bostick.h"
 #include "core/method/bound.h"
+#include "core/method/penetration.h"
 #include "core/method/response.h"
 #include "core/method/viewrules.h"
 #include "core/method/workspace.h"
@@ -189,6 +190,9 @@ std::optional<TInterpretedModel> TeachingModel(const TWorkspace &ws, const TErro
   m.Fit = Misfit(WeighData(data, TDataUse::Both, floors), response.RhoApp, response.Phase);
   if (ws.IterationCount > 0)
     m.OwnFigure = TeachingRmsName() + QLatin1Char(' ') + Figure(ws.Rms);
+  // The teaching model's own depth of investigation: what its deepest
+  // included point reaches.
+  m.DoiM = PenetrationDepthM(data);
   return m;
 }
 
@@ -198,7 +202,9 @@ std::optional<TInterpretedModel> NiblettBostickModel(const TWorkspace &ws) {
   m.Colour = NiblettBostickColour();
   m.Shape = TModelShape::Points;
   std::size_t fromSlope = 0;
-  for (const TBostickPoint &p : NiblettBostick(IncludedMtData(ws))) {
+  const TMtData data = IncludedMtData(ws);
+  m.DoiM = PenetrationDepthM(data);  // the transform's deepest point is that depth
+  for (const TBostickPoint &p : NiblettBostick(data)) {
     // Outside the 1-D range the transform has no resistivity: no point.
     if (!std::isfinite(p.Rho) || !(p.Depth > 0.0)) continue;
     m.Depth.push_back(p.Depth);
@@ -256,6 +262,13 @@ TPlotContent PhasePanel(const TSoundingPoints &points, const std::vector<TInterp
   return content;
 }
 
+double DeepestDoiM(const std::vector<TInterpretedModel> &models) {
+  double deepest = std::numeric_limits<double>::quiet_NaN();
+  for (const TInterpretedModel &m : models)
+    if (std::isfinite(m.DoiM) && m.DoiM > 0 && !(m.DoiM <= deepest)) deepest = m.DoiM;
+  return deepest;
+}
+
 TPlotContent ModelPanel(const std::vector<TInterpretedModel> &models) {
   TPlotContent content;
   content.Title = QStringLiteral("Resistivity against depth");
@@ -293,10 +306,20 @@ TPlotContent ModelPanel(const std::vector<TInterpretedModel> &models) {
   content.X = DecadeAxis(xs, QStringLiteral("resistivity (ohm.m)"));
   content.Y = DecadeAxis(ys, QStringLiteral("depth (m)"));
   content.Y.Inverted = true;
-  // The half-space reaches a decade below the deepest boundary.
+  // The half-space reaches a decade below the deepest boundary; but where
+  // the models know how deep their data see, the axis stops a few times
+  // deeper than the deepest of them, not at a mesh's bottom beyond the
+  // Earth's radius.
   content.Y.Max *= 10.0;
+  if (const double doi = DeepestDoiM(models); std::isfinite(doi)) {
+    content.Y.Max = std::pow(10.0, std::ceil(std::log10(DoiAxisMultiple * doi) - 1e-12));
+    content.Y.Min = std::min(content.Y.Min, content.Y.Max / 10.0);
+  }
+  if (std::isfinite(DeepestDoiM(models)))
+    content.LegendEntries.push_back({QStringLiteral("paler below the dashed line: deeper than the data see"),
+                                     QColor(128, 128, 128), TSeriesStyle::Line, false});
   for (const TInterpretedModel &m : models) {
-    TPlotSeries s{m.Name, m.Colour, TSeriesStyle::Line, {}, {}, {}, {}, {}, {}, {}, {}};
+    TPlotSeries s{m.Name, m.Colour, TSeriesStyle::Line, {}, {}, {}, {}, {}, {}, {}, {}, m.DoiM};
     switch (m.Shape) {
       case TModelShape::Staircase: StairVertices(m.Depth, m.Rho, content.Y, s.X, s.Y); break;
       case TModelShape::Band:
@@ -305,7 +328,7 @@ TPlotContent ModelPanel(const std::vector<TInterpretedModel> &models) {
         StairVertices(m.Depth, m.RhoHigh, content.Y, s.X2, s.Y2);
         if (!m.Rho.empty()) {
           TPlotSeries line{m.Name + QLatin1Char(' ') + m.BandLine, m.Colour, TSeriesStyle::Line, {}, {}, {}, {}, {},
-                           {}, {}, {}};
+                           {}, {}, {}, m.DoiM};
           StairVertices(m.Depth, m.Rho, content.Y, line.X, line.Y);
           content.Series.push_back(std::move(s));
           s = std::move(line);

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QSize>
 #include <QString>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,7 +55,19 @@ struct TInterpretedModel {
   bool Bound = false;
   // What the window says above the table about this model, when not empty.
   QString Warning;
+  // The depth of investigation, m: the model panel draws the model faded
+  // below it (the data no longer decide it there) and stops its depth axis
+  // at DoiAxisMultiple times the deepest of the models'. Until a method
+  // gives its own, the data's penetration (core/method/penetration.h); NaN:
+  // not known, nothing faded.
+  double DoiM = std::numeric_limits<double>::quiet_NaN();
 };
+
+// The model panel's depth axis ends at the decade at or below this multiple
+// of the deepest depth of investigation among the models (rounded up to a
+// decade): far enough to show the faded part, not the mesh's half-space
+// thousands of km down.
+inline constexpr double DoiAxisMultiple = 3.0;
 
 // The sounding as the panels draw it: every point, excluded ones marked.
 struct TSoundingPoints {
@@ -90,6 +103,8 @@ std::vector<TInterpretedModel> StandardModels(const TWorkspace &ws, const std::v
 TPlotContent RhoPanel(const TSoundingPoints &points, const std::vector<TInterpretedModel> &models);
 TPlotContent PhasePanel(const TSoundingPoints &points, const std::vector<TInterpretedModel> &models);
 TPlotContent ModelPanel(const std::vector<TInterpretedModel> &models);
+// The deepest depth of investigation among the models, m; NaN when none has one.
+double DeepestDoiM(const std::vector<TInterpretedModel> &models);
 
 // The RMS of the bound among the models (see TInterpretedModel::Bound),
 // when there is one with a misfit.

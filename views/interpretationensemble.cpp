@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <thread>
+#include "core/method/doi.h"
+#include "core/method/penetration.h"
 
 namespace orvika::views {
 
@@ -107,8 +110,11 @@ double MedianKeptRms(const TEnsembleResult &result) {
   return 0.5 * (*middle + *std::max_element(kept.begin(), middle));
 }
 
-TInterpretedModel EnsembleModel(const TEnsembleResult &result) {
+TInterpretedModel EnsembleModel(const TEnsembleResult &result, double penetrationM) {
   TInterpretedModel m;
+  // The ensemble's own depth of investigation (where the posterior spread
+  // reaches the prior's), else the data's penetration.
+  m.DoiM = DoiOrPenetration(DoiEnsemble(result), penetrationM);
   m.Name = EnsembleModelName();
   m.Colour = EnsembleModelColour();
   if (result.Refusal) {
@@ -165,7 +171,7 @@ TInterpretedModel RunEnsembleModel(const TMtData &data) {
   // whether that round converged.
   TEnsembleOptions options = WindowEnsembleOptions(EnsembleIterationsDefault());
   options.UntilConverged = false;
-  return EnsembleModel(RunEnsemble(data, options));
+  return EnsembleModel(RunEnsemble(data, options), PenetrationDepthM(data));
 }
 
 TPlotContent InterfacePanel(const TEnsembleResult *result, const std::optional<TPlotAxis> &depth) {

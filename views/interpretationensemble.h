@@ -9,6 +9,7 @@
 #include <QString>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 #include "core/method/ensemble.h"
@@ -51,7 +52,8 @@ QString EnsembleRunningNote(double fraction, double rhat = NAN, std::int64_t rha
 // depth grid's cells (the top cell up to the surface, the bottom one the
 // half-space: above and below the prior's depth range every model has one
 // resistivity), with a note on the models kept; or the reason there is none.
-TInterpretedModel EnsembleModel(const TEnsembleResult &result);
+TInterpretedModel EnsembleModel(const TEnsembleResult &result,
+                                double penetrationM = std::numeric_limits<double>::quiet_NaN());
 // The row of the first round of the window's first settings on data, run at once.
 TInterpretedModel RunEnsembleModel(const TMtData &data);
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/method/bound.h"
+#include "core/method/penetration.h"
 #include "core/method/response.h"
 #include "core/method/texts.h"
 #include "core/method/viewrules.h"
@@ -47,7 +49,10 @@ TMethodResults ComputeMethods(const TMtData &data, const std::vector<std::string
   for (const std::string &key : BackgroundModelKeys())
     if (Wanted(keys, key.c_str())) r.Keys.push_back(key);
   if (Wanted(keys, BestFitModelKey)) r.Best = BestPossibleFit(data);
-  if (Wanted(keys, SmoothModelKey)) r.Smooth = RunOccam(data, TOccamSettings{});
+  if (Wanted(keys, SmoothModelKey)) {
+    r.Smooth = RunOccam(data, TOccamSettings{});
+    r.SmoothDoi = DoiSmoothModel(data, TOccamSettings{}, r.Smooth);
+  }
   return r;
 }
 
@@ -79,6 +84,8 @@ TInterpretedModel BestFitModel(const TMethodResults &results) {
                     .arg(fit.Model.Sheets.size())
                     .arg(fit.Model.ConductorBelow ? QStringLiteral(" over a perfect conductor") : QString());
   if (fit.Misfit.Rms > texts::NotOneDimensionalRms) m.Warning = NotOneDimensionalWarning(results);
+  // D+ has no depth of investigation of its own: the data's penetration.
+  m.DoiM = PenetrationDepthM(results.Data);
   return m;
 }
 
@@ -127,6 +134,7 @@ TInterpretedModel SmoothModel(const TMethodResults &results) {
   const std::string data = OccamDataNote(r);
   if (!data.empty()) note += QStringLiteral("; ") + QString::fromStdString(data);
   m.OwnFigure = note;
+  m.DoiM = DoiOrPenetration(results.SmoothDoi.DepthM, PenetrationDepthM(results.Data));
   return m;
 }
 

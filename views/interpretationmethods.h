@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "core/method/doi.h"
 #include "core/method/dplus.h"
 #include "core/method/mtdata.h"
 #include "core/method/occam.h"
@@ -32,6 +33,7 @@ struct TMethodResults {
   TMtData Data;
   std::vector<std::string> Keys;  // the models computed (BackgroundModelKeys())
   TOccamResult Smooth;
+  TSmoothDoi SmoothDoi;  // the smooth model's depth of investigation
   TDplusResult Best;
 };
 // The methods' results for data (default settings and error floors), of

@@ -184,6 +184,54 @@ void DrawSeries(QPainter &p, const TMap &map, const TPlotSeries &s) {
   }
 }
 
+// Where a series fades: the part of the frame beyond its FadeBeyondY, or
+// an empty rectangle when it does not fade within the frame.
+QRectF FadedPart(const TMap &map, const TPlotSeries &s) {
+  const TPlotAxis &y = map.Content.Y;
+  if (!std::isfinite(s.FadeBeyondY) || (y.Log && !(s.FadeBeyondY > 0)) || s.FadeBeyondY >= y.Max) return {};
+  const double at = s.FadeBeyondY <= y.Min ? (y.Inverted ? map.Frame.top() : map.Frame.bottom()) : map.Y(s.FadeBeyondY);
+  const QRectF wide = map.Frame.adjusted(-MarkerRadius, -MarkerRadius, MarkerRadius, MarkerRadius);
+  return y.Inverted ? QRectF(QPointF(wide.left(), at), wide.bottomRight()) : QRectF(wide.topLeft(), QPointF(wide.right(), at));
+}
+
+// A series full-strength up to its FadeBeyondY and faded beyond it.
+void DrawFadingSeries(QPainter &p, const TMap &map, const TPlotSeries &s) {
+  const QRectF faded = FadedPart(map, s);
+  if (faded.isEmpty()) {
+    DrawSeries(p, map, s);
+    return;
+  }
+  const QRectF wide = map.Frame.adjusted(-MarkerRadius, -MarkerRadius, MarkerRadius, MarkerRadius);
+  const QRectF full = map.Content.Y.Inverted ? QRectF(wide.topLeft(), QPointF(wide.right(), faded.top()))
+                                             : QRectF(QPointF(wide.left(), faded.bottom()), wide.bottomRight());
+  p.save();
+  p.setClipRect(full, Qt::IntersectClip);
+  DrawSeries(p, map, s);
+  p.restore();
+  TPlotSeries light = s;
+  light.Colour = FadedColour(s.Colour);
+  p.save();
+  p.setClipRect(faded, Qt::IntersectClip);
+  DrawSeries(p, map, light);
+  p.restore();
+}
+
+// A dashed line across the frame at each series' FadeBeyondY, once per
+// colour and depth.
+void DrawFadeLines(QPainter &p, const TMap &map) {
+  std::vector<std::pair<QRgb, double>> drawn;
+  for (const TPlotSeries &s : map.Content.Series) {
+    const QRectF faded = FadedPart(map, s);
+    if (faded.isEmpty()) continue;
+    const std::pair<QRgb, double> key{s.Colour.rgb(), s.FadeBeyondY};
+    if (std::find(drawn.begin(), drawn.end(), key) != drawn.end()) continue;
+    drawn.push_back(key);
+    const double y = map.Content.Y.Inverted ? faded.top() : faded.bottom();
+    p.setPen(QPen(s.Colour, 1.0, Qt::DashLine));
+    p.drawLine(QPointF(map.Frame.left(), y), QPointF(map.Frame.right(), y));
+  }
+}
+
 // One line per named series (or per legend entry): its marker, line, band
 // or mark, then its words; excluded points get a line of their own.
 void DrawLegend(QPainter &p, const TMap &map) {
@@ -348,6 +396,14 @@ QStringList TitleLines(const QString &title, const QFont &font, double width) {
   return lines;
 }
 
+QColor FadedColour(const QColor &colour) {
+  constexpr double Towards = 0.7;  // of the way to white: plainly lighter, its hue still told apart
+  const auto mix = [](double c) { return static_cast<float>(c + (1.0 - c) * Towards); };
+  QColor faded = QColor::fromRgbF(mix(colour.redF()), mix(colour.greenF()), mix(colour.blueF()));
+  faded.setAlpha(colour.alpha());
+  return faded;
+}
+
 void DrawPlot(QPainter &painter, const QRectF &area, const TPlotContent &content, double linearStep) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
@@ -360,9 +416,10 @@ void DrawPlot(QPainter &painter, const QRectF &area, const TPlotContent &content
     painter.save();
     painter.setClipRect(map.Frame.adjusted(-MarkerRadius, -MarkerRadius, MarkerRadius, MarkerRadius));
     for (const TPlotSeries &s : content.Series)
-      if (s.Style == TSeriesStyle::Band) DrawSeries(painter, map, s);
+      if (s.Style == TSeriesStyle::Band) DrawFadingSeries(painter, map, s);
     for (const TPlotSeries &s : content.Series)
-      if (s.Style != TSeriesStyle::Band) DrawSeries(painter, map, s);
+      if (s.Style != TSeriesStyle::Band) DrawFadingSeries(painter, map, s);
+    DrawFadeLines(painter, map);
     DrawLabels(painter, map);
     painter.restore();
     painter.setPen(QPen(Qt::black, 1.0));

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,13 @@ struct TPlotSeries {
   std::vector<bool> Hollow;       // Points: drawn open (excluded points), or empty
   std::vector<double> X2, Y2;     // Band: the other edge
   std::vector<double> Size;       // Points: each marker's radius in pixels, or empty (the usual)
+  // Beyond this Y (towards the axis' Max: deeper on a depth axis) the series
+  // is drawn faded, and a dashed line of its colour marks where; NaN: never.
+  double FadeBeyondY = std::numeric_limits<double>::quiet_NaN();
 };
+
+// A series' colour where it is drawn faded: most of the way to white.
+QColor FadedColour(const QColor &colour);
 
 // A text at the height Y, just left of the marks at the frame's right edge
 // (a mark's label).

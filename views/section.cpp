@@ -9,6 +9,7 @@
 #include <optional>
 #include "core/base/safetext.h"
 #include "core/method/inversion.h"
+#include "core/method/penetration.h"
 #include "core/batch/surveyprofile.h"
 
 namespace orvika::views {
@@ -40,8 +41,12 @@ constexpr int TitlePixels = 18;
 
 constexpr double LeftMargin = 80;
 constexpr double TopTitle = 34;
-constexpr double LabelSpace = 70;    // rotated names below, RMS above
+constexpr double LabelSpace = 70;    // rotated RMS above, and the least room for the names below
+constexpr double MaxNameSpace = 150; // names longer than this are numbered, with a key in the caption
+constexpr double CharWidth = 0.55 * 14;  // an estimate of the font's mean advance: the layout needs no font
 constexpr double BottomTitle = 30;
+constexpr double CaptionLineHeight = 18;
+constexpr int MaxCaptionLines = 8;
 constexpr double PlotHeight = 420;
 constexpr double PreferredPlotWidth = 800;
 constexpr double MinColumnWidth = 2;
@@ -51,7 +56,10 @@ constexpr double BarGap = 28;
 constexpr double BarWidth = 22;
 constexpr double BarLabels = 90;     // tick numbers and the rotated title
 constexpr int BarSteps = 128;        // the bar's bands, as vector rectangles
-constexpr double DepthMarginFactor = 1.25;  // room under the deepest interface
+// Below a station's depth of investigation the column shows through this
+// much white: still readable, plainly not the same as above.
+const QColor Fade(255, 255, 255, 170);
+constexpr double HatchSpacing = 8;  // between a refused column's lines
 constexpr double TickLength = 5;
 constexpr double SectionTextHeight = 16;
 
@@ -109,18 +117,73 @@ QColor ViridisColour(double t) {
                           static_cast<float>(a.b + f * (b.b - a.b)));
 }
 
-TSection SectionFromResults(const std::vector<TStationResult> &results) {
-  std::vector<const TStationResult *> done;
-  for (const auto &r : results)
-    if (!r.Refusal && !r.Layers.empty()) done.push_back(&r);
-  std::vector<std::optional<TCoordinates>> positions;
-  for (const auto *r : done) positions.push_back(r->Position);
+std::string SectionDepthMaxProblem(double depthMaxM) {
+  if (std::isfinite(depthMaxM) && depthMaxM > 0) return {};
+  return "give the section's bottom depth in m, a number above 0";
+}
+
+double StationDoiM(const TStationResult &r) {
+  // The station's method's own depth of investigation, else the data's penetration.
+  return DoiOrPenetration(r.DoiM, r.DeepestSeenM);
+}
+
+TSection SectionFromResults(const std::vector<TStationResult> &results, const TSectionOptions &options) {
+  std::vector<const TStationResult *> done, refused;
+  for (const auto &r : results) (!r.Refusal && !r.Layers.empty() ? done : refused).push_back(&r);
+  const auto column = [](const TStationResult &r) {
+    if (r.Refusal || r.Layers.empty()) {
+      TSectionColumn c;
+      c.Name = r.Name;
+      c.FinalRms = std::nan("");
+      c.Refused = r.Refusal ? r.Refusal.Reason : std::string("no model");
+      return c;
+    }
+    return TSectionColumn{r.Name, r.Steps > 0 ? r.FinalRms : std::nan(""), r.Layers, r.LowOhmM, r.HighOhmM,
+                          StationDoiM(r), {}};
+  };
   TSection section;
-  for (std::size_t i : ProfileOrder(positions))
-    section.Columns.push_back({done[i]->Name, done[i]->Steps > 0 ? done[i]->FinalRms : std::nan(""),
-                               done[i]->Layers, done[i]->LowOhmM, done[i]->HighOhmM, done[i]->DeepestSeenM});
+  section.Options = options;
+  const bool everyPosition =
+      std::all_of(refused.begin(), refused.end(), [](const TStationResult *r) { return r->Position.has_value(); });
+  std::vector<const TStationResult *> ordered = done;
+  if (everyPosition) ordered.insert(ordered.end(), refused.begin(), refused.end());
+  std::vector<std::optional<TCoordinates>> positions;
+  for (const auto *r : ordered) positions.push_back(r->Position);
+  for (std::size_t i : ProfileOrder(positions)) section.Columns.push_back(column(*ordered[i]));
+  if (!everyPosition)
+    for (const auto *r : refused) section.Columns.push_back(column(*r));
   return section;
 }
+
+namespace {
+
+// The names as the columns show them, and whether they must be numbered.
+double LongestNameWidth(const TSection &section) {
+  std::size_t longest = 0;
+  for (const auto &c : section.Columns)
+    longest = std::max<std::size_t>(longest, QString::fromStdString(orvika::VisibleText(c.Name)).size());
+  return static_cast<double>(longest) * CharWidth;
+}
+
+// The caption's words wrapped into lines of at most `chars` characters,
+// the last one cut when there are more than `room` lines.
+void AppendWrapped(QStringList &lines, const QString &text, int chars, int room) {
+  QString line;
+  for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    if (!line.isEmpty() && line.size() + 1 + word.size() > chars) {
+      lines << line;
+      line.clear();
+    }
+    line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+  }
+  if (!line.isEmpty()) lines << line;
+  if (lines.size() > room) {
+    while (lines.size() > room) lines.removeLast();
+    lines.last() = lines.last().left(std::max(0, chars - 1)) + QChar(0x2026);
+  }
+}
+
+}  // namespace
 
 TSectionLayout LayoutSection(const TSection &section) {
   TSectionLayout l;
@@ -132,13 +195,44 @@ TSectionLayout LayoutSection(const TSection &section) {
   l.Plot = QRectF(LeftMargin, TopTitle + LabelSpace, plotWidth, PlotHeight);
   l.LabelEvery = static_cast<int>(std::ceil(SectionTextHeight / l.ColumnWidth));
   l.ColourBar = QRectF(l.Plot.right() + BarGap, l.Plot.top(), BarWidth, PlotHeight);
-  l.Size = QSize(static_cast<int>(std::ceil(l.ColourBar.right() + BarLabels)),
-                 static_cast<int>(std::ceil(l.Plot.bottom() + LabelSpace + BottomTitle)));
+
+  // Turned names get the room the longest needs, up to a limit; beyond it
+  // every column is numbered and the key says which station is which.
+  const double nameRoom = LongestNameWidth(section) + TickLength + 8;
+  l.NameKey = nameRoom > MaxNameSpace;
+  l.NameSpace = l.NameKey ? LabelSpace : std::max(LabelSpace, nameRoom);
+
+  const double width = l.ColourBar.right() + BarLabels;
+  const int chars = std::max(20, static_cast<int>((width - 20) / CharWidth));
+  if (l.NameKey) {
+    QStringList key;
+    for (std::size_t i = 0; i < n; i += static_cast<std::size_t>(l.LabelEvery))
+      key << QStringLiteral("%1 %2").arg(i + 1).arg(QString::fromStdString(orvika::VisibleText(section.Columns[i].Name)));
+    AppendWrapped(l.Caption, QStringLiteral("Stations: ") + key.join(QStringLiteral(", ")), chars, MaxCaptionLines / 2);
+  }
+  QStringList refused;
+  for (const auto &c : section.Columns)
+    if (!c.Refused.empty())
+      refused << QString::fromStdString(orvika::VisibleText(c.Name) + " (" + orvika::VisibleText(c.Refused) + ")");
+  if (!refused.isEmpty())
+    AppendWrapped(l.Caption, QStringLiteral("Refused, hatched: ") + refused.join(QStringLiteral("; ")), chars,
+                  MaxCaptionLines - 1 - static_cast<int>(l.Caption.size()));
+  if (std::any_of(section.Columns.begin(), section.Columns.end(),
+                  [](const TSectionColumn &c) { return std::isfinite(c.DoiM) && c.DoiM > 0; }))
+    l.Caption << QStringLiteral("Faded below the line in each column: the station's depth of investigation.");
+  // No station's elevation reaches the section: every column hangs from
+  // its own surface, and a reader must not take the tops for one level.
+  l.Caption << QStringLiteral("Elevation-free: each column's depth is below its own station's surface.");
+
+  l.Size = QSize(static_cast<int>(std::ceil(width)),
+                 static_cast<int>(std::ceil(l.Plot.bottom() + l.NameSpace + BottomTitle +
+                                            CaptionLineHeight * static_cast<double>(l.Caption.size()) + 6)));
 
   double deepest = 0, lo = HUGE_VAL, hi = -HUGE_VAL;
+  std::vector<double> dois;
   for (const auto &c : section.Columns) {
-    if (std::isfinite(c.DeepestSeenM) && c.DeepestSeenM > 0)
-      deepest = std::max(deepest, c.DeepestSeenM / MetresPerKm);
+    if (std::isfinite(c.DoiM) && c.DoiM > 0)
+      dois.push_back(c.DoiM);
     else if (!c.Layers.empty())
       deepest = std::max(deepest, c.Layers.back().TopM / MetresPerKm);
     for (const auto &layer : c.Layers) {
@@ -147,11 +241,40 @@ TSectionLayout LayoutSection(const TSection &section) {
       hi = std::max(hi, std::log10(layer.RhoOhmM));
     }
   }
-  l.DepthKm = NiceCeil(deepest * DepthMarginFactor);
+  if (const double doi = SectionDeepestDoiM(dois); std::isfinite(doi)) deepest = std::max(deepest, doi / MetresPerKm);
+  l.LogDepth = section.Options.LogDepth;
+  if (SectionDepthMaxProblem(section.Options.DepthMaxM).empty())
+    l.DepthKm = section.Options.DepthMaxM / MetresPerKm;
+  else
+    l.DepthKm = NiceCeil(deepest * SectionDepthMargin);
+  l.DepthTopKm = l.LogDepth ? l.DepthKm / std::pow(10.0, LogDepthDecades) : 0.0;
   if (lo > hi) lo = hi = 2;  // nothing to colour: a bar around 100 ohm.m
   l.LogRhoMin = std::floor(lo);
   l.LogRhoMax = std::max(std::ceil(hi), l.LogRhoMin + 1);
   return l;
+}
+
+double SectionDeepestDoiM(const std::vector<double> &doiM) {
+  std::vector<double> known;
+  for (double d : doiM)
+    if (std::isfinite(d) && d > 0) known.push_back(d);
+  if (known.empty()) return std::numeric_limits<double>::quiet_NaN();
+  std::sort(known.begin(), known.end());
+  const std::size_t n = known.size();
+  const double median = n % 2 ? known[n / 2] : 0.5 * (known[n / 2 - 1] + known[n / 2]);
+  double deepest = known.front();
+  for (double d : known)
+    if (d <= SectionDoiOutlier * median) deepest = d;
+  return deepest;
+}
+
+double SectionDepthY(const TSectionLayout &l, double km) {
+  double f;
+  if (l.LogDepth)
+    f = km <= l.DepthTopKm ? 0.0 : std::log10(km / l.DepthTopKm) / std::log10(l.DepthKm / l.DepthTopKm);
+  else
+    f = km / l.DepthKm;
+  return l.Plot.top() + std::clamp(f, 0.0, 1.0) * l.Plot.height();
 }
 
 QColor SectionColour(const TSectionLayout &l, double rhoOhmM) {
@@ -160,17 +283,31 @@ QColor SectionColour(const TSectionLayout &l, double rhoOhmM) {
 
 namespace {
 
-// Columns: one filled rectangle per layer, clipped to the plot.
+// Columns: one filled rectangle per layer, clipped to the plot; faded
+// below the station's depth of investigation, where a short line marks it;
+// a refused station's column hatched.
 void PaintColumns(QPainter &p, const TSection &section, const TSectionLayout &l) {
-  const double yPerKm = l.Plot.height() / l.DepthKm;
   for (std::size_t i = 0; i < section.Columns.size(); ++i) {
     const TSectionColumn &c = section.Columns[i];
     const double x = l.Plot.left() + static_cast<double>(i) * l.ColumnWidth;
+    if (!c.Refused.empty()) {
+      // Drawn as lines, not a pattern brush, so the vector files keep them
+      // as lines.
+      const QRectF column(x, l.Plot.top(), l.ColumnWidth, l.Plot.height());
+      p.save();
+      p.setClipRect(column);
+      p.setPen(QPen(QColor(150, 150, 150), 1));
+      for (double y = column.top() - column.width(); y < column.bottom() + column.width(); y += HatchSpacing)
+        p.drawLine(QPointF(column.left(), y + column.width()), QPointF(column.right(), y));
+      p.restore();
+      continue;
+    }
     for (std::size_t k = 0; k < c.Layers.size(); ++k) {
-      const double top = std::max(0.0, c.Layers[k].TopM / MetresPerKm);
+      const double top = std::max(l.DepthTopKm, c.Layers[k].TopM / MetresPerKm);
       const double bottom = std::min(l.DepthKm, Bottom(c, k, l.DepthKm));
       if (bottom <= top || top >= l.DepthKm) continue;
-      const QRectF cell(x, l.Plot.top() + top * yPerKm, l.ColumnWidth, (bottom - top) * yPerKm);
+      const double y0 = SectionDepthY(l, top), y1 = SectionDepthY(l, bottom);
+      const QRectF cell(x, y0, l.ColumnWidth, y1 - y0);
       p.fillRect(cell, SectionColour(l, c.Layers[k].RhoOhmM));
       if (k < c.LowOhmM.size() && k < c.HighOhmM.size()) {
         // The uncertainty: wider where the ensemble disagrees more.
@@ -179,44 +316,72 @@ void PaintColumns(QPainter &p, const TSection &section, const TSectionLayout &l)
         if (w > 0) p.fillRect(QRectF(cell.right() - w, cell.top(), w, cell.height()), QColor(128, 128, 128, 200));
       }
     }
+    const double doiKm = c.DoiM / MetresPerKm;
+    if (std::isfinite(doiKm) && doiKm > 0 && doiKm < l.DepthKm) {
+      const double y = SectionDepthY(l, doiKm);
+      p.fillRect(QRectF(x, y, l.ColumnWidth, l.Plot.bottom() - y), Fade);
+      p.setPen(Ink);
+      p.drawLine(QPointF(x, y), QPointF(x + l.ColumnWidth, y));
+    }
   }
   p.setPen(Ink);
   p.setBrush(Qt::NoBrush);
   p.drawRect(l.Plot);
 }
 
-// The depth axis left of the plot, in km; its font serves the labels after it.
-void PaintDepthAxis(QPainter &p, const TSectionLayout &l) {
-  const double yPerKm = l.Plot.height() / l.DepthKm;
-  p.setFont(Font(FontPixels));
-  const double depthStep = NiceCeil(l.DepthKm / 5);
-  const int depthDecimals = DecimalsFor(depthStep);
-  for (double d = 0; d <= l.DepthKm * (1 + 1e-9); d += depthStep) {
-    const double y = l.Plot.top() + d * yPerKm;
-    p.drawLine(QPointF(l.Plot.left() - TickLength, y), QPointF(l.Plot.left(), y));
-    p.drawText(QRectF(0, y - SectionTextHeight / 2, l.Plot.left() - TickLength - 3, SectionTextHeight),
-               Qt::AlignRight | Qt::AlignVCenter, Number(d, depthDecimals));
-  }
-  DrawRotatedText(p, QPointF(18, l.Plot.center().y()), QStringLiteral("Depth (km)"), Qt::AlignHCenter,
-                  l.Plot.height());
+// A depth's text on the axis: as many decimals as it needs, none for whole km.
+QString DepthText(double km) {
+  return QString::number(km, 'g', 6);
 }
 
-// Station names below the columns, final RMS above them.
+// The depth axis left of the plot, in km; its font serves the labels after
+// it. A log axis is marked at every decade (and its ends).
+void PaintDepthAxis(QPainter &p, const TSectionLayout &l) {
+  p.setFont(Font(FontPixels));
+  std::vector<double> ticks;
+  if (l.LogDepth) {
+    ticks.push_back(l.DepthTopKm);
+    for (double d = std::pow(10.0, std::ceil(std::log10(l.DepthTopKm) + 1e-9)); d < l.DepthKm * (1 - 1e-9); d *= 10)
+      ticks.push_back(d);
+    ticks.push_back(l.DepthKm);
+  } else {
+    const double depthStep = NiceCeil(l.DepthKm / 5);
+    for (double d = 0; d <= l.DepthKm * (1 + 1e-9); d += depthStep) ticks.push_back(d);
+  }
+  for (double d : ticks) {
+    const double y = SectionDepthY(l, d);
+    p.drawLine(QPointF(l.Plot.left() - TickLength, y), QPointF(l.Plot.left(), y));
+    p.drawText(QRectF(0, y - SectionTextHeight / 2, l.Plot.left() - TickLength - 3, SectionTextHeight),
+               Qt::AlignRight | Qt::AlignVCenter, DepthText(d));
+  }
+  DrawRotatedText(p, QPointF(18, l.Plot.center().y()),
+                  l.LogDepth ? QStringLiteral("Depth (km, logarithmic)") : QStringLiteral("Depth (km)"),
+                  Qt::AlignHCenter, l.Plot.height());
+}
+
+// Station names (or their numbers in the key) below the columns, final
+// RMS above them, and the caption's lines under everything.
 void PaintStationLabels(QPainter &p, const TSection &section, const TSectionLayout &l) {
   const QFontMetricsF metrics(p.font());
-  const double labelLength = LabelSpace - TickLength - 4;
+  const double labelLength = l.NameSpace - TickLength - 4;
   for (std::size_t i = 0; i < section.Columns.size(); i += static_cast<std::size_t>(l.LabelEvery)) {
     const TSectionColumn &c = section.Columns[i];
     const double x = l.Plot.left() + (static_cast<double>(i) + 0.5) * l.ColumnWidth;
-    const QString name = metrics.elidedText(QString::fromStdString(orvika::VisibleText(c.Name)), Qt::ElideRight, labelLength);
+    const QString shown = l.NameKey ? QString::number(i + 1) : QString::fromStdString(orvika::VisibleText(c.Name));
+    const QString name = metrics.elidedText(shown, Qt::ElideRight, labelLength);
     DrawRotatedText(p, QPointF(x, l.Plot.bottom() + TickLength), name, Qt::AlignRight, labelLength);
     if (std::isfinite(c.FinalRms))
-      DrawRotatedText(p, QPointF(x, l.Plot.top() - 4), Number(c.FinalRms, 3), Qt::AlignLeft, labelLength);
+      DrawRotatedText(p, QPointF(x, l.Plot.top() - 4), Number(c.FinalRms, 3), Qt::AlignLeft, LabelSpace - TickLength - 4);
   }
   p.drawText(QRectF(0, l.Plot.top() - LabelSpace, l.Plot.left() - 6, SectionTextHeight),
              Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("final RMS"));
-  p.drawText(QRectF(l.Plot.left(), l.Plot.bottom() + LabelSpace, l.Plot.width(), BottomTitle),
+  p.drawText(QRectF(l.Plot.left(), l.Plot.bottom() + l.NameSpace, l.Plot.width(), BottomTitle),
              Qt::AlignCenter, QStringLiteral("Stations in profile order"));
+  const double captionTop = l.Plot.bottom() + l.NameSpace + BottomTitle;
+  for (qsizetype i = 0; i < l.Caption.size(); ++i) {
+    const QRectF line(10, captionTop + CaptionLineHeight * static_cast<double>(i), l.Size.width() - 20, CaptionLineHeight);
+    p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(l.Caption[i], Qt::ElideRight, line.width()));
+  }
 }
 
 // Colour bar: bands from low (bottom) to high (top), ticks every decade
@@ -258,9 +423,13 @@ void PaintSection(QPainter &p, const TSection &section, const TSectionLayout &l)
   p.setFont(Font(TitlePixels));
   const bool ensemble = std::any_of(section.Columns.begin(), section.Columns.end(),
                                     [](const TSectionColumn &c) { return !c.LowOhmM.empty(); });
-  const QString title = ensemble ? QStringLiteral("Median resistivity; grey: P5-P95 spread (%1 stations)")
-                                       .arg(section.Columns.size())
-                                 : QStringLiteral("Resistivity section (%1 stations)").arg(section.Columns.size());
+  const auto refused = std::count_if(section.Columns.begin(), section.Columns.end(),
+                                     [](const TSectionColumn &c) { return !c.Refused.empty(); });
+  const QString stations = refused ? QStringLiteral("%1 stations, %2 refused").arg(section.Columns.size()).arg(refused)
+                                   : QStringLiteral("%1 stations").arg(section.Columns.size());
+  const QString title = (ensemble ? QStringLiteral("Median resistivity; grey: P5-P95 spread")
+                                  : QStringLiteral("Resistivity section")) +
+                        QStringLiteral(" (%1)").arg(stations);
   p.drawText(QRectF(0, 0, l.Size.width(), TopTitle), Qt::AlignCenter, title);
 }
 

@@ -8,6 +8,10 @@
   // Colours of the desktop program: observed navy, calculated red; the
   // smooth model in green beside them.
   const Colour = { observed: '#000080', calculated: '#ff0000', smooth: '#008000', rms: '#000080' };
+  // The model chart's depth axis ends at the decade at or above this many
+  // times the deepest depth of investigation (the interpretation window's
+  // DoiAxisMultiple).
+  const DoiAxisMultiple = 3;
   const StepLengths = [0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0];
   // What the page measured: milliseconds since the navigation began.
   const timings = (window.orvikaTimings = {});
@@ -130,6 +134,42 @@
     return line;
   }
 
+  // Most of the way to white: a model below the depth its data see.
+  function faded(hex) {
+    const c = [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
+    return '#' + c.map((v) => Math.round(v + (255 - v) * 0.7).toString(16).padStart(2, '0')).join('');
+  }
+
+  // A model's depth of investigation, m: its own once the document carries
+  // one ("doi_m"), else the data's penetration; null when neither is known.
+  function doiOf(model) {
+    if (!model) return null;
+    for (const key of ['doi_m', 'penetration_m']) if (Number.isFinite(model[key]) && model[key] > 0) return model[key];
+    return null;
+  }
+
+  // A staircase's line full-strength down to doi, paler below it, and a
+  // dashed line of its colour across the chart there.
+  function fadingLayers(points, colour, dash, doi, xRange) {
+    if (!(doi > 0)) return [{ type: 'line', points, colour, dash }];
+    const above = [], below = [];
+    for (let i = 0; i < points.length; ++i) {
+      const p = points[i];
+      if (p[1] <= doi) above.push(p);
+      if (p[1] >= doi) below.push(p);
+      const q = points[i + 1];
+      if (q && ((p[1] < doi && q[1] > doi) || (p[1] > doi && q[1] < doi))) {
+        const x = p[0] + ((q[0] - p[0]) * (doi - p[1])) / (q[1] - p[1]);
+        above.push([x, doi]);
+        below.push([x, doi]);
+      }
+    }
+    const span = [Math.pow(10, xRange[0] - 1), Math.pow(10, xRange[1] + 1)];
+    return [{ type: 'line', points: below, colour: faded(colour), dash },
+      { type: 'line', points: above, colour, dash },
+      { type: 'line', points: [[span[0], doi], [span[1], doi]], colour, dash: '3 3', width: 1 }];
+  }
+
   function drawModel() {
     const layers = [];
     const depths = [], rhos = [];
@@ -141,21 +181,32 @@
     }
     append(append(depths, tops.slice(1)), teaching.map((l) => l.bottom_depth));
     append(rhos, teaching.map((l) => l.resistivity));
-    const [d0, d1] = Charts.range(depths, true, 0.08);
+    let [d0, d1] = Charts.range(depths, true, 0.08);
+    // The depth axis stops at the decade at or above three times the
+    // deepest depth of investigation, not at the smooth mesh's bottom.
+    const teachingDoi = teaching.length ? doiOf(doc) : null, smoothDoi = smooth && smooth.ok ? doiOf(smooth) : null;
+    const dois = [teachingDoi, smoothDoi].filter((d) => d !== null);
+    if (dois.length) {
+      d1 = Math.ceil(Math.log10(DoiAxisMultiple * Math.max(...dois)) - 1e-12);
+      d0 = Math.min(d0, d1 - 1);
+    }
     const top = Math.pow(10, d0), bottom = Math.pow(10, d1);
+    const xRange = Charts.range(rhos, true, 0.1);
     if (smooth && smooth.ok) {
       const st = smooth.top_depth.map((d) => Math.max(d, top));
-      layers.push({ type: 'line', points: staircase(st, smooth.resistivity, bottom), colour: Colour.smooth, dash: '6 4' });
+      layers.push(...fadingLayers(staircase(st, smooth.resistivity, bottom), Colour.smooth, '6 4', smoothDoi, xRange));
     }
     if (teaching.length) {
       tops = tops.map((d) => Math.max(d, top));
-      layers.push({ type: 'line', points: staircase(tops, teaching.map((l) => l.resistivity), bottom), colour: Colour.calculated });
+      layers.push(...fadingLayers(staircase(tops, teaching.map((l) => l.resistivity), bottom), Colour.calculated, undefined,
+        teachingDoi, xRange));
     }
     const legend = [];
     if (teaching.length) legend.push({ text: 'teaching model', colour: Colour.calculated });
     if (smooth && smooth.ok) legend.push({ text: 'smooth model', colour: Colour.smooth, dash: '6 4' });
+    if (dois.length) legend.push({ text: 'paler below: deeper than the data see', colour: '#b0b0b0', dash: '3 3' });
     mount('model-chart', {
-      x: { log: true, range: Charts.range(rhos, true, 0.1), label: 'resistivity, ohm.m' },
+      x: { log: true, range: xRange, label: 'resistivity, ohm.m' },
       y: { log: true, reverse: true, range: [d0, d1], label: 'depth, m' },
       layers, legend,
     });

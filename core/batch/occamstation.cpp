@@ -1,6 +1,6 @@
 #include "core/batch/occamstation.h"
 
-#include "core/method/bostick.h"
+#include "core/method/penetration.h"
 
 namespace orvika {
 
@@ -64,7 +64,7 @@ TStationResult OccamStationResultOf(const TStationInput &in, const TOccamStation
   r.FirstRms = fit.Start.Rms;
   r.FinalRms = fit.Misfit.Rms;
   for (std::size_t k = 0; k < fit.Resistivity.size(); ++k) r.Layers.push_back({fit.Mesh.TopDepth[k], fit.Resistivity[k]});
-  r.DeepestSeenM = BostickDepthRange(run.Data.Period, run.Data.RhoApp).Deepest;
+  r.DeepestSeenM = PenetrationDepthM(run.Data);
   r.DoiM = run.Doi.DepthM;
   return r;
 }

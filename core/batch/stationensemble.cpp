@@ -1,8 +1,8 @@
 #include "core/batch/stationensemble.h"
 
 #include <cmath>
-#include "core/method/bostick.h"
 #include "core/method/doi.h"
+#include "core/method/penetration.h"
 
 namespace orvika {
 
@@ -66,7 +66,7 @@ TStationResult EnsembleStationResultOf(const TStationInput &in, const TEnsembleS
     row.LowOhmM.push_back(std::pow(10.0, e.P5[c]));
     row.HighOhmM.push_back(std::pow(10.0, e.P95[c]));
   }
-  row.DeepestSeenM = BostickDepthRange(run.Data.Period, run.Data.RhoApp).Deepest;
+  row.DeepestSeenM = PenetrationDepthM(run.Data);
   row.DoiM = DoiEnsemble(e);
   row.FirstRms = MeanTraceEnd(e, false);
   row.FinalRms = MeanTraceEnd(e, true);

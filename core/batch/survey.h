@@ -60,10 +60,11 @@ struct TStationResult {
   // (Layers holding the median); empty for an inversion.
   std::vector<double> LowOhmM;
   std::vector<double> HighOhmM;
-  // The smooth model's and the ensemble's stations: the deepest Bostick
-  // depth of the points fitted, m, the depth the data still see (their
-  // meshes and grids reach beyond it); NaN for the teaching model, whose
-  // deepest layer the depth rule already puts there.
+  // The deepest Bostick depth of the points fitted, m (PenetrationDepthM,
+  // core/method/penetration.h), the depth the data still see: the section
+  // fades each column below it until its method gives a depth of
+  // investigation of its own (the meshes and grids reach far beyond it).
+  // NaN for a refused station.
   double DeepestSeenM = std::numeric_limits<double>::quiet_NaN();
   // The depth of investigation of the station's model, m (docs/methods/doi.md);
   // NaN where it has none (refused).

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/method/bostick.h"
 #include "core/method/ensemble.h"
 #include "core/method/layered.h"
+#include "core/method/penetration.h"
 
 namespace orvika {
 
@@ -74,7 +74,7 @@ double DoiLayered(const TLayeredResult &result, const TMtData &data) {
   std::size_t k = 0;
   for (; k + 1 < n && result.Layers[k].Resolved != TLayerResolution::Poorly; ++k) depth += result.Layers[k].Thickness;
   if (k + 1 == n && result.Layers[k].Resolved != TLayerResolution::Poorly)
-    depth = std::max(depth, BostickDepthRange(data.Period, data.RhoApp).Deepest);
+    depth = std::max(depth, PenetrationDepthM(data));
   return depth;
 }
 
@@ -87,6 +87,6 @@ double DoiEnsemble(const TEnsembleResult &result) {
   return k == cells ? std::pow(10.0, result.Prior.LogDepthMax) : result.DepthM[k];
 }
 
-double DoiTeaching(const TMtData &data) { return BostickDepthRange(data.Period, data.RhoApp).Deepest; }
+double DoiTeaching(const TMtData &data) { return PenetrationDepthM(data); }
 
 }  // namespace orvika

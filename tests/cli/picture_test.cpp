@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cmath>
 #include <sstream>
 #include "cli/cli.h"
 #include "cli/picture.h"
 #include "core/method/workspace.h"
+#include "plotpanel/plotpanel.h"
+#include "views/curves.h"
 #include "tests/cli/qtapp.h"
 
 namespace {
@@ -130,3 +134,51 @@ TEST(Picture, UnwritablePathIsReported) {
 }
 
 }  // namespace
+
+// The fitting methods' staircase: full-strength down to the depth of
+// investigation, the rest on the faded layer, a line across there; without
+// a depth, the plain staircase.
+TEST(Picture, StaircaseFadesBelowTheDoi) {
+  App();
+  const orvika::DArray rho{0.0, 100.0, 10.0, 1000.0};
+  const orvika::DArray depth{0.0, 500.0, 1500.0, 1e7};
+  const auto points = [](const TPlotPanel &panel, int layer) {
+    std::vector<std::pair<double, double>> out;
+    for (int i = 1; i < panel.LayerPointCount(layer); ++i)
+      out.emplace_back(static_cast<double>(panel.LayerPoint(layer, i).x), static_cast<double>(panel.LayerPoint(layer, i).y));
+    return out;
+  };
+  using P = std::vector<std::pair<double, double>>;
+  TPlotPanel faded;
+  orvika::views::AddStaircaseToDoi(faded, rho, depth, 3, 2000.0, 1.0, 1000.0);
+  EXPECT_EQ(points(faded, orvika::views::ModelLayer), (P{{100, 0}, {100, 0.5}, {10, 0.5}, {10, 1.5}, {1000, 1.5}, {1000, 2}}));
+  EXPECT_EQ(points(faded, orvika::views::FadedModelLayer), (P{{1000, 2}, {1000, 1e4}}));
+  EXPECT_EQ(points(faded, orvika::views::DoiLineLayer), (P{{1, 2}, {1000, 2}}));
+  TPlotPanel plain;
+  orvika::views::AddStaircaseToDoi(plain, rho, depth, 3, NAN, 1.0, 1000.0);
+  EXPECT_EQ(points(plain, orvika::views::ModelLayer).size(), 6u);
+  EXPECT_TRUE(points(plain, orvika::views::FadedModelLayer).empty());
+}
+
+// occam --plot of a sounding that sees 1 km shows its model faded below
+// that; the teaching inversion's picture stays as the teaching window draws it.
+TEST(Picture, SmoothModelPictureFadesTheTeachingOneDoesNot) {
+  App();
+  QTemporaryDir dir;
+  const QString sounding = dir.filePath(QStringLiteral("short.mtx"));
+  {
+    QFile f(sounding);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // 100 ohm.m over 10 ohm.m at 500 m, to 0.1 s: a Bostick depth near 700 m.
+    f.write("6\n0.001 100 0.05\n0.003 100 0.05\n0.01 99 0.05\n0.02 90 0.05\n0.05 70 0.05\n0.1 50 0.05\n");
+  }
+  std::ostringstream out, err;
+  const std::string occam = dir.filePath(QStringLiteral("occam.png")).toStdString();
+  ASSERT_EQ(orvika::cli::Run({"occam", sounding.toStdString(), "--plot", occam}, out, err, orvika::cli::WritePicture), 0)
+      << err.str();
+  EXPECT_GT(CountPixels(QImage(QString::fromStdString(occam)), orvika::views::FadedModelColour().rgb()), 100);
+  const std::string teaching = dir.filePath(QStringLiteral("teaching.png")).toStdString();
+  ASSERT_EQ(orvika::cli::Run({"invert", sounding.toStdString(), "--plot", teaching}, out, err, orvika::cli::WritePicture), 0)
+      << err.str();
+  EXPECT_EQ(CountPixels(QImage(QString::fromStdString(teaching)), orvika::views::FadedModelColour().rgb()), 0);
+}

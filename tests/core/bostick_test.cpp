@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/method/mtdata.h"
+#include "core/method/penetration.h"
 #include "core/method/response.h"
 
 namespace orvika {
@@ -148,6 +149,32 @@ TEST(NiblettBostick, PointsWithoutPhaseTakeTheSlopeForm) {
   EXPECT_EQ(nb[3].Source, TBostickSource::Slope);
   EXPECT_EQ(nb[3].Rho, NiblettBostickFromSlope(d.RhoApp[3], LogSlopes(d.Period, d.RhoApp)[3]));
   EXPECT_EQ(nb[2].Source, TBostickSource::Phase);
+}
+
+// The data's penetration: the skin depth 503 sqrt(rho T) m over sqrt 2 (the
+// Bostick depth) at the point reaching deepest, whatever the order of the points; points of
+// no usable period or resistivity are passed over, none at all give NaN.
+TEST(PenetrationDepth, DeepestBostickDepthOfTheIncludedPoints) {
+  TMtData d;
+  d.Period = {0.01, 1000.0, 1.0};
+  d.RhoApp = {100.0, 10.0, 100.0};
+  const double expected = std::sqrt(10.0 * 1000.0 / (2 * std::numbers::pi * 4e-7 * std::numbers::pi));
+  EXPECT_NEAR(PenetrationDepthM(d), expected, 1e-9 * expected);
+  EXPECT_NEAR(PenetrationDepthM(d), 503.29 / std::sqrt(2.0) * std::sqrt(10.0 * 1000.0), 0.001 * expected);
+  d.RhoApp[1] = -10.0;  // the deepest point unusable: the next one counts
+  EXPECT_NEAR(PenetrationDepthM(d), 503.29 / std::sqrt(2.0) * std::sqrt(100.0), 0.5);
+  d.RhoApp[0] = NAN;
+  EXPECT_NEAR(PenetrationDepthM(d), 503.29 / std::sqrt(2.0) * std::sqrt(100.0), 0.5);
+  EXPECT_TRUE(std::isnan(PenetrationDepthM(TMtData{})));
+}
+
+TEST(PenetrationDepth, AMethodsOwnDoiComesFirst) {
+  EXPECT_EQ(DoiOrPenetration(1200.0, 9000.0), 1200.0);
+  EXPECT_EQ(DoiOrPenetration(NAN, 9000.0), 9000.0);
+  EXPECT_EQ(DoiOrPenetration(0.0, 9000.0), 9000.0);
+  EXPECT_EQ(DoiOrPenetration(-5.0, 9000.0), 9000.0);
+  EXPECT_TRUE(std::isnan(DoiOrPenetration(NAN, NAN)));
+  EXPECT_TRUE(std::isnan(DoiOrPenetration(INFINITY, -1.0)));
 }
 
 }  // namespace

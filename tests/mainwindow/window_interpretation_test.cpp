@@ -409,8 +409,12 @@ class WindowInterpretationTest : public QObject {
     QVERIFY(!sheets->Y.empty());
     QCOMPARE(sheets->Y.size(), best.Depth.size());
     QVERIFY(!model->Content().Labels.empty());
-    QVERIFY(model->Content().Labels.front().Text.endsWith(QStringLiteral(" S")) ||
-            model->Content().Labels.front().Text == QStringLiteral("perfect conductor"));
+    // A sheet deeper than the depth axis reaches stands at its bottom, its
+    // label saying its depth.
+    const QString label = model->Content().Labels.front().Text;
+    QVERIFY2(label.endsWith(QStringLiteral(" S")) || label.contains(QStringLiteral(" S at ")) ||
+                 label.startsWith(QStringLiteral("perfect conductor")),
+             qPrintable(label));
 
     auto *warning = Find<QLabel>(w, "InterpretationWarning");
     if (shift == 0.0) {

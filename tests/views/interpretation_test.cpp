@@ -8,6 +8,8 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 
 #include "core/method/response.h"
@@ -23,6 +25,15 @@ using namespace orvika;
 using namespace orvika::views;
 
 namespace {
+
+// Fonts and pictures need the application object (the test runs offscreen).
+QGuiApplication &App() {
+  static int argc = 1;
+  static char name[] = "interpretation_test";
+  static char *argv[] = {name, nullptr};
+  static QGuiApplication app(argc, argv);
+  return app;
+}
 
 // A workspace holding a sounding of the given periods and resistivities
 // (phases as given, errors 0.05) with every point included, and as the
@@ -167,6 +178,85 @@ TEST(InterpretationPanels, StaircaseAndTransformPoints) {
   EXPECT_EQ(content.Series[0].Y, (std::vector<double>{10.0, 300.0, 300.0, 1e4}));
   EXPECT_EQ(content.Series[1].Style, TSeriesStyle::Points);
   EXPECT_EQ(content.Series[1].Y, points.Depth);
+}
+
+// The depth axis stops at the decade at or above DoiAxisMultiple times the
+// deepest depth of investigation, not at a mesh's bottom; each model's
+// drawing fades below its own.
+struct TDoiAxisCase {
+  const char *Name;
+  std::vector<double> DoiM;
+  double Max;
+};
+
+class ModelPanelDoi : public ::testing::TestWithParam<TDoiAxisCase> {};
+
+TEST_P(ModelPanelDoi, AxisStopsAtAMultipleOfTheDeepest) {
+  std::vector<TInterpretedModel> models;
+  for (double doi : GetParam().DoiM) {
+    TInterpretedModel m;
+    m.Name = QStringLiteral("m%1").arg(models.size());
+    m.Depth = {0.0, 300.0, 2.5e7};  // a smooth model's mesh: its half-space thousands of km down
+    m.Rho = {10.0, 100.0, 1000.0};
+    m.DoiM = doi;
+    models.push_back(m);
+  }
+  const TPlotContent content = ModelPanel(models);
+  EXPECT_DOUBLE_EQ(content.Y.Max, GetParam().Max);
+  EXPECT_LT(content.Y.Min, content.Y.Max);
+  ASSERT_EQ(content.Series.size(), models.size());
+  for (std::size_t i = 0; i < models.size(); ++i) {
+    if (std::isnan(models[i].DoiM))
+      EXPECT_TRUE(std::isnan(content.Series[i].FadeBeyondY));
+    else
+      EXPECT_EQ(content.Series[i].FadeBeyondY, models[i].DoiM);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ModelPanelDoi,
+                         ::testing::Values(TDoiAxisCase{"OneModel", {2000.0}, 1e4},
+                                           TDoiAxisCase{"TheDeepestOfTwo", {2000.0, 40'000.0}, 1e6},
+                                           TDoiAxisCase{"ExactlyADecade", {1e5 / 3.0}, 1e5},
+                                           TDoiAxisCase{"OneUnknown", {NAN, 2000.0}, 1e4},
+                                           TDoiAxisCase{"NoneKnownKeepsTheMesh", {NAN}, 1e9}),
+                         [](const ::testing::TestParamInfo<TDoiAxisCase> &param) { return std::string(param.param.Name); });
+
+// Drawn, the staircase has its own colour above its depth of investigation
+// and the faded one below it.
+TEST(InterpretationPanels, ModelFadesBelowItsDoi) {
+  App();
+  TInterpretedModel m;
+  m.Name = QStringLiteral("half-space");
+  m.Colour = QColor(200, 0, 0);
+  m.Depth = {0.0};
+  m.Rho = {300.0};
+  m.DoiM = 1000.0;
+  TPlotContent content = ModelPanel({m});
+  content.Legend = false;
+  QImage image(400, 400, QImage::Format_RGB32);
+  QPainter painter(&image);
+  const QRectF area(0, 0, 400, 400);
+  DrawPlot(painter, area, content);
+  painter.end();
+  // The staircase's vertical line at 300 ohm.m, between 10 and 1e4 m: its
+  // darkest pixel across the line (antialiased, it covers two) in a row.
+  const QRectF frame = PlotFrame(area);
+  const auto darkest = [&](double rho, double depth) {
+    const double fx = std::log10(rho / content.X.Min) / std::log10(content.X.Max / content.X.Min);
+    const double fy = std::log10(depth / content.Y.Min) / std::log10(content.Y.Max / content.Y.Min);
+    const int x = static_cast<int>(std::lround(frame.left() + fx * frame.width()));
+    const int y = static_cast<int>(std::lround(frame.top() + fy * frame.height()));
+    QColor least = Qt::white;
+    for (int dx = -3; dx <= 3; ++dx)
+      if (image.pixelColor(x + dx, y).lightness() < least.lightness()) least = image.pixelColor(x + dx, y);
+    return least;
+  };
+  ASSERT_DOUBLE_EQ(content.Y.Max, 1e4);
+  const QColor above = darkest(300.0, 100.0), below = darkest(300.0, 4000.0);
+  EXPECT_GT(above.red(), above.green() + 60) << "the model's own red above";
+  EXPECT_GT(below.red(), below.green()) << "still its hue below";
+  EXPECT_GT(below.lightness(), above.lightness() + 30) << "but faded";
+  EXPECT_GT(FadedColour(m.Colour).lightness(), m.Colour.lightness() + 60);
 }
 
 TEST(InterpretationPanels, ObservedPointsWithErrorBarsAndExclusions) {
@@ -465,11 +555,7 @@ TEST(InterpretationSearch, KeptIterationsPointIsTheResultsRms) {
 
 // A title too long for its panel wraps over lines that each fit.
 TEST(InterpretationSearch, TitlesWrap) {
-  // Fonts need the application object (the test runs offscreen).
-  static int argc = 1;
-  static char name[] = "interpretation_test";
-  static char *argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
+  App();
   QFont font;
   font.setPixelSize(12);
   const QString title = QStringLiteral("Multiplier search, iteration 3 of 12 (the model kept): mu = 1234, step halved twice (0.25 of the step)");

@@ -81,8 +81,12 @@ TEST(SectionFromResults, DoneStationsInProfileOrder) {
   const TSection section = SectionFromResults(Survey());
   std::vector<std::string> names;
   for (const auto &c : section.Columns) names.push_back(c.Name);
-  EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  // The refused station has no position: it follows the done ones, marked.
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "d", "e", "bad"}));
   EXPECT_EQ(section.Columns[0].FinalRms, 0.0125);
+  EXPECT_EQ(section.Columns[5].Refused, "cannot open");
+  EXPECT_TRUE(section.Columns[5].Layers.empty());
+  EXPECT_TRUE(section.Columns[0].Refused.empty());
 
   auto unstepped = Survey();
   unstepped[0].Steps = 0;
@@ -102,10 +106,10 @@ TEST(WriteSectionPicture, PngShowsOneColumnPerDoneStationAndAColourBar) {
   ASSERT_EQ(image.size(), l.Size);
 
   // Across the top layer: five runs of colour, each the colour of its
-  // station's resistivity, and nothing drawn for the refused station.
+  // station's resistivity, then the refused station's hatched column.
   const int row = static_cast<int>(l.Plot.top() + 10);
   std::vector<QRgb> runs;
-  for (int x = static_cast<int>(l.Plot.left()) + 2; x < static_cast<int>(l.Plot.right()) - 1; ++x) {
+  for (int x = static_cast<int>(l.Plot.left()) + 2; x < static_cast<int>(l.Plot.left() + 5 * l.ColumnWidth) - 1; ++x) {
     const QRgb c = image.pixel(x, row);
     if (runs.empty() || runs.back() != c) runs.push_back(c);
   }
@@ -200,7 +204,7 @@ TEST(WriteSectionPicture, RefusesUnknownTypesAndUnwritablePlaces) {
 TEST(LayoutSection, WidthFollowsTheStationsUpToALimit) {
   for (std::size_t n : {1u, 5u, 40u, 400u, 5000u, 100000u}) {
     TSection section;
-    section.Columns.resize(n, TSectionColumn{"s", 0.1, {{0.0, 100.0}}, {}, {}, NAN});
+    section.Columns.resize(n, TSectionColumn{"s", 0.1, {{0.0, 100.0}}, {}, {}, NAN, {}});
     const TSectionLayout l = LayoutSection(section);
     EXPECT_NEAR(l.Plot.width(), std::max(200.0, l.ColumnWidth * static_cast<double>(n)), 1e-6) << n;
     EXPECT_LE(l.Size.width(), 4400) << n;
@@ -234,4 +238,91 @@ TEST(WriteSectionPicture, AnEmptySurveyStillDrawsAFrame) {
   const QString path = dir.filePath(QStringLiteral("empty.png"));
   ASSERT_EQ(WriteSectionPicture(TSection{}, path.toStdString()), "");
   EXPECT_FALSE(QImage(path).isNull());
+}
+
+// The section's bottom follows the deepest depth of investigation
+// (SectionDepthMargin times it, rounded up to 1, 2, 2.5 or 5 times a power
+// of ten), or the bottom asked for; a log axis spans LogDepthDecades.
+struct TDepthCase {
+  const char *Name;
+  std::vector<double> DoiM;
+  TSectionOptions Options;
+  double DepthKm, TopKm;
+};
+
+class SectionDepth : public ::testing::TestWithParam<TDepthCase> {};
+
+TEST_P(SectionDepth, BottomFollowsTheDeepestDoi) {
+  const TDepthCase &c = GetParam();
+  std::vector<TStationResult> stations;
+  for (std::size_t i = 0; i < c.DoiM.size(); ++i) {
+    TStationResult s = Station("s" + std::to_string(i), 100, 10, 0, 0.1 * static_cast<double>(i));
+    s.Layers = {{0.0, 100.0}, {300.0, 10.0}, {3'000'000.0, 1000.0}};  // a mesh's half-space far below
+    s.DeepestSeenM = c.DoiM[i];
+    stations.push_back(s);
+  }
+  const TSectionLayout l = LayoutSection(SectionFromResults(stations, c.Options));
+  EXPECT_DOUBLE_EQ(l.DepthKm, c.DepthKm);
+  EXPECT_DOUBLE_EQ(l.DepthTopKm, c.TopKm);
+  EXPECT_DOUBLE_EQ(SectionDepthY(l, l.DepthKm), l.Plot.bottom());
+  EXPECT_DOUBLE_EQ(SectionDepthY(l, l.DepthTopKm), l.Plot.top());
+  if (c.Options.LogDepth)  // every decade the same height
+    EXPECT_NEAR(SectionDepthY(l, l.DepthTopKm * 10) - l.Plot.top(), l.Plot.height() / LogDepthDecades, 1e-9);
+  else
+    EXPECT_NEAR(SectionDepthY(l, l.DepthKm / 2), l.Plot.center().y(), 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SectionDepth,
+    ::testing::Values(TDepthCase{"OneStation", {1800.0}, {}, 2.5, 0.0},
+                      TDepthCase{"TheDeepestOfSeveral", {800.0, 18'000.0, 6000.0}, {}, 25.0, 0.0},
+                      TDepthCase{"OneFarDeeperThanTheRestIsCut", {10'000.0, 14'000.0, 12'000.0, 4'000'000.0}, {}, 20.0, 0.0},
+                      TDepthCase{"TwoFarApartBothCount", {10'000.0, 4'000'000.0}, {}, 5000.0, 0.0},
+                      TDepthCase{"UnknownDoiTakesTheDeepestInterface", {NAN, 7000.0}, {}, 5000.0, 0.0},
+                      TDepthCase{"Logarithmic", {3000.0}, {NAN, true}, 5.0, 0.005},
+                      TDepthCase{"AskedFor", {18'000.0}, {1500.0, false}, 1.5, 0.0},
+                      TDepthCase{"AskedForLogarithmic", {18'000.0}, {40'000.0, true}, 40.0, 0.04}),
+    [](const ::testing::TestParamInfo<TDepthCase> &param) { return std::string(param.param.Name); });
+
+// Below a station's depth of investigation its column is faded (the same
+// colour through white), above it the colour is the resistivity's own; a
+// refused station is hatched and named, with its reason, in the caption.
+TEST(WriteSectionPicture, FadedBelowTheDoiAndRefusedStationsNamed) {
+  App();
+  QTemporaryDir dir;
+  std::vector<TStationResult> stations = Survey();
+  for (auto &s : stations) s.DeepestSeenM = 400.0;
+  const TSection section = SectionFromResults(stations);
+  const TSectionLayout l = LayoutSection(section);
+  ASSERT_DOUBLE_EQ(l.DepthKm, 0.5);
+  const QString path = dir.filePath(QStringLiteral("faded.png"));
+  ASSERT_EQ(WriteSectionPicture(section, path.toStdString()), "");
+  const QImage image(path);
+  const int x = static_cast<int>(l.Plot.left() + 0.5 * l.ColumnWidth);  // station a, 10 ohm.m above 800 m
+  const QColor full = SectionColour(l, 10);
+  EXPECT_EQ(image.pixel(x, static_cast<int>(SectionDepthY(l, 0.3))), full.rgb());
+  const QColor faded = image.pixelColor(x, static_cast<int>(SectionDepthY(l, 0.45)));
+  EXPECT_NE(faded.rgb(), full.rgb());
+  EXPECT_GT(faded.lightness(), full.lightness() + 60);
+
+  const bool named = std::any_of(l.Caption.begin(), l.Caption.end(),
+                                 [](const QString &line) { return line.contains(QStringLiteral("bad (cannot open)")); });
+  EXPECT_TRUE(named) << l.Caption.join(QLatin1Char('|')).toStdString();
+  std::set<QRgb> hatch;
+  const int hx = static_cast<int>(l.Plot.left() + 5 * l.ColumnWidth);
+  for (int dx = 2; dx < static_cast<int>(l.ColumnWidth) - 2; ++dx) hatch.insert(image.pixel(hx + dx, static_cast<int>(l.Plot.center().y())));
+  EXPECT_GE(hatch.size(), 2u) << "a refused column is hatched, not filled";
+}
+
+// Names that do not fit turned under their columns are numbered, and the
+// caption's key names them; short names stand as they are.
+TEST(LayoutSection, LongNamesAreNumberedWithAKey) {
+  EXPECT_FALSE(LayoutSection(SectionFromResults(Survey())).NameKey);
+  auto stations = Survey();
+  stations[0].Name = "a-station-whose-name-is-far-too-long-to-stand-under-a-column";
+  const TSectionLayout l = LayoutSection(SectionFromResults(stations));
+  EXPECT_TRUE(l.NameKey);
+  ASSERT_FALSE(l.Caption.isEmpty());
+  EXPECT_TRUE(l.Caption.join(QLatin1Char(' ')).contains(QStringLiteral("a-station-whose-name")));
+  EXPECT_TRUE(l.Caption.front().startsWith(QStringLiteral("Stations: 1 a, 2 b")));
 }

@@ -233,6 +233,24 @@ describe('the page in chromium', { concurrency: true }, () => {
     await page.close();
   });
 
+  test('the model chart fades each model below the depth its data see and stops a few times deeper', async () => {
+    const page = await openPage();
+    await click(page, 'five-steps');
+    const state = await page.evaluate(() => JSON.parse(window.orvika.session.state()));
+    assert.ok(state.penetration_m > 0, 'the data\'s penetration');
+    const chart = await page.$eval('#model-chart', (e) => ({
+      lines: [...e.querySelectorAll('polyline')].map((l) => ({ stroke: l.getAttribute('stroke'), dash: l.getAttribute('stroke-dasharray') })),
+      ticks: [...e.querySelectorAll('text[text-anchor="end"]')].map((t) => t.textContent),
+    }));
+    // The teaching model (red) full-strength, paler below, and the dashed line.
+    assert.ok(chart.lines.some((l) => l.stroke === '#ff0000' && l.dash === 'none'), JSON.stringify(chart.lines));
+    assert.ok(chart.lines.some((l) => l.stroke === '#ffb3b3'), 'the part below, paler');
+    assert.ok(chart.lines.some((l) => l.stroke === '#ff0000' && l.dash === '3 3'), 'the line at the depth');
+    const deepest = Math.max(...chart.ticks.map(Number).filter(Number.isFinite));
+    assert.ok(deepest <= Math.pow(10, Math.ceil(Math.log10(3 * state.penetration_m))), `${deepest} m`);
+    await page.close();
+  });
+
   test('a point excluded by a click is left out of the next start', async () => {
     const page = await openPage();
     await dropFile(page, station, 'station41.edi');

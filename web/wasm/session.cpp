@@ -10,6 +10,7 @@
 #include "core/formats/export.h"
 #include "core/formats/exportjson.h"
 #include "core/formats/filebytes.h"
+#include "core/method/penetration.h"
 #include "core/formats/intake.h"
 #include "core/formats/jsonwriter.h"
 #include "core/formats/listings.h"
@@ -242,7 +243,10 @@ std::string TWebSession::State() const {
                 {"initial_rho", JsonNumberOrNull(Ws.InitialRho)},
                 {"curve", CurveJson(periods, WorkspaceModelResponse(Ws, periods))},
                 {"tables", TablesJson(Ws, Rms)},
-                {"bound", BoundJson(ModelBound())}};
+                {"bound", BoundJson(ModelBound())},
+                // The depth the model chart fades below until the document
+                // carries the teaching model's own depth of investigation.
+                {"penetration_m", JsonNumberOrNull(PenetrationDepthM(IncludedMtData(Ws)))}};
   return InversionJson(Ws, run);
 }
 
@@ -258,6 +262,7 @@ std::string TWebSession::Smooth() const {
        JsonTextMember("note", OccamDataNote(r)), JsonNumberMember("rms", r.Misfit.Rms),
        JsonMember("top_depth", JsonArray(tops)), JsonMember("resistivity", JsonArray(r.Resistivity)),
        JsonMember("curve", CurveJson(periods, curve)),
+       JsonMember("penetration_m", JsonNumberOrNull(PenetrationDepthM(IncludedMtData(Ws)))),
        JsonMember("bound", BoundJson(CompareResponseWithBound(IncludedMtData(Ws), r.Response, BestFit())))});
 }
 

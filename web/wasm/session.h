@@ -67,12 +67,13 @@ class TWebSession {
   // extras: "ready" (a step may follow), "initial_rho" (the sounding's own),
   // "curve" (the model's response, {"period", "rho", "phase"}, at 20 periods
   // per decade over the data and a quarter decade beyond), "tables" (the
-  // RMS list's and the model table's texts) and "bound" (the model beside
-  // the best possible fit).
+  // RMS list's and the model table's texts), "bound" (the model beside
+  // the best possible fit) and "penetration_m" (the Bostick depth of the
+  // deepest included point, m, or null: the model chart fades below it).
   std::string State() const;
   // The smooth model of the included points (Occam's inversion, default
   // settings): {"ok", "message", "note", "rms", "top_depth", "resistivity",
-  // "curve", "bound"}, or {"ok": false, "message"} when it is refused.
+  // "curve", "penetration_m", "bound"}, or {"ok": false, "message"} when it is refused.
   std::string Smooth() const;
 
   std::string DataCsv() const;
