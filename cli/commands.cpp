@@ -206,6 +206,31 @@ const std::vector<TCommandEntry> &Table() {
        [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
          return RunTensor(args, out, err);
        }},
+      {"shift",
+       R"(  orvika-cli shift FILE [NEIGHBOUR...] [--mode xy|yx|det] [--error-floor F]
+                [--radius M] [--band TMIN,TMAX] [--tolerance F] [--json]
+      The static factors the data suggest for FILE's apparent resistivity, each
+      with what it rests on; none is applied: give one to the inverting command's
+      --static-shift. From the modes (a transfer-function file), the ratio of
+      rho_xy to rho_yx at the shortest periods where the tensor is 1-D (the
+      shortest decade where the file has no full tensor) and the phases of xy and
+      yx agree within {shift-phase-tolerance} degrees and their errors, and the factors that
+      bring both modes to their geometric mean. From the neighbours, the files
+      named after FILE: the median of the log10 rho_a of those within --radius
+      (default {shift-radius} m; the files' positions) over the band of periods (default
+      FILE's shortest decade), in --mode, less FILE's own; a factor within
+      --tolerance (default {shift-tolerance}) of 1 is taken as 1. Exit 4 when neither can be estimated.
+)",
+       "shift FILE [NEIGHBOUR...] [options]",
+       "The static factors from a station's modes and from its neighbours, offered, not applied.",
+       {Mode, ErrorFloor,
+        {"--radius", "M", "neighbours within M metres (default {shift-radius})"},
+        {"--band", "TMIN,TMAX", "the periods in s the neighbours compare (default FILE's shortest decade)"},
+        {"--tolerance", "F", "a factor within F of 1 is taken as 1 (default {shift-tolerance})"},
+        {"--json", "", "print one JSON document instead of the lines"}},
+       [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
+         return RunShift(args, out, err);
+       }},
       {"invert",
        R"(  orvika-cli invert FILE | --example [--steps N] [--initial-rho R] [--rho-min A]
                  [--rho-max B] [--limits data|A,B] [--step-length S] [--exclude i,j,...]

@@ -5,7 +5,7 @@ _orvika_cli() {
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD-1]}
   if [ "$COMP_CWORD" -eq 1 ]; then
-    COMPREPLY=($(compgen -W "example forward invert occam layers plot convert ensemble survey dplus tensor --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "example forward invert occam layers plot convert ensemble survey dplus tensor shift --help --version" -- "$cur"))
     return
   fi
   case $prev in
@@ -31,7 +31,7 @@ _orvika_cli() {
     --models) COMPREPLY=($(compgen -W "teaching nb smooth dplus ensemble teaching,nb,smooth,dplus" -- "$cur")); return ;;
     --section) COMPREPLY=($(compgen -f -X '!*.@(png|svg|pdf)' -- "$cur") $(compgen -d -- "$cur")); return ;;
     --initial-rho) [[ ${COMP_WORDS[1]} == survey ]] && COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
-    --rho|--thickness|--steps|--rho-min|--rho-max|--exclude|--include|--noise|--seed|--loop-radius|--loop-side|--error-floor|--static-shift|--max-error|--jobs|--shard|--target|--rho-floor|--phase-floor|--max-iterations|--iterations|--chains|--max-layers|--burn-in|--thin|--budget|--max-points|--fix|--margin) return ;;
+    --rho|--thickness|--steps|--rho-min|--rho-max|--exclude|--include|--noise|--seed|--loop-radius|--loop-side|--error-floor|--static-shift|--max-error|--jobs|--shard|--target|--rho-floor|--phase-floor|--max-iterations|--iterations|--chains|--max-layers|--burn-in|--thin|--budget|--max-points|--fix|--margin|--radius|--band|--tolerance) return ;;
   esac
   local options
   case ${COMP_WORDS[1]} in
@@ -45,6 +45,7 @@ _orvika_cli() {
     dplus) options="--example --max-error --auto-exclude --no-auto-exclude --exclude --include --mode --error-floor --static-shift --rho-floor --phase-floor --json --max-points --help" ;;
     convert) options="--mode --error-floor --static-shift --to --help" ;;
     tensor) options="--rotate --csv --json --help" ;;
+    shift) options="--mode --error-floor --radius --band --tolerance --json --help" ;;
     example) options="--help" ;;
     *) return ;;
   esac

@@ -1,0 +1,103 @@
+// orvika-cli shift: stations written for the test from one layered earth,
+// their modes and their neighbours shifted by known factors, read back as
+// EDI files; and the refusals when nothing can be estimated.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <filesystem>
+#include <string>
+
+#include "core/formats/ediwriter.h"
+#include "core/formats/tfconvert.h"
+#include "core/method/temforward.h"
+#include "tests/cli/runcli.h"
+
+namespace {
+
+using namespace orvika;
+using namespace orvika::testing;
+
+constexpr double Pi = 3.14159265358979323846;
+
+// An EDI file of the earth 100 / 10 / 1000 ohm.m (400 m, 2000 m) with
+// rho_xy times fxy and rho_yx times fyx, 2 % errors, at (45 N, lon E).
+std::string Station(const std::string &name, double fxy, double fyx, double lon, double yxPhaseTurn = 0.0) {
+  TTransferFunction tf;
+  tf.Format = "EDI";
+  tf.Station = name;
+  tf.Latitude = 45.0;
+  tf.Longitude = lon;
+  tf.HasComponent[ZXx] = tf.HasComponent[ZXy] = tf.HasComponent[ZYx] = tf.HasComponent[ZYy] = true;
+  const DArray rho = {0, 100, 10, 1000}, h = {0, 400, 2000, 0};
+  for (int i = 0; i < 21; ++i) {
+    const double t = std::pow(10.0, -3.0 + 0.25 * i);
+    const Cx z = QuasiStaticImpedance(t, 3, rho, h) * FieldUnitsPerOhm;
+    TZRow row;
+    row.Frequency = 1.0 / t;
+    row.Z[ZXy] = z * std::sqrt(fxy);
+    row.Z[ZYx] = -z * std::sqrt(fyx) * std::polar(1.0, yxPhaseTurn * Pi / 180.0);
+    row.Z[ZXx] = row.Z[ZYy] = Cx(0.0, 0.0);
+    for (int c = 0; c < ZComponentCount; ++c) row.Var[c] = std::norm(0.01 * std::abs(z));
+    tf.Z.push_back(row);
+  }
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / ("orvika_cli_shift_" + name + ".edi");
+  WriteText(path, WriteEdi(tf, "a station for the shift test"));
+  return path.string();
+}
+
+double NumberAfter(const std::string &text, const std::string &key) {
+  const std::size_t at = text.find(key);
+  EXPECT_NE(at, std::string::npos) << key << " in\n" << text;
+  return at == std::string::npos ? NAN : std::stod(text.substr(at + key.size()));
+}
+
+// 300 m of longitude at 45 N, in degrees.
+const double Step = 300.0 / (6371008.8 * Pi / 180.0 * std::cos(45.0 * Pi / 180.0));
+
+TEST(CliShift, ModesAndNeighboursGiveTheirFactorsAndNothingIsApplied) {
+  const std::string me = Station("MID", 4.0, 1.0, 10.0 + 2 * Step);
+  const std::string a = Station("A", 1.0, 1.0, 10.0), b = Station("B", 1.0, 1.0, 10.0 + Step),
+                    c = Station("C", 1.0, 1.0, 10.0 + 3 * Step);
+  const TRun r = RunCli({"shift", me, a, b, c, "--mode", "xy", "--json"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  // The tensor is 1-D everywhere: its shortest decade, 1 ms to 10 ms.
+  EXPECT_NE(r.Out.find("\"chosen\": \"the tensor's 1-D periods\""), std::string::npos) << r.Out;
+  EXPECT_NEAR(NumberAfter(r.Out, "\"log10_ratio_xy_yx\": "), std::log10(4.0), 1e-6);
+  EXPECT_NEAR(NumberAfter(r.Out, "\"xy\": "), 0.5, 1e-6);
+  EXPECT_NEAR(NumberAfter(r.Out, "\"yx\": "), 2.0, 1e-6);
+  // xy of MID is 4 times its neighbours'.
+  const std::size_t nb = r.Out.find("\"neighbours\": {");
+  ASSERT_NE(nb, std::string::npos) << r.Out;
+  EXPECT_NEAR(NumberAfter(r.Out.substr(nb), "\"static_shift\": "), 0.25, 1e-6);
+  EXPECT_NE(r.Out.find("\"neighbours\": [\"A\", \"B\", \"C\"]"), std::string::npos) << r.Out;
+
+  const TRun text = RunCli({"shift", me, a, b, c, "--mode", "xy", "--radius", "400"});
+  ASSERT_EQ(text.Code, 0) << text.Err;
+  EXPECT_NE(text.Out.find("xy times 0.5, yx times 2"), std::string::npos) << text.Out;
+  EXPECT_NE(text.Out.find("times 0.25, log10 -0.6021"), std::string::npos) << text.Out;
+  EXPECT_NE(text.Out.find(": B C\n"), std::string::npos) << text.Out;  // A lies 600 m off
+  EXPECT_NE(text.Out.find("Nothing is applied"), std::string::npos) << text.Out;
+}
+
+TEST(CliShift, RefusesWhereNothingCanBeEstimated) {
+  // The yx phase 10 degrees off xy's: no static shift explains the modes,
+  // and no neighbour is named.
+  const std::string twisted = Station("TWIST", 2.0, 1.0, 10.0, 10.0);
+  const TRun r = RunCli({"shift", twisted});
+  EXPECT_EQ(r.Code, 4) << r.Out << r.Err;
+  EXPECT_NE(r.Out.find("From the modes: none (the tensor is 1-D at none"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("From the neighbours (det): none given"), std::string::npos) << r.Out;
+  // A neighbour far away is no neighbour.
+  const std::string far = Station("FAR", 1.0, 1.0, 11.0);
+  const TRun f = RunCli({"shift", twisted, far, "--json"});
+  EXPECT_EQ(f.Code, 4);
+  EXPECT_NE(f.Out.find("no other station with a position lies within 1000 m of TWIST"), std::string::npos) << f.Out;
+  EXPECT_EQ(RunCli({"shift"}).Code, 1);
+  EXPECT_EQ(RunCli({"shift", twisted, "--radius", "-5"}).Code, 1);
+  EXPECT_EQ(RunCli({"shift", twisted, "--band", "1,0.1"}).Code, 1);
+  EXPECT_EQ(RunCli({"shift", twisted, "--band", "1"}).Code, 1);
+  EXPECT_EQ(RunCli({"shift", "/nonexistent/x.edi"}).Code, 2);
+}
+
+}  // namespace
