@@ -51,6 +51,8 @@ const TOptionEntry Bound{"--bound", "", "add the best possible RMS, the model's 
 const TOptionEntry ErrorFloor{"--error-floor", "F", "least relative error of a transfer-function point, 0 to 1 (default {error-floor})"};
 const TOptionEntry StaticShift{"--static-shift", "F",
                                "rho_a of every point times F, {static-shift-min} to {static-shift-max}, the phase untouched (default {static-shift})"};
+const TOptionEntry TemJoint{"--tem", "FILE.tem", "fit a central-loop TEM sounding together with the MT data"};
+const TOptionEntry EstimateShift{"--estimate-shift", "", "with --tem: the static factor of the MT data free, estimated with its error"};
 const TOptionEntry Quiet{"--quiet", "", "no progress line"};
 const TOptionEntry Iterations{"--iterations", "N", "iterations per chain, burn-in included, 1 to {most-ensemble-iterations} (default {iterations})"};
 const TOptionEntry Chains{"--chains", "C", "independent chains, 1 to {most-chains} (default {chains})"};
@@ -210,8 +212,8 @@ const std::vector<TCommandEntry> &Table() {
        R"(  orvika-cli shift FILE [NEIGHBOUR...] [--mode xy|yx|det] [--error-floor F]
                 [--radius M] [--band TMIN,TMAX] [--tolerance F] [--json]
       The static factors the data suggest for FILE's apparent resistivity, each
-      with what it rests on; none is applied: give one to the inverting command's
-      --static-shift. From the modes (a transfer-function file), the ratio of
+      with what it rests on; none is applied: give one as the static shift of
+      the command that inverts. From the modes (a transfer-function file), the ratio of
       rho_xy to rho_yx at the shortest periods where the tensor is 1-D (the
       shortest decade where the file has no full tensor) and the phases of xy and
       yx agree within {shift-phase-tolerance} degrees and their errors, and the factors that
@@ -297,7 +299,7 @@ const std::vector<TCommandEntry> &Table() {
                  [--max-error E] [--auto-exclude | --no-auto-exclude] [--mode xy|yx|det]
                  [--error-floor F] [--static-shift F] [--max-points N]
                  [--model-out FILE] [--response-out FILE] [--json] [--bound]
-                 [--plot FILE [--scale N]]
+                 [--tem FILE.tem [--estimate-shift]] [--plot FILE [--scale N]]
       The smooth model (Occam's inversion): the smoothest model on a fixed mesh of N
       layers ({min-layers} to {max-layers}, default {layers}, log-spaced over the depths the data reach) that
       fits the included points' apparent resistivity and phase to the target RMS
@@ -319,6 +321,11 @@ const std::vector<TCommandEntry> &Table() {
       and phase, whatever --use fits) and their ratio, as invert's --bound does.
       More than N included points (default {occam-points}) are refused (status 3)
       before the work starts; --max-points raises the ceiling.
+      --tem FILE.tem fits the layered model (as layers --layers auto) to the
+      sounding and a central-loop TEM sounding together; with --estimate-shift
+      the sounding's static factor is free, and the factor found (said on
+      stderr, in the JSON's tem_joint with its error) multiplies rho_a before
+      the smooth model is fitted; static_shift records the factor applied.
 )",
        "occam FILE | --example [options]",
        "The smooth model (Occam's inversion) of a sounding file or a transfer-function file.",
@@ -327,6 +334,7 @@ const std::vector<TCommandEntry> &Table() {
               WeightedPointOptions,
               SourceOptions,
               MaxPoints("{occam-points}"),
+              TemJoint, EstimateShift,
               FitOutputs),
        RunOccam},
       {"layers",
@@ -334,7 +342,8 @@ const std::vector<TCommandEntry> &Table() {
                   [--target RMS] [--use rho|phase|both] [--rho-floor F] [--phase-floor DEG]
                   [--exclude i,j,...] [--include i,j,...] [--max-error E] [--auto-exclude]
                   [--no-auto-exclude] [--mode xy|yx|det] [--error-floor F] [--static-shift F]
-                  [--max-points N] [--json] [--plot FILE [--scale N]]
+                  [--max-points N] [--tem FILE.tem [--estimate-shift]] [--json]
+                  [--plot FILE [--scale N]]
       The layered model: a few layers whose resistivities and thicknesses are
       both free, fitted to the included points' apparent resistivity and phase
       (the misfit occam reports; the sounding is read as invert reads it) by
@@ -354,6 +363,11 @@ const std::vector<TCommandEntry> &Table() {
       standard errors in log10 units, limits, S and T, the correlation of
       the parameters and the response. --plot draws the staircase with the
       envelope of the models within the margin.
+      --tem FILE.tem fits the same number of layers to the sounding and a
+      central-loop TEM sounding together; with --estimate-shift the sounding's
+      static factor is free, and the fit gives it with its error (JSON
+      tem_joint: estimated_static_shift per mode, layers, mt_alone). From the
+      MT data alone no factor can be found: every factor fits as well.
 )",
        "layers FILE [options]",
        "The layered model (few layers, free thicknesses) with its equivalence limits.",
@@ -366,6 +380,7 @@ const std::vector<TCommandEntry> &Table() {
               WeightedPointOptions,
               SourceOptions,
               MaxPoints("{layered-points}"),
+              TemJoint, EstimateShift,
               TOptionEntry{"--json", "", "print one JSON document instead of the text table"},
               Plot,
               Scale),

@@ -139,7 +139,7 @@ std::string LayeredJson(const TWorkspace &ws, const TLayeredJsonRun &run) {
   Layers(w, r);
   Correlation(w, r);
   JsonResponse(w, *run.Data, r.Response);
-  FinishJson(w);
+  FinishJson(w, run.Extras);
   return w.Text;
 }
 

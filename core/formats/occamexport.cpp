@@ -100,7 +100,7 @@ std::string OccamJson(const TWorkspace &ws, const TOccamJsonRun &run) {
   t += r.Outcome == TOccamOutcome::TargetNotMet ? ExactNumber(r.SuggestedTarget) : "null";
   t += ",\n  ";
   if (run.Bound) JsonBound(w, *run.Bound);
-  FinishJson(w);
+  FinishJson(w, run.Extras);
   return w.Text;
 }
 

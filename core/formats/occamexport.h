@@ -3,6 +3,8 @@
 // with the smooth model's own numbers, and the model and response as CSV.
 #pragma once
 #include <string>
+#include <vector>
+#include "core/formats/exportjson.h"
 #include "core/method/bound.h"
 #include "core/method/mtdata.h"
 #include "core/method/occam.h"
@@ -17,6 +19,9 @@ struct TOccamJsonRun {
   const TOccamResult *Result = nullptr;
   const TModelBound *Bound = nullptr;  // with --bound: written as "bound"
   double StaticShift = 1.0;  // rho_a of the file times this, by hand (docs/methods/static-shift.md)
+  // The caller's own members (the joint fit with a TEM sounding), written
+  // before "non_finite".
+  std::vector<TJsonMember> Extras;
 };
 
 // ws holds the sounding as installed, with its include flags.

@@ -100,4 +100,62 @@ TEST(CliShift, RefusesWhereNothingCanBeEstimated) {
   EXPECT_EQ(RunCli({"shift", "/nonexistent/x.edi"}).Code, 2);
 }
 
+// A station of the earth 100 / 10 / 1000 ohm.m (400 m, 2000 m) and its
+// 50 m central-loop TEM sounding, written by forward; read with its rho_a
+// times 4, the joint fit gives 1/4 and the earth, occam applies it.
+struct TJointFiles {
+  std::string Edi, Tem;
+};
+TJointFiles JointFiles() {
+  const auto dir = std::filesystem::temp_directory_path();
+  TJointFiles f{(dir / "orvika_cli_shift_joint.edi").string(), (dir / "orvika_cli_shift_joint.tem").string()};
+  const TRun r = RunCli({"forward", "--rho", "100,10,1000", "--thickness", "400,2000", "--edi", f.Edi, "--tem", f.Tem,
+                         "--loop-radius", "50"});
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  return f;
+}
+
+TEST(CliJointTem, LayersWithTemRecoverTheShiftAndTheEarth) {
+  const TJointFiles f = JointFiles();
+  const TRun r = RunCli({"layers", f.Edi, "--static-shift", "4", "--layers", "3", "--tem", f.Tem, "--estimate-shift", "--json"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  const std::size_t joint = r.Out.find("\"tem_joint\": ");
+  ASSERT_NE(joint, std::string::npos) << r.Out;
+  const std::string j = r.Out.substr(joint);
+  EXPECT_NEAR(NumberAfter(j, "\"det\": {\"factor\": "), 0.25, 0.0025);
+  EXPECT_GT(NumberAfter(j, "\"log10_sd\": "), 0.0);
+  EXPECT_NEAR(NumberAfter(j, "\"layers\": [{\"rho\": "), 100.0, 1.0);
+  EXPECT_NEAR(NumberAfter(j, "\"mt_alone\": [{\"rho\": "), 400.0, 4.0);
+  // The by-hand factor stays what it was.
+  EXPECT_EQ(NumberAfter(r.Out, "\"static_shift\": "), 4.0);
+}
+
+TEST(CliJointTem, OccamAppliesTheFactorTheTemSoundingGives) {
+  const TJointFiles f = JointFiles();
+  const TRun r = RunCli({"occam", f.Edi, "--static-shift", "4", "--tem", f.Tem, "--estimate-shift", "--json"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_NE(r.Err.find("the TEM sounding gives rho_a times 0.25"), std::string::npos) << r.Err;
+  // 4 by hand times the 1/4 found: the data as the earth gave them.
+  EXPECT_NEAR(NumberAfter(r.Out, "\"static_shift\": "), 1.0, 0.01);
+  const TRun plain = RunCli({"occam", f.Edi, "--json"});
+  ASSERT_EQ(plain.Code, 0) << plain.Err;
+  EXPECT_NEAR(NumberAfter(r.Out, "\"rms_rho\": "), NumberAfter(plain.Out, "\"rms_rho\": "), 0.02);
+  EXPECT_NEAR(NumberAfter(r.Out, "\"rms_phase\": "), NumberAfter(plain.Out, "\"rms_phase\": "), 0.02);
+}
+
+TEST(CliJointTem, WithoutTemNoFactorAndABadTemFileIsRefused) {
+  const TJointFiles f = JointFiles();
+  for (const char *command : {"layers", "occam"}) {
+    const TRun r = RunCli({command, f.Edi, "--estimate-shift"});
+    EXPECT_EQ(r.Code, 1) << command;
+    EXPECT_NE(r.Err.find("the static factor cannot be found"), std::string::npos) << r.Err;
+  }
+  const std::string bad = (std::filesystem::temp_directory_path() / "orvika_cli_shift_bad.tem").string();
+  WriteText(bad, "ORVIKA-TEM 1\nloop-radius 50\nreceiver-moment 1\nunits V/(A m^2)\ngates 2\n-1e-5 -1 0.01\n1e-4 -0.1 0.001\n");
+  const TRun r = RunCli({"layers", f.Edi, "--tem", bad, "--estimate-shift"});
+  EXPECT_EQ(r.Code, 3);
+  EXPECT_NE(r.Err.find("TEM sounding " + bad + ": "), std::string::npos) << r.Err;
+  EXPECT_EQ(RunCli({"occam", "--example", "--tem", f.Tem}).Code, 1);
+}
+
 }  // namespace
