@@ -7,6 +7,8 @@
 #include <numeric>
 #include <ostream>
 #include "cli/options.h"
+#include "cli/shiftoptions.h"
+#include "core/batch/surveyshift.h"
 #include "core/formats/filebytes.h"
 #include "core/formats/jsonwriter.h"
 #include "core/formats/reader.h"
@@ -18,23 +20,6 @@
 namespace orvika::cli {
 
 namespace {
-
-// The read sounding's points by period ascending, as the estimates take them.
-TMtData MtDataOf(const TSoundingData &d) {
-  std::vector<std::int32_t> order(static_cast<std::size_t>(d.Count));
-  std::iota(order.begin(), order.end(), 1);
-  std::stable_sort(order.begin(), order.end(), [&d](std::int32_t a, std::int32_t b) { return d.Period[a] < d.Period[b]; });
-  TMtData m;
-  for (std::int32_t i : order) {
-    const auto at = static_cast<std::size_t>(i);
-    m.Period.push_back(d.Period[i]);
-    m.RhoApp.push_back(d.RhoApp[i]);
-    m.RhoError.push_back(d.Error[i]);
-    m.Phase.push_back(at < d.Phase.size() ? d.Phase[i] : NAN);
-    m.PhaseError.push_back(at < d.PhaseError.size() ? d.PhaseError[i] : NAN);
-  }
-  return m;
-}
 
 std::string Short(double v) {
   char text[32];
@@ -65,7 +50,7 @@ TModeShift ModesOf(const std::string &path, const TTfOptions &read, const TModeS
       refused.Refusal = Refuse("no " + std::string(TfModeName(which[m])) + " mode: " + s.Read.Refusal.Reason);
       return refused;
     }
-    modes[m] = MtDataOf(s.Read.Data);
+    modes[m] = ShiftStationOf(s, FileStem(path)).Curve;
   }
   std::vector<TPeriodVerdict> verdicts;
   const TTransferFunction tf = ReadTransferFunction(file.Bytes, FileStem(path), path);
@@ -145,23 +130,7 @@ int RunShift(const std::vector<std::string> &args, std::ostream &out, std::ostre
   TTfOptions read;
   if (std::string bad = ReadTfOptions(*o, read); !bad.empty()) return UsageError(err, bad);
   TNeighbourShiftSettings near;
-  if (auto radius = NumberOption(*o, "--radius", error)) near.RadiusM = *radius;
-  if (auto tolerance = NumberOption(*o, "--tolerance", error)) near.Tolerance = *tolerance;
-  if (auto it = o->Values.find("--band"); it != o->Values.end()) {
-    const std::vector<std::string> items = SplitList(it->second);
-    char *end = nullptr;
-    if (items.size() != 2) return UsageError(err, "--band: give two periods in s, TMIN,TMAX");
-    near.BandMin = std::strtod(items[0].c_str(), &end);
-    if (end == items[0].c_str() || *end) return UsageError(err, "--band: give two periods in s, TMIN,TMAX");
-    near.BandMax = std::strtod(items[1].c_str(), &end);
-    if (end == items[1].c_str() || *end) return UsageError(err, "--band: give two periods in s, TMIN,TMAX");
-  }
-  if (!error.empty()) return UsageError(err, error);
-  if (TRefusal bad = NeighbourShiftSettingsRefusal(near)) {
-    const std::string &r = bad.Reason;
-    const char *option = r.find("radius") != std::string::npos ? "--radius" : r.find("band") != std::string::npos ? "--band" : "--tolerance";
-    return UsageError(err, std::string(option) + ": " + r);
-  }
+  if (auto e = ReadNeighbourShiftSettings(*o, near)) return UsageError(err, *e);
   TModeShiftSettings modeSettings;
 
   const std::string &path = o->Positional[0];
@@ -171,12 +140,7 @@ int RunShift(const std::vector<std::string> &args, std::ostream &out, std::ostre
     const TSoundingSource s = ReadSoundingSource(p, read);
     if (s.Read.Status == TReadStatus::CannotOpen) return Fail(err, {ExitCannotOpen, "cannot open " + p + ": " + s.Read.Refusal.Reason});
     if (s.Read.Status != TReadStatus::Ok) return Fail(err, {ExitUnreadable, p + ": " + s.Read.Refusal.Reason});
-    TShiftStation station{s.Import.Station.empty() ? FileStem(p) : s.Import.Station, std::nullopt, std::nullopt,
-                          MtDataOf(s.Read.Data)};
-    if (s.Kind == TSoundingKind::TransferFunction && s.Import.Latitude && s.Import.Longitude) {
-      station.Latitude = s.Import.Latitude;
-      station.Longitude = s.Import.Longitude;
-    }
+    TShiftStation station = ShiftStationOf(s, FileStem(p));
     stations.push_back(std::move(station));
   }
   const TModeShift modes = ModesOf(path, read, modeSettings);

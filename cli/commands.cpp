@@ -53,6 +53,10 @@ const TOptionEntry StaticShift{"--static-shift", "F",
                                "rho_a of every point times F, {static-shift-min} to {static-shift-max}, the phase untouched (default {static-shift})"};
 const TOptionEntry TemJoint{"--tem", "FILE.tem", "fit a central-loop TEM sounding together with the MT data"};
 const TOptionEntry EstimateShift{"--estimate-shift", "", "with --tem: the static factor of the MT data free, estimated with its error"};
+// The neighbours' static factors: shift, and survey --static-shift neighbours.
+const TOptionEntry Radius{"--radius", "M", "neighbours within M metres (default {shift-radius})"};
+const TOptionEntry Band{"--band", "TMIN,TMAX", "the periods in s the neighbours compare (default each station's shortest decade)"};
+const TOptionEntry Tolerance{"--tolerance", "F", "a neighbours' factor within F of 1 is taken as 1 (default {shift-tolerance})"};
 const TOptionEntry Quiet{"--quiet", "", "no progress line"};
 const TOptionEntry Iterations{"--iterations", "N", "iterations per chain, burn-in included, 1 to {most-ensemble-iterations} (default {iterations})"};
 const TOptionEntry Chains{"--chains", "C", "independent chains, 1 to {most-chains} (default {chains})"};
@@ -225,11 +229,7 @@ const std::vector<TCommandEntry> &Table() {
 )",
        "shift FILE [NEIGHBOUR...] [options]",
        "The static factors from a station's modes and from its neighbours, offered, not applied.",
-       {Mode, ErrorFloor,
-        {"--radius", "M", "neighbours within M metres (default {shift-radius})"},
-        {"--band", "TMIN,TMAX", "the periods in s the neighbours compare (default FILE's shortest decade)"},
-        {"--tolerance", "F", "a factor within F of 1 is taken as 1 (default {shift-tolerance})"},
-        {"--json", "", "print one JSON document instead of the lines"}},
+       {Mode, ErrorFloor, Radius, Band, Tolerance, {"--json", "", "print one JSON document instead of the lines"}},
        [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
          return RunShift(args, out, err);
        }},
@@ -485,8 +485,8 @@ const std::vector<TCommandEntry> &Table() {
                  [--initial-rho R|auto]
                  [--rho-min A] [--rho-max B] [--limits data|A,B] [--max-error E]
                  [--auto-exclude | --no-auto-exclude] [--engine exact|fast] [--mode xy|yx|det]
-                 [--error-floor F] [--static-shift F]
-                 [--jobs N] [--out FILE.csv] [--section FILE] [--shard I/N] [--quiet]
+                 [--error-floor F] [--static-shift F|neighbours [--radius M] [--band TMIN,TMAX]
+                 [--tolerance F]] [--jobs N] [--out FILE.csv] [--section FILE] [--shard I/N] [--quiet]
                  [--layers N] [--target RMS] [--use rho|phase|both] [--rho-floor F]
                  [--phase-floor DEG] [--max-iterations K] [--roughness first|second]
                  [--bound] [--iterations N] [--until-converged] [--budget N] [--chains C]
@@ -529,6 +529,14 @@ const std::vector<TCommandEntry> &Table() {
       drawn from the median with a grey bar as wide as the P5-P95 spread.
       A station of more than N included points is refused (default: the
       method's own, as its command's: {invert-points}, {occam-points} or {ensemble-points}).
+      --static-shift neighbours estimates each station's static factor from the
+      others as shift does (within --radius, default {shift-radius} m, over --band, default
+      each station's shortest decade, a factor within --tolerance, default {shift-tolerance},
+      of 1 taken as 1), every station of the input its neighbour whatever the
+      shard, and inverts each station times its factor (1 where none can be
+      estimated). The table gets three more columns, last: static_shift (the
+      factor applied), static_shift_estimate (before the tolerance; empty where
+      refused) and static_shift_note (why none, or that it was taken as 1).
 )",
        "survey INPUT... [options]",
        "Inverts every station of a survey (files, and folders of them) into one CSV table.",
@@ -544,7 +552,13 @@ const std::vector<TCommandEntry> &Table() {
               AutoExclude,
               NoAutoExclude,
               TOptionEntry{"--engine", "exact|fast", "the forward engine (default fast)"},
-              SourceOptions,
+              Mode,
+              ErrorFloor,
+              TOptionEntry{"--static-shift", "F|neighbours",
+                           "rho_a of every point times F (default {static-shift}), or each station's factor from its neighbours"},
+              Radius,
+              Band,
+              Tolerance,
               TOptionEntry{"--jobs", "N", "threads, 1 to {most-survey-jobs} (default: the number of cores)"},
               TOptionEntry{"--out", "FILE.csv", "write the table there (default: standard output)"},
               TOptionEntry{"--section", "FILE", "draw the stitched section: FILE.png, FILE.svg or FILE.pdf"},

@@ -27,12 +27,6 @@ constexpr double TemStep = 1e-3;
 // rho x F and h x sqrt(F), log10 F from -2 to 2 in quarter decades.
 constexpr double StartSpan = 2.0;
 constexpr double StartStep = 0.25;
-constexpr double FirstDamping = 0.1;
-constexpr double MostDamping = 1e8;
-constexpr double LeastDamping = 1e-12;
-constexpr double MaxStepDecades = 1.0;
-constexpr double RelativeFall = 1e-7;
-constexpr std::size_t MaxIterations = 100;
 
 Index At(std::size_t j) { return static_cast<Index>(j); }
 
@@ -136,64 +130,6 @@ class TJoint {
   static double LogAbs(double v) { return std::log10(std::abs(v)); }
 };
 
-// The largest fraction of the step that keeps p + step in the box.
-double InBox(const TJoint &problem, const VectorXd &p, const VectorXd &step) {
-  double fraction = 1.0;
-  for (std::size_t j = 0; j < problem.Count(); ++j) {
-    const double s = step[At(j)];
-    if (s > 0.0) fraction = std::min(fraction, (problem.Upper(j) - p[At(j)]) / s);
-    if (s < 0.0) fraction = std::min(fraction, (problem.Lower(j) - p[At(j)]) / s);
-  }
-  return std::max(fraction, 0.0);
-}
-
-// Levenberg-Marquardt as the layered fit's (layeredfit.h), over every
-// parameter of the joint problem.
-layered::TFit Minimise(const TJoint &problem, const VectorXd &start) {
-  layered::TFit fit{start, 0.0, 0};
-  VectorXd r = problem.Residual(start);
-  fit.Chi2 = r.squaredNorm();
-  if (!std::isfinite(fit.Chi2)) return fit;
-  double damping = FirstDamping;
-  while (fit.Iterations < MaxIterations && !problem.Cancelled()) {
-    ++fit.Iterations;
-    const MatrixXd j = problem.Jacobian(fit.P);
-    if (problem.Cancelled()) break;
-    const Eigen::SelfAdjointEigenSolver<MatrixXd> eigen(j.transpose() * j);
-    const VectorXd &s2 = eigen.eigenvalues();
-    const double largest2 = s2.size() ? s2[s2.size() - 1] : 0.0;
-    if (!(largest2 > 0.0)) break;
-    const VectorXd projected = eigen.eigenvectors().transpose() * (j.transpose() * r);
-    bool lowered = false;
-    double fall = 0.0;
-    while (damping <= MostDamping) {
-      const double lambda2 = damping * damping * largest2;
-      VectorXd filtered(s2.size());
-      for (Index i = 0; i < s2.size(); ++i) filtered[i] = projected[i] / (std::max(s2[i], 0.0) + lambda2);
-      VectorXd step = eigen.eigenvectors() * filtered;
-      const double longest = step.cwiseAbs().maxCoeff();
-      if (longest > MaxStepDecades) step *= MaxStepDecades / longest;
-      step *= InBox(problem, fit.P, step);
-      const VectorXd trial = fit.P + step;
-      const VectorXd trialR = problem.Residual(trial);
-      const double chi2 = trialR.squaredNorm();
-      if (std::isfinite(chi2) && chi2 < fit.Chi2) {
-        fall = fit.Chi2 - chi2;
-        fit.P = trial;
-        fit.Chi2 = chi2;
-        r = trialR;
-        damping = std::max(damping / 10.0, LeastDamping);
-        lowered = true;
-        break;
-      }
-      damping *= 10.0;
-    }
-    if (!lowered) break;
-    if (fall <= RelativeFall * fit.Chi2 || fit.Chi2 == 0.0) break;
-  }
-  return fit;
-}
-
 TRefusal TemRefusal(const TTemData &tem) {
   if (tem.Times.empty()) return Refuse("the TEM sounding has no gates");
   if (tem.DBdt.size() != tem.Times.size() || tem.Errors.size() != tem.Times.size())
@@ -288,7 +224,8 @@ TJointResult FitJointTem(const std::vector<TMtData> &mt, const TTemData &tem, co
     }
   }
 
-  const layered::TFit fit = Minimise(problem, start);
+  const layered::TFit fit = layered::MinimiseProblem(
+      problem, start, MatrixXd::Identity(At(problem.Count()), At(problem.Count())));
   if (problem.Cancelled()) {
     out.Cancelled = true;
     return out;

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <complex>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "core/formats/ediwriter.h"
 #include "core/formats/tfconvert.h"
@@ -156,6 +158,57 @@ TEST(CliJointTem, WithoutTemNoFactorAndABadTemFileIsRefused) {
   EXPECT_EQ(r.Code, 3);
   EXPECT_NE(r.Err.find("TEM sounding " + bad + ": "), std::string::npos) << r.Err;
   EXPECT_EQ(RunCli({"occam", "--example", "--tem", f.Tem}).Code, 1);
+}
+
+// A line of four stations 300 m apart, the third with both modes times 4:
+// the survey finds 1/4 for it from the others, 1 for the rest, and inverts
+// it to the others' model.
+TEST(CliSurveyNeighbours, TheShiftedStationIsCorrectedAndTheTableSaysBy) {
+  const std::vector<std::string> files = {Station("L0", 1.0, 1.0, 10.0), Station("L1", 1.0, 1.0, 10.0 + Step),
+                                          Station("L2", 4.0, 4.0, 10.0 + 2 * Step), Station("L3", 1.0, 1.0, 10.0 + 3 * Step)};
+  std::vector<std::string> args = {"survey"};
+  args.insert(args.end(), files.begin(), files.end());
+  for (const char *a : {"--static-shift", "neighbours", "--radius", "700", "--jobs", "2", "--quiet"}) args.push_back(a);
+  const TRun r = RunCli(args);
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  const std::vector<std::string> lines = Lines(r.Out);
+  ASSERT_GT(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("# static shift: each station's rho_a times its static_shift column", 0), 0u) << lines[0];
+  EXPECT_NE(lines[1].find(",static_shift,static_shift_estimate,static_shift_note"), std::string::npos) << lines[1];
+  // Each station's first row: its factor and its top layer.
+  std::map<std::string, std::string> first;  // station -> its first row
+  for (std::size_t i = 2; i < lines.size(); ++i) {
+    std::string name = lines[i].substr(0, lines[i].find(','));
+    name = name.substr(name.rfind('_') + 1);  // the file's stem names the row
+    if (!first.count(name)) first[name] = lines[i];
+  }
+  ASSERT_EQ(first.size(), 4u) << r.Out;
+  const auto fields = [](const std::string &row) {
+    std::vector<std::string> f;
+    std::size_t at = 0;
+    for (std::size_t comma; (comma = row.find(',', at)) != std::string::npos; at = comma + 1) f.push_back(row.substr(at, comma - at));
+    f.push_back(row.substr(at));
+    return f;
+  };
+  const std::vector<std::string> shifted = fields(first["L2"]), plain = fields(first["L1"]);
+  ASSERT_EQ(shifted.size(), 21u) << first["L2"];
+  EXPECT_NEAR(std::stod(shifted[18]), 0.25, 1e-9);
+  EXPECT_NEAR(std::stod(shifted[19]), 0.25, 1e-9);
+  EXPECT_EQ(shifted[20], "");
+  EXPECT_EQ(std::stod(plain[18]), 1.0);
+  EXPECT_EQ(plain[20], "within the tolerance of 1");
+  // Corrected, the shifted station inverts to its neighbour's model.
+  EXPECT_NEAR(std::stod(shifted[14]) / std::stod(plain[14]), 1.0, 1e-6);
+}
+
+TEST(CliSurveyNeighbours, NeighbourOptionsNeedNeighbours) {
+  const std::string one = Station("LONE", 1.0, 1.0, 10.0);
+  EXPECT_EQ(RunCli({"survey", one, "--radius", "500", "--quiet"}).Code, 1);
+  EXPECT_EQ(RunCli({"survey", one, "--static-shift", "nearby", "--quiet"}).Code, 1);
+  // A station alone has no neighbour: inverted as read, the reason in its row.
+  const TRun r = RunCli({"survey", one, "--static-shift", "neighbours", "--quiet"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_NE(r.Out.find(",1,,no other station with a position lies within 1000 m of LONE"), std::string::npos) << r.Out;
 }
 
 }  // namespace
