@@ -68,7 +68,7 @@ int RunLayers(const std::vector<std::string> &args, std::ostream &out, std::ostr
   TTemJointRun tem;
   if (const int failed = FitTemFromOptions(*o, run.Data, r.Layers.size(), settings, mode, tem, err)) return failed;
   if (o->Values.count("--json")) {
-    TLayeredJsonRun json{path, settings, &run.Data, &r, intake.Tf.StaticShift, {}};
+    TLayeredJsonRun json{path, settings, &run.Data, &r, intake.Tf.StaticShift};
     if (tem.Asked) json.Extras.push_back({"tem_joint", TemJointJson(tem)});
     out << LayeredJson(ws, json);
   } else {

@@ -110,7 +110,9 @@ int RunOccam(const std::vector<std::string> &args, std::ostream &out, std::ostre
   std::optional<TModelBound> bound;
   if (o->Values.count("--bound")) bound = CompareResponseWithBound(run.Data, r.Response, settings.Floors);
   if (o->Values.count("--json")) {
-    TOccamJsonRun json{path, settings, &run.Data, &r, bound ? &*bound : nullptr, intake.Tf.StaticShift, {}};
+    TOccamJsonRun json{path, settings, &run.Data, &r, bound ? &*bound : nullptr, intake.Tf.StaticShift};
+    json.Resolution = &run.Resolution;
+    json.Doi = &run.Doi;
     if (tem.Asked) json.Extras.push_back({"tem_joint", TemJointJson(tem)});
     out << OccamJson(ws, json);
   } else {

@@ -22,7 +22,7 @@ struct TLayeredJsonRun {
   double StaticShift = 1.0;  // rho_a of the file times this, by hand (docs/methods/static-shift.md)
   // The caller's own members (the joint fit with a TEM sounding), written
   // before "non_finite".
-  std::vector<TJsonMember> Extras;
+  std::vector<TJsonMember> Extras = {};
 };
 
 std::string LayeredJson(const TWorkspace &ws, const TLayeredJsonRun &run);

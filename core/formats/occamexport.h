@@ -6,8 +6,10 @@
 #include <vector>
 #include "core/formats/exportjson.h"
 #include "core/method/bound.h"
+#include "core/method/doi.h"
 #include "core/method/mtdata.h"
 #include "core/method/occam.h"
+#include "core/method/resolution.h"
 #include "core/method/workspace.h"
 
 namespace orvika {
@@ -19,9 +21,13 @@ struct TOccamJsonRun {
   const TOccamResult *Result = nullptr;
   const TModelBound *Bound = nullptr;  // with --bound: written as "bound"
   double StaticShift = 1.0;  // rho_a of the file times this, by hand (docs/methods/static-shift.md)
+  // Written as "resolution" (per layer), "degrees_of_freedom" and "doi_m";
+  // null (and an empty "resolution") where absent.
+  const TSmoothResolution *Resolution = nullptr;
+  const TSmoothDoi *Doi = nullptr;
   // The caller's own members (the joint fit with a TEM sounding), written
   // before "non_finite".
-  std::vector<TJsonMember> Extras;
+  std::vector<TJsonMember> Extras = {};
 };
 
 // ws holds the sounding as installed, with its include flags.
