@@ -6,6 +6,7 @@
 #include "cli/options.h"
 #include "cli/outputs.h"
 #include "cli/stationoptions.h"
+#include "cli/temjoint.h"
 #include "core/base/numtext.h"
 #include "core/batch/layeredstation.h"
 #include "core/formats/layeredexport.h"
@@ -53,18 +54,28 @@ int RunLayers(const std::vector<std::string> &args, std::ostream &out, std::ostr
   TLayeredSettings settings;
   if (auto e = ReadLayeredSettings(*o, settings)) return UsageError(err, *e);
   if (o->Positional.size() != 1) return UsageError(err, "layers needs one sounding FILE");
+  if (auto e = CheckTemOptions(*o)) return UsageError(err, *e);
 
   const std::string &path = o->Positional[0];
   TSoundingSource source;
   if (auto e = ReadStationFile(path, *o, intake, err, source)) return UsageError(err, *e);
+  const std::string mode =
+      source.Kind == TSoundingKind::TransferFunction ? std::string(TfModeName(intake.Tf.Mode)) : std::string("sounding");
   TWorkspace ws;
   const TLayeredStationRun run = LayeredStationSource(std::move(source), path, intake, settings, ws);
   if (const int failed = ReportIntake(run.Intake, err)) return failed;
   const TLayeredResult &r = run.Result;
-  if (o->Values.count("--json"))
-    out << LayeredJson(ws, {path, settings, &run.Data, &r, intake.Tf.StaticShift});
-  else
+  // The joint fit takes as many layers as the MT fit chose.
+  TTemJointRun tem;
+  if (const int failed = FitTemFromOptions(*o, run.Data, r.Layers.size(), settings, mode, tem, err)) return failed;
+  if (o->Values.count("--json")) {
+    TLayeredJsonRun json{path, settings, &run.Data, &r, intake.Tf.StaticShift};
+    if (tem.Asked) json.Extras.push_back({"tem_joint", TemJointJson(tem)});
+    out << LayeredJson(ws, json);
+  } else {
     PrintTables(r, out);
+    if (tem.Asked) PrintTemJoint(tem, out);
+  }
   if (o->Values.count("--plot")) {
     TPictureRequest request;
     request.Path = o->Values["--plot"];

@@ -7,6 +7,8 @@
 #include "cli/options.h"
 #include "cli/outputs.h"
 #include "cli/stationoptions.h"
+#include "cli/temjoint.h"
+#include "core/batch/layeredstation.h"
 #include "core/base/numtext.h"
 #include "core/batch/occamstation.h"
 #include "core/formats/export.h"
@@ -57,11 +59,14 @@ int RunOccam(const std::vector<std::string> &args, std::ostream &out, std::ostre
   TOccamSettings settings;
   if (auto e = ReadOccamSettings(*o, settings)) return UsageError(err, *e);
   if (auto e = CheckStationInput(*o, "occam")) return UsageError(err, *e);
+  if (auto e = CheckTemOptions(*o)) return UsageError(err, *e);
 
   const bool example = o->Values.count("--example") > 0;
   const std::string path = example ? "example" : o->Positional[0];
   TWorkspace ws;
   TOccamStationRun run;
+  TTemJointRun tem;
+  if (example && o->Values.count("--tem")) return UsageError(err, "--tem applies to a FILE, not to --example");
   if (example) {
     // The example's points as the window loads it (point 16 left out).
     LoadExampleAndStart(ws);
@@ -69,6 +74,28 @@ int RunOccam(const std::vector<std::string> &args, std::ostream &out, std::ostre
   } else {
     TSoundingSource source;
     if (auto e = ReadStationFile(path, *o, intake, err, source)) return UsageError(err, *e);
+    if (o->Values.count("--tem")) {
+      // The factor from the layered model fitted with the TEM sounding,
+      // then applied to the sounding the smooth model fits.
+      TLayeredSettings layered;
+      layered.Use = settings.Use;
+      layered.Floors = settings.Floors;
+      layered.Limits = false;
+      TWorkspace layeredWs;
+      const std::string mode = source.Kind == TSoundingKind::TransferFunction ? std::string(TfModeName(intake.Tf.Mode))
+                                                                              : std::string("sounding");
+      const TLayeredStationRun fit = LayeredStationSource(source, path, intake, layered, layeredWs);
+      if (const int failed = ReportIntake(fit.Intake, err)) return failed;
+      if (const int failed = FitTemFromOptions(*o, fit.Data, fit.Result.Layers.size(), layered, mode, tem, err))
+        return failed;
+      if (tem.EstimateShift) {
+        const double factor = tem.Result.StaticShift[0];
+        ApplyStaticShift(source, factor);
+        intake.Tf.StaticShift *= factor;
+        err << "orvika-cli: the TEM sounding gives rho_a times " << ShortNumber(factor) << " (log10 +- "
+            << ShortNumber(tem.Result.Log10ShiftSd[0]) << "), applied to the smooth model's data\n";
+      }
+    }
     run = OccamStationSource(std::move(source), path, intake, settings, ws);
   }
   if (const int failed = ReportIntake(run.Intake, err)) return failed;
@@ -86,10 +113,12 @@ int RunOccam(const std::vector<std::string> &args, std::ostream &out, std::ostre
     TOccamJsonRun json{path, settings, &run.Data, &r, bound ? &*bound : nullptr, intake.Tf.StaticShift};
     json.Resolution = &run.Resolution;
     json.Doi = &run.Doi;
+    if (tem.Asked) json.Extras.push_back({"tem_joint", TemJointJson(tem)});
     out << OccamJson(ws, json);
   } else {
     PrintTables(r, out);
     if (bound) PrintBound(out, *bound);
+    if (tem.Asked) PrintTemJoint(tem, out);
   }
   if (o->Values.count("--model-out")) {
     if (const int code = WriteOutputFile(o->Values["--model-out"], WithStaticShiftNote(OccamModelCsv(r), intake.Tf.StaticShift), err)) return code;

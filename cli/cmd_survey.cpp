@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "cli/occamoptions.h"
 #include "cli/options.h"
 #include "cli/progress.h"
+#include "cli/shiftoptions.h"
 #include "cli/stationoptions.h"
 #include "cli/surveyprogress.h"
 #include "core/formats/export.h"
@@ -23,6 +25,7 @@
 #include "core/batch/surveycsv.h"
 #include "core/batch/surveyinput.h"
 #include "core/batch/surveyrun.h"
+#include "core/batch/surveyshift.h"
 #include "core/batch/surveystation.h"
 #include "core/method/settingtexts.h"
 #include "views/section.h"
@@ -78,7 +81,16 @@ struct TSurveyPlan {
   std::string SectionPath;              // empty: no section
   views::TSectionOptions Section;       // --depth-max, --log-depth
   bool Progress = false;
+  // --static-shift neighbours: each station's factor from the others
+  // (every station of the survey, not only this shard's), applied.
+  bool Neighbours = false;
+  TNeighbourShiftSettings Shift;
+  std::vector<TStationInput> All;
 };
+
+// The CSV's note where each station took its own factor.
+constexpr const char *NeighbourShiftNote =
+    "# static shift: each station's rho_a times its static_shift column (from its neighbours), the phase untouched\n";
 
 // Reads the options into plan; the reason when one is unusable.
 std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, TSurveyPlan &plan) {
@@ -104,7 +116,16 @@ std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, 
   settings.Limits = TLimitsSource::Data;
   if (plan.Method.Kind != TSurveyMethodKind::Teaching) settings.ErrorLimit = WeightedMethodErrorLimit;
   settings.MaxPoints = SurveyPointCeiling(plan.Method.Kind);
-  if (auto e = ReadStationSettings(o, true, settings)) return e;
+  // "neighbours" is no factor: the station options read the rest.
+  TOptions stationOptions = o;
+  if (const auto it = o.Values.find("--static-shift"); it != o.Values.end() && it->second == "neighbours") {
+    plan.Neighbours = true;
+    stationOptions.Values.erase("--static-shift");
+    if (auto e = ReadNeighbourShiftSettings(o, plan.Shift)) return e;
+  } else if (HasNeighbourShiftOptions(o)) {
+    return std::string("--radius, --band and --tolerance apply to --static-shift neighbours only");
+  }
+  if (auto e = ReadStationSettings(stationOptions, true, settings)) return e;
   // Settings that would refuse every station are bad options, not refusals.
   for (const double v : {settings.RhoMin, settings.RhoMax, settings.InitialRho.value_or(1.0)})
     if (!(LabelRounded(v) > 0.0))
@@ -140,6 +161,7 @@ std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, 
   const std::vector<TStationInput> all = ExpandSurveyInputs(o.Positional);
   if (all.empty()) return NoStationFilesText("the INPUT");
   plan.Stations = SelectShard(all, shard);
+  if (plan.Neighbours) plan.All = all;
   plan.Progress = IsTerminal(err) && !o.Values.count("--quiet");
   plan.Method.Bound = o.Values.count("--bound") > 0;
   // The bound measures one model; an ensemble has thousands.
@@ -155,7 +177,8 @@ class TSurveyTable {
   TSurveyTable(std::ostream &out, TAtomicFile *file, bool keepModels, const TSurveyColumns &columns,
                double staticShift)
       : Out(out), File(file), KeepModels(keepModels), Columns(columns) {
-    Write(WithStaticShiftNote(SurveyCsvHeader(columns), staticShift));
+    const std::string header = SurveyCsvHeader(columns);
+    Write(columns.Shift ? NeighbourShiftNote + header : WithStaticShiftNote(header, staticShift));
   }
   void Add(TStationResult &&r) {
     Write(SurveyCsvRows(r, Columns));
@@ -183,8 +206,20 @@ class TSurveyTable {
 bool InvertStations(const TSurveyPlan &plan, TSurveyTable &table, std::ostream &err) {
   TSurveyProgress progress(err, plan.Progress);
   TInterruptGuard guard;
-  const TStationFunction station = [&plan](const TStationInput &in, const std::atomic<bool> &cancel) {
-    return SurveyStation(in, plan.Settings, plan.Method, StationWords(), cancel);
+  std::map<std::string, TStationShift> shifts;  // by path
+  if (plan.Neighbours) {
+    const std::vector<TStationShift> found = NeighbourShiftsOf(plan.All, plan.Stations, plan.Settings.Tf, plan.Shift, guard.Flag());
+    if (found.size() != plan.Stations.size()) return true;
+    for (std::size_t i = 0; i < found.size(); ++i) shifts.emplace(plan.Stations[i].Path, found[i]);
+  }
+  const TStationFunction station = [&plan, &shifts](const TStationInput &in, const std::atomic<bool> &cancel) {
+    const auto shift = shifts.find(in.Path);
+    if (shift == shifts.end()) return SurveyStation(in, plan.Settings, plan.Method, StationWords(), cancel);
+    TStationSettings settings = plan.Settings;
+    settings.Tf.StaticShift = shift->second.Factor;
+    std::optional<TStationResult> r = SurveyStation(in, settings, plan.Method, StationWords(), cancel);
+    if (r) r->Shift = shift->second;
+    return r;
   };
   const TSurveyRun run = orvika::RunSurvey(
       plan.Stations, station, plan.Jobs, guard.Flag(), [&](std::size_t d, std::size_t t) { progress.Draw(d, t); },
@@ -215,7 +250,8 @@ int RunSurvey(const std::vector<std::string> &args, std::ostream &out, std::ostr
     if (file->Error()) return Fail(err, {ExitCannotOpen, "cannot write " + plan.OutPath + ": " + file->Error().Reason});
   }
   TSurveyTable table(out, file.get(), !plan.SectionPath.empty(),
-                     {plan.Method.Kind == TSurveyMethodKind::Ensemble, plan.Method.Bound}, plan.Settings.Tf.StaticShift);
+                     {plan.Method.Kind == TSurveyMethodKind::Ensemble, plan.Method.Bound, plan.Neighbours},
+                     plan.Settings.Tf.StaticShift);
   const bool interrupted = InvertStations(plan, table, err);
   if (file) {
     if (const TRefusal refusal = file->Commit())

@@ -51,6 +51,12 @@ const TOptionEntry Bound{"--bound", "", "add the best possible RMS, the model's 
 const TOptionEntry ErrorFloor{"--error-floor", "F", "least relative error of a transfer-function point, 0 to 1 (default {error-floor})"};
 const TOptionEntry StaticShift{"--static-shift", "F",
                                "rho_a of every point times F, {static-shift-min} to {static-shift-max}, the phase untouched (default {static-shift})"};
+const TOptionEntry TemJoint{"--tem", "FILE.tem", "fit a central-loop TEM sounding together with the MT data"};
+const TOptionEntry EstimateShift{"--estimate-shift", "", "with --tem: the static factor of the MT data free, estimated with its error"};
+// The neighbours' static factors: shift, and survey --static-shift neighbours.
+const TOptionEntry Radius{"--radius", "M", "neighbours within M metres (default {shift-radius})"};
+const TOptionEntry Band{"--band", "TMIN,TMAX", "the periods in s the neighbours compare (default each station's shortest decade)"};
+const TOptionEntry Tolerance{"--tolerance", "F", "a neighbours' factor within F of 1 is taken as 1 (default {shift-tolerance})"};
 const TOptionEntry Quiet{"--quiet", "", "no progress line"};
 const TOptionEntry Iterations{"--iterations", "N", "iterations per chain, burn-in included, 1 to {most-ensemble-iterations} (default {iterations})"};
 const TOptionEntry Chains{"--chains", "C", "independent chains, 1 to {most-chains} (default {chains})"};
@@ -210,6 +216,27 @@ const std::vector<TCommandEntry> &Table() {
        [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
          return RunTensor(args, out, err);
        }},
+      {"shift",
+       R"(  orvika-cli shift FILE [NEIGHBOUR...] [--mode xy|yx|det] [--error-floor F]
+                [--radius M] [--band TMIN,TMAX] [--tolerance F] [--json]
+      The static factors the data suggest for FILE's apparent resistivity, each
+      with what it rests on; none is applied: give one as the static shift of
+      the command that inverts. From the modes (a transfer-function file), the ratio of
+      rho_xy to rho_yx at the shortest periods where the tensor is 1-D (the
+      shortest decade where the file has no full tensor) and the phases of xy and
+      yx agree within {shift-phase-tolerance} degrees and their errors, and the factors that
+      bring both modes to their geometric mean. From the neighbours, the files
+      named after FILE: the median of the log10 rho_a of those within --radius
+      (default {shift-radius} m; the files' positions) over the band of periods (default
+      FILE's shortest decade), in --mode, less FILE's own; a factor within
+      --tolerance (default {shift-tolerance}) of 1 is taken as 1. Exit 4 when neither can be estimated.
+)",
+       "shift FILE [NEIGHBOUR...] [options]",
+       "The static factors from a station's modes and from its neighbours, offered, not applied.",
+       {Mode, ErrorFloor, Radius, Band, Tolerance, {"--json", "", "print one JSON document instead of the lines"}},
+       [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
+         return RunShift(args, out, err);
+       }},
       {"invert",
        R"(  orvika-cli invert FILE | --example [--steps N] [--initial-rho R] [--rho-min A]
                  [--rho-max B] [--limits data|A,B] [--step-length S] [--exclude i,j,...]
@@ -276,7 +303,7 @@ const std::vector<TCommandEntry> &Table() {
                  [--max-error E] [--auto-exclude | --no-auto-exclude] [--mode xy|yx|det]
                  [--error-floor F] [--static-shift F] [--max-points N]
                  [--model-out FILE] [--response-out FILE] [--json] [--bound]
-                 [--plot FILE [--scale N]]
+                 [--tem FILE.tem [--estimate-shift]] [--plot FILE [--scale N]]
       The smooth model (Occam's inversion): the smoothest model on a fixed mesh of N
       layers ({min-layers} to {max-layers}, default {layers}, log-spaced over the depths the data reach) that
       fits the included points' apparent resistivity and phase to the target RMS
@@ -298,6 +325,11 @@ const std::vector<TCommandEntry> &Table() {
       and phase, whatever --use fits) and their ratio, as invert's --bound does.
       More than N included points (default {occam-points}) are refused (status 3)
       before the work starts; --max-points raises the ceiling.
+      --tem FILE.tem fits the layered model (as layers --layers auto) to the
+      sounding and a central-loop TEM sounding together; with --estimate-shift
+      the sounding's static factor is free, and the factor found (said on
+      stderr, in the JSON's tem_joint with its error) multiplies rho_a before
+      the smooth model is fitted; static_shift records the factor applied.
 )",
        "occam FILE | --example [options]",
        "The smooth model (Occam's inversion) of a sounding file or a transfer-function file.",
@@ -306,6 +338,7 @@ const std::vector<TCommandEntry> &Table() {
               WeightedPointOptions,
               SourceOptions,
               MaxPoints("{occam-points}"),
+              TemJoint, EstimateShift,
               FitOutputs),
        RunOccam},
       {"layers",
@@ -313,7 +346,8 @@ const std::vector<TCommandEntry> &Table() {
                   [--target RMS] [--use rho|phase|both] [--rho-floor F] [--phase-floor DEG]
                   [--exclude i,j,...] [--include i,j,...] [--max-error E] [--auto-exclude]
                   [--no-auto-exclude] [--mode xy|yx|det] [--error-floor F] [--static-shift F]
-                  [--max-points N] [--json] [--plot FILE [--scale N]]
+                  [--max-points N] [--tem FILE.tem [--estimate-shift]] [--json]
+                  [--plot FILE [--scale N]]
       The layered model: a few layers whose resistivities and thicknesses are
       both free, fitted to the included points' apparent resistivity and phase
       (the misfit occam reports; the sounding is read as invert reads it) by
@@ -333,6 +367,11 @@ const std::vector<TCommandEntry> &Table() {
       standard errors in log10 units, limits, S and T, the correlation of
       the parameters and the response. --plot draws the staircase with the
       envelope of the models within the margin.
+      --tem FILE.tem fits the same number of layers to the sounding and a
+      central-loop TEM sounding together; with --estimate-shift the sounding's
+      static factor is free, and the fit gives it with its error (JSON
+      tem_joint: estimated_static_shift per mode, layers, mt_alone). From the
+      MT data alone no factor can be found: every factor fits as well.
 )",
        "layers FILE [options]",
        "The layered model (few layers, free thicknesses) with its equivalence limits.",
@@ -345,6 +384,7 @@ const std::vector<TCommandEntry> &Table() {
               WeightedPointOptions,
               SourceOptions,
               MaxPoints("{layered-points}"),
+              TemJoint, EstimateShift,
               TOptionEntry{"--json", "", "print one JSON document instead of the text table"},
               Plot,
               Scale),
@@ -457,8 +497,8 @@ const std::vector<TCommandEntry> &Table() {
                  [--initial-rho R|auto]
                  [--rho-min A] [--rho-max B] [--limits data|A,B] [--max-error E]
                  [--auto-exclude | --no-auto-exclude] [--engine exact|fast] [--mode xy|yx|det]
-                 [--error-floor F] [--static-shift F]
-                 [--jobs N] [--out FILE.csv] [--section FILE [--depth-max M] [--log-depth]]
+                 [--error-floor F] [--static-shift F|neighbours [--radius M] [--band TMIN,TMAX]
+                 [--tolerance F]] [--jobs N] [--out FILE.csv] [--section FILE [--depth-max M] [--log-depth]]
                  [--shard I/N] [--quiet] [--layers N] [--target RMS] [--use rho|phase|both] [--rho-floor F]
                  [--phase-floor DEG] [--max-iterations K] [--roughness first|second]
                  [--bound] [--iterations N] [--until-converged] [--budget N] [--chains C]
@@ -508,6 +548,14 @@ const std::vector<TCommandEntry> &Table() {
       drawn from the median with a grey bar as wide as the P5-P95 spread.
       A station of more than N included points is refused (default: the
       method's own, as its command's: {invert-points}, {occam-points} or {ensemble-points}).
+      --static-shift neighbours estimates each station's static factor from the
+      others as shift does (within --radius, default {shift-radius} m, over --band, default
+      each station's shortest decade, a factor within --tolerance, default {shift-tolerance},
+      of 1 taken as 1), every station of the input its neighbour whatever the
+      shard, and inverts each station times its factor (1 where none can be
+      estimated). The table gets three more columns, last: static_shift (the
+      factor applied), static_shift_estimate (before the tolerance; empty where
+      refused) and static_shift_note (why none, or that it was taken as 1).
 )",
        "survey INPUT... [options]",
        "Inverts every station of a survey (files, and folders of them) into one CSV table.",
@@ -523,7 +571,13 @@ const std::vector<TCommandEntry> &Table() {
               AutoExclude,
               NoAutoExclude,
               TOptionEntry{"--engine", "exact|fast", "the forward engine (default fast)"},
-              SourceOptions,
+              Mode,
+              ErrorFloor,
+              TOptionEntry{"--static-shift", "F|neighbours",
+                           "rho_a of every point times F (default {static-shift}), or each station's factor from its neighbours"},
+              Radius,
+              Band,
+              Tolerance,
               TOptionEntry{"--jobs", "N", "threads, 1 to {most-survey-jobs} (default: the number of cores)"},
               TOptionEntry{"--out", "FILE.csv", "write the table there (default: standard output)"},
               TOptionEntry{"--section", "FILE", "draw the stitched section: FILE.png, FILE.svg or FILE.pdf"},

@@ -17,6 +17,7 @@
 #include "core/method/occam.h"
 #include "core/method/occammesh.h"
 #include "core/method/synthetic.h"
+#include "core/method/shiftestimate.h"
 #include "core/method/tensor.h"
 #include "core/method/texts.h"
 #include "views/section.h"
@@ -64,6 +65,9 @@ const std::map<std::string, std::string, std::less<>> &HelpValues() {
       {"static-shift", Number(TTfOptions{}.StaticShift)},
       {"static-shift-min", Number(StaticShiftMin)},
       {"static-shift-max", Number(StaticShiftMax)},
+      {"shift-radius", Number(DefaultNeighbourRadiusM)},
+      {"shift-tolerance", Number(DefaultShiftTolerance)},
+      {"shift-phase-tolerance", Number(DefaultModePhaseToleranceDeg)},
       // The ceilings of included points.
       {"invert-points", Whole(InvertPointCeiling)},
       {"occam-points", Whole(OccamPointCeiling)},

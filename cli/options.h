@@ -130,5 +130,7 @@ int RunEnsemble(const std::vector<std::string> &args, std::ostream &out, std::os
 int RunSurvey(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 int RunDplus(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 int RunTensor(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+// orvika-cli shift: the static factors from the modes and the neighbours, offered.
+int RunShift(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 
 }  // namespace orvika::cli

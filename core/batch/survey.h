@@ -41,6 +41,17 @@ struct TStationLimits {
   std::string From;
 };
 
+// A station's static factor from its neighbours (survey --static-shift
+// neighbours): the factor its rho_a was multiplied by before the inversion
+// (1 where no estimate could be made), the estimate before the tolerance
+// snapped it (NaN where refused), and a note: why it was refused, or that
+// it was snapped to 1.
+struct TStationShift {
+  double Factor = 1.0;
+  double Estimate = std::numeric_limits<double>::quiet_NaN();
+  std::string Note;
+};
+
 // What one station's inversion produced: every number the survey prints.
 struct TStationResult {
   std::string Name;
@@ -69,6 +80,7 @@ struct TStationResult {
   // The depth of investigation of the station's model, m (docs/methods/doi.md);
   // NaN where it has none (refused).
   double DoiM = std::numeric_limits<double>::quiet_NaN();
+  std::optional<TStationShift> Shift;  // with the neighbours' static factors
 };
 
 // A station's refusal before anything was read from it.

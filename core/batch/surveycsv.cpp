@@ -1,6 +1,7 @@
 #include "core/batch/surveycsv.h"
 
 #include <array>
+#include <cmath>
 #include <charconv>
 #include <system_error>
 
@@ -19,6 +20,8 @@ constexpr std::string_view Columns[] = {
 // With --method ensemble, after the layer columns.
 constexpr std::string_view BandColumns[] = {"rho_p5_ohm_m", "rho_p95_ohm_m"};
 constexpr std::string_view BoundColumns[] = {"best_rms", "model_rms", "rms_over_best"};
+// With survey --static-shift neighbours, last.
+constexpr std::string_view ShiftColumns[] = {"static_shift", "static_shift_estimate", "static_shift_note"};
 
 std::string Join(const std::vector<std::string> &fields) {
   std::string line;
@@ -56,6 +59,7 @@ std::string SurveyCsvHeader(const TSurveyColumns &columns) {
   std::vector<std::string> fields(std::begin(Columns), std::end(Columns));
   if (columns.Band) fields.insert(fields.end(), std::begin(BandColumns), std::end(BandColumns));
   if (columns.Bound) fields.insert(fields.end(), std::begin(BoundColumns), std::end(BoundColumns));
+  if (columns.Shift) fields.insert(fields.end(), std::begin(ShiftColumns), std::end(ShiftColumns));
   return Join(fields);
 }
 
@@ -81,17 +85,23 @@ std::string SurveyCsvRows(const TStationResult &s, const TSurveyColumns &columns
   const std::vector<std::string> limits = {s.Limits ? CsvNumber(s.Limits->RhoMin) : std::string(),
                                            s.Limits ? CsvNumber(s.Limits->RhoMax) : std::string(),
                                            s.Limits ? CsvField(s.Limits->From) : std::string()};
-  std::vector<std::string> boundFields;
+  std::vector<std::string> closingFields;
   if (bound) {
     const bool has = !s.Refusal && s.Bound && !s.Bound->Refusal;
-    boundFields = {has ? CsvNumber(s.Bound->BestRms) : std::string(), has ? CsvNumber(s.Bound->ModelRms) : std::string(),
+    closingFields = {has ? CsvNumber(s.Bound->BestRms) : std::string(), has ? CsvNumber(s.Bound->ModelRms) : std::string(),
                    has ? CsvNumber(s.Bound->Ratio) : std::string()};
+  }
+  if (columns.Shift) {
+    const TStationShift shift = s.Shift.value_or(TStationShift{});
+    closingFields.push_back(CsvNumber(shift.Factor));
+    closingFields.push_back(std::isfinite(shift.Estimate) ? CsvNumber(shift.Estimate) : std::string());
+    closingFields.push_back(CsvField(shift.Note));
   }
   if (s.Refusal || s.Layers.empty()) {
     station.insert(station.end(), {std::string(), std::string(), std::string()});
     station.insert(station.end(), limits.begin(), limits.end());
     if (band) station.insert(station.end(), {std::string(), std::string()});
-    station.insert(station.end(), boundFields.begin(), boundFields.end());
+    station.insert(station.end(), closingFields.begin(), closingFields.end());
     return Join(station);
   }
   std::string rows;
@@ -105,7 +115,7 @@ std::string SurveyCsvRows(const TStationResult &s, const TSurveyColumns &columns
       row.push_back(k < s.LowOhmM.size() ? CsvNumber(s.LowOhmM[k]) : std::string());
       row.push_back(k < s.HighOhmM.size() ? CsvNumber(s.HighOhmM[k]) : std::string());
     }
-    row.insert(row.end(), boundFields.begin(), boundFields.end());
+    row.insert(row.end(), closingFields.begin(), closingFields.end());
     rows += Join(row);
   }
   return rows;

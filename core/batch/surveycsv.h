@@ -45,6 +45,9 @@ struct TSurveyColumns {
   // Three columns: best_rms, model_rms (the station's model in the same
   // misfit, rho_a and phase) and rms_over_best; empty for a station without phases.
   bool Bound = false;
+  // Three columns, last: static_shift (the factor applied), static_shift_estimate
+  // (before the tolerance; empty where refused) and static_shift_note.
+  bool Shift = false;
 };
 
 // The header line, with its line end.

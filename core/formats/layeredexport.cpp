@@ -142,7 +142,7 @@ std::string LayeredJson(const TWorkspace &ws, const TLayeredJsonRun &run) {
   JsonResponse(w, *run.Data, r.Response);
   w.OptionalField("doi_m", DoiLayered(r, *run.Data));
   t += ",\n  ";
-  FinishJson(w);
+  FinishJson(w, run.Extras);
   return w.Text;
 }
 

@@ -5,6 +5,8 @@
 // and the correlation of the parameters.
 #pragma once
 #include <string>
+#include <vector>
+#include "core/formats/exportjson.h"
 #include "core/method/layered.h"
 #include "core/method/mtdata.h"
 
@@ -18,6 +20,9 @@ struct TLayeredJsonRun {
   const TMtData *Data = nullptr;  // the points fitted
   const TLayeredResult *Result = nullptr;
   double StaticShift = 1.0;  // rho_a of the file times this, by hand (docs/methods/static-shift.md)
+  // The caller's own members (the joint fit with a TEM sounding), written
+  // before "non_finite".
+  std::vector<TJsonMember> Extras = {};
 };
 
 std::string LayeredJson(const TWorkspace &ws, const TLayeredJsonRun &run);

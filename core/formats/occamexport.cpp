@@ -129,7 +129,7 @@ std::string OccamJson(const TWorkspace &ws, const TOccamJsonRun &run) {
   t += ",\n  ";
   Resolution(w, run.Resolution, run.Doi);
   if (run.Bound) JsonBound(w, *run.Bound);
-  FinishJson(w);
+  FinishJson(w, run.Extras);
   return w.Text;
 }
 

@@ -3,6 +3,8 @@
 // with the smooth model's own numbers, and the model and response as CSV.
 #pragma once
 #include <string>
+#include <vector>
+#include "core/formats/exportjson.h"
 #include "core/method/bound.h"
 #include "core/method/doi.h"
 #include "core/method/mtdata.h"
@@ -23,6 +25,9 @@ struct TOccamJsonRun {
   // null (and an empty "resolution") where absent.
   const TSmoothResolution *Resolution = nullptr;
   const TSmoothDoi *Doi = nullptr;
+  // The caller's own members (the joint fit with a TEM sounding), written
+  // before "non_finite".
+  std::vector<TJsonMember> Extras = {};
 };
 
 // ws holds the sounding as installed, with its include flags.

@@ -202,4 +202,13 @@ std::string FormatTemSounding(const TTemSounding &sounding, std::string_view com
   return out;
 }
 
+TTemData TemDataOf(const TTemSounding &sounding) {
+  TTemData d;
+  d.Times.assign(sounding.Times.begin(), sounding.Times.end());
+  d.DBdt.assign(sounding.DBdt.begin(), sounding.DBdt.end());
+  d.Errors.assign(sounding.Errors.begin(), sounding.Errors.end());
+  d.LoopRadius = sounding.EquivalentRadius();
+  return d;
+}
+
 }  // namespace orvika

@@ -8,6 +8,7 @@
 #include <string_view>
 #include "core/base/arrays.h"
 #include "core/base/refusal.h"
+#include "core/method/jointtem.h"
 
 namespace orvika {
 
@@ -40,6 +41,10 @@ struct TTemRead {
 // read, a time that is not positive, times that do not increase, an error
 // that is not positive, a row that is not three numbers.
 TTemRead ParseTemSounding(std::string_view text);
+
+// The sounding as the joint fit takes it (core/method/jointtem.h): dB/dt
+// and errors in V/(A m^2), the loop as its equivalent circle.
+TTemData TemDataOf(const TTemSounding &sounding);
 
 // The file at path (a regular file, as every sounding is read), parsed.
 TTemRead ReadTemSounding(const std::string &path);

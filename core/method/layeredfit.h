@@ -5,7 +5,9 @@
 // parameter, or those that keep one combination at a value), and the
 // uncertainty at the solution with the equivalence searches.
 #pragma once
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -75,6 +77,77 @@ Eigen::MatrixXd FreeBasis(const std::vector<bool> &free);
 inline constexpr std::size_t MaxLmIterations = 200;
 TFit Minimise(const TProblem &problem, const Eigen::VectorXd &p, const Eigen::MatrixXd &basis,
               std::size_t maxIterations = MaxLmIterations);
+
+inline constexpr double LmFirstDamping = 0.1;    // lambda / largest singular value at the start
+inline constexpr double LmLeastDamping = 1e-12;  // below it the step is Gauss-Newton's
+inline constexpr double LmMostDamping = 1e8;     // above it no step lowers chi^2: a minimum
+inline constexpr double LmMaxStepDecades = 1.0;
+inline constexpr double LmRelativeFall = 1e-6;
+
+// The same minimisation of any problem with Count(), Lower(j), Upper(j),
+// Residual(p), Jacobian(p) and Cancelled() (the joint fit with a TEM
+// sounding, jointtem.h, is one). A Jacobian cut short by a stop request
+// ends it.
+template <class TAnyProblem>
+TFit MinimiseProblem(const TAnyProblem &problem, const Eigen::VectorXd &start, const Eigen::MatrixXd &basis,
+                     std::size_t maxIterations = MaxLmIterations) {
+  using Eigen::Index;
+  TFit fit{start, 0.0, 0};
+  Eigen::VectorXd r = problem.Residual(start);
+  fit.Chi2 = r.squaredNorm();
+  if (basis.cols() == 0 || !std::isfinite(fit.Chi2)) return fit;
+  // The largest fraction of the step that keeps p + step in the box.
+  const auto inBox = [&problem](const Eigen::VectorXd &p, const Eigen::VectorXd &step) {
+    double fraction = 1.0;
+    for (std::size_t j = 0; j < problem.Count(); ++j) {
+      const double s = step[static_cast<Index>(j)];
+      if (s > 0.0) fraction = std::min(fraction, (problem.Upper(j) - p[static_cast<Index>(j)]) / s);
+      if (s < 0.0) fraction = std::min(fraction, (problem.Lower(j) - p[static_cast<Index>(j)]) / s);
+    }
+    return std::max(fraction, 0.0);
+  };
+  double damping = LmFirstDamping;
+  while (fit.Iterations < maxIterations && !problem.Cancelled()) {
+    ++fit.Iterations;
+    const Eigen::MatrixXd j = problem.Jacobian(fit.P) * basis;
+    if (problem.Cancelled()) break;
+    // The SVD J = U S V^T through the small normal matrix J^T J = V S^2 V^T:
+    // the filtered step V diag(s / (s^2 + lambda^2)) U^T r is
+    // V diag(1 / (s^2 + lambda^2)) V^T J^T r, at a fraction of the cost.
+    const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(j.transpose() * j);
+    const Eigen::VectorXd &s2 = eigen.eigenvalues();  // ascending
+    const double largest2 = s2.size() ? s2[s2.size() - 1] : 0.0;
+    if (!(largest2 > 0.0)) break;
+    const Eigen::VectorXd projected = eigen.eigenvectors().transpose() * (j.transpose() * r);
+    bool lowered = false;
+    double fall = 0.0;
+    while (damping <= LmMostDamping) {
+      const double lambda2 = damping * damping * largest2;
+      Eigen::VectorXd filtered(s2.size());
+      for (Index i = 0; i < s2.size(); ++i) filtered[i] = projected[i] / (std::max(s2[i], 0.0) + lambda2);
+      Eigen::VectorXd step = basis * (eigen.eigenvectors() * filtered);
+      const double longest = step.cwiseAbs().maxCoeff();
+      if (longest > LmMaxStepDecades) step *= LmMaxStepDecades / longest;
+      step *= inBox(fit.P, step);
+      const Eigen::VectorXd trial = fit.P + step;
+      const Eigen::VectorXd trialR = problem.Residual(trial);
+      const double chi2 = trialR.squaredNorm();
+      if (std::isfinite(chi2) && chi2 < fit.Chi2) {
+        fall = fit.Chi2 - chi2;
+        fit.P = trial;
+        fit.Chi2 = chi2;
+        r = trialR;
+        damping = std::max(damping / 10.0, LmLeastDamping);
+        lowered = true;
+        break;
+      }
+      damping *= 10.0;
+    }
+    if (!lowered) break;
+    if (fall <= LmRelativeFall * fit.Chi2 || fit.Chi2 == 0.0) break;
+  }
+  return fit;
+}
 
 struct TUncertainty {
   std::vector<double> Covariance;

@@ -170,6 +170,8 @@ TEST(CliOptionTable, ManualPageStatesTheConstantsDefaults) {
       {"--error-floor", of({"error-floor"})},
       {"--static-shift", of({"static-shift"})},
       {"--scale", of({"scale"})},
+      {"--radius", of({"shift-radius"})},
+      {"--tolerance", of({"shift-tolerance"})},
   };
   const std::string page = ReadText(ORVIKA_PACKAGING_DIR "/man/orvika-cli.1");
   const std::vector<TManualEntry> entries = ManualOptionEntries(page);
