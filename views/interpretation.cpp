@@ -9,6 +9,7 @@
 #include "core/method/bostick.h"
 #include "core/method/bound.h"
 #include "core/method/response.h"
+#include "core/method/texts.h"
 #include "core/method/viewrules.h"
 #include "core/method/workspace.h"
 #include "views/lclcolors.h"
@@ -189,6 +190,8 @@ std::optional<TInterpretedModel> TeachingModel(const TWorkspace &ws, const TErro
   m.Fit = Misfit(WeighData(data, TDataUse::Both, floors), response.RhoApp, response.Phase);
   if (ws.IterationCount > 0)
     m.OwnFigure = TeachingRmsName() + QLatin1Char(' ') + Figure(ws.Rms);
+  if (const std::string note = texts::RmsRiseNote(ws.StepRms); !note.empty())
+    m.Warning = m.Name + QStringLiteral(": ") + QString::fromStdString(note) + QLatin1Char('.');
   return m;
 }
 
