@@ -199,6 +199,8 @@
       return item;
     })));
     list.scrollTop = list.scrollHeight;
+    // The list's lines stay the RMS values; where a step raised the RMS its tooltip says so.
+    list.title = doc.rms_note;
   }
 
   // The model table as the window and orvika-cli print it; each cell keeps

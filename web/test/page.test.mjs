@@ -334,6 +334,30 @@ describe('the page in chromium', { concurrency: true }, () => {
     rmSync(dir, { recursive: true, force: true });
   });
 
+  test('where a step raised the RMS the RMS list\'s tooltip says so, as orvika-cli invert\'s stderr', async () => {
+    const dir = mkdtempSync(join(tmpdir(), 'orvika-page-'));
+    // Eight points whose full-length steps overshoot.
+    const rhos = [50, 125, 312, 156, 109, 273, 684, 1025];
+    const file = join(dir, 'overshoot.dat');
+    writeFileSync(file, `8\n${rhos.map((r, i) => `${Math.pow(10, 0.5 * i - 2)} ${r} 0.05`).join('\n')}\n`);
+    const page = await openPage();
+    await dropFile(page, file, 'overshoot.dat');
+    await page.waitForFunction(() => document.getElementById('station').textContent.startsWith('overshoot'));
+    await page.select('#step-length', '1');
+    await click(page, 'start');
+    await click(page, 'five-steps');
+    await click(page, 'five-steps');
+    const args = [file, '--engine', 'fast', '--steps', '10', '--step-length', '1.0'];
+    assertSameAsCli(await pageTables(page), cliTables(args));
+    const note = cliStderr(args).find((l) => l.startsWith('The RMS rose at step'));
+    assert.ok(note);
+    assert.equal(await page.$eval('#rms-list', (e) => e.title), note);
+    await click(page, 'start');
+    assert.equal(await page.$eval('#rms-list', (e) => e.title), '');
+    await page.close();
+    rmSync(dir, { recursive: true, force: true });
+  });
+
   test('a refused start leaves no model on the page, and the load said why at once', async () => {
     const dir = mkdtempSync(join(tmpdir(), 'orvika-page-'));
     const { dat } = fieldFiles(dir);

@@ -298,6 +298,7 @@ std::string TWebSession::State() const {
                 {"initial_rho", JsonNumberOrNull(Ws.InitialRho)},
                 {"curve", CurveJson(periods, WorkspaceModelResponse(Ws, periods))},
                 {"tables", TablesJson(Ws, Rms)},
+                {"rms_note", JsonString(texts::RmsRiseNote(Rms))},
                 {"bound", BoundJson(ModelBound())}};
   return InversionJson(Ws, run);
 }

@@ -89,8 +89,9 @@ class TWebSession {
   // extras: "ready" (a step may follow), "initial_rho" (the sounding's own),
   // "curve" (the model's response, {"period", "rho", "phase"}, at 20 periods
   // per decade over the data and a quarter decade beyond), "tables" (the
-  // RMS list's and the model table's texts) and "bound" (the model beside
-  // the best possible fit).
+  // RMS list's and the model table's texts), "rms_note" (where a step
+  // raised the RMS, or "") and "bound" (the model beside the best possible
+  // fit).
   std::string State() const;
   // The smooth model of the included points (Occam's inversion, default
   // settings): {"ok", "message", "note", "rms", "top_depth", "resistivity",
