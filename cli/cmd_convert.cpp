@@ -23,7 +23,7 @@ std::string ReadTfOptions(const TOptions &o, TTfOptions &options) {
   }
   std::string error;
   if (auto floor = NumberOption(o, "--error-floor", error)) {
-    if (!std::isfinite(*floor) || *floor < 0.0 || *floor > 1.0)
+    if (!TfErrorFloorInRange(*floor))
       return "--error-floor: give a relative error from 0 to 1";
     options.ErrorFloor = *floor;
   }

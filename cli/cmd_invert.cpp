@@ -82,6 +82,7 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
   TInvertedSounding run;
   if (const int code = InvertFromOptions("invert", *o, run, err)) return code;
   const TWorkspace &ws = run.Workspace;
+  if (const std::string note = texts::RmsRiseNote(run.Rms); !note.empty()) err << "orvika-cli: " << note << "\n";
 
   std::optional<TModelBound> bound;
   if (o->Values.count("--bound")) bound = WorkspaceBound(ws);

@@ -130,9 +130,7 @@ std::optional<std::string> ReadStationFile(const std::string &path, const TOptio
 }
 
 void ReportAutoExcluded(const TStationRun &run, std::ostream &err) {
-  for (const auto &p : run.AutoExcluded)
-    err << "orvika-cli: point " << p.Number << " (period " << FormatFloat("%.4e", p.Period)
-        << " s) left out: " << DepthOrderReason << "\n";
+  for (const auto &p : run.AutoExcluded) err << "orvika-cli: " << AutoExcludedLine(p) << "\n";
   // A transfer-function file's are left out unasked: say how to keep them.
   if (!run.AutoExcluded.empty()) err << "orvika-cli: --no-auto-exclude keeps them\n";
 }

@@ -144,6 +144,7 @@ void TForm1::Button6Click() {
   FillMemo1();
   Memo2->clear();
   Memo3->clear();
+  Memo3->setToolTip(QString());
 
   ForwardSeries = MakeSerie(Chart6, "ForwardSeries", {false, true, psCircle, ws.SymbolSize1,
                                                       orvika::clBlack, ws.SymbolSize2, orvika::clBlack});

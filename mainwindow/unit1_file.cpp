@@ -126,6 +126,7 @@ void TForm1::FileNameEdit1AcceptFileName(const QString &Value) {
 
   Memo2->clear();
   Memo3->clear();
+  Memo3->setToolTip(QString());
   UpdateDepthOrderActions();
   ShowParametersTab();
   emit ModelChanged();

@@ -61,6 +61,7 @@ void TForm1::Button3Click() {
   ModelPanel->ClearLayer(1);
   Memo2->clear();
   Memo3->clear();
+  Memo3->setToolTip(QString());
   DrawSlopes(result.Slopes, ws.SubsetCount);
   if (result.ResponseFinite) DrawCalculatedCurve();
 
@@ -100,6 +101,9 @@ bool TForm1::InversionStepWithViews() {
 
   FillMemo2();
   Memo3->appendPlainText(QString::fromStdString(orvika::RmsLine(ws.Rms, SeparatorForCore())));
+  // The list's own lines stay as they are; where a step raised the RMS the
+  // list's tooltip says so.
+  Memo3->setToolTip(QString::fromStdString(orvika::texts::RmsRiseNote(ws.StepRms)));
 
   DrawModelStaircase(ws.LayerCount);
   emit ModelChanged();

@@ -2,6 +2,7 @@
 // a builder for soundings made to show one behaviour.
 #pragma once
 #include <cstdio>
+#include <cmath>
 #include <string>
 #include <vector>
 #include "core/formats/soundingfile.h"
@@ -45,6 +46,14 @@ TSoundingData SoundingOf(int n, PeriodOf period, RhoOf rho, double error = 0.05)
     rhos.push_back(rho(i));
   }
   return Sounding(periods, rhos, error);
+}
+
+// Eight points, two a decade, whose full-length steps (step length 1.0)
+// overshoot: from the third step on most steps raise the RMS.
+inline TSoundingData OvershootingSounding() {
+  std::vector<double> periods;
+  for (int i = 0; i < 8; ++i) periods.push_back(std::pow(10.0, 0.5 * i - 2.0));
+  return Sounding(periods, {50, 125, 312, 156, 109, 273, 684, 1025});
 }
 
 // The sounding as a file holds it: the count, then "period rho error" lines.

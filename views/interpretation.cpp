@@ -10,6 +10,7 @@
 #include "core/method/bound.h"
 #include "core/method/penetration.h"
 #include "core/method/response.h"
+#include "core/method/texts.h"
 #include "core/method/viewrules.h"
 #include "core/method/workspace.h"
 #include "views/lclcolors.h"
@@ -193,6 +194,8 @@ std::optional<TInterpretedModel> TeachingModel(const TWorkspace &ws, const TErro
   // The teaching model's own depth of investigation: what its deepest
   // included point reaches.
   m.DoiM = PenetrationDepthM(data);
+  if (const std::string note = texts::RmsRiseNote(ws.StepRms); !note.empty())
+    m.Warning = m.Name + QStringLiteral(": ") + QString::fromStdString(note) + QLatin1Char('.');
   return m;
 }
 

@@ -5,6 +5,9 @@
 
 const Charts = (() => {
   const NS = 'http://www.w3.org/2000/svg';
+  // The ring of a point left out for the depth order, apart from the
+  // model's red and the data's navy.
+  const RingColour = '#d86000';
 
   function el(name, attrs, parent) {
     const node = document.createElementNS(NS, name);
@@ -13,11 +16,12 @@ const Charts = (() => {
     return node;
   }
 
-  // Whole decades between min and max (log10 values), at most about 10
-  // labels; over less than about two decades also 2 and 5 times each.
-  function logTicks(lo, hi) {
+  // Whole decades between min and max (log10 values), at most about most
+  // labels (10 unless the axis is too short for them); over less than about
+  // two decades also 2 and 5 times each.
+  function logTicks(lo, hi, most = 10) {
     const first = Math.ceil(lo - 1e-9), last = Math.floor(hi + 1e-9);
-    const every = Math.max(1, Math.ceil((last - first + 1) / 10));
+    const every = Math.max(1, Math.ceil((last - first + 1) / Math.max(2, most)));
     const ticks = [];
     if (hi - lo < 2.2) {
       for (let k = Math.floor(lo); k <= Math.ceil(hi); ++k)
@@ -73,7 +77,8 @@ const Charts = (() => {
   // layout: {width, height, font, title, x: {log, range: [lo, hi] (log10 when log), label},
   //        y: {..., reverse}, layers: [...], legend: [{text, colour, dash}]}
   // A layer: {type: 'line', points: [[x, y]], colour, width, dash}
-  //       or {type: 'points', points: [{x, y, lo, hi, open, key, title}], colour, radius}
+  //       or {type: 'points', points: [{x, y, lo, hi, open, ring, key, title}], colour, radius}
+  // A ringed point (left out for the depth order) gets a ring and its number.
   function plot(layout) {
     const { width, height } = layout;
     const font = layout.font || 13;
@@ -96,7 +101,8 @@ const Charts = (() => {
     };
     const grid = el('g', { stroke: '#d8d8d8', 'stroke-width': 1 }, svg);
     const labels = el('g', { fill: '#202020' }, svg);
-    const xt = layout.x.log ? logTicks(x0, x1) : linearTicks(x0, x1, w / (font * 5));
+    // An x label is up to five characters wide ("10000", "1E-4").
+    const xt = layout.x.log ? logTicks(x0, x1, Math.min(10, Math.floor(w / (font * 3.4)))) : linearTicks(x0, x1, w / (font * 5));
     for (const t of xt) {
       const px = fx(layout.x.log ? Math.pow(10, t) : t);
       el('line', { x1: px, y1: m.top, x2: px, y2: m.top + h }, grid);
@@ -155,6 +161,10 @@ const Charts = (() => {
               d: `M${px - r * 1.5},${py - r * 1.5}L${px + r * 1.5},${py + r * 1.5}M${px - r * 1.5},${py + r * 1.5}L${px + r * 1.5},${py - r * 1.5}`,
               stroke: colour, 'stroke-width': 1.2,
             }, point);
+          }
+          if (p.ring) {
+            el('circle', { class: 'ring', cx: px, cy: py, r: r * 2.3, fill: 'none', stroke: RingColour, 'stroke-width': 1.6 }, point);
+            el('text', { x: px + r * 2.3, y: py - r * 2.3, fill: RingColour, 'font-size': font * 0.85 }, point).textContent = String(p.key);
           }
           // A wider target than the symbol, so a click need not be exact.
           el('circle', { cx: px, cy: py, r: Math.max(r * 2.2, 7), fill: 'transparent', stroke: 'none' }, point);

@@ -25,6 +25,14 @@
   // The sounding's own initial resistivity, passed whole while the field
   // still shows its rounding, so the start rounds it as orvika-cli does.
   let ownInitial = null;
+  // The points the load left out for the depth order, ringed and numbered
+  // while they stay out.
+  let autoExcluded = new Set();
+  // The last file opened, shown or refused: a new choice of how to read
+  // files reads it again. {name, bytes}, or null.
+  let lastFile = null;
+  // How the modes read in the list.
+  const ModeText = { xy: 'xy', yx: 'yx', det: 'det (determinant, independent of rotation)' };
 
   const parse = (json) => JSON.parse(json);
 
@@ -59,10 +67,12 @@
     return doc.data.map((p) => {
       const v = valueOf(p), e = errorOf(p);
       const ok = Number.isFinite(e) && e > 0;
+      const ring = !p.included && autoExcluded.has(p.number);
       return {
-        x: p.period, y: v, key: p.number, open: !p.included,
+        x: p.period, y: v, key: p.number, open: !p.included, ring,
         title: `point ${p.number}: ${p.period} s, ${p.apparent_resistivity} ohm.m` +
-          (p.phase === null ? '' : `, ${p.phase} degrees`) + (p.included ? '' : ' (excluded)'),
+          (p.phase === null ? '' : `, ${p.phase} degrees`) +
+          (ring ? ' (left out: breaks the depth order)' : p.included ? '' : ' (excluded)'),
         lo: ok ? (relative ? v * (1 - Math.min(e, 0.99)) : v - e) : NaN,
         hi: ok ? (relative ? v * (1 + e) : v + e) : NaN,
       };
@@ -240,6 +250,8 @@
       return item;
     })));
     list.scrollTop = list.scrollHeight;
+    // The list's lines stay the RMS values; where a step raised the RMS its tooltip says so.
+    list.title = doc.rms_note;
   }
 
   // The model table as the window and orvika-cli print it; each cell keeps
@@ -327,6 +339,23 @@
     update(false);
   }
 
+  // What orvika-cli prints on stderr for the file: the import report and
+  // the points left out.
+  function showReport(lines, left) {
+    $('import-report').replaceChildren(fragment((lines || []).map((t) => {
+      const item = document.createElement('li');
+      item.textContent = t;
+      return item;
+    })));
+    $('report-box').hidden = !lines || !lines.length;
+    $('report-summary').textContent = left ? `: ${left} point${left === 1 ? '' : 's'} left out for the depth order` : '';
+  }
+
+  // How files are read: the mode, the error floor and the error limit.
+  function readChoice() {
+    return [$('tf-mode').value, Number($('error-floor').value), Number($('error-limit').value)];
+  }
+
   function showRefusal(text) {
     $('refusal-reason').textContent = text;
     $('refusal').hidden = false;
@@ -346,6 +375,7 @@
   // charts are drawn, so a failure leaves header, charts and message alike.
   function showLoaded(r, header) {
     ownInitial = r.initial_rho;
+    autoExcluded = new Set(r.auto_excluded || []);
     settingsChanged = false;
     refresh();
     fillSettings(r.initial_rho);
@@ -365,10 +395,11 @@
   function restoreShown(name, error) {
     const why = `The page could not show ${name}: ${error && error.message ? error.message : error}`;
     try {
-      if (shown) showLoaded(parse(session.loadFile(shown.name, shown.bytes)), shown.header);
+      if (shown) showLoaded(parse(session.loadFileWith(shown.name, shown.bytes, ...shown.choice)), shown.header);
       else {
         session.loadExample();
         ownInitial = null;
+        autoExcluded = new Set();
         settingsChanged = false;
         refresh();
         fillSettings(doc.settings.initial_resistivity);
@@ -386,16 +417,36 @@
     if (!file) return;
     // The size first, before a byte is read: a file past the page's limit
     // is refused at once, whatever its size.
-    let r, bytes = null;
+    let bytes = null;
     try {
       const tooLarge = module.sizeRefusal(file.size);
-      if (!tooLarge) bytes = new Uint8Array(await file.arrayBuffer());
-      r = parse(tooLarge || session.loadFile(file.name, bytes));
+      if (tooLarge) {
+        lastFile = null;
+        showReport([], 0);
+        refuse(parse(tooLarge).message);
+        return;
+      }
+      bytes = new Uint8Array(await file.arrayBuffer());
     } catch (e) {
-      r = { ok: false, message: `${texts.unable_to_read}: ${e && e.message ? e.message : e}` };
+      refuse(`${texts.unable_to_read}: ${e && e.message ? e.message : e}`);
+      return;
     }
+    readFile(file.name, bytes);
+  }
+
+  // Reads the bytes with the choices shown; a refused file leaves the
+  // sounding as it was, its report shown, so that another mode can read it.
+  function readFile(name, bytes) {
+    lastFile = { name, bytes };
+    const choice = readChoice();
+    let r;
+    try {
+      r = parse(session.loadFileWith(name, bytes, ...choice));
+    } catch (e) {
+      r = { ok: false, message: `${texts.unable_to_read}: ${e && e.message ? e.message : e}`, report: [] };
+    }
+    showReport(r.report, r.ok ? r.auto_excluded.length : 0);
     if (!r.ok) {
-      // The sounding on the page stays as it was.
       refuse(r.message);
       return;
     }
@@ -403,10 +454,14 @@
     try {
       showLoaded(r, header);
     } catch (e) {
-      restoreShown(file.name, e);
+      restoreShown(name, e);
       return;
     }
-    shown = { name: file.name, bytes, header };
+    shown = { name, bytes, header, choice };
+  }
+
+  function readingEdited() {
+    if (lastFile) readFile(lastFile.name, lastFile.bytes);
   }
 
   function togglePoint(event) {
@@ -460,6 +515,18 @@
       option.textContent = v.toFixed(1);
       $('step-length').appendChild(option);
     }
+    for (const m of texts.modes) {
+      const option = document.createElement('option');
+      option.value = m;
+      option.textContent = ModeText[m] || m;
+      $('tf-mode').appendChild(option);
+    }
+    $('tf-mode').value = texts.mode;
+    $('error-floor').value = String(texts.error_floor);
+    $('error-floor').max = String(texts.error_floor_max);
+    $('error-limit').value = String(texts.error_limit);
+    for (const id of ['tf-mode', 'error-floor', 'error-limit']) $(id).addEventListener('change', readingEdited);
+    showReport([], 0);
     $('start').addEventListener('click', start);
     $('one-step').addEventListener('click', () => steps(1));
     $('five-steps').addEventListener('click', () => steps(5));
@@ -490,9 +557,9 @@
   }
 
   async function init() {
-    wire();
     module = await OrvikaModule();
     texts = parse(module.pageTexts());
+    wire();
     session = new module.Session();
     timings.moduleReady = performance.now();
     refresh();

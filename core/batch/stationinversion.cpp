@@ -312,6 +312,11 @@ TStationResult StationResultOf(const TStationInput &in, const TStationRun &run, 
   return r;
 }
 
+std::string AutoExcludedLine(const TAutoExcludedPoint &point) {
+  return "point " + std::to_string(point.Number) + " (period " + FormatFloat("%.4e", point.Period) +
+         " s) left out: " + DepthOrderReason;
+}
+
 std::vector<std::int32_t> AutoExcludedNumbers(const TStationRun &run) {
   std::vector<std::int32_t> numbers;
   for (const TAutoExcludedPoint &p : run.AutoExcluded) numbers.push_back(p.Number);

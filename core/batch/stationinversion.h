@@ -194,5 +194,8 @@ std::vector<std::int32_t> AutoExcludedNumbers(const TStationRun &run);
 
 // "reason" text of one auto-excluded point.
 inline constexpr const char *DepthOrderReason = "breaks the depth order";
+// "point 7 (period 1.2589e-03 s) left out: breaks the depth order", as
+// orvika-cli's stderr and the page's import report list each one.
+std::string AutoExcludedLine(const TAutoExcludedPoint &point);
 
 }  // namespace orvika

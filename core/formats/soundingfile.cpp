@@ -287,6 +287,7 @@ TInstallResult InstallSounding(TWorkspace &ws, const TSoundingData &data, double
   ws.StepReady = false;
   // The window empties the RMS list for a new sounding; the count of steps goes with it.
   ws.IterationCount = 0;
+  ws.StepRms.clear();
   return result;
 }
 

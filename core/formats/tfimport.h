@@ -17,6 +17,10 @@ namespace orvika {
 enum class TTfMode { Xy, Yx, Det };
 
 inline constexpr double DefaultTfErrorFloor = DefaultErrorFloor;
+// An error floor is a relative error: from 0 (the file's errors as they
+// are) to 1 (every point's error at least its value).
+inline constexpr double TfErrorFloorMax = 1.0;
+inline bool TfErrorFloorInRange(double floor) { return floor >= 0.0 && floor <= TfErrorFloorMax; }
 // Apparent resistivities outside this range (ohm.m) get a warning: a file
 // in ohms instead of field units shows up this way.
 inline constexpr double TfPlausibleRhoMin = 1e-2;

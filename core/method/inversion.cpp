@@ -156,6 +156,7 @@ TStartResult StartInversion(TWorkspace &ws, const TStartSettings &settings) {
 
   ws.IterationCount = 0;
   ws.FirstRms = 0.0;
+  ws.StepRms.clear();
   ws.StepLength = settings.StepLength;
   ws.RhoMin = settings.RhoMin;
   ws.RhoMax = settings.RhoMax;
@@ -214,6 +215,7 @@ TStepOutcome InversionStep(TWorkspace &ws, double stepLength) {
     before.Restore(ws);
     return TStepOutcome::NotFinite;
   }
+  ws.StepRms.push_back(ws.Rms);
   return TStepOutcome::Done;
 }
 

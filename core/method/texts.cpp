@@ -62,4 +62,24 @@ std::string LimitsBeyondSlidersText(const TDataLimits &rule) {
   return "Data need " + number(rule.RhoMin) + " to " + number(rule.RhoMax) + " ohm.m: past the limit sliders";
 }
 
+std::string RmsRiseNote(const std::vector<double> &rms) {
+  std::size_t first = 0, rises = 0, lowest = 0;
+  for (std::size_t i = 1; i < rms.size(); ++i) {
+    if (rms[i] > rms[i - 1]) {
+      if (rises++ == 0) first = i;
+    }
+    if (rms[i] < rms[lowest]) lowest = i;
+  }
+  if (rises == 0) return "";
+  const auto number = [](double v) { return FormatFloat("%8.4e", v); };
+  std::string text = "The RMS rose at step " + std::to_string(first + 1) + " (from " + number(rms[first - 1]) +
+                     " to " + number(rms[first]) + ")";
+  if (rises > 1) text += " and at " + std::to_string(rises - 1) + (rises == 2 ? " later step" : " later steps");
+  // A lowest RMS before the last step is a model the steps walked away from.
+  if (lowest + 1 < rms.size())
+    return text + "; the lowest, " + number(rms[lowest]) + ", came after step " + std::to_string(lowest + 1) +
+           ": fewer steps or a shorter step length keep it";
+  return text + "; the steps still ended at the lowest: a shorter step length makes them steadier";
+}
+
 }  // namespace orvika::texts

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 #include "core/method/datalimits.h"
 #include "core/method/inversion.h"
 
@@ -73,6 +74,14 @@ std::string LimitRangeText(double rhoMin, double rhoMax);
 // "Data need 33 to 30000 ohm.m: past the limit sliders" (limits from a
 // million up as "3.3E+011"), or "Data below 1 ohm.m: past the limit sliders".
 std::string LimitsBeyondSlidersText(const TDataLimits &rule);
+
+// When teaching steps raised the RMS (log10, one value per step, step 1
+// first): "The RMS rose at step 15 (from 8.900E-003 to 9.100E-003) and at
+// 35 later steps; the lowest, 8.900E-003, came after step 14: fewer steps
+// or a shorter step length keep it". "" when no step raised it. The
+// teaching window's texts stay as they are: the note goes to the RMS
+// list's tooltip, the interpretation window and orvika-cli's stderr.
+std::string RmsRiseNote(const std::vector<double> &rmsPerStep);
 
 // Headings of the result tables (Tables tab and orvika-cli invert).
 inline constexpr const char *RmsHeader = "RMS";

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 #include "core/base/arrays.h"
 #include "core/method/forwardengine.h"
 
@@ -52,6 +53,9 @@ struct TWorkspace {
   double Rms = 0.0;
   double FirstRms = 0.0;
   std::int32_t IterationCount = 0;
+  // Rms after each step since the last start (StepRms[i - 1] after step
+  // i), so that every view can say where a step raised it.
+  std::vector<double> StepRms;
   double StepLength = 0.0;
   // The forward engine of the start and the steps; the window keeps Exact.
   TForwardEngine Engine = TForwardEngine::Exact;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 #include "core/method/defaults.h"
+#include "core/method/texts.h"
+#include "tests/fixtures.h"
 
 namespace {
 
@@ -67,6 +69,31 @@ TEST(Cli, InvertExamplePrintsRmsPerStepAndTheModel) {
   // The RMS falls from step to step on the example.
   EXPECT_GT(std::stod(lines[1]), std::stod(lines[2]));
   EXPECT_GT(std::stod(lines[2]), std::stod(lines[3]));
+}
+
+TEST(Cli, InvertSaysOnStderrWhereAStepRaisedTheRms) {
+  const std::string path = WriteTemp("overshoot.mtx", orvika::fixtures::SoundingFileText(orvika::fixtures::OvershootingSounding()));
+  const std::vector<std::string> args{"invert", path, "--steps", "10", "--step-length", "1.0"};
+  const TRun r = RunCli(args);
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  // The RMS list on stdout stays the list; the note is the one text, after the program's name.
+  std::vector<std::string> args2 = args;
+  args2.push_back("--json");
+  const TRun json = RunCli(args2);
+  ASSERT_EQ(json.Code, 0) << json.Err;
+  const std::size_t at = json.Out.find("\"rms\": [");
+  ASSERT_NE(at, std::string::npos);
+  std::vector<double> rms;
+  std::istringstream list(json.Out.substr(at + 8, json.Out.find(']', at) - at - 8));
+  for (std::string item; std::getline(list, item, ',');) rms.push_back(std::stod(item));
+  ASSERT_EQ(rms.size(), 10u);
+  const std::string note = orvika::texts::RmsRiseNote(rms);
+  ASSERT_FALSE(note.empty());
+  EXPECT_NE(r.Err.find("orvika-cli: " + note + "\n"), std::string::npos) << r.Err;
+  EXPECT_EQ(Lines(r.Out).size(), 1u + 10u + 1u + 1u + 8u);
+  // A run whose RMS only falls says nothing of it.
+  const TRun example = RunCli({"invert", "--example", "--steps", "5"});
+  EXPECT_EQ(example.Err.find("RMS rose"), std::string::npos) << example.Err;
 }
 
 TEST(Cli, RoundsResistivitiesAsTheWindowLabelsDo) {

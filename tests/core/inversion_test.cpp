@@ -8,6 +8,7 @@
 #include "core/method/example.h"
 #include "core/base/mathutil.h"
 #include "core/formats/soundingfile.h"
+#include "core/method/texts.h"
 #include "tests/fixtures.h"
 
 namespace orvika {
@@ -260,6 +261,67 @@ TEST(BuildModelStaircase, NeverReadsBeyondDepthAfterASmallerSoundingLoad) {
   EXPECT_EQ(ws.ModelPlotDepthKm[6], static_cast<double>(ws.Depth[3] / 1000.0L));
   TWorkspace empty;
   EXPECT_EQ(BuildModelStaircase(empty), 0);
+}
+
+TEST(InversionStep, StepRmsListsEveryStepsRmsSinceTheStartAndALoadEmptiesIt) {
+  TWorkspace ws = Example();
+  std::vector<double> seen;
+  for (int n = 0; n < 4; ++n) {
+    ASSERT_EQ(InversionStep(ws, 0.5), TStepOutcome::Done);
+    seen.push_back(ws.Rms);
+  }
+  EXPECT_EQ(ws.StepRms, seen);
+  // A refused step adds nothing; a start and a load begin again.
+  ws.IterationCount = MaxIterations;
+  EXPECT_EQ(InversionStep(ws, 0.5), TStepOutcome::LimitReached);
+  EXPECT_EQ(ws.StepRms, seen);
+  ASSERT_EQ(StartInversion(ws, DesignSettings).Outcome, TStartOutcome::Ready);
+  EXPECT_TRUE(ws.StepRms.empty());
+  ASSERT_EQ(InversionStep(ws, 0.5), TStepOutcome::Done);
+  InstallSounding(ws, fixtures::OvershootingSounding());
+  EXPECT_TRUE(ws.StepRms.empty());
+}
+
+struct TRiseCase {
+  const char *Name;
+  std::vector<double> Rms;
+  const char *Note;
+};
+
+class RmsRiseNote : public ::testing::TestWithParam<TRiseCase> {};
+
+TEST_P(RmsRiseNote, NamesTheFirstRiseTheLaterOnesAndTheLowestStep) {
+  EXPECT_EQ(texts::RmsRiseNote(GetParam().Rms), GetParam().Note);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RmsRiseNote,
+    ::testing::Values(
+        TRiseCase{"NoStep", {}, ""}, TRiseCase{"OneStep", {0.3}, ""},
+        TRiseCase{"FallingOrLevel", {0.3, 0.2, 0.2, 0.1}, ""},
+        TRiseCase{"OneRiseAtTheEnd", {0.3, 0.2, 0.25},
+                  "The RMS rose at step 3 (from 2.000E-001 to 2.500E-001); the lowest, 2.000E-001, came after "
+                  "step 2: fewer steps or a shorter step length keep it"},
+        TRiseCase{"RisesThenTheLowestLast", {0.3, 0.35, 0.2, 0.21, 0.1},
+                  "The RMS rose at step 2 (from 3.000E-001 to 3.500E-001) and at 1 later step; the steps still "
+                  "ended at the lowest: a shorter step length makes them steadier"},
+        TRiseCase{"ClimbingAway", {0.3, 0.1, 0.2, 0.3, 0.4},
+                  "The RMS rose at step 3 (from 1.000E-001 to 2.000E-001) and at 2 later steps; the lowest, "
+                  "1.000E-001, came after step 2: fewer steps or a shorter step length keep it"}),
+    [](const ::testing::TestParamInfo<TRiseCase> &c) { return std::string(c.param.Name); });
+
+// On a sounding that overshoots, the note's first rise is where the list
+// first rises, counted from the steps themselves.
+TEST(RmsRiseNote, FollowsTheStepsOfAnOvershootingSounding) {
+  TWorkspace ws;
+  InstallSounding(ws, fixtures::OvershootingSounding());
+  ASSERT_EQ(StartInversion(ws, {1.0, 10.0, 1000.0, 200.0}).Outcome, TStartOutcome::Ready);
+  for (int n = 0; n < 10; ++n) ASSERT_EQ(InversionStep(ws, 1.0), TStepOutcome::Done);
+  std::size_t first = 0;
+  for (std::size_t i = 1; i < ws.StepRms.size() && !first; ++i)
+    if (ws.StepRms[i] > ws.StepRms[i - 1]) first = i + 1;
+  ASSERT_GT(first, 0u);
+  EXPECT_EQ(texts::RmsRiseNote(ws.StepRms).rfind("The RMS rose at step " + std::to_string(first) + " (", 0), 0u);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/formats/listings.h"
 #include "core/base/numtext.h"
 #include "core/formats/soundingfile.h"
+#include "core/method/texts.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
 #include "tests/fixtures.h"
@@ -323,6 +324,34 @@ class WindowInversionTest : public QObject {
     trackBar1->setValue(3);
     Invoke(form.get(), "Button2Click");
     QCOMPARE(ws.StepLength, 0.3);
+  }
+
+  void aStepThatRaisesTheRmsSaysSoInTheRmsListsTooltip() {
+    auto *memo3 = Find<QPlainTextEdit>(form.get(), "Memo3");
+    auto *misfit = Find<TSerie>(form.get(), "MisfitSeries");
+    // The example's steps only lower it: no note.
+    Invoke(form.get(), "Button8Click");
+    QVERIFY(memo3->toolTip().isEmpty());
+    orvika::InstallSounding(form->Workspace(), orvika::fixtures::OvershootingSounding());
+    Invoke(form.get(), "Button3Click");
+    Find<QSlider>(form.get(), "TrackBar1")->setValue(10);
+    Invoke(form.get(), "Button8Click");
+    Invoke(form.get(), "Button8Click");
+    // The list's lines are the RMS values as ever; its tooltip names the
+    // first step whose point on the convergence chart lies above the one before.
+    const QStringList lines = MemoLines(form.get(), "Memo3");
+    QCOMPARE(lines.size(), 10);
+    int first = 0;
+    for (int i = 1; i < misfit->Count() && !first; ++i)
+      if (misfit->YValue(i) > misfit->YValue(i - 1)) first = i + 1;
+    QVERIFY(first > 0);
+    const QString tip = memo3->toolTip();
+    QCOMPARE(tip, QString::fromStdString(orvika::texts::RmsRiseNote(form->Workspace().StepRms)));
+    QVERIFY2(tip.startsWith(QStringLiteral("The RMS rose at step %1 (").arg(first)), qPrintable(tip));
+    for (const QString &line : lines) QVERIFY(!line.contains(QStringLiteral("rose")));
+    // A restart empties the list and its note.
+    Invoke(form.get(), "Button3Click");
+    QVERIFY(memo3->toolTip().isEmpty());
   }
 
   void layerPinnedAtTheUpperLimit() {

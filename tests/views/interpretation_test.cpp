@@ -14,6 +14,7 @@
 
 #include "core/method/response.h"
 #include "core/method/workspace.h"
+#include "core/method/texts.h"
 #include "core/base/random.h"
 #include "core/method/dplus.h"
 #include "tests/core/syntheticsounding.h"
@@ -144,6 +145,22 @@ TEST(InterpretationModels, MisfitOfAWrongHalfSpaceByHand) {
   const auto noPhase = TeachingModel(ws);
   ASSERT_TRUE(noPhase);
   EXPECT_EQ(ModelTableRow(*noPhase).mid(1, 3), (QStringList{"13.863", "13.863", "-"}));
+}
+
+// The teaching window's RMS list keeps its lines; the interpretation
+// window says above its table where a step raised the RMS.
+TEST(InterpretationModels, TeachingModelWarnsWhereAStepRaisedTheRms) {
+  const std::size_t n = Periods().size();
+  TWorkspace ws = Workspace(Periods(), std::vector<double>(n, 200.0), std::vector<double>(n, 45.0), {100.0}, {1e9});
+  ws.StepRms = {0.3, 0.2, 0.1};
+  ASSERT_TRUE(TeachingModel(ws));
+  EXPECT_TRUE(TeachingModel(ws)->Warning.isEmpty());
+  ws.StepRms = {0.3, 0.2, 0.25};
+  const auto model = TeachingModel(ws);
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->Warning, QStringLiteral("Teaching model: ") + QString::fromStdString(texts::RmsRiseNote(ws.StepRms)) +
+                                QLatin1Char('.'));
+  EXPECT_TRUE(ModelWarnings({*model}).contains(QStringLiteral("rose at step 3")));
 }
 
 TEST(InterpretationModels, NoTeachingModelBeforeAStart) {

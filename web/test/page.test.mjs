@@ -7,7 +7,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -121,6 +121,76 @@ async function dropMade(page, make) {
   }, make.toString());
 }
 
+// orvika-cli invert's stderr, line by line, without its name.
+function cliStderr(args) {
+  const r = spawnSync(cli, ['invert', ...args], { encoding: 'utf8' });
+  return r.stderr.split('\n').filter(Boolean).map((l) => l.replace(/^orvika-cli: /, ''));
+}
+
+// How the page reads the next file (and reads the last one again): the
+// mode, the error floor and the error limit, as --mode, --error-floor and
+// --max-error.
+async function setReading(page, { mode, floor, limit }) {
+  await page.evaluate((mode, floor, limit) => {
+    const set = (id, value) => {
+      if (value === undefined) return;
+      const e = document.getElementById(id);
+      e.value = String(value);
+      e.dispatchEvent(new Event('change', { bubbles: true }));
+    };
+    set('tf-mode', mode);
+    set('error-floor', floor);
+    set('error-limit', limit);
+  }, mode, floor, limit);
+}
+
+// The import report, the points ringed (with the numbers written beside
+// them) and whether a model is shown.
+function pageReading(page) {
+  return page.evaluate(() => ({
+    report: [...document.querySelectorAll('#import-report li')].map((li) => li.textContent),
+    ringed: [...document.querySelectorAll('#rho-chart .point')].filter((p) => p.querySelector('.ring')).map((p) => Number(p.dataset.key)),
+    ringNumbers: [...document.querySelectorAll('#phase-chart .point')].filter((p) => p.querySelector('.ring'))
+      .map((p) => p.querySelector('text').textContent),
+    modelRows: document.querySelectorAll('#model-table tbody tr').length,
+    // The model chart's lines by colour: the teaching model's red, the smooth model's green
+    // (each full-strength down to its depth of investigation, paler below).
+    modelLines: [...document.querySelectorAll('#model-chart polyline')].map((l) => l.getAttribute('stroke')),
+  }));
+}
+
+// A field station of 81 periods with noise (a few points break the depth
+// order), and the same as a sounding file, which keeps them.
+function fieldFiles(dir) {
+  const edi = join(dir, 'field.edi'), dat = join(dir, 'field.dat');
+  cliRun(['forward', '--rho', '100,10,1000', '--thickness', '500,2000', '--per-decade', '10', '--noise', '0.06',
+    '--seed', '2', '--edi', edi]);
+  writeFileSync(dat, cliRunOf(['convert', edi]));
+  return { edi, dat };
+}
+
+function cliRunOf(args) {
+  return execFileSync(cli, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+}
+
+// station41.edi with the yx impedance doubled (its variance four times):
+// xy, yx and det then read as three soundings.
+function twoModeFile(dir) {
+  const lines = readFileSync(station, 'utf8').split('\n');
+  let factor = 1;
+  const out = lines.map((line) => {
+    if (line.startsWith('>')) {
+      factor = /^>ZYX[RI] /.test(line) ? 2 : /^>ZYX\.VAR /.test(line) ? 4 : 1;
+      return line;
+    }
+    if (factor === 1) return line;
+    return line.replace(/-?[0-9.]+E[+-][0-9]+/g, (v) => (Number(v) * factor).toExponential(11).toUpperCase());
+  });
+  const path = join(dir, 'twomode.edi');
+  writeFileSync(path, out.join('\n'));
+  return path;
+}
+
 async function refusalShown(page) {
   await page.waitForSelector('#refusal:not([hidden])');
   const reason = await page.$eval('#refusal-reason', (e) => e.textContent);
@@ -132,8 +202,9 @@ async function click(page, id) {
   await page.click('#' + id);
 }
 
-// The cases run side by side, each in a page of its own.
-describe('the page in chromium', { concurrency: true }, () => {
+// The cases run one after another, each in a page of its own: side by side, a
+// few pages of a loaded machine stalled headless chromium past every timeout.
+describe('the page in chromium', { concurrency: 1 }, () => {
   test('the example is drawn at first, point 16 excluded, ready to step', async () => {
     const page = await openPage();
     const shown = await pageTables(page);
@@ -181,6 +252,142 @@ describe('the page in chromium', { concurrency: true }, () => {
     await click(page, 'start');
     await click(page, 'five-steps');
     assertSameAsCli(await pageTables(page), cliRunJson);
+    await page.close();
+    rmSync(dir, { recursive: true, force: true });
+  });
+
+  test('the mode, the error floor and the error limit are orvika-cli\'s --mode, --error-floor and --max-error', async () => {
+    const dir = mkdtempSync(join(tmpdir(), 'orvika-page-'));
+    const file = twoModeFile(dir);
+    const { edi } = fieldFiles(dir);
+    const page = await openPage();
+    // The modes the page offers are every mode the program reads, det first chosen.
+    assert.deepEqual(await page.$$eval('#tf-mode option', (o) => o.map((e) => e.value)), ['xy', 'yx', 'det']);
+    assert.equal(await page.$eval('#tf-mode', (e) => e.value), 'det');
+    const cases = [
+      { file, name: 'twomode.edi', choice: { mode: 'yx' }, args: ['--mode', 'yx'] },
+      { file, name: 'twomode.edi', choice: { mode: 'xy' }, args: ['--mode', 'xy'] },
+      { file: edi, name: 'field.edi', choice: { mode: 'det', floor: 0.1, limit: 0.12 }, args: ['--error-floor', '0.1', '--max-error', '0.12'] },
+    ];
+    const tops = [];
+    for (const c of cases) {
+      await setReading(page, c.choice);
+      await page.$eval('#station', (e) => { e.textContent = ''; });
+      await dropFile(page, c.file, c.name);
+      await page.waitForFunction(() => document.getElementById('station').textContent !== '');
+      await click(page, 'start');
+      await click(page, 'five-steps');
+      const args = [c.file, '--engine', 'fast', '--steps', '5', ...c.args];
+      const shown = await pageTables(page);
+      assertSameAsCli(shown, cliTables(args));
+      tops.push(shown.model[0][0].value);
+    }
+    // The two modes read two soundings: yx's resistivities four times xy's.
+    assert.ok(Math.abs(tops[0] / tops[1] - 4) < 0.5, `${tops[0]} against ${tops[1]}`);
+    await page.close();
+    rmSync(dir, { recursive: true, force: true });
+  });
+
+  test('a file that reads in another mode only is refused with the reader\'s reason, and a new mode reads it', async () => {
+    const page = await openPage();
+    const file = join(here, '..', '..', 'tests', 'data', 'edi', 'rho_phase_only.edi');
+    await dropFile(page, file, 'rho_phase_only.edi');
+    const reason = await refusalShown(page);
+    const cliDet = cliStderr([file]);
+    assert.equal(`Unable to read file: ${reason}`, cliDet[cliDet.length - 1]);
+    assert.match(reason, /choose xy or yx$/);
+    // The report says what was refused, as orvika-cli's stderr; the sounding stays.
+    let reading = await pageReading(page);
+    assert.deepEqual(reading.report, cliDet.slice(0, -1));
+    assert.equal((await pageTables(page)).station, 'example');
+    // Choosing xy reads the same file again: its report, and at once the
+    // reason a start would be refused, orvika-cli invert's (with the page's hint).
+    await setReading(page, { mode: 'xy', limit: 0.01 });
+    await page.waitForFunction(() => document.getElementById('station').textContent.startsWith('SITE 7'));
+    const cliXy = cliStderr([file, '--mode', 'xy', '--max-error', '0.01']);
+    reading = await pageReading(page);
+    assert.deepEqual(reading.report, cliXy.slice(0, -1));
+    const expected = cliXy[cliXy.length - 1];
+    assert.match(expected, /have an error at or above the limit/);
+    const shown = await pageTables(page);
+    assert.equal(shown.message.split(';')[0], expected.split(';')[0]);
+    assert.match(shown.message, /raise the error limit/);
+    await page.close();
+  });
+
+  test('the import report and the points left out for the depth order, ringed and numbered, are orvika-cli\'s', async () => {
+    const dir = mkdtempSync(join(tmpdir(), 'orvika-page-'));
+    const { edi } = fieldFiles(dir);
+    const page = await openPage();
+    await dropFile(page, edi, 'field.edi');
+    await page.waitForFunction(() => document.getElementById('station').textContent.startsWith('field'));
+    const reading = await pageReading(page);
+    const stderr = cliStderr([edi, '--steps', '0']).filter((l) => l !== '--no-auto-exclude keeps them');
+    const left = cliTables([edi, '--steps', '0']).json.settings.auto_excluded;
+    assert.ok(left.length >= 2);
+    assert.deepEqual(reading.report.slice(0, -1), stderr);
+    assert.equal(reading.report[reading.report.length - 1], 'a click on a ringed point takes it back in');
+    assert.deepEqual(reading.ringed, left);
+    assert.deepEqual(reading.ringNumbers, left.map(String));
+    assert.match(await page.$eval('#report-box summary', (e) => e.textContent), new RegExp(`${left.length} points left out for the depth order`));
+    // A ringed point clicked back in is no longer ringed.
+    await page.click(`#rho-chart .point[data-key="${left[0]}"] circle`);
+    assert.deepEqual((await pageReading(page)).ringed, left.slice(1));
+    await page.close();
+    rmSync(dir, { recursive: true, force: true });
+  });
+
+  test('where a step raised the RMS the RMS list\'s tooltip says so, as orvika-cli invert\'s stderr', async () => {
+    const dir = mkdtempSync(join(tmpdir(), 'orvika-page-'));
+    // Eight points whose full-length steps overshoot.
+    const rhos = [50, 125, 312, 156, 109, 273, 684, 1025];
+    const file = join(dir, 'overshoot.dat');
+    writeFileSync(file, `8\n${rhos.map((r, i) => `${Math.pow(10, 0.5 * i - 2)} ${r} 0.05`).join('\n')}\n`);
+    const page = await openPage();
+    await dropFile(page, file, 'overshoot.dat');
+    await page.waitForFunction(() => document.getElementById('station').textContent.startsWith('overshoot'));
+    await page.select('#step-length', '1');
+    await click(page, 'start');
+    await click(page, 'five-steps');
+    await click(page, 'five-steps');
+    const args = [file, '--engine', 'fast', '--steps', '10', '--step-length', '1.0'];
+    assertSameAsCli(await pageTables(page), cliTables(args));
+    const note = cliStderr(args).find((l) => l.startsWith('The RMS rose at step'));
+    assert.ok(note);
+    assert.equal(await page.$eval('#rms-list', (e) => e.title), note);
+    await click(page, 'start');
+    assert.equal(await page.$eval('#rms-list', (e) => e.title), '');
+    await page.close();
+    rmSync(dir, { recursive: true, force: true });
+  });
+
+  test('a refused start leaves no model on the page, and the load said why at once', async () => {
+    const dir = mkdtempSync(join(tmpdir(), 'orvika-page-'));
+    const { dat } = fieldFiles(dir);
+    const page = await openPage();
+    await dropFile(page, station, 'station41.edi');
+    await page.waitForFunction(() => document.getElementById('station').textContent.startsWith('station41'));
+    await click(page, 'start');
+    await click(page, 'five-steps');
+    assert.ok((await pageReading(page)).modelRows > 0);
+    // A sounding file keeps the points that break the depth order: its
+    // start is refused, with orvika-cli's reason (the page's hint after it).
+    await dropFile(page, dat, 'field.dat');
+    await page.waitForFunction(() => document.getElementById('station').textContent.startsWith('field'));
+    const cli = cliStderr([dat, '--steps', '0']);
+    const reason = cli[cli.length - 1].split(';')[0];
+    assert.match(reason, /^The data seem un-invertable.*break the depth order: /);
+    assert.equal((await pageTables(page)).message.split(';')[0], reason);
+    await click(page, 'start');
+    const shown = await pageTables(page);
+    assert.equal(shown.message.split(';')[0], reason);
+    assert.match(shown.message, /click those points to exclude them/);
+    assert.ok(!shown.stepping);
+    const reading = await pageReading(page);
+    assert.deepEqual([reading.modelRows, reading.modelLines.includes('#ff0000'), reading.modelLines.includes('#008000'), shown.rms.length],
+      [0, false, true, 0], 'only the smooth model is drawn');
+    const state = await page.evaluate(() => JSON.parse(window.orvika.session.state()));
+    assert.deepEqual([state.model, state.curve], [[], null]);
     await page.close();
     rmSync(dir, { recursive: true, force: true });
   });
@@ -441,4 +648,53 @@ describe('the page in chromium', { concurrency: true }, () => {
     }
     await page.close();
   });
+});
+
+// A viewport of its own, one page at a time: a page resized while others
+// draw holds them all in chromium.
+describe('the page\'s layout', () => {
+  for (const [width, height] of [[390, 844], [1366, 768], [1920, 1080]]) {
+    test(`at ${width} x ${height} no panel overlaps another or the screen's edge, and every control is reachable`, async () => {
+      const page = await openPage();
+      await page.setViewport({ width, height });
+      await dropFile(page, station, 'station41.edi');
+      await page.waitForFunction(() => document.getElementById('station').textContent.startsWith('station41'));
+      const layout = await page.evaluate(() => {
+        const box = (e) => { const r = e.getBoundingClientRect(); return { left: r.left, right: r.right, top: r.top + scrollY, bottom: r.bottom + scrollY, id: e.id || e.className }; };
+        const panels = [...document.querySelectorAll('#controls > fieldset, #controls > details, #controls > .buttons, .view, .table-wrap')].map(box);
+        return {
+          scrollWidth: document.documentElement.scrollWidth, clientWidth: document.documentElement.clientWidth,
+          panels, charts: [...document.querySelectorAll('.chart svg')].map((s) => [s.parentNode.id, ...[s.getAttribute('width'), s.getAttribute('height')].map(Number)]),
+        };
+      });
+      assert.ok(layout.scrollWidth <= layout.clientWidth, `${layout.scrollWidth} px wide in ${layout.clientWidth}`);
+      for (const p of layout.panels) assert.ok(p.left >= 0 && p.right <= width + 0.5, `${p.id} inside the screen`);
+      for (let i = 0; i < layout.panels.length; ++i)
+        for (let j = i + 1; j < layout.panels.length; ++j) {
+          const a = layout.panels[i], b = layout.panels[j];
+          const overlap = Math.min(a.right, b.right) - Math.max(a.left, b.left) > 0.5 && Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 0.5;
+          assert.ok(!overlap, `${a.id} and ${b.id} overlap`);
+        }
+      // The curves and the model are read, not squeezed (the RMS chart is a strip).
+      for (const [id, w, h] of layout.charts) {
+        const least = id === 'rms-chart' ? [150, 80] : [200, 150];
+        assert.ok(w >= least[0] && h >= least[1], `${id}: ${w} x ${h} px`);
+      }
+      // Every control can be reached and used: scrolled to, inside the
+      // screen's width, and the buttons work.
+      for (const id of ['tf-mode', 'error-floor', 'error-limit', 'initial-rho', 'rho-min', 'rho-max', 'step-length', 'start', 'one-step', 'five-steps', 'show-smooth']) {
+        const inside = await page.$eval('#' + id, (e) => {
+          e.scrollIntoView({ block: 'center' });
+          const r = e.getBoundingClientRect();
+          return r.width > 0 && r.height > 0 && r.left >= 0 && r.right <= innerWidth && r.top >= 0 && r.bottom <= innerHeight;
+        });
+        assert.ok(inside, `#${id} reachable`);
+      }
+      assert.ok(await page.$eval('label[for="file-input"]', (e) => e.getBoundingClientRect().right <= innerWidth));
+      await click(page, 'start');
+      await click(page, 'five-steps');
+      assert.equal((await pageTables(page)).rms.length, 5);
+      await page.close();
+    });
+  }
 });

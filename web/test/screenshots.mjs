@@ -1,4 +1,4 @@
-// Pictures of the page, at a laptop's and a projector's size, after the
+// Pictures of the page, at a laptop's, a projector's and a phone's size, after the
 // test's EDI file was dropped, started and stepped five times, and one
 // point switched off and the model restarted and stepped again.
 //   node web/test/screenshots.mjs BUILD_WEB_DIR OUT_DIR
@@ -14,7 +14,7 @@ const server = await serve(webDir);
 const browser = await launch();
 const page = await browser.newPage();
 const bytes = [...readFileSync(join(here, 'station41.edi'))];
-for (const [width, height, name] of [[1366, 768, 'laptop'], [1920, 1080, 'projector']]) {
+for (const [width, height, name] of [[1366, 768, 'laptop'], [1920, 1080, 'projector'], [390, 844, 'phone']]) {
   await page.setViewport({ width, height });
   await page.goto(server.url, { waitUntil: 'load' });
   await page.waitForSelector('body[data-ready]');

@@ -10,6 +10,15 @@ std::string StartWith(orvika::web::TWebSession &s, double initialRho, double rho
   return s.Start({initialRho, rhoMin, rhoMax, stepLength});
 }
 
+std::string LoadFileWith(orvika::web::TWebSession &s, const std::string &name, const std::string &bytes,
+                         const std::string &mode, double errorFloor, double errorLimit) {
+  return s.LoadFile(name, bytes, {mode, errorFloor, errorLimit});
+}
+
+std::string LoadFileDefault(orvika::web::TWebSession &s, const std::string &name, const std::string &bytes) {
+  return s.LoadFile(name, bytes);
+}
+
 // Arrays of numbers from the script.
 std::string ForwardOf(const emscripten::val &periods, const emscripten::val &rho, const emscripten::val &thickness) {
   return orvika::web::Forward(emscripten::vecFromJSArray<double>(periods), emscripten::vecFromJSArray<double>(rho),
@@ -26,7 +35,8 @@ EMSCRIPTEN_BINDINGS(orvika_web) {
   emscripten::class_<TWebSession>("Session")
       .constructor<>()
       .function("loadExample", &TWebSession::LoadExample)
-      .function("loadFile", &TWebSession::LoadFile)
+      .function("loadFile", &LoadFileDefault)
+      .function("loadFileWith", &LoadFileWith)
       .function("start", &StartWith)
       .function("steps", &TWebSession::Steps)
       .function("togglePoint", &TWebSession::TogglePoint)

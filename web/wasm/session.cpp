@@ -6,6 +6,7 @@
 
 #include "core/base/arrays.h"
 #include "core/base/mathutil.h"
+#include "core/batch/stationcheck.h"
 #include "core/batch/stationinversion.h"
 #include "core/formats/export.h"
 #include "core/formats/exportjson.h"
@@ -39,8 +40,12 @@ constexpr TForwardEngine PageEngine = TForwardEngine::Fast;
 const TStationWords PageWords = {
     "excluded points", "included points",
     "click those points to exclude them, then press Start/Restart",
-    "click excluded points to take them in, then press Start/Restart",
+    "raise the error limit (Exclude points with error from)",
     "click excluded points to take them in, then press Start/Restart"};
+// After the points the depth order left out, what takes one back.
+constexpr const char *PageTakeBackHint = "a click on a ringed point takes it back in";
+constexpr const char *PageErrorFloorRange = "error floor: give a relative error from 0 to 1";
+constexpr const char *PageModeChoice = "mode: give xy, yx or det";
 
 // The page's own limits in its refusals, naming where more is read.
 constexpr const char *PageFileTooLarge = "larger than 4 MiB, more than the page loads: use orvika-cli";
@@ -62,8 +67,24 @@ std::string CurveJson(const std::vector<double> &periods, const TResponse &r) {
                      JsonMember("phase", JsonArray(r.Phase))});
 }
 
-std::string Refusal(const std::string &message) {
-  return JsonObject({JsonFlagMember("ok", false), JsonTextMember("message", message)});
+// ["text", ...]
+std::string JsonTextArray(const std::vector<std::string> &texts) {
+  std::string s = "[";
+  for (const std::string &t : texts) s += (s.size() > 1 ? ", " : "") + JsonString(t);
+  return s + "]";
+}
+
+std::string Refusal(const std::string &message, const std::vector<std::string> &report = {}) {
+  return JsonObject({JsonFlagMember("ok", false), JsonTextMember("message", message),
+                     JsonMember("report", JsonTextArray(report))});
+}
+
+// A refused start's model is not the student's to read (its thicknesses
+// may be negative): the page shows none, as after a load.
+void DropModel(TWorkspace &ws) {
+  ws.SubsetCount = 0;
+  ws.LayerCount = 0;
+  ws.StepReady = false;
 }
 
 // A model's RMS beside the best possible one (orvika-cli invert --bound's
@@ -102,10 +123,21 @@ std::string TablesJson(const TWorkspace &ws, const std::vector<double> &rms) {
 
 }  // namespace
 
+TLoadChoice DefaultLoadChoice() {
+  const TIntakeChoices nothing;
+  return {std::string(TfModeName(nothing.Tf.Mode)), nothing.Tf.ErrorFloor, nothing.ErrorLimit};
+}
+
 std::string PageTexts() {
+  const TLoadChoice d = DefaultLoadChoice();
+  std::vector<std::string> modes;
+  for (const TTfMode m : {TTfMode::Xy, TTfMode::Yx, TTfMode::Det}) modes.emplace_back(TfModeName(m));
   return JsonObject({JsonTextMember("press_start", texts::PressStart),
                      JsonTextMember("example_loaded", texts::ExampleLoaded),
-                     JsonTextMember("unable_to_read", texts::UnableToReadFile)});
+                     JsonTextMember("unable_to_read", texts::UnableToReadFile),
+                     JsonMember("modes", JsonTextArray(modes)), JsonTextMember("mode", d.Mode),
+                     JsonNumberMember("error_floor", d.ErrorFloor), JsonNumberMember("error_limit", d.ErrorLimit),
+                     JsonNumberMember("error_floor_max", TfErrorFloorMax)});
 }
 
 std::string SizeRefusal(double bytes) {
@@ -139,54 +171,75 @@ std::string TWebSession::LoadExample() {
   Ws = std::move(ws);
   ++Generation;
   Source = "example";
+  ErrorLimit = IncludeErrorLimit;
   Rms.clear();
   return JsonObject({JsonTextMember("message", texts::ExampleLoaded)});
 }
 
-std::string TWebSession::LoadFile(const std::string &name, const std::string &bytes) {
+std::string TWebSession::LoadFile(const std::string &name, const std::string &bytes, const TLoadChoice &choice) {
   if (static_cast<double>(bytes.size()) > PageMaxFileBytes) return Refusal(UnableToRead(PageFileTooLarge));
-  const TSoundingSource source = ParseSoundingSource(bytes, FileStem(name), TTfOptions{}, name);
+  // The read's choices are orvika-cli invert's options, checked as it checks them.
+  TStationSettings s;
+  const std::optional<TTfMode> mode = ParseTfMode(choice.Mode);
+  if (!mode) return Refusal(PageModeChoice);
+  if (!TfErrorFloorInRange(choice.ErrorFloor)) return Refusal(PageErrorFloorRange);
+  s.Tf = {*mode, choice.ErrorFloor};
+  s.ErrorLimit = choice.ErrorLimit;
+  s.Engine = PageEngine;
+  s.Steps = 0;
+  if (const TStationSettingRefusal why = CheckStationSettings(s))
+    return Refusal(StationSettingText(why, {"steps", "step length", "Initial model", "min", "max", nullptr,
+                                            "Exclude points with error from"}));
+  const TSoundingSource source = ParseSoundingSource(bytes, FileStem(name), s.Tf, name);
+  const bool field = source.Kind == TSoundingKind::TransferFunction;
+  // What orvika-cli prints on stderr for the file, its refusal's too.
+  std::vector<std::string> report = field ? TfReportLines(source.Import) : std::vector<std::string>{};
   const TReadResult read = IntakeRead(source);
-  if (read.Status != TReadStatus::Ok)
-    return Refusal(UnableToRead(read.Refusal.Reason));
+  if (read.Status != TReadStatus::Ok) return Refusal(UnableToRead(read.Refusal.Reason), report);
   if (read.Data.Count > texts::WindowPointCeiling)
-    return Refusal(UnableToRead(texts::TooManyPointsText(read.Data.Count, texts::WindowPointCeiling, PageHolder)));
+    return Refusal(UnableToRead(texts::TooManyPointsText(read.Data.Count, texts::WindowPointCeiling, PageHolder)),
+                   report);
+  // The intake orvika-cli invert makes (a transfer-function file's points
+  // that break the depth order left out, as the window's import dialog
+  // leaves them by default; a sounding file's kept), and its start on a
+  // copy, whose refusal is the reason the page gives at once: the one
+  // orvika-cli gives for the same file and choices.
   TWorkspace ws;
   ws.Engine = PageEngine;
-  // Field data leave out the points that break the depth order, as the
-  // window's import dialog and orvika-cli do by default; a sounding file
-  // keeps them.
-  TIntakeChoices choices;
-  choices.ExcludeBreakers = ExcludesBreakersByDefault(source.Kind);
-  const TIntake intake = InstallIntake(ws, read.Data, choices);
+  const TStationRun load = LoadStationSource(source, name, s, ws);
+  if (load.Failure != TStationFailure::None) return Refusal(StationFailureMessage(load, PageWords), report);
+  TWorkspace trial;
+  trial.Engine = PageEngine;
+  const TStationRun tried = InvertStationSource(source, name, s, trial);
   Ws = std::move(ws);
   ++Generation;
   Source = name;
+  ErrorLimit = s.ErrorLimit;
   Rms.clear();
-  // The points the depth order left out, by number, as orvika-cli lists them.
-  std::string left = "[";
-  if (choices.ExcludeBreakers)
-    for (const TAutoExcludedPoint &p : intake.Breaking) left += (left.size() > 1 ? ", " : "") + std::to_string(p.Number);
-  left += "]";
-  std::string warnings = "[";
-  if (source.Kind == TSoundingKind::TransferFunction)
-    for (const std::string &w : source.Import.Report.Warnings) warnings += (warnings.size() > 1 ? ", " : "") + JsonString(w);
-  warnings += "]";
-  const std::string station = source.Kind == TSoundingKind::TransferFunction ? source.Import.Station : FileStem(name);
+  std::vector<std::int32_t> left;
+  for (const TAutoExcludedPoint &p : load.AutoExcluded) {
+    left.push_back(p.Number);
+    report.push_back(AutoExcludedLine(p));
+  }
+  if (!left.empty()) report.emplace_back(PageTakeBackHint);
+  std::vector<std::string> warnings;
+  if (field) warnings = source.Import.Report.Warnings;
+  const std::string station = field ? source.Import.Station : FileStem(name);
   // Field data take their limits from the data, as the window's import
   // dialog and orvika-cli invert give them by default; a sounding file
   // keeps the limits typed.
   std::optional<TWindowDataLimits> limits;
   if (LimitsSourceFor(TLimitsSource::Default, source.Kind) == TLimitsSource::Data) limits = WindowLimitsFromData(Ws);
-  return JsonObject({JsonFlagMember("ok", true),
-                     JsonTextMember("message", intake.Installed.Invertible || choices.ExcludeBreakers
-                                                   ? texts::PressStart
-                                                   : texts::NotInvertible),
+  const std::string message =
+      tried.Failure == TStationFailure::None ? std::string(texts::PressStart) : StationFailureMessage(tried, PageWords);
+  return JsonObject({JsonFlagMember("ok", true), JsonTextMember("message", message),
                      JsonTextMember("station", station), JsonTextMember("format", source.Format),
+                     JsonTextMember("kind", field ? "transfer function" : "sounding file"),
                      JsonNumberMember("initial_rho", limits ? limits->InitialRho : Ws.InitialRho),
                      JsonNumberMember("rho_min", limits ? limits->Sliders.RhoMin : NAN),
                      JsonNumberMember("rho_max", limits ? limits->Sliders.RhoMax : NAN),
-                     JsonMember("warnings", warnings), JsonMember("auto_excluded", left)});
+                     JsonMember("warnings", JsonTextArray(warnings)), JsonMember("auto_excluded", JsonArray(left)),
+                     JsonMember("report", JsonTextArray(report))});
 }
 
 std::string TWebSession::Start(const TStartChoice &choice) {
@@ -201,11 +254,14 @@ std::string TWebSession::Start(const TStartChoice &choice) {
   s.RhoMax = choice.RhoMax;
   s.StepLength = choice.StepLength;
   s.Engine = PageEngine;
+  s.ErrorLimit = ErrorLimit;
   const TStationRun run = InvertLoadedStation(Ws, s);
   Rms.clear();
   Applied = {run.Applied.InitialRho, run.Applied.RhoMin, run.Applied.RhoMax, run.Applied.StepLength};
-  if (run.Failure != TStationFailure::None)
+  if (run.Failure != TStationFailure::None) {
+    DropModel(Ws);
     return Refusal(StationFailureMessage(run, PageWords));
+  }
   return JsonObject({JsonFlagMember("ok", true), JsonTextMember("message", "")});
 }
 
@@ -243,6 +299,7 @@ std::string TWebSession::State() const {
                 {"initial_rho", JsonNumberOrNull(Ws.InitialRho)},
                 {"curve", CurveJson(periods, WorkspaceModelResponse(Ws, periods))},
                 {"tables", TablesJson(Ws, Rms)},
+                {"rms_note", JsonString(texts::RmsRiseNote(Rms))},
                 {"bound", BoundJson(ModelBound())},
                 // The depth the model chart fades below until the document
                 // carries the teaching model's own depth of investigation.

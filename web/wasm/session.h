@@ -19,8 +19,22 @@ struct TStartChoice {
   double StepLength = 0.0;
 };
 
-// The texts the page shows of its own accord: {"press_start",
-// "example_loaded", "unable_to_read"}.
+// How a file is read, as orvika-cli's --mode, --error-floor and --max-error
+// take it: the impedance of a transfer-function file ("xy", "yx", "det"),
+// the least relative error its points get, and the error limit under which
+// points of any file start included.
+struct TLoadChoice {
+  std::string Mode = "det";
+  double ErrorFloor = 0.0;
+  double ErrorLimit = 0.0;
+};
+// The choice of a file read with nothing chosen: orvika-cli's defaults.
+TLoadChoice DefaultLoadChoice();
+
+// The texts the page shows of its own accord and the read's choices:
+// {"press_start", "example_loaded", "unable_to_read", "modes" (every mode
+// the program reads), and the defaults "mode", "error_floor",
+// "error_limit", with "error_floor_max"}.
 std::string PageTexts();
 // What the page loads, so that no file freezes the tab: a file is refused
 // by its size before the browser reads a byte of it, a sounding by its
@@ -47,15 +61,23 @@ class TWebSession {
   // The built-in example, started as the window starts it: {"message"}.
   std::string LoadExample();
   // A file's bytes as the browser read them, told apart by content (the
-  // name breaks ties and names an unnamed station). A file past the page's
-  // size or a sounding past the window's point ceiling is refused. A
-  // refused file leaves
-  // the sounding as it was: {"ok": false, "message"}; else {"ok": true,
-  // "message", "station", "format", "initial_rho", "rho_min", "rho_max",
-  // "warnings"}: a transfer-function file's limits from its data (and the
-  // initial model within them), null for a sounding file.
-  std::string LoadFile(const std::string &name, const std::string &bytes);
-  // Start/Restart on the included points: {"ok", "message"}.
+  // name breaks ties and names an unnamed station), read with choice. A
+  // file past the page's size or a sounding past the window's point
+  // ceiling is refused. A refused file leaves the sounding as it was:
+  // {"ok": false, "message", "report"}; else {"ok": true, "message",
+  // "station", "format", "kind" ("transfer function" or "sounding file"),
+  // "initial_rho", "rho_min", "rho_max", "warnings", "auto_excluded",
+  // "report"}: a transfer-function file's limits from its data (and the
+  // initial model within them), null for a sounding file. "report" is what
+  // orvika-cli prints on stderr for the file: the import report, then each
+  // point left out for the depth order; "message" the reason a start would
+  // be refused (orvika-cli invert's), or the call to start.
+  std::string LoadFile(const std::string &name, const std::string &bytes, const TLoadChoice &choice);
+  std::string LoadFile(const std::string &name, const std::string &bytes) {
+    return LoadFile(name, bytes, DefaultLoadChoice());
+  }
+  // Start/Restart on the included points: {"ok", "message"}. A refused
+  // start leaves no model: the page shows none rather than the refused one.
   std::string Start(const TStartChoice &choice);
   // Up to count steps: {"made", "message"}.
   std::string Steps(std::int32_t count);
@@ -67,9 +89,10 @@ class TWebSession {
   // extras: "ready" (a step may follow), "initial_rho" (the sounding's own),
   // "curve" (the model's response, {"period", "rho", "phase"}, at 20 periods
   // per decade over the data and a quarter decade beyond), "tables" (the
-  // RMS list's and the model table's texts), "bound" (the model beside
-  // the best possible fit) and "penetration_m" (the Bostick depth of the
-  // deepest included point, m, or null: the model chart fades below it).
+  // RMS list's and the model table's texts), "rms_note" (where a step
+  // raised the RMS, or ""), "bound" (the model beside the best possible
+  // fit) and "penetration_m" (the Bostick depth of the deepest included
+  // point, m, or null: the model chart fades below it).
   std::string State() const;
   // The smooth model of the included points (Occam's inversion, default
   // settings): {"ok", "message", "note", "rms", "top_depth", "resistivity",
@@ -94,6 +117,7 @@ class TWebSession {
   mutable TBound Bound;
   std::string Source = "example";
   TStartChoice Applied;
+  double ErrorLimit = 0.0;  // the load's, which the start's refusals name
   std::vector<double> Rms;
 };
 
