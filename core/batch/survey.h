@@ -12,6 +12,7 @@
 #include <vector>
 #include "core/base/refusal.h"
 #include "core/method/bound.h"
+#include "core/method/layered.h"
 
 namespace orvika {
 
@@ -60,6 +61,10 @@ struct TStationResult {
   // (Layers holding the median); empty for an inversion.
   std::vector<double> LowOhmM;
   std::vector<double> HighOhmM;
+  // A layered model's station: each layer's estimate with its equivalence
+  // limits and what the data resolve, one per row of Layers; empty for
+  // every other method.
+  std::vector<TLayerEstimate> Estimates;
   // The smooth model's and the ensemble's stations: the deepest Bostick
   // depth of the points fitted, m, the depth the data still see (their
   // meshes and grids reach beyond it); NaN for the teaching model, whose

@@ -389,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TExitCase{"InitialRho", {"survey", "DIR", "--initial-rho", "car"}, 1, "(nor auto)"},
                       TExitCase{"LimitRoundsToZero", {"survey", "DIR", "--rho-min", "0.3"}, 1, "positive"},
                       TExitCase{"NoExcludeHere", {"survey", "DIR", "--exclude", "1"}, 1, "unknown option"},
-                      TExitCase{"MethodName", {"survey", "DIR", "--method", "bayes"}, 1, "teaching, occam or ensemble"},
+                      TExitCase{"MethodName", {"survey", "DIR", "--method", "bayes"}, 1, "teaching, occam, ensemble or layers"},
                       TExitCase{"ChainsNeedEnsemble", {"survey", "DIR", "--chains", "2"}, 1, "--chains applies to --method ensemble only"},
                       TExitCase{"StepsNeedTeaching",
                                 {"survey", "DIR", "--method", "ensemble", "--steps", "2"}, 1, "--steps applies to --method teaching only"},
