@@ -21,19 +21,6 @@ QString ResolvedText(const TLayerEstimate &e, bool halfSpace) {
   return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-// The model's resistivity on each interval of the envelope: the envelope
-// holds every interface of the model, so the model is one layer there.
-std::vector<double> ModelOnIntervals(const TLayeredModel &model, const std::vector<double> &tops) {
-  std::vector<double> rho;
-  for (const double top : tops) {
-    double bottom = 0.0;
-    std::size_t k = 0;
-    while (k < model.Thickness.size() && bottom + model.Thickness[k] <= top * (1.0 + 1e-12)) bottom += model.Thickness[k++];
-    rho.push_back(model.Rho[std::min(k, model.Rho.size() - 1)]);
-  }
-  return rho;
-}
-
 }  // namespace
 
 QString LayeredModelName() { return QStringLiteral("Layered model"); }
@@ -76,7 +63,7 @@ TInterpretedModel LayeredModel(const TMtData &data, const TLayeredResult &r) {
   m.Depth = envelope.Top;
   m.RhoLow = envelope.Low;
   m.RhoHigh = envelope.High;
-  m.Rho = ModelOnIntervals(r.Model, envelope.Top);
+  m.Rho = envelope.Rho;
   m.ResponsePeriod = DrawnPeriods(data.Period);
   TResponse curve;
   if (ForwardResponse(TForwardEngine::Fast, m.ResponsePeriod, r.Model.Rho, r.Model.Thickness, curve)) {

@@ -247,6 +247,7 @@ TLayeredEnvelope LayeredEnvelope(const TLayeredResult &result) {
     }
     e.Low.push_back(low);
     e.High.push_back(high);
+    e.Rho.push_back(RhoAt(result.Model, probe));
   }
   return e;
 }

@@ -145,6 +145,7 @@ struct TLayeredEnvelope {
   std::vector<double> Top;
   std::vector<double> Low;   // ohm.m
   std::vector<double> High;  // ohm.m
+  std::vector<double> Rho;   // ohm.m, the model's own (one layer on each interval)
 };
 TLayeredEnvelope LayeredEnvelope(const TLayeredResult &result);
 
