@@ -83,19 +83,9 @@ QString Cell(TInterpretationWindow *w, int row, const char *heading) {
 // 10^0.75 to 10^1.75 s moved by shift degrees, up and down in turn: 0 gives
 // data of a layered earth, 10 data no layered earth fits.
 QByteArray LayeredSoundingFile(double shift) {
-  const std::vector<double> rho{100.0, 10.0, 1000.0}, thickness{400.0, 1600.0};
-  std::vector<double> periods;
-  for (int i = 0; i < 25; ++i) periods.push_back(std::pow(10.0, -3.0 + 6.0 * i / 24.0));
-  orvika::TResponse r;
-  orvika::ForwardResponse(orvika::TForwardEngine::Fast, periods, rho, thickness, r);
-  QByteArray text = QByteArray::number(static_cast<int>(periods.size())) + "\n";
-  for (std::size_t i = 0; i < periods.size(); ++i) {
-    const double phase = r.Phase[i] + (i >= 15 && i < 20 ? (i % 2 ? shift : -shift) : 0.0);
-    text += QByteArray::number(periods[i], 'g', 17) + " " + QByteArray::number(r.RhoApp[i], 'g', 17) + " 0.05 " +
-            QByteArray::number(phase, 'g', 17) + " " + QByteArray::number(orvika::PhaseFloorFor(0.05), 'g', 17) +
-            "\n";
-  }
-  return text;
+  return LayeredEarthFile({100.0, 10.0, 1000.0}, {400.0, 1600.0}, [shift](std::size_t i, double &, double &phase) {
+    if (i >= 15 && i < 20) phase += i % 2 ? shift : -shift;
+  });
 }
 
 }  // namespace

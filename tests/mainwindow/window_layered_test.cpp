@@ -22,26 +22,16 @@ namespace {
 
 const QString LayeredName = QStringLiteral("Layered model");
 
-// A sounding file of a three-layer earth (100 ohm.m to 400 m, a 10 ohm.m
-// conductor 1600 m thick, 1000 ohm.m below) at 25 periods with 5 % errors
-// and a fixed pattern of errors of about a third of that on rho_a and
-// phase, so that the limits have a misfit to grow from.
+// A three-layer earth (100 ohm.m to 400 m, a 10 ohm.m conductor 1600 m
+// thick, 1000 ohm.m below) with a fixed pattern of errors of about a third
+// of the stated ones on rho_a and phase, so that the limits have a misfit
+// to grow from.
 QByteArray ThreeLayerFile() {
-  const std::vector<double> rho{100.0, 10.0, 1000.0}, thickness{400.0, 1600.0};
-  std::vector<double> periods;
-  for (int i = 0; i < 25; ++i) periods.push_back(std::pow(10.0, -3.0 + 6.0 * i / 24.0));
-  orvika::TResponse r;
-  orvika::ForwardResponse(orvika::TForwardEngine::Fast, periods, rho, thickness, r);
-  QByteArray text = QByteArray::number(static_cast<int>(periods.size())) + "\n";
-  const double phaseError = orvika::PhaseFloorFor(0.05);
-  for (std::size_t i = 0; i < periods.size(); ++i) {
+  return LayeredEarthFile({100.0, 10.0, 1000.0}, {400.0, 1600.0}, [](std::size_t i, double &rho, double &phase) {
     const double k = static_cast<double>(i);
-    const double rhoApp = r.RhoApp[i] * (1.0 + 0.015 * std::sin(2.1 * k));
-    const double phase = r.Phase[i] + 0.4 * phaseError * std::cos(1.7 * k);
-    text += QByteArray::number(periods[i], 'g', 17) + " " + QByteArray::number(rhoApp, 'g', 17) + " 0.05 " +
-            QByteArray::number(phase, 'g', 17) + " " + QByteArray::number(phaseError, 'g', 17) + "\n";
-  }
-  return text;
+    rho *= 1.0 + 0.015 * std::sin(2.1 * k);
+    phase += 0.4 * orvika::PhaseFloorFor(0.05) * std::cos(1.7 * k);
+  });
 }
 
 const orvika::views::TInterpretedModel *LayeredRow(TInterpretationWindow *w) {
@@ -160,7 +150,7 @@ class WindowLayeredTest : public QObject {
   }
 
   // Closing the window drops a fit under way (no worker is left, nothing
-  // waits); opening it again fits anew. Closing the program during a fit
+  // waits); opening it again shows the model of its points. Closing the program during a fit
   // returns at once.
   void closingDuringAComputationNeitherCrashesNorHangs() {
     LoadThreeLayers();
@@ -168,8 +158,9 @@ class WindowLayeredTest : public QObject {
     QVERIFY(w->LayeredComputing());
     w->close();
     ORVIKA_TRY_VERIFY(NoWorkerLeft(w));
+    // Dropped, it is fitted anew; a fit that had ended before the close
+    // (its result not yet shown) stays.
     w = Open();
-    QVERIFY(w->LayeredComputing());
     ORVIKA_TRY_VERIFY(!w->LayeredComputing());
     QVERIFY(LayeredRow(w)->Fit);
 
