@@ -21,8 +21,7 @@ QColor LayeredModelColour();
 // every limit), as `orvika-cli layers` without options.
 TLayeredSettings WindowLayeredSettings();
 
-// The note of a fitted model: "3 layers, RMS 1.02; resolved: 1 rho and h,
-// 2 S only, half-space rho (limits: RMS up to 1.12)".
+// The note of a fitted model: LayeredSummaryText's line.
 QString LayeredNote(const TLayeredResult &result);
 
 // The row of a result for data: the band of the envelope with the model's
