@@ -29,8 +29,9 @@ namespace {
 
 const QString GeometryKey = QStringLiteral("InterpretationWindow/geometry");
 // Small enough that the whole layout fits a window of 90 % of a 1366 x 768
-// laptop, or of a 1920 x 1080 projector at QT_SCALE_FACTOR=2 (960 x 540).
-constexpr QSize PanelMinimum(200, 90);
+// laptop, or of a 1920 x 1080 projector at QT_SCALE_FACTOR=2 (960 x 540),
+// with every row of the models table shown.
+constexpr QSize PanelMinimum(200, 80);
 
 QIcon Swatch(const QColor &colour) {
   QPixmap pixmap(16, 16);

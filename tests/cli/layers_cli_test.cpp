@@ -10,7 +10,6 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -154,16 +153,6 @@ std::string SurveyFolder() {
   return dir;
 }
 
-// A CSV line's fields (the numbers and words of a done row hold no quotes).
-std::vector<std::string> Fields(const std::string &line) {
-  std::vector<std::string> f;
-  std::string field;
-  std::istringstream in(line);
-  while (std::getline(in, field, ',')) f.push_back(field);
-  if (!line.empty() && line.back() == ',') f.emplace_back();
-  return f;
-}
-
 std::size_t ColumnOf(const std::vector<std::string> &header, const std::string &name) {
   const auto it = std::find(header.begin(), header.end(), name);
   EXPECT_NE(it, header.end()) << name;
@@ -176,7 +165,7 @@ TEST(LayersSurvey, FindsEachStationsTrueLayersWithinTheirLimits) {
   ASSERT_EQ(r.Code, 3) << r.Err;  // the missing station is refused, the rest written
   const std::vector<std::string> lines = Lines(r.Out);
   ASSERT_EQ(lines.size(), 1u + 3u + 3u + 1u) << r.Out;
-  const std::vector<std::string> header = Fields(lines[0]);
+  const std::vector<std::string> header = CsvFields(lines[0]);
   const std::size_t status = ColumnOf(header, "status"), layer = ColumnOf(header, "layer"),
                     rho = ColumnOf(header, "rho_ohm_m"), lowRho = ColumnOf(header, "rho_low_ohm_m"),
                     highRho = ColumnOf(header, "rho_high_ohm_m"), h = ColumnOf(header, "thickness_m"),
@@ -188,7 +177,7 @@ TEST(LayersSurvey, FindsEachStationsTrueLayersWithinTheirLimits) {
     const TSurveyStation &truth = SurveyStations()[i];
     double depth = 0.0;
     for (std::size_t k = 0; k < 3; ++k) {
-      const std::vector<std::string> f = Fields(lines[1 + 3 * i + k]);
+      const std::vector<std::string> f = CsvFields(lines[1 + 3 * i + k]);
       ASSERT_EQ(f.size(), header.size()) << lines[1 + 3 * i + k];
       SCOPED_TRACE(truth.Name + " layer " + std::to_string(k + 1));
       EXPECT_EQ(f[0], truth.Name);
@@ -221,14 +210,14 @@ TEST(LayersSurvey, AFixedValueHoldsAtEveryStation) {
   ASSERT_EQ(r.Code, 0) << r.Err;
   const std::vector<std::string> lines = Lines(r.Out);
   ASSERT_EQ(lines.size(), 7u) << r.Out;
-  const std::vector<std::string> header = Fields(lines[0]);
+  const std::vector<std::string> header = CsvFields(lines[0]);
   for (const std::size_t row : {1u, 4u}) {
-    const std::vector<std::string> f = Fields(lines[row]);
+    const std::vector<std::string> f = CsvFields(lines[row]);
     EXPECT_EQ(f[ColumnOf(header, "thickness_m")], "500");
     EXPECT_EQ(f[ColumnOf(header, "h_low_m")], "500");
     EXPECT_EQ(f[ColumnOf(header, "h_high_m")], "500");
     EXPECT_EQ(f[ColumnOf(header, "fixed")], "h");
-    EXPECT_EQ(Fields(lines[row + 1])[ColumnOf(header, "fixed")], "");
+    EXPECT_EQ(CsvFields(lines[row + 1])[ColumnOf(header, "fixed")], "");
   }
 }
 
