@@ -3,7 +3,11 @@
 // chain on a 40-period sounding with phase (goal: under 10 s on one core),
 // and the published practice, 60 chains of 1,000,000 iterations on every
 // core with the default settings otherwise, the diagnostics included (goal:
-// 20 s on 15 cores; wall time, so only a figure to read, on an idle machine).
+// 20 s on 15 cores; wall time, so only a figure to read, on an idle machine;
+// a run of a length asked for is untempered by default, as the practice).
+// A tempered chain's iteration against one forward of each of its walkers
+// (the default ladder of a run until converged): the swaps add no forward,
+// so the same goal holds per walker.
 #include <cmath>
 #include <cstdio>
 #include <thread>
@@ -60,6 +64,20 @@ void ChainIteration(benchmark::State &state) {
 BENCHMARK(ChainIteration)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChainIteration)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// One tempered chain (the default ladder) of 100,000 iterations.
+void TemperedChainIteration(benchmark::State &state) {
+  const TMtData d = Sounding();
+  TEnsembleOptions o;
+  o.Chains = 1;
+  o.Jobs = 1;
+  o.Iterations = 100000;
+  o.UntilConverged = false;
+  o.Temperatures = DefaultEnsembleTemperatures;
+  for (auto _ : state) benchmark::DoNotOptimize(RunEnsemble(d, o).Samples);
+  state.SetItemsProcessed(state.iterations() * o.Iterations);
+}
+BENCHMARK(TemperedChainIteration)->Unit(benchmark::kMillisecond);
+
 // --chains 60 --iterations 1000000 as orvika-cli runs it, on all cores.
 void SixtyChains(benchmark::State &state) {
   const TMtData d = Sounding();
@@ -86,6 +104,10 @@ int main(int argc, char **argv) {
   const double millionMs = reporter.Time("ChainIteration/1000000/iterations:1");
   if (forwardNs > 0.0 && chainMs > 0.0)
     std::printf("one iteration / one fast forward: %.2f (goal at most 1.5)\n", chainMs * 1e6 / 100000.0 / forwardNs);
+  const double temperedMs = reporter.Time("TemperedChainIteration");
+  if (forwardNs > 0.0 && temperedMs > 0.0)
+    std::printf("one tempered iteration / (%d fast forwards): %.2f (goal at most 1.5)\n", DefaultEnsembleTemperatures,
+                temperedMs * 1e6 / 100000.0 / (DefaultEnsembleTemperatures * forwardNs));
   if (millionMs > 0.0) std::printf("1,000,000 iterations on one core: %.2f s of CPU (goal under 10 s)\n", millionMs / 1e3);
   const double sixtyMs = reporter.RealTime("SixtyChains/iterations:1/real_time");
   if (sixtyMs > 0.0)

@@ -31,6 +31,14 @@ void ReportEnsemble(const TEnsembleResult &r, std::ostream &err) {
     err << ' ' << EnsembleMoveName(static_cast<TEnsembleMove>(m)) << ' '
         << FormatFloat("%.3f", r.Chains.empty() ? 0.0 : sum / static_cast<double>(r.Chains.size()));
   }
+  // Tempered: how often each neighbour pair of the ladder swapped.
+  const std::size_t pairs = r.Chains.empty() ? 0 : r.Chains.front().SwapsProposed.size();
+  if (pairs > 0) err << "; swaps (mean of the chains)";
+  for (std::size_t j = 0; j < pairs; ++j) {
+    double sum = 0.0;
+    for (const TChainStats &c : r.Chains) sum += c.SwapAcceptanceRate(j);
+    err << ' ' << j + 1 << '-' << j + 2 << ' ' << FormatFloat("%.3f", sum / static_cast<double>(r.Chains.size()));
+  }
   err << "; " << r.Iterations << " iterations per chain" << (r.Cancelled ? " (interrupted)\n" : "\n");
   err << "orvika-cli: ensemble: " << (r.Convergence.Converged ? "" : "warning: ")
       << EnsembleConvergenceText(r.Convergence) << "\n";

@@ -83,7 +83,10 @@ int RunOccam(const std::vector<std::string> &args, std::ostream &out, std::ostre
   std::optional<TModelBound> bound;
   if (o->Values.count("--bound")) bound = CompareResponseWithBound(run.Data, r.Response, settings.Floors);
   if (o->Values.count("--json")) {
-    out << OccamJson(ws, {path, settings, &run.Data, &r, bound ? &*bound : nullptr, intake.Tf.StaticShift});
+    TOccamJsonRun json{path, settings, &run.Data, &r, bound ? &*bound : nullptr, intake.Tf.StaticShift};
+    json.Resolution = &run.Resolution;
+    json.Doi = &run.Doi;
+    out << OccamJson(ws, json);
   } else {
     PrintTables(r, out);
     if (bound) PrintBound(out, *bound);

@@ -62,6 +62,10 @@ const TOptionEntry BurnIn{"--burn-in", "B", "iterations left out at the start of
 const TOptionEntry Thin{"--thin", "T", "keep every T-th model after the burn-in (default {thin}; doubled as memory needs)"};
 const TOptionEntry UntilConverged{"--until-converged", "", "rounds of twice the iterations until R-hat and ESS pass (the default; with --iterations N the first round)"};
 const TOptionEntry Budget{"--budget", "N", "the longest round, iterations per chain, 1 to {most-ensemble-iterations} (default {ensemble-budget})"};
+const TOptionEntry Temperatures{"--temperatures", "N",
+                                 "walkers of each chain's parallel-tempering ladder, 1 (none) to {most-temperatures} (default {temperatures} until converged, 1 with --iterations alone)"};
+const TOptionEntry MaxTemperature{"--max-temperature", "T",
+                                  "the hottest walker's temperature, above 1 to {most-temperature} (default {max-temperature})"};
 // The ceiling of included points, each method's own default.
 TOptionEntry MaxPoints(const char *key) {
   return {"--max-points", "N", std::string("refuse more included points than N (default ") + key + ")"};
@@ -388,7 +392,8 @@ const std::vector<TCommandEntry> &Table() {
       {"ensemble",
        R"(  orvika-cli ensemble FILE | --example [--iterations N] [--until-converged]
                    [--budget N] [--chains C] [--jobs J] [--seed S]
-                   [--max-layers K] [--burn-in B] [--thin T] [--max-error E]
+                   [--max-layers K] [--burn-in B] [--thin T]
+                   [--temperatures N] [--max-temperature T] [--max-error E]
                    [--auto-exclude | --no-auto-exclude] [--exclude i,j,...] [--include i,j,...]
                    [--mode xy|yx|det] [--error-floor F] [--static-shift F] [--max-points N]
                    [--json]
@@ -407,7 +412,12 @@ const std::vector<TCommandEntry> &Table() {
       of the number of layers and of the misfit is at most {rhat-bound} and their bulk
       and tail effective sample sizes at least {ess-bound}, or a round of --budget
       iterations (default {ensemble-budget}) ran; --iterations alone runs that many once.
-      A run that has not converged says so on standard error.
+      A run that has not converged says so on standard error. Each chain is a
+      parallel-tempering ladder of --temperatures N walkers (default {temperatures} until
+      converged, 1 with --iterations alone) at temperatures log-spaced from 1
+      to --max-temperature (default {max-temperature}), trading models between neighbours;
+      only the models of the walker at temperature 1 are kept, and an
+      iteration costs N forwards.
       Prints, per depth, the 5th, 50th and 95th percentile and the mean of
       log10 resistivity and the probability of an interface, as CSV (depth_m,
       p5, p50, p95, mean, interface_probability), or with --out into that
@@ -433,6 +443,8 @@ const std::vector<TCommandEntry> &Table() {
               MaxLayers,
               BurnIn,
               Thin,
+              Temperatures,
+              MaxTemperature,
               IntakeOptions,
               MaxPoints("{ensemble-points}"),
               TOptionEntry{"--json", "", "print one JSON document instead of the CSV table"},
@@ -453,7 +465,8 @@ const std::vector<TCommandEntry> &Table() {
                  [--layers N] [--target RMS] [--use rho|phase|both] [--rho-floor F]
                  [--phase-floor DEG] [--max-iterations K] [--roughness first|second]
                  [--bound] [--iterations N] [--until-converged] [--budget N] [--chains C]
-                 [--seed S] [--max-layers K] [--burn-in B] [--thin T] [--fix LIST] [--margin M]
+                 [--seed S] [--max-layers K] [--burn-in B] [--thin T]
+                 [--temperatures N] [--max-temperature T] [--fix LIST] [--margin M]
                  [--max-points N]
       Inverts every station of a survey, each exactly as invert (or, with --method
       occam, occam and its options, with --method ensemble, ensemble and its
@@ -545,6 +558,8 @@ const std::vector<TCommandEntry> &Table() {
               MaxLayers,
               BurnIn,
               Thin,
+              Temperatures,
+              MaxTemperature,
               TOptionEntry{"--max-points", "N",
                            "refuse a station of more included points than N (default: the method's, as its command's)"}),
        [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {

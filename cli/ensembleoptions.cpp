@@ -10,7 +10,8 @@ constexpr auto MaxIterations = static_cast<std::int32_t>(MaxEnsembleIterations);
 }  // namespace
 
 std::set<std::string> EnsembleOptionNames() {
-  return {"--iterations", "--chains", "--seed", "--max-layers", "--burn-in", "--thin", "--until-converged", "--budget"};
+  return {"--iterations", "--chains", "--seed", "--max-layers", "--burn-in", "--thin", "--until-converged", "--budget",
+          "--temperatures", "--max-temperature"};
 }
 
 std::optional<std::string> ReadEnsembleOptions(const TOptions &o, TEnsembleOptions &e) {
@@ -25,6 +26,10 @@ std::optional<std::string> ReadEnsembleOptions(const TOptions &o, TEnsembleOptio
   if (auto p = CountOption(o, "--max-layers", 1, MaxEnsembleLayers, e.MaxLayers)) return p;
   if (auto p = CountOption(o, "--burn-in", 0, MaxIterations - 1, burnIn)) return p;
   if (auto p = CountOption(o, "--thin", 1, MaxIterations, thin)) return p;
+  if (auto p = CountOption(o, "--temperatures", 1, MaxEnsembleTemperatures, e.Temperatures)) return p;
+  std::string error;
+  if (auto t = NumberOption(o, "--max-temperature", error)) e.MaxTemperature = *t;
+  if (!error.empty()) return error;
   if (auto p = ReadSeed(o, e.Seed)) return p;
   e.Iterations = iterations;
   e.Thin = thin;

@@ -10,7 +10,7 @@
 namespace orvika::cli {
 
 // --iterations, --chains, --seed, --max-layers, --burn-in, --thin,
-// --until-converged, --budget: the options only the ensemble reads (--jobs
+// --until-converged, --budget, --temperatures, --max-temperature: the options only the ensemble reads (--jobs
 // is every survey's too). The defaults run until converged; --iterations
 // alone asks for one run of that length.
 std::set<std::string> EnsembleOptionNames();

@@ -1,7 +1,8 @@
 #include "mainwindow/ensemblerunner.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+
+#include "mainwindow/backgroundrun.h"
 
 namespace {
 
@@ -13,13 +14,11 @@ constexpr int ProgressIntervalMs = 50;
 TEnsembleRunner::TEnsembleRunner(QObject *parent) : QObject(parent) {
   FProgressTimer.setInterval(ProgressIntervalMs);
   connect(&FProgressTimer, &QTimer::timeout, this, [this] { emit ProgressChanged(Progress()); });
-  connect(&FWatcher, &QFutureWatcherBase::finished, this, &TEnsembleRunner::Ended);
 }
 
 TEnsembleRunner::~TEnsembleRunner() {
-  FWatcher.disconnect();
   if (FLaunched) FLaunched->Cancel = true;
-  FWatcher.waitForFinished();
+  WaitForBackground(FWatcher);
 }
 
 bool TEnsembleRunner::Start(const orvika::TMtData &data, const orvika::TEnsembleOptions &options) {
@@ -37,7 +36,7 @@ bool TEnsembleRunner::Start(const orvika::TMtData &data, const orvika::TEnsemble
 void TEnsembleRunner::Launch() {
   FLaunched = FRun;
   std::shared_ptr<TRunState> run = FRun;
-  FWatcher.setFuture(QtConcurrent::run([run] {
+  const auto work = [run] {
     const auto progress = [run](std::int64_t done, std::int64_t total) {
       run->Total = std::max<std::int64_t>(1, total);
       // The threads report out of order: keep the largest.
@@ -50,7 +49,9 @@ void TEnsembleRunner::Launch() {
       run->RoundIterations = iterations;
     };
     return orvika::RunEnsemble(run->Data, run->Options, &run->Cancel, progress, round);
-  }));
+  };
+  FWatcher = RunInBackground<orvika::TEnsembleResult>(this, work,
+                                                      [this](orvika::TEnsembleResult r) { Ended(std::move(r)); });
 }
 
 void TEnsembleRunner::Stop() {
@@ -73,7 +74,8 @@ double TEnsembleRunner::RoundRhat() const { return FRun ? FRun->Rhat.load() : NA
 
 std::int64_t TEnsembleRunner::RoundIterations() const { return FRun ? FRun->RoundIterations.load() : 0; }
 
-void TEnsembleRunner::Ended() {
+void TEnsembleRunner::Ended(orvika::TEnsembleResult result) {
+  FWatcher = nullptr;
   const std::shared_ptr<TRunState> ended = std::move(FLaunched);
   FLaunched.reset();
   if (!FRun) return;  // dropped, nothing asked since
@@ -81,7 +83,7 @@ void TEnsembleRunner::Ended() {
     Launch();  // the run asked for after a drop
     return;
   }
-  FResult = FWatcher.result();
+  FResult = std::move(result);
   FResultData = FRun->Data;
   FResultOptions = FRun->Options;
   FRun.reset();

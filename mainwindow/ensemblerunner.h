@@ -61,9 +61,9 @@ class TEnsembleRunner : public QObject {
     orvika::TEnsembleOptions Options;
   };
   void Launch();
-  void Ended();
+  void Ended(orvika::TEnsembleResult result);
 
-  QFutureWatcher<orvika::TEnsembleResult> FWatcher;
+  QFutureWatcher<orvika::TEnsembleResult> *FWatcher = nullptr;  // the run on the worker's
   QTimer FProgressTimer;
   std::shared_ptr<TRunState> FRun;       // the run asked for, or null
   std::shared_ptr<TRunState> FLaunched;  // the run on the worker (FRun, or a dropped one ending)

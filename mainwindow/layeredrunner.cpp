@@ -1,24 +1,20 @@
 #include "mainwindow/layeredrunner.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-
+#include "mainwindow/backgroundrun.h"
 #include "views/interpretationlayered.h"
 
-TLayeredRunner::TLayeredRunner(QObject *parent) : QObject(parent) {
-  connect(&FWatcher, &QFutureWatcherBase::finished, this, &TLayeredRunner::Finished);
-}
+TLayeredRunner::TLayeredRunner(QObject *parent) : QObject(parent) {}
 
 TLayeredRunner::~TLayeredRunner() {
-  FWatcher.disconnect();
   if (FCancel) FCancel->store(true);
-  FWatcher.waitForFinished();
+  WaitForBackground(FRunning);
 }
 
 void TLayeredRunner::Request(const orvika::TMtData &data) {
   if (FAsked && orvika::SamePoints(*FAsked, data)) return;
   FAsked = data;
   FResult.reset();
-  if (FWatcher.isRunning()) {
+  if (FRunning) {
     // The run under way is for other points: it ends within an iteration.
     FCancel->store(true);
     FWaiting = data;
@@ -28,7 +24,7 @@ void TLayeredRunner::Request(const orvika::TMtData &data) {
 }
 
 void TLayeredRunner::Drop() {
-  if (FWatcher.isRunning()) FCancel->store(true);
+  if (FRunning) FCancel->store(true);
   FAsked.reset();
   FWaiting.reset();
   FResult.reset();
@@ -36,22 +32,25 @@ void TLayeredRunner::Drop() {
 
 void TLayeredRunner::Start(const orvika::TMtData &data) {
   FCancel = std::make_shared<std::atomic<bool>>(false);
-  FRunning = data;
-  FWatcher.setFuture(QtConcurrent::run([data, cancel = FCancel] {
-    return orvika::FitLayered(data, orvika::views::WindowLayeredSettings(), cancel.get());
-  }));
+  FRunningData = data;
+  FRunning = RunInBackground<orvika::TLayeredResult>(
+      this,
+      [data, cancel = FCancel] {
+        return orvika::FitLayered(data, orvika::views::WindowLayeredSettings(), cancel.get());
+      },
+      [this](orvika::TLayeredResult result) { Finished(std::move(result)); });
 }
 
-void TLayeredRunner::Finished() {
+void TLayeredRunner::Finished(orvika::TLayeredResult result) {
+  FRunning = nullptr;
   if (FWaiting) {
     const orvika::TMtData next = std::move(*FWaiting);
     FWaiting.reset();
     Start(next);
     return;
   }
-  orvika::TLayeredResult result = FWatcher.result();
-  if (!FAsked || !orvika::SamePoints(FRunning, *FAsked) || result.Cancelled) return;
+  if (!FAsked || !orvika::SamePoints(FRunningData, *FAsked) || result.Cancelled) return;
   FResult = std::move(result);
-  FResultData = FRunning;
+  FResultData = FRunningData;
   emit Ready();
 }

@@ -26,7 +26,7 @@ class TLayeredRunner : public QObject {
   // Cancels a run under way and forgets the points and any result: the
   // next Request starts afresh.
   void Drop();
-  bool Running() const { return FWatcher.isRunning(); }
+  bool Running() const { return FRunning != nullptr; }
   // Points are asked for and their result has not come (false after a drop).
   bool Pending() const { return FAsked && !FResult; }
   // The result for the points last asked for; none while it is computed.
@@ -40,11 +40,11 @@ class TLayeredRunner : public QObject {
 
  private:
   void Start(const orvika::TMtData &data);
-  void Finished();
+  void Finished(orvika::TLayeredResult result);
 
-  QFutureWatcher<orvika::TLayeredResult> FWatcher;
-  std::shared_ptr<std::atomic<bool>> FCancel;  // the run under way's
-  orvika::TMtData FRunning;                    // its points
+  QFutureWatcher<orvika::TLayeredResult> *FRunning = nullptr;  // the run under way, its own watcher
+  std::shared_ptr<std::atomic<bool>> FCancel;                   // its cancel flag
+  orvika::TMtData FRunningData;                                 // its points
   std::optional<orvika::TMtData> FAsked;       // the points last asked for
   std::optional<orvika::TMtData> FWaiting;     // to start once the running one ends
   std::optional<orvika::TLayeredResult> FResult;

@@ -1,31 +1,29 @@
 #include "mainwindow/methodsrunner.h"
 
-#include <QtConcurrent/QtConcurrentRun>
+#include "mainwindow/backgroundrun.h"
 
-TMethodsRunner::TMethodsRunner(QObject *parent) : QObject(parent) {
-  connect(&FWatcher, &QFutureWatcherBase::finished, this, &TMethodsRunner::Finished);
-}
+TMethodsRunner::TMethodsRunner(QObject *parent) : QObject(parent) {}
 
-TMethodsRunner::~TMethodsRunner() {
-  FWatcher.disconnect();
-  FWatcher.waitForFinished();
-}
+TMethodsRunner::~TMethodsRunner() { WaitForBackground(FRunning); }
 
 void TMethodsRunner::Request(const orvika::TMtData &data) {
   if (FAsked && orvika::SamePoints(*FAsked, data)) return;
   FAsked = data;
   FResults.reset();
-  if (FWatcher.isRunning())
+  if (FRunning)
     FWaiting = data;
   else
     Start(data);
 }
 
 void TMethodsRunner::Start(const orvika::TMtData &data) {
-  FWatcher.setFuture(QtConcurrent::run([data] { return orvika::views::ComputeMethods(data); }));
+  FRunning = RunInBackground<orvika::views::TMethodResults>(
+      this, [data] { return orvika::views::ComputeMethods(data); },
+      [this](orvika::views::TMethodResults results) { Finished(std::move(results)); });
 }
 
-void TMethodsRunner::Finished() {
+void TMethodsRunner::Finished(orvika::views::TMethodResults results) {
+  FRunning = nullptr;
   if (FWaiting) {
     // What just ended was asked for before the latest request: dropped.
     const orvika::TMtData next = std::move(*FWaiting);
@@ -33,7 +31,6 @@ void TMethodsRunner::Finished() {
     Start(next);
     return;
   }
-  orvika::views::TMethodResults results = FWatcher.result();
   if (!FAsked || !orvika::SamePoints(results.Data, *FAsked)) return;
   FResults = std::move(results);
   emit Ready();

@@ -27,9 +27,9 @@ class TMethodsRunner : public QObject {
 
  private:
   void Start(const orvika::TMtData &data);
-  void Finished();
+  void Finished(orvika::views::TMethodResults results);
 
-  QFutureWatcher<orvika::views::TMethodResults> FWatcher;
+  QFutureWatcher<orvika::views::TMethodResults> *FRunning = nullptr;  // the computation under way
   std::optional<orvika::TMtData> FAsked;    // the points last asked for
   std::optional<orvika::TMtData> FWaiting;  // to start once the running one ends
   std::optional<orvika::views::TMethodResults> FResults;

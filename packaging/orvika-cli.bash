@@ -31,7 +31,7 @@ _orvika_cli() {
     --models) COMPREPLY=($(compgen -W "teaching nb smooth dplus ensemble teaching,nb,smooth,dplus" -- "$cur")); return ;;
     --section) COMPREPLY=($(compgen -f -X '!*.@(png|svg|pdf)' -- "$cur") $(compgen -d -- "$cur")); return ;;
     --initial-rho) [[ ${COMP_WORDS[1]} == survey ]] && COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
-    --rho|--thickness|--steps|--rho-min|--rho-max|--exclude|--include|--noise|--seed|--loop-radius|--loop-side|--error-floor|--static-shift|--max-error|--jobs|--shard|--target|--rho-floor|--phase-floor|--max-iterations|--iterations|--chains|--max-layers|--burn-in|--thin|--budget|--max-points|--fix|--margin) return ;;
+    --rho|--thickness|--steps|--rho-min|--rho-max|--exclude|--include|--noise|--seed|--loop-radius|--loop-side|--error-floor|--static-shift|--max-error|--jobs|--shard|--target|--rho-floor|--phase-floor|--max-iterations|--iterations|--chains|--max-layers|--burn-in|--thin|--temperatures|--max-temperature|--budget|--max-points|--fix|--margin) return ;;
   esac
   local options
   case ${COMP_WORDS[1]} in
@@ -40,8 +40,8 @@ _orvika_cli() {
     occam) options="--example --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --exclude --include --max-error --auto-exclude --no-auto-exclude --mode --error-floor --static-shift --model-out --response-out --json --bound --plot --scale --max-points --help" ;;
     layers) options="--layers --fix --margin --target --use --rho-floor --phase-floor --exclude --include --max-error --auto-exclude --no-auto-exclude --mode --error-floor --static-shift --max-points --json --plot --scale --help" ;;
     plot) options="--example --out --models --steps --initial-rho --rho-min --rho-max --limits --step-length --exclude --include --max-error --auto-exclude --no-auto-exclude --engine --mode --error-floor --static-shift --scale --max-points --help" ;;
-    survey) options="--method --layers --fix --margin --target --use --rho-floor --phase-floor --max-iterations --roughness --iterations --until-converged --budget --chains --seed --max-layers --burn-in --thin --steps --initial-rho --rho-min --rho-max --limits --step-length --max-error --auto-exclude --no-auto-exclude --engine --mode --error-floor --static-shift --jobs --out --section --shard --quiet --bound --max-points --help" ;;
-    ensemble) options="--example --iterations --until-converged --budget --chains --jobs --seed --max-layers --burn-in --thin --max-error --auto-exclude --no-auto-exclude --exclude --include --mode --error-floor --static-shift --json --out --samples --plot --scale --quiet --max-points --help" ;;
+    survey) options="--method --layers --fix --margin --target --use --rho-floor --phase-floor --max-iterations --roughness --iterations --until-converged --budget --chains --seed --max-layers --burn-in --thin --temperatures --max-temperature --steps --initial-rho --rho-min --rho-max --limits --step-length --max-error --auto-exclude --no-auto-exclude --engine --mode --error-floor --static-shift --jobs --out --section --shard --quiet --bound --max-points --help" ;;
+    ensemble) options="--example --iterations --until-converged --budget --chains --jobs --seed --max-layers --burn-in --thin --temperatures --max-temperature --max-error --auto-exclude --no-auto-exclude --exclude --include --mode --error-floor --static-shift --json --out --samples --plot --scale --quiet --max-points --help" ;;
     dplus) options="--example --max-error --auto-exclude --no-auto-exclude --exclude --include --mode --error-floor --static-shift --rho-floor --phase-floor --json --max-points --help" ;;
     convert) options="--mode --error-floor --static-shift --to --help" ;;
     tensor) options="--rotate --csv --json --help" ;;

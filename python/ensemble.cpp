@@ -48,6 +48,8 @@ TEnsembleOptions EnsembleOptionsOf(const py::dict &k) {
   if (!k["burn_in"].is_none()) o.BurnIn = WholeKeyword(k, "burn_in", 0, iterations - 1);
   o.Thin = WholeKeyword(k, "thin", 1, iterations);
   o.Seed = SeedOf(k["seed"]);
+  if (given("temperatures")) o.Temperatures = static_cast<int>(WholeKeyword(k, "temperatures", 1, MaxEnsembleTemperatures));
+  if (given("max_temperature")) o.MaxTemperature = PositiveKeyword(k, "max_temperature", MaxEnsembleTemperature);
   if (const TRefusal refusal = EnsembleOptionsRefusal(o)) throw py::value_error(refusal.Reason);
   return o;
 }

@@ -45,7 +45,10 @@ std::string Occam(const TArray &period, const TArray &rho, const TArray &error, 
     if (run.Intake.Failure == TStationFailure::None) {
       std::optional<TModelBound> bound;
       if (withBound) bound = CompareResponseWithBound(run.Data, run.Result.Response, occam.Floors);
-      json = OccamJson(ws, {source, occam, &run.Data, &run.Result, bound ? &*bound : nullptr, s.Tf.StaticShift});
+      TOccamJsonRun doc{source, occam, &run.Data, &run.Result, bound ? &*bound : nullptr, s.Tf.StaticShift};
+      doc.Resolution = &run.Resolution;
+      doc.Doi = &run.Doi;
+      json = OccamJson(ws, doc);
     }
   });
   if (run.Intake.Failure != TStationFailure::None) throw py::value_error(FailureText(run.Intake));

@@ -327,7 +327,9 @@ PYBIND11_MODULE(_orvika, m) {
   m.attr("default_ensemble") = py::dict(py::arg("iterations") = ensemble.Iterations, py::arg("chains") = ensemble.Chains,
                                         py::arg("seed") = ensemble.Seed, py::arg("max_layers") = ensemble.MaxLayers,
                                         py::arg("thin") = ensemble.Thin, py::arg("budget") = ensemble.Budget,
-                                        py::arg("until_converged") = ensemble.UntilConverged);
+                                        py::arg("until_converged") = ensemble.UntilConverged,
+                                        py::arg("temperatures") = orvika::DefaultEnsembleTemperatures,
+                                        py::arg("max_temperature") = ensemble.MaxTemperature);
   m.attr("default_error_limit") = orvika::IncludeErrorLimit;
   // orvika-cli's refusal of --mode and --error-floor for a sounding file, in the keywords' names.
   m.attr("tf_options_only") = orvika::TfOptionsOnlyText("mode", "error_floor");

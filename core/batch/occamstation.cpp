@@ -13,7 +13,11 @@ void FitIncluded(TWorkspace &ws, const TStationSettings &intake, const TOccamSet
   run.Result = RunOccam(run.Data, settings, cancel);
   switch (run.Result.Outcome) {
     case TOccamOutcome::TargetMet:
-    case TOccamOutcome::TargetNotMet: break;
+    case TOccamOutcome::TargetNotMet:
+      run.Resolution = SmoothResolution(run.Data, settings, run.Result);
+      run.Doi = DoiSmoothModel(run.Data, settings, run.Result, cancel);
+      if (run.Doi.Cancelled) run.Intake.Cancelled = true;
+      break;
     case TOccamOutcome::Cancelled: run.Intake.Cancelled = true; break;
     case TOccamOutcome::BadSettings:
       run.Intake.Failure = TStationFailure::BadSettings;
@@ -61,6 +65,7 @@ TStationResult OccamStationResultOf(const TStationInput &in, const TOccamStation
   r.FinalRms = fit.Misfit.Rms;
   for (std::size_t k = 0; k < fit.Resistivity.size(); ++k) r.Layers.push_back({fit.Mesh.TopDepth[k], fit.Resistivity[k]});
   r.DeepestSeenM = BostickDepthRange(run.Data.Period, run.Data.RhoApp).Deepest;
+  r.DoiM = run.Doi.DepthM;
   return r;
 }
 

@@ -6,8 +6,10 @@
 #pragma once
 #include <string>
 #include "core/batch/stationinversion.h"
+#include "core/method/doi.h"
 #include "core/method/mtdata.h"
 #include "core/method/occam.h"
+#include "core/method/resolution.h"
 
 namespace orvika {
 
@@ -15,6 +17,10 @@ struct TOccamStationRun {
   TStationRun Intake;  // Failure and Refusal also for the fit's refusals
   TMtData Data;        // the included points fitted
   TOccamResult Result;
+  // Of a fitted model: the resolution at the solution and the depth of
+  // investigation from the two reference runs (docs/methods/doi.md).
+  TSmoothResolution Resolution;
+  TSmoothDoi Doi;
 };
 
 // A run stopped through cancel has Intake.Cancelled and no model.
@@ -30,7 +36,8 @@ TOccamStationRun OccamStationFile(const std::string &path, const TStationSetting
                                   const std::atomic<bool> *cancel = nullptr);
 
 // A survey's row for the station: the smooth model's layers, its first
-// (the starting half-space's) and final RMS, and its iterations as steps.
+// (the starting half-space's) and final RMS, its iterations as steps and
+// its depth of investigation.
 TStationResult OccamStationResultOf(const TStationInput &in, const TOccamStationRun &run);
 
 }  // namespace orvika

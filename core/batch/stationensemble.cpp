@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include "core/method/bostick.h"
+#include "core/method/doi.h"
 
 namespace orvika {
 
@@ -66,6 +67,7 @@ TStationResult EnsembleStationResultOf(const TStationInput &in, const TEnsembleS
     row.HighOhmM.push_back(std::pow(10.0, e.P95[c]));
   }
   row.DeepestSeenM = BostickDepthRange(run.Data.Period, run.Data.RhoApp).Deepest;
+  row.DoiM = DoiEnsemble(e);
   row.FirstRms = MeanTraceEnd(e, false);
   row.FinalRms = MeanTraceEnd(e, true);
   return row;

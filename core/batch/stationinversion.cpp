@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/method/datalimits.h"
+#include "core/method/doi.h"
 #include "core/base/numtext.h"
 #include "core/method/texts.h"
 
@@ -304,6 +305,7 @@ TStationResult StationResultOf(const TStationInput &in, const TStationRun &run, 
   r.FirstRms = ws.FirstRms;
   r.FinalRms = ws.Rms;
   for (std::int32_t k = 1; k <= ws.LayerCount; ++k) r.Layers.push_back({ws.Depth[k - 1], ws.ModelRho[k]});
+  r.DoiM = DoiTeaching(IncludedMtData(ws));
   return r;
 }
 

@@ -70,6 +70,9 @@ struct TStationResult {
   // meshes and grids reach beyond it); NaN for the teaching model, whose
   // deepest layer the depth rule already puts there.
   double DeepestSeenM = std::numeric_limits<double>::quiet_NaN();
+  // The depth of investigation of the station's model, m (docs/methods/doi.md);
+  // NaN where it has none (refused).
+  double DoiM = std::numeric_limits<double>::quiet_NaN();
 };
 
 // A station's refusal before anything was read from it.

@@ -1,4 +1,5 @@
 #include "core/formats/ensembleexport.h"
+#include "core/method/doi.h"
 
 #include <cmath>
 #include "core/formats/export.h"
@@ -14,7 +15,8 @@ std::string SettingsJson(const TEnsembleResult &r, const TEnsembleRun &run) {
   std::string text = "  \"settings\": {\"seed\": " + std::to_string(o.Seed) + ", \"chains\": " + std::to_string(o.Chains) +
                      ", \"iterations\": " + std::to_string(o.Iterations) +
                      ", \"until_converged\": " + (o.UntilConverged ? "true" : "false") +
-                     ", \"budget\": " + std::to_string(o.Budget) + ", \"burn_in\": " + std::to_string(r.BurnIn) +
+                     ", \"budget\": " + std::to_string(o.Budget) +
+                     ", \"temperatures\": " + JsonArray(EnsembleTemperatures(o)) + ", \"burn_in\": " + std::to_string(r.BurnIn) +
                      ", \"thin\": " + std::to_string(r.Thin) + ", \"max_layers\": " + std::to_string(o.MaxLayers) +
                      ", \"data_use\": " + JsonString(DataUseName(o.Use)) +
                      ", \"rho_error_floor\": " + JsonNumberOrNull(o.Floors.Rho) +
@@ -62,7 +64,11 @@ std::string ChainsJson(const TEnsembleResult &r) {
       if (m > 0) text += ", ";
       text += JsonString(EnsembleMoveName(move)) + ": " + JsonNumberOrNull(chain.AcceptanceRate(move));
     }
-    text += "}, \"misfit_trace\": " + JsonArray(chain.MisfitTrace) + "}";
+    std::vector<double> swaps;
+    for (std::size_t j = 0; j < chain.SwapsProposed.size(); ++j) swaps.push_back(chain.SwapAcceptanceRate(j));
+    // Per neighbour pair of the ladder, the coldest first (empty untempered).
+    text += "}, \"swap_acceptance\": " + JsonArray(swaps);
+    text += ", \"misfit_trace\": " + JsonArray(chain.MisfitTrace) + "}";
   }
   return text + "\n  ]\n";
 }
@@ -82,6 +88,7 @@ std::string EnsembleJson(const TEnsembleResult &r, const TEnsembleRun &run) {
   text += "  \"p95\": " + JsonArray(r.P95) + ",\n";
   text += "  \"mean\": " + JsonArray(r.Mean) + ",\n";
   text += "  \"interface_probability\": " + JsonArray(InterfaceProbability(r)) + ",\n";
+  text += "  \"doi_m\": " + JsonNumberOrNull(DoiEnsemble(r)) + ",\n";
   text += ConvergenceJson(r);
   text += "  \"histograms\": {\n    \"log10_rho_bin_edges\": " + JsonArray(r.RhoBinEdges) + ",\n";
   text += "    \"log10_rho_histogram\": [";

@@ -1,4 +1,5 @@
 #include "core/formats/exportjson.h"
+#include "core/method/doi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -258,6 +259,9 @@ std::string InversionJson(const TWorkspace &ws, const TInversionRun &run) {
   JsonRmsPerStep(w, run.RmsPerStep);
   JsonLayers(w, ws);
   JsonResponse(w, ws);
+  // The teaching model's depth of investigation (docs/methods/doi.md).
+  w.OptionalField("doi_m", DoiTeaching(IncludedMtData(ws)));
+  t += ",\n  ";
   if (run.Bound) JsonBound(w, *run.Bound);
   FinishJson(w, run.Extras);
   return w.Text;

@@ -1,4 +1,5 @@
 #include "core/formats/layeredexport.h"
+#include "core/method/doi.h"
 
 #include <cmath>
 #include "core/formats/export.h"
@@ -139,6 +140,8 @@ std::string LayeredJson(const TWorkspace &ws, const TLayeredJsonRun &run) {
   Layers(w, r);
   Correlation(w, r);
   JsonResponse(w, *run.Data, r.Response);
+  w.OptionalField("doi_m", DoiLayered(r, *run.Data));
+  t += ",\n  ";
   FinishJson(w);
   return w.Text;
 }

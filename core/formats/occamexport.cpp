@@ -61,6 +61,34 @@ void Model(TJsonWriter &w, const TOccamResult &r) {
   t += "],\n  ";
 }
 
+// Per layer: the resolution matrix's diagonal, the row's spread (decades),
+// the cumulative sensitivity and the depth of investigation index.
+void Resolution(TJsonWriter &w, const TSmoothResolution *res, const TSmoothDoi *doi) {
+  std::string &t = w.Text;
+  w.Key("resolution");
+  t += "[";
+  const std::size_t layers = res ? res->Diagonal.size() : 0;
+  const auto at = [](const std::vector<double> &v, std::size_t k) { return k < v.size() ? v[k] : NAN; };
+  for (std::size_t k = 0; k < layers; ++k) {
+    t += k == 0 ? "\n    {" : ",\n    {";
+    w.Key("layer");
+    t += std::to_string(k + 1) + ", ";
+    w.OptionalField("diagonal", res->Diagonal[k]);
+    t += ", ";
+    w.OptionalField("spread", at(res->Spread, k));
+    t += ", ";
+    w.OptionalField("cumulative_sensitivity", at(res->CumulativeSensitivity, k));
+    t += ", ";
+    w.OptionalField("doi_index", doi ? at(doi->Index, k) : NAN);
+    t += "}";
+  }
+  t += "],\n  ";
+  w.OptionalField("degrees_of_freedom", res && layers ? res->DegreesOfFreedom : NAN);
+  t += ",\n  ";
+  w.OptionalField("doi_m", doi ? doi->DepthM : NAN);
+  t += ",\n  ";
+}
+
 }  // namespace
 
 std::string OccamJson(const TWorkspace &ws, const TOccamJsonRun &run) {
@@ -99,6 +127,7 @@ std::string OccamJson(const TWorkspace &ws, const TOccamJsonRun &run) {
   w.Key("suggested_target");
   t += r.Outcome == TOccamOutcome::TargetNotMet ? ExactNumber(r.SuggestedTarget) : "null";
   t += ",\n  ";
+  Resolution(w, run.Resolution, run.Doi);
   if (run.Bound) JsonBound(w, *run.Bound);
   FinishJson(w);
   return w.Text;

@@ -4,8 +4,10 @@
 #pragma once
 #include <string>
 #include "core/method/bound.h"
+#include "core/method/doi.h"
 #include "core/method/mtdata.h"
 #include "core/method/occam.h"
+#include "core/method/resolution.h"
 #include "core/method/workspace.h"
 
 namespace orvika {
@@ -17,6 +19,10 @@ struct TOccamJsonRun {
   const TOccamResult *Result = nullptr;
   const TModelBound *Bound = nullptr;  // with --bound: written as "bound"
   double StaticShift = 1.0;  // rho_a of the file times this, by hand (docs/methods/static-shift.md)
+  // Written as "resolution" (per layer), "degrees_of_freedom" and "doi_m";
+  // null (and an empty "resolution") where absent.
+  const TSmoothResolution *Resolution = nullptr;
+  const TSmoothDoi *Doi = nullptr;
 };
 
 // ws holds the sounding as installed, with its include flags.

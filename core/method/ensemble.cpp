@@ -70,70 +70,50 @@ void Halve(TEnsembleSamples &s) {
   s = Select(s, [](std::size_t i) { return i % 2 == 1; });
 }
 
-class TChain {
+// One walker of a chain's temperature ladder: its model, its generator and
+// its scratch. It samples prior x likelihood^(1 / Temperature); the walker
+// at temperature 1 is the chain's.
+class TWalker {
  public:
-  TChain(const TRun &run, int index, std::uint64_t seed) : Run(run), Random(TRandom::StreamSeed(seed, static_cast<std::uint64_t>(index))) {}
+  TWalker(const TRun &run, std::uint64_t seed, double temperature)
+      : Temperature(temperature), Run(run), Random(seed) {}
 
   void Start(double startLogRho) {
     Current.LogDepth.clear();
     Current.LogRho.assign(1, std::clamp(startLogRho, Run.Prior.LogRhoMin, Run.Prior.LogRhoMax));
     CurrentChi2 = Chi2Of(Current);
-    Output.Thin = Run.Options.Thin;
   }
 
-  // Runs on to `iterations` done; false when cancelled. done counts the
-  // iterations of all chains for the progress.
-  void RunTo(std::int64_t iterations, const std::atomic<bool> *cancel, std::atomic<std::int64_t> &done,
-             std::int64_t total, const TEnsembleProgress &progress) {
-    for (std::int64_t &it = Output.Iterations; it < iterations; ++it) {
-      // The flag every iteration: one iteration of a long sounding can take
-      // milliseconds, a thousand of them seconds.
-      if (CancelRequested(cancel)) {
-        Output.Cancelled = true;
-        return;
-      }
-      if ((it & 1023) == 0 && it > 0) {
-        const std::int64_t now = done.fetch_add(1024) + 1024;
-        if (progress) progress(std::min(now, total), total);
-      }
-      Step();
-      Keep(it);
-    }
-  }
-
-  // One iteration: propose, weigh, accept or keep.
-  void Step() {
+  // One iteration: propose, weigh, accept or keep; the counts of the moves
+  // go to stats.
+  void Step(TChainStats &stats) {
     const auto move = static_cast<TEnsembleMove>(Random.Below(EnsembleMoveCount));
     const int m = static_cast<int>(move);
-    ++Output.Stats.Proposed[m];
+    ++stats.Proposed[m];
     double logRatio = 0.0;  // log of everything but the likelihood ratio
     if (!Propose(move, logRatio)) return;
     const double chi2 = Chi2Of(Proposed);
-    const double logAccept = logRatio - 0.5 * (chi2 - CurrentChi2);
+    // Only the likelihood is tempered: the prior and the proposal's ratios
+    // are those of the untempered chain.
+    const double logAccept = logRatio - 0.5 * (chi2 - CurrentChi2) / Temperature;
     if (logAccept >= 0.0 || std::log(Random.Uniform()) < logAccept) {
       std::swap(Current, Proposed);
       CurrentChi2 = chi2;
-      ++Output.Stats.Accepted[m];
+      ++stats.Accepted[m];
     }
   }
 
-  void Keep(std::int64_t iteration) {
-    if ((iteration + 1) % Output.Thin != 0) return;
-    TEnsembleSamples &s = Output.Stored;
-    s.Layers.push_back(static_cast<int>(Current.LogRho.size()));
-    s.Rms.push_back(Run.Data.empty() ? 0.0 : std::sqrt(CurrentChi2 / static_cast<double>(Run.Data.size())));
-    s.LogDepth.insert(s.LogDepth.end(), Current.LogDepth.begin(), Current.LogDepth.end());
-    s.LogRho.insert(s.LogRho.end(), Current.LogRho.begin(), Current.LogRho.end());
-    if (static_cast<std::int64_t>(s.Layers.size()) >= Run.DrawCap) {
-      Halve(s);
-      Output.Thin *= 2;
-    }
+  // Exchanges the models of two walkers (their temperatures stay).
+  friend void SwapModels(TWalker &a, TWalker &b) {
+    std::swap(a.Current, b.Current);
+    std::swap(a.CurrentChi2, b.CurrentChi2);
   }
 
-  TChainOutput Output;
+  TLayers Current;
+  double CurrentChi2 = 0.0;
+  const double Temperature;
 
  private:
-
   bool InRhoPrior(double r) const { return r >= Run.Prior.LogRhoMin && r <= Run.Prior.LogRhoMax; }
 
   // Fills Proposed from Current; false when the proposal lies outside the
@@ -208,13 +188,95 @@ class TChain {
 
   const TRun &Run;
   TRandom Random;
-  TLayers Current;
   TLayers Proposed;
-  double CurrentChi2 = 0.0;
   std::vector<double> Rho;
   std::vector<double> Thickness;
   TResponse Response;
   TFastForwardScratch Scratch;
+};
+
+// One chain: its walker at temperature 1, whose models it keeps, and the
+// hotter walkers of its ladder, which trade models with it by swaps
+// between neighbour temperatures (Sambridge 2014). The walker at
+// temperature 1 draws from the stream (seed, chain index), as an
+// untempered chain does; the others and the swaps from streams of their own
+// derived from it, so a chain depends on nothing but the seed and its index.
+class TChain {
+ public:
+  TChain(const TRun &run, int index, std::uint64_t seed)
+      : Run(run), Swaps(TRandom::StreamSeed(TRandom::StreamSeed(seed, static_cast<std::uint64_t>(index)), 0)) {
+    const std::vector<double> ladder = EnsembleTemperatures(run.Options);
+    const std::uint64_t own = TRandom::StreamSeed(seed, static_cast<std::uint64_t>(index));
+    Walkers.reserve(ladder.size());
+    for (std::size_t k = 0; k < ladder.size(); ++k)
+      Walkers.emplace_back(run, k == 0 ? own : TRandom::StreamSeed(own, k), ladder[k]);
+    HotMoves.resize(ladder.size());
+    Output.Stats.SwapsProposed.assign(ladder.size() - 1, 0);
+    Output.Stats.SwapsAccepted.assign(ladder.size() - 1, 0);
+  }
+
+  void Start(double startLogRho) {
+    for (TWalker &w : Walkers) w.Start(startLogRho);
+    Output.Thin = Run.Options.Thin;
+  }
+
+  // Runs on to `iterations` done; false when cancelled. done counts the
+  // iterations of all chains for the progress.
+  void RunTo(std::int64_t iterations, const std::atomic<bool> *cancel, std::atomic<std::int64_t> &done,
+             std::int64_t total, const TEnsembleProgress &progress) {
+    for (std::int64_t &it = Output.Iterations; it < iterations; ++it) {
+      // The flag every iteration: one iteration of a long sounding can take
+      // milliseconds, a thousand of them seconds.
+      if (CancelRequested(cancel)) {
+        Output.Cancelled = true;
+        return;
+      }
+      if ((it & 1023) == 0 && it > 0) {
+        const std::int64_t now = done.fetch_add(1024) + 1024;
+        if (progress) progress(std::min(now, total), total);
+      }
+      Walkers[0].Step(Output.Stats);
+      for (std::size_t k = 1; k < Walkers.size(); ++k) Walkers[k].Step(HotMoves[k]);
+      if (Walkers.size() > 1) Swap();
+      Keep(it);
+    }
+  }
+
+  TChainOutput Output;
+
+ private:
+  // One swap between a neighbour pair of the ladder chosen uniformly: the
+  // choice is symmetric, so the acceptance is the ratio of the two
+  // tempered targets alone (EnsembleSwapLogAcceptance).
+  void Swap() {
+    const std::size_t j = Swaps.Below(Walkers.size() - 1);
+    TWalker &cold = Walkers[j], &hot = Walkers[j + 1];
+    ++Output.Stats.SwapsProposed[j];
+    const double logAccept = EnsembleSwapLogAcceptance(cold.CurrentChi2, cold.Temperature, hot.CurrentChi2, hot.Temperature);
+    if (logAccept >= 0.0 || std::log(Swaps.Uniform()) < logAccept) {
+      SwapModels(cold, hot);
+      ++Output.Stats.SwapsAccepted[j];
+    }
+  }
+
+  void Keep(std::int64_t iteration) {
+    if ((iteration + 1) % Output.Thin != 0) return;
+    const TWalker &w = Walkers[0];
+    TEnsembleSamples &s = Output.Stored;
+    s.Layers.push_back(static_cast<int>(w.Current.LogRho.size()));
+    s.Rms.push_back(Run.Data.empty() ? 0.0 : std::sqrt(w.CurrentChi2 / static_cast<double>(Run.Data.size())));
+    s.LogDepth.insert(s.LogDepth.end(), w.Current.LogDepth.begin(), w.Current.LogDepth.end());
+    s.LogRho.insert(s.LogRho.end(), w.Current.LogRho.begin(), w.Current.LogRho.end());
+    if (static_cast<std::int64_t>(s.Layers.size()) >= Run.DrawCap) {
+      Halve(s);
+      Output.Thin *= 2;
+    }
+  }
+
+  const TRun &Run;
+  std::vector<TWalker> Walkers;  // by temperature, from 1 up
+  std::vector<TChainStats> HotMoves;  // the hot walkers' move counts, not reported
+  TRandom Swaps;
 };
 
 }  // namespace
@@ -240,6 +302,9 @@ TRefusal EnsembleOptionsRefusal(const TEnsembleOptions &o) {
   if (o.Chains < 1 || o.Chains > MaxEnsembleChains) return range("chains", MaxEnsembleChains);
   if (o.Jobs < 0 || o.Jobs > MaxEnsembleJobs) return range("jobs", MaxEnsembleJobs);
   if (o.MaxLayers < 1 || o.MaxLayers > MaxEnsembleLayers) return range("maximum of layers", MaxEnsembleLayers);
+  if (o.Temperatures < 0 || o.Temperatures > MaxEnsembleTemperatures) return range("temperatures", MaxEnsembleTemperatures);
+  if (EnsembleTemperatureCount(o) > 1 && !(o.MaxTemperature > 1.0 && o.MaxTemperature <= MaxEnsembleTemperature))
+    return Refuse("the highest temperature must lie above 1 and at most " + FormatFloat("%g", MaxEnsembleTemperature));
   if (o.Thin < 1) return Refuse("the thinning must be at least 1");
   if (o.BurnIn >= o.Iterations) return Refuse("the burn-in must be shorter than the iterations");
   if (o.DepthCells < 2 || o.DepthCells > 10000 || o.RhoBins < 2 || o.RhoBins > 10000)
@@ -405,6 +470,28 @@ const char *EnsembleMoveName(TEnsembleMove move) {
 double TChainStats::AcceptanceRate(TEnsembleMove move) const {
   const int m = static_cast<int>(move);
   return Proposed[m] > 0 ? static_cast<double>(Accepted[m]) / static_cast<double>(Proposed[m]) : 0.0;
+}
+
+double TChainStats::SwapAcceptanceRate(std::size_t pair) const {
+  return pair < SwapsProposed.size() && SwapsProposed[pair] > 0
+             ? static_cast<double>(SwapsAccepted[pair]) / static_cast<double>(SwapsProposed[pair])
+             : 0.0;
+}
+
+int EnsembleTemperatureCount(const TEnsembleOptions &o) {
+  if (o.Temperatures > 0) return o.Temperatures;
+  return o.UntilConverged ? DefaultEnsembleTemperatures : 1;
+}
+
+std::vector<double> EnsembleTemperatures(const TEnsembleOptions &o) {
+  const int n = std::max(1, EnsembleTemperatureCount(o));
+  std::vector<double> t(static_cast<std::size_t>(n), 1.0);
+  for (int k = 1; k < n; ++k) t[static_cast<std::size_t>(k)] = std::pow(o.MaxTemperature, static_cast<double>(k) / (n - 1));
+  return t;
+}
+
+double EnsembleSwapLogAcceptance(double chi2a, double t1, double chi2b, double t2) {
+  return 0.5 * (1.0 / t1 - 1.0 / t2) * (chi2a - chi2b);
 }
 
 TEnsemblePrior EnsemblePriorFor(const TMtData &data, const TEnsembleOptions &options) {

@@ -23,6 +23,18 @@
 // A birth at MaxLayers layers or a death at one layer is rejected; since
 // each move's probability does not depend on n, the ratio of proposal
 // probabilities is 1 and the chain keeps detailed balance.
+// Parallel tempering (Sambridge 2014), with Temperatures > 1: each chain
+// is a ladder of walkers at temperatures log-spaced from 1 to
+// MaxTemperature, the walker at T sampling prior x L^(1/T) with the moves
+// above (only the likelihood ratio raised to 1/T). After every iteration of
+// all of them one neighbour pair (j, j + 1), chosen uniformly, swaps models
+// with probability min(1, exp((1/T_j - 1/T_j+1) (chi2_j - chi2_j+1) / 2)),
+// the ratio of the tempered targets after and before: the joint chain keeps
+// detailed balance and its T = 1 marginal is the posterior. Only the T = 1
+// walker's models are kept and judged; hot walkers cross the valleys
+// between modes that a T = 1 walker takes a long time to cross alone, and
+// hand their models down. The ladders do not trade with each other, so the
+// chains stay independent and R-hat between them keeps its meaning.
 // Each chain draws from its own generator seeded from (Seed, chain index),
 // so a run gives the same ensemble for the same seed and chain count on any
 // number of threads; the chains' samples are merged in chain order.
@@ -50,6 +62,13 @@ inline constexpr std::int64_t MaxEnsembleIterations = 1'000'000'000;
 inline constexpr int MaxEnsembleChains = 256;
 inline constexpr int MaxEnsembleJobs = 1024;
 inline constexpr int MaxEnsembleLayers = 200;
+inline constexpr int MaxEnsembleTemperatures = 64;
+// The ladder of a run until converged unless asked otherwise: six walkers
+// to temperature 30 made the five-layer sounding and the example converge,
+// which untempered runs of the same forwards did not, and four to 10 did
+// only for the example (docs/methods/ensemble.md).
+inline constexpr int DefaultEnsembleTemperatures = 6;
+inline constexpr double MaxEnsembleTemperature = 1e6;
 
 struct TEnsembleOptions {
   // Per chain, burn-in included; with UntilConverged the first round's.
@@ -65,6 +84,12 @@ struct TEnsembleOptions {
   int Jobs = 0;  // threads; 0: the machine's cores
   std::uint64_t Seed = 1;
   int MaxLayers = 30;
+  // Walkers per chain (1: no tempering) and the hottest one's temperature;
+  // an iteration costs a forward of each walker. 0: DefaultEnsembleTemperatures
+  // until converged, 1 for a run of a length asked for, which then costs
+  // the forwards asked for (EnsembleTemperatureCount).
+  int Temperatures = 0;
+  double MaxTemperature = 30.0;
   TDataUse Use = TDataUse::Both;
   TErrorFloors Floors;
   // false: every model has the same likelihood, so the chains sample the prior.
@@ -122,8 +147,24 @@ struct TChainStats {
   std::int64_t Accepted[EnsembleMoveCount] = {};
   // RMS of the chain's model every result Thin iterations (burn-in too).
   std::vector<double> MisfitTrace;
+  // Swaps between temperatures pair and pair + 1 of the ladder (Temperatures - 1 pairs).
+  std::vector<std::int64_t> SwapsProposed;
+  std::vector<std::int64_t> SwapsAccepted;
   double AcceptanceRate(TEnsembleMove move) const;
+  double SwapAcceptanceRate(std::size_t pair) const;  // 0 when none was proposed
 };
+
+// The walkers a chain has: Temperatures, or when 0 DefaultEnsembleTemperatures
+// until converged and 1 otherwise.
+int EnsembleTemperatureCount(const TEnsembleOptions &options);
+// The ladder of a chain: EnsembleTemperatureCount values from 1 to MaxTemperature,
+// evenly spaced in log T ({1} without tempering).
+std::vector<double> EnsembleTemperatures(const TEnsembleOptions &options);
+
+// The log of the acceptance of a swap of models between a walker at
+// temperature t1 holding a model of misfit chi2a and one at t2 holding
+// chi2b: (1/t1 - 1/t2) (chi2a - chi2b) / 2 (accept with min(1, exp of it)).
+double EnsembleSwapLogAcceptance(double chi2a, double t1, double chi2b, double t2);
 
 // One chain's kept models (after the burn-in) in order: model i has
 // Layers[i] layers, Layers[i] - 1 interfaces in LogDepth (ascending, log10 m)

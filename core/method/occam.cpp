@@ -86,22 +86,18 @@ class TProblem {
   double RmsOf(const Eigen::VectorXd &m) { return Admissible(m) ? MisfitOf(m).Rms : INFINITY; }
 
   // The linearised problem about m: A = W J and b = W (d - F(m)) + A m.
-  TSmoothSystem Linearised(const Eigen::VectorXd &m, TRoughnessOrder order) {
+  TSmoothSystem Linearised(const Eigen::VectorXd &m, TRoughnessOrder order, const TReferenceModel &reference) {
     const TSensitivity j = ResponseSensitivity(periods_, Resistivities(m), mesh_.Thickness);
     MisfitOf(m);
+    const Eigen::MatrixXd a = WeightedSensitivity(j, data_);
     const auto rows = static_cast<Eigen::Index>(data_.size());
-    Eigen::MatrixXd a(rows, m.size());
     Eigen::VectorXd b(rows);
     for (Eigen::Index r = 0; r < rows; ++r) {
       const TDatum &d = data_[static_cast<std::size_t>(r)];
       const double calc = d.IsPhase ? response_.Phase[d.Point] : std::log10(response_.RhoApp[d.Point]);
-      for (Eigen::Index k = 0; k < m.size(); ++k) {
-        const auto layer = static_cast<std::size_t>(k);
-        a(r, k) = (d.IsPhase ? j.PhaseAt(d.Point, layer) : j.LogRhoAppAt(d.Point, layer)) / d.Sigma;
-      }
       b(r) = (d.Value - calc) / d.Sigma + a.row(r).dot(m);
     }
-    return TSmoothSystem(a, b, m, order);
+    return TSmoothSystem(a, b, m, order, reference);
   }
 
   std::vector<double> Resistivities(const Eigen::VectorXd &m) const {
@@ -138,7 +134,7 @@ TOccamResult Refused(TOccamOutcome outcome, TRefusal refusal) {
 // m, shorter steps towards it. Nothing when no step lowers the misfit.
 std::optional<TOccamIteration> Iterate(TProblem &problem, Eigen::VectorXd &m, const TMisfit &current,
                                        const TOccamSettings &s, const std::atomic<bool> *cancel) {
-  const TSmoothSystem system = problem.Linearised(m, s.Order);
+  const TSmoothSystem system = problem.Linearised(m, s.Order, s.Reference);
   const double scale = system.LargestSingularValue();
   const double centre = scale > 0.0 ? 2.0 * std::log10(scale) : 0.0;
   const double low = scale > 0.0 ? centre - DecadesBelowScale : centre;
@@ -180,6 +176,7 @@ struct TKept {
   Eigen::VectorXd Model;
   double Roughness = 0.0;
   double Multiplier = 0.0;
+  double Norm = 0.0;  // ModelNorm: the roughness, unless a reference is on
   const TMisfit &Misfit(const TOccamResult &r) const { return Iteration == 0 ? r.Start : r.Iterations[Iteration - 1].Misfit; }
 };
 
@@ -208,11 +205,12 @@ TOccamResult RunOccam(const TMtData &data, const TOccamSettings &s, const std::a
   result.Start = problem.MisfitOf(m);
   TMisfit current = result.Start;
   double roughness = Roughness(m, s.Order);
+  double norm = ModelNorm(m, s.Order, s.Reference);
   // The model kept: of the models that meet the target, the one of least
   // roughness (Constable, Parker & Constable 1987: an iteration at the target
   // may come out rougher than the one before it); while none does, the one
   // of least misfit. The start (a half-space, roughness 0) is a candidate.
-  TKept kept{0, m, roughness, 0.0};
+  TKept kept{0, m, roughness, 0.0, norm};
   double fallBefore = NAN;  // no ratio before two full steps
   std::vector<double> ratios;
   for (std::int32_t i = 0; i < s.MaxIterations; ++i) {
@@ -222,18 +220,19 @@ TOccamResult RunOccam(const TMtData &data, const TOccamSettings &s, const std::a
     if (!it) break;
     const bool wasMet = current.Rms <= s.Target;
     const TMisfit before = current;
-    const double roughnessBefore = roughness;
+    const double normBefore = norm;
     current = it->Misfit;
     roughness = it->Roughness;
+    norm = ModelNorm(m, s.Order, s.Reference);
     const bool fullStep = it->StepFraction == 1.0;
     const double multiplier = it->Multiplier;
     result.Iterations.push_back(std::move(*it));
     const bool met = current.Rms <= s.Target;
     const bool keptMet = kept.Misfit(result).Rms <= s.Target;
-    if (met ? (!keptMet || roughness < kept.Roughness) : (!keptMet && current.Rms < kept.Misfit(result).Rms))
-      kept = {result.Iterations.size(), m, roughness, multiplier};
+    if (met ? (!keptMet || norm < kept.Norm) : (!keptMet && current.Rms < kept.Misfit(result).Rms))
+      kept = {result.Iterations.size(), m, roughness, multiplier, norm};
     if (met) {
-      if (wasMet && roughness >= (1.0 - RoughnessTolerance) * roughnessBefore) break;
+      if (wasMet && norm >= (1.0 - RoughnessTolerance) * normBefore) break;
       continue;
     }
     // A shortened step says the linearisation was poor, not that the least

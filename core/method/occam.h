@@ -35,6 +35,11 @@ struct TOccamSettings {
   TErrorFloors Floors;
   std::int32_t MaxIterations = DefaultOccamIterations;
   TRoughnessOrder Order = TRoughnessOrder::First;
+  // Off unless asked for: a smallness term towards a reference half-space
+  // (the depth of investigation's two runs, docs/methods/doi.md). With it
+  // on, the model kept is the one of least ModelNorm among those meeting
+  // the target; Roughness stays |R m|^2 alone.
+  TReferenceModel Reference;
 };
 
 enum class TOccamOutcome {

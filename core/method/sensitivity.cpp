@@ -117,4 +117,17 @@ TSensitivity ResponseSensitivity(const std::vector<double> &periods, const std::
   return out;
 }
 
+Eigen::MatrixXd WeightedSensitivity(const TSensitivity &j, const std::vector<TDatum> &data) {
+  const auto layers = static_cast<Eigen::Index>(j.Layers);
+  Eigen::MatrixXd a(static_cast<Eigen::Index>(data.size()), layers);
+  for (Eigen::Index r = 0; r < a.rows(); ++r) {
+    const TDatum &d = data[static_cast<std::size_t>(r)];
+    for (Eigen::Index k = 0; k < layers; ++k) {
+      const auto layer = static_cast<std::size_t>(k);
+      a(r, k) = (d.IsPhase ? j.PhaseAt(d.Point, layer) : j.LogRhoAppAt(d.Point, layer)) / d.Sigma;
+    }
+  }
+  return a;
+}
+
 }  // namespace orvika

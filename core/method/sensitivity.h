@@ -9,6 +9,8 @@
 #pragma once
 #include <cstddef>
 #include <vector>
+#include <Eigen/Dense>
+#include "core/method/mtdata.h"
 #include "core/method/response.h"
 
 namespace orvika {
@@ -36,5 +38,11 @@ struct TSensitivity {
 // (m), periods (s): the same model and contract as FastResponse.
 TSensitivity ResponseSensitivity(const std::vector<double> &periods, const std::vector<double> &resistivities,
                                  const std::vector<double> &thicknesses);
+
+// The weighted sensitivity matrix W J of the smooth model's fit: one row
+// per datum of data (WeighData's order), the derivative of its value
+// (log10 rho_a or phase in degrees) with respect to each layer's log10
+// resistivity divided by its standard deviation.
+Eigen::MatrixXd WeightedSensitivity(const TSensitivity &j, const std::vector<TDatum> &data);
 
 }  // namespace orvika

@@ -63,9 +63,44 @@ double Roughness(const Eigen::VectorXd &m, TRoughnessOrder order) {
   return sum;
 }
 
+Eigen::MatrixXd RoughnessPenalty(Eigen::Index layers, TRoughnessOrder order) {
+  const Eigen::Index p = static_cast<Eigen::Index>(order);
+  if (layers <= p) return Eigen::MatrixXd::Zero(layers, layers);
+  const Eigen::MatrixXd r = ChangeOfVariables(layers, order).bottomRows(layers - p);
+  return r.transpose() * r;
+}
+
+double ModelNorm(const Eigen::VectorXd &m, TRoughnessOrder order, const TReferenceModel &reference) {
+  double norm = Roughness(m, order);
+  if (reference.On()) norm += reference.Weight * (m.array() - reference.LogRho).square().sum();
+  return norm;
+}
+
+void TSmoothSystem::BuildWithReference(const Eigen::MatrixXd &a, const Eigen::VectorXd &b, TRoughnessOrder order,
+                                       const TReferenceModel &reference) {
+  referenced_ = true;
+  free_ = 0;
+  const Eigen::Index layers = a.cols();
+  const Eigen::MatrixXd penalty =
+      RoughnessPenalty(layers, order) + reference.Weight * Eigen::MatrixXd::Identity(layers, layers);
+  whiten_ = penalty.llt().matrixU();
+  reference_ = Eigen::VectorXd::Constant(layers, reference.LogRho);
+  // A L^-1: solve L^T X^T = A^T.
+  const Eigen::MatrixXd whitened =
+      whiten_.transpose().triangularView<Eigen::Lower>().solve(a.transpose()).transpose();
+  Eigen::BDCSVD<Eigen::MatrixXd> svd(whitened, Eigen::ComputeThinU | Eigen::ComputeThinV);
+  right_ = svd.matrixV();
+  singular_ = svd.singularValues();
+  projected_ = svd.matrixU().transpose() * (b - a * reference_);
+}
+
 TSmoothSystem::TSmoothSystem(const Eigen::MatrixXd &a, const Eigen::VectorXd &b, const Eigen::VectorXd &model,
-                             TRoughnessOrder order)
+                             TRoughnessOrder order, const TReferenceModel &reference)
     : free_(static_cast<Eigen::Index>(order)) {
+  if (reference.On()) {
+    BuildWithReference(a, b, order, reference);
+    return;
+  }
   const Eigen::Index layers = a.cols();
   change_ = ChangeOfVariables(layers, order);
   // C is unit lower triangular with small integer entries: T = C^-1 applies
@@ -97,6 +132,7 @@ TSmoothSystem::TSmoothSystem(const Eigen::MatrixXd &a, const Eigen::VectorXd &b,
 Eigen::VectorXd TSmoothSystem::ModelAt(double multiplier) const {
   const Eigen::VectorXd filter =
       singular_.array() / (singular_.array().square() + multiplier) * projected_.array();
+  if (referenced_) return reference_ + whiten_.triangularView<Eigen::Upper>().solve(right_ * filter);
   Eigen::VectorXd y(change_.cols());
   y.tail(penalised_.cols()) = right_ * filter;
   y.head(free_) = currentFree_ + freeSolve_ * (residual_ - penalised_ * y.tail(penalised_.cols()));

@@ -162,9 +162,10 @@ def forward(rho, thickness, period, engine="fast"):
 class _JsonResult:
     """A result holding orvika-cli's JSON document: its keys as attributes,
     the RMS list as a numpy array, the tables (lists of rows) as dicts of
-    numpy arrays, json the document itself."""
+    numpy arrays, the depth of investigation doi_m as a float (NaN where the
+    document has null), json the document itself."""
 
-    _TABLES = ("data", "model", "response", "sheets")
+    _TABLES = ("data", "model", "response", "sheets", "resolution")
 
     def __init__(self, document):
         self.json = _json.loads(document)
@@ -173,6 +174,8 @@ class _JsonResult:
                 value = _np.array(value, dtype=float)
             elif key in self._TABLES:
                 value = _columns(value)
+            elif key == "doi_m" and value is None:
+                value = _math.nan
             setattr(self, key, value)
 
 
@@ -189,6 +192,7 @@ class InversionResult(_JsonResult):
                 calculated_apparent_resistivity, observed_phase, calculated_phase
       bound     with bound=True: dict of best_rms, model_rms, rms_over_best (or refused, the
                 reason, for a sounding without phases)
+      doi_m     the depth of investigation, m: the Bostick depth of the deepest included point
     json holds the document itself, as orvika-cli prints it.
     """
 
@@ -320,6 +324,10 @@ class SmoothModelResult(_JsonResult):
                 thickness (m; NaN for the half-space's bottom and thickness)
       response  dict of numpy arrays at the fitted points: period (s), observed_ and
                 calculated_apparent_resistivity (ohm.m), observed_ and calculated_phase (degrees)
+      resolution  dict of numpy arrays per layer: layer, diagonal (of the resolution matrix),
+                spread (decades of depth), cumulative_sensitivity, doi_index (Oldenburg & Li)
+      degrees_of_freedom  the trace of the resolution matrix
+      doi_m     the depth of investigation, m, where the doi_index stays above 0.1 below
     json holds the document itself, as orvika-cli prints it.
     """
 
@@ -405,6 +413,8 @@ class LayeredModelResult(_JsonResult):
       parameters, correlation   the parameters' names (log10_rho1.., log10_h1..) and their
                 correlation matrix (numpy array)
       data, response   as SmoothModelResult's
+      doi_m     the depth of investigation, m: the deepest interface down to which every
+                layer is resolved (into the half-space when it is resolved too)
     json holds the document itself, as orvika-cli prints it.
     """
 
@@ -459,7 +469,8 @@ def _floats(values):
 class EnsembleResult(_JsonResult):
     """A model ensemble, with the fields of orvika-cli ensemble --json:
 
-      source, settings (dict: seed, chains, iterations, until_converged, budget, burn_in, thin
+      source, settings (dict: seed, chains, iterations, until_converged, budget, temperatures
+                        (the ladder of each chain), burn_in, thin
                         (as run), max_layers, data_use, rho_error_floor,
                         phase_error_floor_degrees, prior: log10_rho_min, log10_rho_max
                         (log10 ohm.m), log10_depth_min_m, log10_depth_max_m)
@@ -475,12 +486,16 @@ class EnsembleResult(_JsonResult):
       depth_m                 depth cell centres, m (numpy array)
       p5, p50, p95, mean      per depth cell, log10 ohm.m (NaN for a cell without a model)
       interface_probability   per depth cell: the interface histogram over the kept models
+      doi_m                   the depth of investigation, m: where the posterior's P5..P95
+                              width reaches 80 % of the prior's and stays so below
       histograms              dict of numpy arrays: log10_rho_bin_edges (log10 ohm.m),
                               log10_rho_histogram (models per depth cell and bin),
                               interface_depth (interfaces per cell), layer_count (models with
                               1, 2, ... max_layers layers)
-      chains                  per chain: acceptance (rate per move) and misfit_trace (RMS
-                              every thin iterations, burn-in included; numpy array)
+      chains                  per chain: acceptance (rate per move), swap_acceptance (per
+                              neighbour pair of the ladder, the coldest first; numpy array,
+                              empty untempered) and misfit_trace (RMS every thin iterations,
+                              burn-in included; numpy array)
       draws                   dict of numpy arrays of the kept models: log10_rho (chain, draw,
                               depth cell), n_layers and misfit (RMS) (chain, draw); NaN past
                               the last model of a chain stopped early
@@ -498,7 +513,8 @@ class EnsembleResult(_JsonResult):
             setattr(self, key, _math.nan if self.json[key] is None else self.json[key])
         self.histograms = {key: _np.array(value, dtype=float if key == "log10_rho_bin_edges" else _np.int64)
                            for key, value in self.json["histograms"].items()}
-        self.chains = [{"acceptance": dict(c["acceptance"]), "misfit_trace": _floats(c["misfit_trace"])}
+        self.chains = [{"acceptance": dict(c["acceptance"]), "swap_acceptance": _floats(c["swap_acceptance"]),
+                        "misfit_trace": _floats(c["misfit_trace"])}
                        for c in self.json["chains"]]
         self.draws = {} if draws is None else {k: _np.asarray(v) for k, v in draws.items()}
 
@@ -535,7 +551,7 @@ class EnsembleResult(_JsonResult):
 
 def ensemble(sounding, iterations=None, until_converged=False, budget=None, chains=_ENSEMBLE["chains"], jobs=None,
              seed=_ENSEMBLE["seed"], max_layers=_ENSEMBLE["max_layers"], burn_in=None, thin=_ENSEMBLE["thin"],
-             max_error=None, auto_exclude=None, exclude=(), include=(), mode=None,
+             temperatures=None, max_temperature=_ENSEMBLE["max_temperature"], max_error=None, auto_exclude=None, exclude=(), include=(), mode=None,
              error_floor=None, static_shift=1.0):
     """The model ensemble of a sounding by reversible-jump Monte Carlo, as orvika-cli ensemble
     does it, giving an EnsembleResult.
@@ -552,13 +568,18 @@ def ensemble(sounding, iterations=None, until_converged=False, budget=None, chai
     and chains give the same ensemble on any jobs. max_layers: most layers a model may have,
     1 to 200. burn_in: iterations left out at the start of each chain (None: half of them).
     thin: keep every thin-th model after the burn-in (doubled as memory needs).
+    temperatures: walkers of each chain's parallel-tempering ladder, 1 (none) to 64, at
+    temperatures log-spaced from 1 to max_temperature (above 1); only the walker at 1 is kept,
+    and an iteration costs a forward of each walker (docs/methods/ensemble.md). None: 4
+    (default_ensemble["temperatures"]) until converged, 1 for iterations alone.
     max_error, auto_exclude, exclude, include: the points taken, as for invert(); max_error
     None (the default) takes every point with an error, as orvika-cli ensemble does.
     """
     sounding = _sounding(sounding, mode, error_floor)
     intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include, static_shift)
     settings = dict(iterations=iterations, until_converged=bool(until_converged), budget=budget, chains=chains,
-                    jobs=jobs, seed=seed, max_layers=max_layers, burn_in=burn_in, thin=thin)
+                    jobs=jobs, seed=seed, max_layers=max_layers, burn_in=burn_in, thin=thin,
+                    temperatures=temperatures, max_temperature=max_temperature)
     s = sounding
     document, draws = _orvika.ensemble(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, intake,
                                        settings)

@@ -29,10 +29,13 @@ def test_occam_equals_orvika_cli_json(files, cli, name, kwargs, args):
     result = orvika.occam(str(files[name]), **kwargs)
     assert result.json == expected
     for key, value in expected.items():
-        if key not in ("rms", "data", "model", "response"):
+        if key not in ("rms", "data", "model", "response", "resolution", "doi_m"):
             assert getattr(result, key) == value, key
     np.testing.assert_array_equal(result.rms, expected["rms"])
-    for table in ("data", "model", "response"):
+    # The depth of investigation a float, NaN where the document has none.
+    assert isinstance(result.doi_m, float)
+    assert (math.isnan(result.doi_m) if expected["doi_m"] is None else result.doi_m == expected["doi_m"])
+    for table in ("data", "model", "response", "resolution"):
         for column, values in result.__dict__[table].items():
             want = [math.nan if row[column] is None else row[column] for row in expected[table]]
             np.testing.assert_array_equal(values, want, err_msg=f"{table}.{column}")

@@ -158,6 +158,8 @@ TEST(CliOptionTable, ManualPageStatesTheConstantsDefaults) {
       {"--max-layers", of({"ensemble-layers"})},
       {"--thin", of({"thin"})},
       {"--budget", of({"ensemble-budget"})},
+      {"--temperatures", of({"temperatures"})},
+      {"--max-temperature", of({"max-temperature"})},
       {"--layers", of({"layers"})},
       {"--margin", of({"margin"})},
       {"--target", of({"target"})},

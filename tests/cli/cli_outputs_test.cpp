@@ -1,6 +1,8 @@
 // What invert and forward write for other programs: CSV files, the JSON
 // document, pictures by extension, and the failures of writing them.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include "tests/cli/runcli.h"
 
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <sys/stat.h>
 #include "cli/cli.h"
 #include "cli/picture.h"
+#include "core/method/bostick.h"
 #include "core/method/example.h"
 #include "core/method/inversion.h"
 #include "core/method/synthetic.h"
@@ -126,6 +129,13 @@ TEST(CliOutputs, JsonReplacesTheTablesAndParsesBackInFull) {
   EXPECT_EQ(model[0].toObject()["resistivity"].toDouble(), ws.ModelRho[1]);
   EXPECT_EQ(o["data"].toArray().size(), ws.SoundingCount);
   EXPECT_EQ(o["settings"].toObject()["steps_requested"].toInt(), 3);
+  // The depth of investigation: the deepest Bostick depth of the included
+  // points (the excluded point 16 not among them).
+  double deepest = 0.0;
+  for (std::int32_t i = 1; i <= ws.SoundingCount; ++i)
+    if (ws.PointIncluded[i] == 1)
+      deepest = std::max(deepest, orvika::BostickDepth(ws.SoundingPeriod[i], ws.SoundingRhoApp[i]));
+  EXPECT_DOUBLE_EQ(o["doi_m"].toDouble(), deepest);
   EXPECT_EQ(r.Out.find("RMS\n"), std::string::npos) << "no text table besides";
 }
 

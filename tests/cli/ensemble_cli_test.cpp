@@ -106,6 +106,10 @@ TEST(EnsembleCli, JsonHoldsTheStatisticsHistogramsChainsAndSettings) {
     EXPECT_GE(p5[c], prior["log10_rho_min"].toDouble());
     EXPECT_LE(p95[c], prior["log10_rho_max"].toDouble());
   }
+  // The depth of investigation lies on the grid or at the prior's bottom.
+  ASSERT_TRUE(o["doi_m"].isDouble());
+  EXPECT_GE(o["doi_m"].toDouble(), depth.front());
+  EXPECT_LE(o["doi_m"].toDouble(), std::pow(10.0, prior["log10_depth_max_m"].toDouble()) * (1.0 + 1e-12));
   // The depth grid spans the prior's depths.
   EXPECT_GT(std::log10(depth.front()), prior["log10_depth_min_m"].toDouble());
   EXPECT_LT(std::log10(depth.back()), prior["log10_depth_max_m"].toDouble());

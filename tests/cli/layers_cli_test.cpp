@@ -70,6 +70,11 @@ TEST(LayersCli, JsonHasTheMisfitsAndEachLayerWithExactlyItsKeys) {
   const QJsonObject half = layers[2].toObject();
   EXPECT_TRUE(half.value("thickness_m").isNull());
   EXPECT_TRUE(half.value("conductance_S").isNull());
+  // The depth of investigation: at least down to the conductor's bottom,
+  // every layer above it being resolved.
+  ASSERT_TRUE(doc.value("doi_m").isDouble());
+  EXPECT_GE(doc.value("doi_m").toDouble(),
+            layers[0].toObject().value("thickness_m").toDouble() + conductor.value("thickness_m").toDouble());
   EXPECT_TRUE(doc.value("non_finite").toArray().isEmpty());
 }
 

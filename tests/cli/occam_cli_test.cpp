@@ -132,6 +132,22 @@ TEST(OccamCli, JsonHasInvertsShapeWithTheSmoothModelsFields) {
   }
   EXPECT_EQ(doc["data_used"].toString(), "both");
   EXPECT_TRUE(doc["non_finite"].toArray().isEmpty());
+  // The resolution per layer, its trace, and the depth of investigation
+  // inside the mesh: below the 10 ohm.m layer the periods to 1000 s reach.
+  const QJsonArray resolution = doc["resolution"].toArray();
+  ASSERT_EQ(resolution.size(), 30);
+  double trace = 0.0;
+  for (const auto &layer : resolution) {
+    for (const char *key : {"layer", "diagonal", "spread", "cumulative_sensitivity", "doi_index"})
+      EXPECT_TRUE(layer.toObject()[key].isDouble()) << key;
+    trace += layer.toObject()["diagonal"].toDouble();
+  }
+  EXPECT_NEAR(doc["degrees_of_freedom"].toDouble(), trace, 1e-9 * trace);
+  EXPECT_GT(trace, 2.0);
+  EXPECT_LT(trace, 30.0);
+  const double doi = doc["doi_m"].toDouble();
+  EXPECT_GT(doi, 4000.0);
+  EXPECT_LE(doi, doc["model"].toArray().last().toObject()["top_depth"].toDouble());
 }
 
 TEST(OccamCli, ASoundingWithoutPhasesIsFittedByRhoAloneAndSaysSo) {

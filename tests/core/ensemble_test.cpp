@@ -160,6 +160,7 @@ TEST(Ensemble, LongRunsThinMoreAndRoundsEndAsOneRun) {
   TEnsembleOptions once = o;
   once.UntilConverged = false;
   once.Iterations = r.Iterations;
+  once.Temperatures = EnsembleTemperatureCount(o);  // the same ladder: a run of a length is untempered unless asked
   const TEnsembleResult one = RunEnsemble(s.Data, once);
   ASSERT_FALSE(one.Refusal);
   EXPECT_EQ(one.P50, r.P50);

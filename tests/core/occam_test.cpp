@@ -144,7 +144,8 @@ Eigen::MatrixXd Differences(Eigen::Index layers, TRoughnessOrder order) {
 
 // The standard-form solution equals the least-squares solution of the
 // stacked system [A; sqrt(mu) R] m = [b; 0], solved here by a
-// column-pivoting QR, for multipliers over twelve decades.
+// column-pivoting QR, for multipliers over twelve decades; with a reference
+// model too.
 TEST(SmoothSystem, EqualsTheStackedLeastSquaresSolution) {
   TRandom random(17);
   const Eigen::Index rows = 30, layers = 12;
@@ -167,6 +168,21 @@ TEST(SmoothSystem, EqualsTheStackedLeastSquaresSolution) {
       const Eigen::VectorXd got = system.ModelAt(mu);
       EXPECT_LT((got - expected).norm(), 1e-9 * (1.0 + expected.norm())) << "mu " << mu;
       EXPECT_NEAR(Roughness(got, order), (r * got).squaredNorm(), 1e-9 * (1.0 + (r * got).squaredNorm()));
+    }
+    // With a reference half-space the stack gains sqrt(mu alpha) (m - m_ref) = 0.
+    const TReferenceModel reference{0.05, 1.5};
+    const TSmoothSystem referenced(a, b, m0, order, reference);
+    for (double mu : {1e-6, 1e-2, 1.0, 1e2, 1e6}) {
+      Eigen::MatrixXd stacked(rows + r.rows() + layers, layers);
+      stacked << a, std::sqrt(mu) * r, std::sqrt(mu * reference.Weight) * Eigen::MatrixXd::Identity(layers, layers);
+      Eigen::VectorXd rhs = Eigen::VectorXd::Zero(stacked.rows());
+      rhs.head(rows) = b;
+      rhs.tail(layers).setConstant(std::sqrt(mu * reference.Weight) * reference.LogRho);
+      const Eigen::VectorXd expected = stacked.colPivHouseholderQr().solve(rhs);
+      const Eigen::VectorXd got = referenced.ModelAt(mu);
+      EXPECT_LT((got - expected).norm(), 1e-9 * (1.0 + expected.norm())) << "reference, mu " << mu;
+      EXPECT_NEAR(ModelNorm(got, order, reference),
+                  (r * got).squaredNorm() + reference.Weight * (got.array() - reference.LogRho).square().sum(), 1e-9);
     }
   }
 }
