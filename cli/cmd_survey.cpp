@@ -11,6 +11,7 @@
 #include <ostream>
 #include "cli/ensembleoptions.h"
 #include "cli/interrupt.h"
+#include "cli/layeredoptions.h"
 #include "cli/occamoptions.h"
 #include "cli/options.h"
 #include "cli/progress.h"
@@ -37,16 +38,23 @@ namespace {
 constexpr int ExitSomeRefused = 3;   // the rest of the survey is written
 
 // The options of one method given with another: refused, so that nothing
-// asked for is silently ignored.
+// asked for is silently ignored. An option two methods share (--layers of
+// the smooth and the layered model) names both.
 std::optional<std::string> ForeignOption(const TOptions &o, TSurveyMethodKind method) {
   const std::pair<TSurveyMethodKind, std::set<std::string>> owners[] = {
       {TSurveyMethodKind::Teaching, TeachingOnlyOptionNames()},
       {TSurveyMethodKind::Occam, OccamOptionNames()},
-      {TSurveyMethodKind::Ensemble, EnsembleOptionNames()}};
-  for (const auto &[owner, options] : owners) {
-    if (owner == method) continue;
-    for (const std::string &name : options)
-      if (o.Values.count(name)) return name + " applies to --method " + SurveyMethodName(owner) + " only";
+      {TSurveyMethodKind::Ensemble, EnsembleOptionNames()},
+      {TSurveyMethodKind::Layers, LayeredOptionNames()}};
+  for (const auto &[name, value] : o.Values) {
+    std::string methods;
+    bool own = false;
+    for (const auto &[owner, options] : owners) {
+      if (!options.count(name)) continue;
+      own = own || owner == method;
+      methods += (methods.empty() ? "" : " or ") + std::string(SurveyMethodName(owner));
+    }
+    if (!own && !methods.empty()) return name + " applies to --method " + methods + " only";
   }
   return std::nullopt;
 }
@@ -96,11 +104,16 @@ constexpr const char *NeighbourShiftNote =
 std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, TSurveyPlan &plan) {
   if (const auto it = o.Values.find("--method"); it != o.Values.end()) {
     const auto method = SurveyMethodFromName(it->second);
-    if (!method) return "--method: give teaching, occam or ensemble";
+    if (!method) return "--method: give teaching, occam, ensemble or layers";
     plan.Method.Kind = *method;
   }
   if (auto e = ForeignOption(o, plan.Method.Kind)) return e;
-  if (auto e = ReadOccamSettings(o, plan.Method.OccamSettings)) return e;
+  // The two read --layers each its own way (a count, or also auto).
+  if (plan.Method.Kind == TSurveyMethodKind::Layers) {
+    if (auto e = ReadLayeredSettings(o, plan.Method.LayeredSettings)) return e;
+  } else if (auto e = ReadOccamSettings(o, plan.Method.OccamSettings)) {
+    return e;
+  }
   if (plan.Method.Kind == TSurveyMethodKind::Ensemble) {
     // --jobs runs stations side by side: each station's chains run one after another.
     TOptions chains = o;
@@ -249,9 +262,12 @@ int RunSurvey(const std::vector<std::string> &args, std::ostream &out, std::ostr
     file = std::make_unique<TAtomicFile>(plan.OutPath);
     if (file->Error()) return Fail(err, {ExitCannotOpen, "cannot write " + plan.OutPath + ": " + file->Error().Reason});
   }
-  TSurveyTable table(out, file.get(), !plan.SectionPath.empty(),
-                     {plan.Method.Kind == TSurveyMethodKind::Ensemble, plan.Method.Bound, plan.Neighbours},
-                     plan.Settings.Tf.StaticShift);
+  TSurveyColumns columns;
+  columns.Band = plan.Method.Kind == TSurveyMethodKind::Ensemble;
+  columns.Bound = plan.Method.Bound;
+  columns.Layered = plan.Method.Kind == TSurveyMethodKind::Layers;
+  columns.Shift = plan.Neighbours;
+  TSurveyTable table(out, file.get(), !plan.SectionPath.empty(), columns, plan.Settings.Tf.StaticShift);
   const bool interrupted = InvertStations(plan, table, err);
   if (file) {
     if (const TRefusal refusal = file->Commit())

@@ -45,6 +45,9 @@ const TOptionEntry Target{"--target", "RMS", "the misfit the smooth model reache
 const TOptionEntry Use{"--use", "rho|phase|both", "the data the smooth model fits (default both)"};
 const TOptionEntry RhoFloor{"--rho-floor", "F", "least relative error of rho_a (default {rho-floor})"};
 const TOptionEntry PhaseFloor{"--phase-floor", "DEG", "least phase error in degrees (default: the one matching --rho-floor)"};
+// The layered model's own (layers, survey --method layers).
+const TOptionEntry Fix{"--fix", "LIST", "values held fixed: rhoK=R (ohm.m), hK=H (m), layer K from 1 at the top"};
+const TOptionEntry Margin{"--margin", "M", "the equivalence margin: models with RMS up to (1 + M) times the best, above 0 and at most {most-margin} (default {margin})"};
 const TOptionEntry MaxIterations{"--max-iterations", "K", "smooth-model iterations, 1 to {most-iterations} (default {max-iterations})"};
 const TOptionEntry Roughness{"--roughness", "first|second", "differences the roughness takes (default first)"};
 const TOptionEntry Bound{"--bound", "", "add the best possible RMS, the model's RMS in that misfit and their ratio"};
@@ -376,8 +379,8 @@ const std::vector<TCommandEntry> &Table() {
        "layers FILE [options]",
        "The layered model (few layers, free thicknesses) with its equivalence limits.",
        Joined(TOptionEntry{"--layers", "N|auto", "layers of the model, 1 to {most-layered-layers}, or auto: the least number that fits (default auto)"},
-              TOptionEntry{"--fix", "LIST", "values held fixed: rhoK=R (ohm.m), hK=H (m), layer K from 1 at the top"},
-              TOptionEntry{"--margin", "M", "the equivalence margin: models with RMS up to (1 + M) times the best, above 0 and at most {most-margin} (default {margin})"},
+              Fix,
+              Margin,
               TOptionEntry{"--target", "RMS", "the misfit at which auto stops adding layers (default {layered-target})"},
               TOptionEntry{"--use", "rho|phase|both", "the data the model fits (default both)"},
               FloorOptions,
@@ -493,7 +496,7 @@ const std::vector<TCommandEntry> &Table() {
               Quiet),
        RunEnsemble},
       {"survey",
-       R"(  orvika-cli survey INPUT... [--method teaching|occam|ensemble] [--steps N] [--step-length S]
+       R"(  orvika-cli survey INPUT... [--method teaching|occam|ensemble|layers] [--steps N] [--step-length S]
                  [--initial-rho R|auto]
                  [--rho-min A] [--rho-max B] [--limits data|A,B] [--max-error E]
                  [--auto-exclude | --no-auto-exclude] [--engine exact|fast] [--mode xy|yx|det]
@@ -503,10 +506,12 @@ const std::vector<TCommandEntry> &Table() {
                  [--phase-floor DEG] [--max-iterations K] [--roughness first|second]
                  [--bound] [--iterations N] [--until-converged] [--budget N] [--chains C]
                  [--seed S] [--max-layers K] [--burn-in B] [--thin T]
-                 [--temperatures N] [--max-temperature T] [--max-points N]
+                 [--temperatures N] [--max-temperature T] [--fix LIST] [--margin M]
+                 [--max-points N]
       Inverts every station of a survey, each exactly as invert (or, with --method
       occam, occam and its options, with --method ensemble, ensemble and its
-      options; teaching is the default) would with the
+      options, with --method layers, layers and its options; teaching is the
+      default) would with the
       same options, on N threads (default: the number of cores), and writes one
       table (default: standard output) and, with --section, the stitched
       resistivity section (.png, .svg or .pdf): each column faded below its
@@ -533,11 +538,11 @@ const std::vector<TCommandEntry> &Table() {
       longitude, points_used, excluded_by_error, excluded_automatically, steps,
       first_rms, final_rms, status, reason, layer, top_m, rho_ohm_m, rho_min_ohm_m,
       rho_max_ohm_m, limits_from (the limits the start took and where they came
-      from: default, options or data; empty with --method occam). A refused
+      from: default, options or data; empty with --method occam and layers). A refused
       station has one row with its reason and empty layer columns. Numbers have a
       period and all their digits. Rows keep the input order whatever N is.
       --bound adds the columns best_rms, model_rms and rms_over_best, as invert's
-      --bound, also with --method occam (empty for a station without phases;
+      --bound, also with --method occam and layers (empty for a station without phases;
       refused with --method ensemble).
       --method ensemble samples each station's model ensemble as the ensemble
       command does (its options as there; each station's chains on one thread)
@@ -546,8 +551,17 @@ const std::vector<TCommandEntry> &Table() {
       the median in rho_ohm_m (steps: iterations per chain; first_rms and
       final_rms: the chains' mean misfit at start and end); the section is
       drawn from the median with a grey bar as wide as the P5-P95 spread.
+      --method layers fits each station's layered model as the layers command
+      does (--layers N|auto, --fix, --margin, --target, --use and the floors as
+      there): one row per layer of the model, and the columns thickness_m,
+      rho_low_ohm_m, rho_high_ohm_m, h_low_m, h_high_m, conductance_S,
+      conductance_low_S, conductance_high_S, resistance_ohm_m2,
+      resistance_low_ohm_m2, resistance_high_ohm_m2 (the equivalence limits;
+      h, S and T empty for the half-space), resolved and fixed (steps: the
+      final fit's iterations; first_rms: the best half-space's RMS with auto).
       A station of more than N included points is refused (default: the
-      method's own, as its command's: {invert-points}, {occam-points} or {ensemble-points}).
+      method's own, as its command's: {invert-points}, {occam-points},
+      {ensemble-points} or {layered-points}).
       --static-shift neighbours estimates each station's static factor from the
       others as shift does (within --radius, default {shift-radius} m, over --band, default
       each station's shortest decade, a factor within --tolerance, default {shift-tolerance},
@@ -585,8 +599,18 @@ const std::vector<TCommandEntry> &Table() {
               TOptionEntry{"--log-depth", "", "the section's depth on a logarithmic axis ({log-depth-decades} decades)"},
               TOptionEntry{"--shard", "I/N", "invert every N-th station from the I-th (1-based)"},
               Quiet,
-              TOptionEntry{"--method", "teaching|occam|ensemble", "the method of every station (default teaching)"},
-              SmoothOptions,
+              TOptionEntry{"--method", "teaching|occam|ensemble|layers", "the method of every station (default teaching)"},
+              TOptionEntry{"--layers", "N|auto",
+                           "occam: layers of the mesh, {min-layers} to {max-layers} (default {layers}); layers: 1 to "
+                           "{most-layered-layers}, or auto (default)"},
+              TOptionEntry{"--target", "RMS", "the misfit the smooth model reaches (default {target}), or at which auto stops adding layers (default {layered-target})"},
+              TOptionEntry{"--use", "rho|phase|both", "the data the model fits (default both)"},
+              RhoFloor,
+              PhaseFloor,
+              MaxIterations,
+              Roughness,
+              Fix,
+              Margin,
               Bound,
               Iterations,
               UntilConverged,

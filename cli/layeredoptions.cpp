@@ -8,6 +8,10 @@
 
 namespace orvika::cli {
 
+std::set<std::string> LayeredOptionNames() {
+  return {"--layers", "--fix", "--margin", "--target", "--use", "--rho-floor", "--phase-floor"};
+}
+
 std::optional<std::string> ParseFixList(const std::string &text, std::vector<TLayerFix> &fixes) {
   for (const std::string &item : SplitList(text)) {
     const std::size_t equals = item.find('=');

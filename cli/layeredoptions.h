@@ -1,12 +1,16 @@
 // The options of the layered model, read the same way wherever it runs
-// (`layers`, and a survey's method to come).
+// (`layers` and `survey --method layers`).
 #pragma once
 #include <optional>
+#include <set>
 #include <string>
 #include "cli/options.h"
 #include "core/method/layered.h"
 
 namespace orvika::cli {
+
+// --layers, --fix, --margin, --target, --use, --rho-floor, --phase-floor.
+std::set<std::string> LayeredOptionNames();
 
 // --fix's list, "rho2=10,h1=300": rhoK and hK name layer K's resistivity
 // (ohm.m) and thickness (m), layers counted from 1 at the top. A reason when

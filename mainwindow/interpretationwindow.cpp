@@ -18,7 +18,9 @@
 
 #include "core/method/workspace.h"
 #include "mainwindow/ensemblerunner.h"
+#include "mainwindow/layeredrunner.h"
 #include "mainwindow/methodsrunner.h"
+#include "views/interpretationlayered.h"
 #include "views/interpretationmethods.h"
 #include "views/pictureexport.h"
 #include "views/savefile.h"
@@ -27,8 +29,9 @@ namespace {
 
 const QString GeometryKey = QStringLiteral("InterpretationWindow/geometry");
 // Small enough that the whole layout fits a window of 90 % of a 1366 x 768
-// laptop, or of a 1920 x 1080 projector at QT_SCALE_FACTOR=2 (960 x 540).
-constexpr QSize PanelMinimum(200, 90);
+// laptop, or of a 1920 x 1080 projector at QT_SCALE_FACTOR=2 (960 x 540),
+// with every row of the models table shown.
+constexpr QSize PanelMinimum(200, 80);
 
 QIcon Swatch(const QColor &colour) {
   QPixmap pixmap(16, 16);
@@ -123,6 +126,8 @@ TInterpretationWindow::TInterpretationWindow(const orvika::TWorkspace &ws, QWidg
     AddPanelActions(panel);
   FRunner = new TMethodsRunner(this);
   connect(FRunner, &TMethodsRunner::Ready, this, &TInterpretationWindow::ShowModels);
+  FLayered = new TLayeredRunner(this);
+  connect(FLayered, &TLayeredRunner::Ready, this, &TInterpretationWindow::ShowModels);
   FEnsemble = new TEnsembleRunner(this);
   connect(FEnsemble, &TEnsembleRunner::ProgressChanged, this, &TInterpretationWindow::ShowEnsembleProgress);
   connect(FEnsemble, &TEnsembleRunner::Finished, this, &TInterpretationWindow::ShowModels);
@@ -159,7 +164,9 @@ void TInterpretationWindow::SaveGeometry() const { QSettings().setValue(Geometry
 
 void TInterpretationWindow::closeEvent(QCloseEvent *event) {
   SaveGeometry();
-  // Nobody watches a closed window: its run ends, a finished result stays.
+  // Nobody watches a closed window: its runs end, a finished result stays
+  // (opening it again refreshes, which asks for the layered model anew).
+  if (FLayered->Running()) FLayered->Drop();
   if (FEnsemble->Running()) {
     FEnsemble->Drop();
     FEnsemblePoints.reset();
@@ -189,13 +196,22 @@ QWidget *TInterpretationWindow::BuildSearchBox(QWidget *parent) {
   return box;
 }
 
-bool TInterpretationWindow::Computing() const { return !FRunner->Results(); }
+bool TInterpretationWindow::Computing() const { return !FRunner->Results() || LayeredComputing(); }
+
+bool TInterpretationWindow::LayeredComputing() const { return FLayered->Pending(); }
+
+orvika::views::TInterpretedModel TInterpretationWindow::LayeredRow() const {
+  namespace v = orvika::views;
+  if (const auto &result = FLayered->Result()) return v::LayeredModel(FLayered->ResultData(), *result);
+  return v::PendingModel(v::LayeredModelName(), v::LayeredModelColour());
+}
 
 void TInterpretationWindow::Refresh() {
   // Asking for the same points again starts nothing: a teaching step keeps
   // the smooth model as it is, and the ensemble too.
   const orvika::TMtData points = orvika::IncludedMtData(FWorkspace);
   FRunner->Request(points);
+  FLayered->Request(points);
   FollowEnsemblePoints(points);
   ShowModels();
 }
@@ -204,6 +220,8 @@ void TInterpretationWindow::ShowModels() {
   namespace v = orvika::views;
   FModels = v::StandardModels(FWorkspace);
   for (v::TInterpretedModel &m : v::BackgroundModels(FRunner->Results())) FModels.push_back(std::move(m));
+  // Beside the ensemble: two views of what the data leave open.
+  FModels.push_back(LayeredRow());
   FModels.push_back(EnsembleRow());
   const v::TSoundingPoints points = v::SoundingPoints(FWorkspace);
   FRhoPanel->SetContent(v::RhoPanel(points, FModels));

@@ -23,6 +23,7 @@ class QTableWidget;
 class TEnsembleRunner;
 class QCheckBox;
 class TMethodsRunner;
+class TLayeredRunner;
 
 namespace orvika {
 struct TWorkspace;
@@ -56,8 +57,11 @@ class TInterpretationWindow : public QMainWindow {
   // The models shown: those drawn from the workspace, then those computed
   // in the background (a row saying so while they are computed).
   const std::vector<orvika::views::TInterpretedModel> &Models() const { return FModels; }
-  // True while the background models of the current points are computed.
+  // True while the background models of the current points are computed
+  // (the smooth model, the best possible fit and the layered model).
   bool Computing() const;
+  // True while the layered model of the current points is computed.
+  bool LayeredComputing() const;
   // True while the model ensemble runs (it runs only when asked: "Run ensemble").
   bool EnsembleRunning() const;
 
@@ -86,6 +90,7 @@ class TInterpretationWindow : public QMainWindow {
   // Drops the ensemble when the included points are no longer those it ran on.
   void FollowEnsemblePoints(const orvika::TMtData &points);
   orvika::views::TInterpretedModel EnsembleRow() const;
+  orvika::views::TInterpretedModel LayeredRow() const;
   void ShowEnsemble();
   void ShowEnsembleProgress(double fraction);
   void ShowModels();
@@ -103,6 +108,7 @@ class TInterpretationWindow : public QMainWindow {
   QLabel *FWarning = nullptr;  // the models' warnings, hidden when there are none
   QTableWidget *FTable = nullptr;
   TMethodsRunner *FRunner = nullptr;
+  TLayeredRunner *FLayered = nullptr;
   QTabWidget *FTabs = nullptr;
   TInterpretationPanel *FInterfacePanel = nullptr;
   TInterpretationPanel *FLayerCountPanel = nullptr;

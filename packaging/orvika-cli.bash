@@ -19,10 +19,10 @@ _orvika_cli() {
     --to) COMPREPLY=($(compgen -W "edi" -- "$cur")); return ;;
     --limits) COMPREPLY=($(compgen -W "data" -- "$cur")); return ;;
     --engine) COMPREPLY=($(compgen -W "exact fast" -- "$cur")); return ;;
-    --layers) [[ ${COMP_WORDS[1]} == layers ]] && COMPREPLY=($(compgen -W "auto 1 2 3 4 5 6 7 8" -- "$cur")); return ;;
+    --layers) [[ ${COMP_WORDS[1]} == layers || ${COMP_WORDS[1]} == survey ]] && COMPREPLY=($(compgen -W "auto 1 2 3 4 5 6 7 8" -- "$cur")); return ;;
     --use) COMPREPLY=($(compgen -W "rho phase both" -- "$cur")); return ;;
     --roughness) COMPREPLY=($(compgen -W "first second" -- "$cur")); return ;;
-    --method) COMPREPLY=($(compgen -W "teaching occam ensemble" -- "$cur")); return ;;
+    --method) COMPREPLY=($(compgen -W "teaching occam ensemble layers" -- "$cur")); return ;;
     --mode) COMPREPLY=($(compgen -W "xy yx det" -- "$cur")); return ;;
     --rotate) COMPREPLY=($(compgen -W "strike" -- "$cur")); return ;;
     --out) if [[ ${COMP_WORDS[1]} == plot ]]; then COMPREPLY=($(compgen -f -X '!*.@(png|svg|pdf)' -- "$cur") $(compgen -d -- "$cur"))
@@ -40,7 +40,7 @@ _orvika_cli() {
     occam) options="--example --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --exclude --include --max-error --auto-exclude --no-auto-exclude --mode --error-floor --static-shift --model-out --response-out --json --bound --tem --estimate-shift --plot --scale --max-points --help" ;;
     layers) options="--layers --fix --margin --target --use --rho-floor --phase-floor --exclude --include --max-error --auto-exclude --no-auto-exclude --mode --error-floor --static-shift --max-points --tem --estimate-shift --json --plot --scale --help" ;;
     plot) options="--example --out --models --steps --initial-rho --rho-min --rho-max --limits --step-length --exclude --include --max-error --auto-exclude --no-auto-exclude --engine --mode --error-floor --static-shift --scale --max-points --help" ;;
-    survey) options="--method --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --iterations --until-converged --budget --chains --seed --max-layers --burn-in --thin --temperatures --max-temperature --steps --initial-rho --rho-min --rho-max --limits --step-length --max-error --auto-exclude --no-auto-exclude --engine --mode --error-floor --static-shift --radius --band --tolerance --jobs --out --section --depth-max --log-depth --shard --quiet --bound --max-points --help" ;;
+    survey) options="--method --layers --fix --margin --target --use --rho-floor --phase-floor --max-iterations --roughness --iterations --until-converged --budget --chains --seed --max-layers --burn-in --thin --temperatures --max-temperature --steps --initial-rho --rho-min --rho-max --limits --step-length --max-error --auto-exclude --no-auto-exclude --engine --mode --error-floor --static-shift --radius --band --tolerance --jobs --out --section --depth-max --log-depth --shard --quiet --bound --max-points --help" ;;
     ensemble) options="--example --iterations --until-converged --budget --chains --jobs --seed --max-layers --burn-in --thin --temperatures --max-temperature --max-error --auto-exclude --no-auto-exclude --exclude --include --mode --error-floor --static-shift --json --out --samples --plot --scale --quiet --max-points --help" ;;
     dplus) options="--example --max-error --auto-exclude --no-auto-exclude --exclude --include --mode --error-floor --static-shift --rho-floor --phase-floor --json --max-points --help" ;;
     convert) options="--mode --error-floor --static-shift --to --help" ;;

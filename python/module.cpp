@@ -255,7 +255,8 @@ py::list Survey(const std::vector<std::string> &paths, const std::string &shard,
   const TStationSettings s = StationSettings(settings);
   const int jobs = static_cast<int>(WholeKeyword(settings, "jobs", 1, MaxSurveyJobs));
   const auto kind = SurveyMethodFromName(method);
-  if (!kind) throw py::value_error("method: give teaching, occam or ensemble");
+  // The layered model's survey has its own columns, not yet in the module.
+  if (!kind || *kind == TSurveyMethodKind::Layers) throw py::value_error("method: give teaching, occam or ensemble");
   TSurveyMethod m;
   m.Kind = *kind;
   m.OccamSettings = OccamSettings(occam);

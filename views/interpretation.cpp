@@ -286,8 +286,12 @@ TPlotContent ModelPanel(const std::vector<TInterpretedModel> &models) {
         break;
       case TModelShape::Band:
         if (m.RhoLow.empty()) break;
-        content.LegendEntries.push_back({m.Name + QStringLiteral(": P5-P95 of the models kept"), m.Colour, TSeriesStyle::Band, false});
-        if (!m.Rho.empty()) content.LegendEntries.push_back({m.Name + QLatin1Char(' ') + m.BandLine + QStringLiteral(" (median)"), m.Colour, TSeriesStyle::Line, false});
+        content.LegendEntries.push_back({m.Name + QStringLiteral(": ") + m.BandCaption, m.Colour, TSeriesStyle::Band, false});
+        if (!m.Rho.empty()) {
+          QString line = m.Name + QLatin1Char(' ') + m.BandLine;
+          if (!m.BandLineCaption.isEmpty()) line += QLatin1Char(' ') + m.BandLineCaption;
+          content.LegendEntries.push_back({line, m.Colour, TSeriesStyle::Line, false});
+        }
         break;
       case TModelShape::Points:
         content.LegendEntries.push_back({m.Name + QStringLiteral(": a depth for each period"), m.Colour, TSeriesStyle::Points, false});

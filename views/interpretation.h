@@ -46,6 +46,10 @@ struct TInterpretedModel {
   std::vector<double> Conductance;           // Sheets: S at each depth; infinite: a perfect conductor
   // A band's line: what Rho is ("P50"); the line's series is "Name BandLine".
   QString BandLine;
+  // The legend's words for a band, "Name: BandCaption", and for its line,
+  // "Name BandLine BandLineCaption" (the ensemble's unless told otherwise).
+  QString BandCaption = QStringLiteral("P5-P95 of the models kept");
+  QString BandLineCaption = QStringLiteral("(median)");
   // Through the one misfit (mtdata.h) at the included points; none without a response.
   std::optional<TMisfit> Fit;
   // The method's own figure of merit where it has one, with what it is.

@@ -133,7 +133,16 @@ const Charts = (() => {
     el('rect', { x: m.left, y: m.top, width: w, height: h }, clip);
     const area = el('g', { 'clip-path': `url(#${clipId})` }, svg);
     for (const layer of layout.layers) {
-      if (layer.type === 'line') {
+      if (layer.type === 'band') {
+        // Between two lines: the low one, then the high one backwards.
+        const pts = layer.low.concat(layer.high.slice().reverse())
+          .filter((p) => Number.isFinite(p[0]) && Number.isFinite(p[1]));
+        if (pts.length < 3) continue;
+        el('polygon', {
+          points: pts.map((p) => `${fx(p[0]).toFixed(2)},${fy(p[1]).toFixed(2)}`).join(' '),
+          fill: layer.colour, 'fill-opacity': layer.opacity || 0.25, stroke: 'none', class: layer.name || 'band',
+        }, area);
+      } else if (layer.type === 'line') {
         const pts = layer.points.filter((p) => Number.isFinite(p[0]) && Number.isFinite(p[1]));
         if (pts.length < 2) continue;
         el('polyline', {

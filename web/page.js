@@ -6,8 +6,9 @@
 (() => {
   const $ = (id) => document.getElementById(id);
   // Colours of the desktop program: observed navy, calculated red; the
-  // smooth model in green beside them.
-  const Colour = { observed: '#000080', calculated: '#ff0000', smooth: '#008000', rms: '#000080' };
+  // smooth model in green beside them, the layered model in brown inside
+  // the band of its equivalence limits.
+  const Colour = { observed: '#000080', calculated: '#ff0000', smooth: '#008000', layered: '#a0522d', rms: '#000080' };
   // The model chart's depth axis ends at the decade at or above this many
   // times the deepest depth of investigation (the interpretation window's
   // DoiAxisMultiple).
@@ -21,6 +22,7 @@
   let texts = {};
   let doc = null;       // the session's state (orvika-cli invert --json's document and the page's extras)
   let smooth = null;    // the smooth model, or null when not shown
+  let layered = null;   // the layered model, or null when not shown
   let settingsChanged = false;
   // The sounding's own initial resistivity, passed whole while the field
   // still shows its rounding, so the start rounds it as orvika-cli does.
@@ -51,7 +53,15 @@
     else status.textContent = smooth.ok ? `smooth model: ${smooth.message}${smooth.note ? ' (' + smooth.note + ')' : ''}` : smooth.message;
   }
 
-  function fontPx() {
+  function refreshLayered() {
+    layered = $('show-layered').checked ? parse(session.layered()) : null;
+    const status = $('layered-status');
+    status.textContent = layered ? `layered model: ${layered.message}` : '';
+  }
+
+  const shownLayered = () => layered && layered.ok;
+
+    function fontPx() {
     return parseFloat(getComputedStyle(document.documentElement).fontSize) * 0.95;
   }
 
@@ -98,6 +108,7 @@
     const legend = [{ text: 'observed', colour: Colour.observed }];
     if (doc.curve) legend.push({ text: 'calculated', colour: Colour.calculated });
     if (smooth && smooth.ok) legend.push({ text: 'smooth model', colour: Colour.smooth, dash: '6 4' });
+    if (shownLayered()) legend.push({ text: 'layered model', colour: Colour.layered, dash: '2 3' });
     return legend;
   }
 
@@ -113,6 +124,10 @@
       layers.unshift({ type: 'line', points: curveLine(smooth.curve, 'rho'), colour: Colour.smooth, dash: '6 4' });
       append(values, smooth.curve.rho);
     }
+    if (shownLayered() && layered.curve) {
+      layers.unshift({ type: 'line', points: curveLine(layered.curve, 'rho'), colour: Colour.layered, dash: '2 3' });
+      append(values, layered.curve.rho);
+    }
     mount('rho-chart', {
       x: { log: true, range: periodRange(), label: 'period, s' },
       y: { log: true, range: Charts.range(values, true, 0.06), label: 'apparent resistivity, ohm.m' },
@@ -126,6 +141,8 @@
     if (doc.curve) layers.unshift({ type: 'line', points: curveLine(doc.curve, 'phase'), colour: Colour.calculated });
     if (smooth && smooth.ok)
       layers.unshift({ type: 'line', points: curveLine(smooth.curve, 'phase'), colour: Colour.smooth, dash: '6 4' });
+    if (shownLayered() && layered.curve)
+      layers.unshift({ type: 'line', points: curveLine(layered.curve, 'phase'), colour: Colour.layered, dash: '2 3' });
     mount('phase-chart', {
       x: { log: true, range: periodRange(), label: 'period, s' },
       y: { log: false, range: [0, 90], label: 'phase, degrees' },
@@ -189,6 +206,11 @@
       append(depths, smooth.top_depth.slice(1));
       append(rhos, smooth.resistivity);
     }
+    if (shownLayered()) {
+      append(depths, layered.envelope.top.slice(1));
+      append(rhos, layered.envelope.low);
+      append(rhos, layered.envelope.high);
+    }
     append(append(depths, tops.slice(1)), teaching.map((l) => l.bottom_depth));
     append(rhos, teaching.map((l) => l.resistivity));
     let [d0, d1] = Charts.range(depths, true, 0.08);
@@ -206,6 +228,14 @@
       const st = smooth.top_depth.map((d) => Math.max(d, top));
       layers.push(...fadingLayers(staircase(st, smooth.resistivity, bottom), Colour.smooth, '6 4', smoothDoi, xRange));
     }
+    if (shownLayered()) {
+      // The band of the models within the margin, the model's staircase through it.
+      const et = layered.envelope.top.map((d) => Math.max(d, top));
+      layers.push({ type: 'band', name: 'layered-band', low: staircase(et, layered.envelope.low, bottom),
+        high: staircase(et, layered.envelope.high, bottom), colour: Colour.layered });
+      const lt = layered.top_depth.map((d) => Math.max(d, top));
+      layers.push({ type: 'line', points: staircase(lt, layered.resistivity, bottom), colour: Colour.layered, dash: '2 3' });
+    }
     if (teaching.length) {
       tops = tops.map((d) => Math.max(d, top));
       layers.push(...fadingLayers(staircase(tops, teaching.map((l) => l.resistivity), bottom), Colour.calculated, undefined,
@@ -215,6 +245,7 @@
     if (teaching.length) legend.push({ text: 'teaching model', colour: Colour.calculated });
     if (smooth && smooth.ok) legend.push({ text: 'smooth model', colour: Colour.smooth, dash: '6 4' });
     if (dois.length) legend.push({ text: 'paler below: deeper than the data see', colour: '#b0b0b0', dash: '3 3' });
+    if (shownLayered()) legend.push({ text: 'layered model and its limits', colour: Colour.layered, dash: '2 3' });
     mount('model-chart', {
       x: { log: true, range: xRange, label: 'resistivity, ohm.m' },
       y: { log: true, reverse: true, range: [d0, d1], label: 'depth, m' },
@@ -319,7 +350,10 @@
   // After a start, a step, a file or a switched point.
   function update(withSmooth) {
     refresh();
-    if (withSmooth) refreshSmooth();
+    if (withSmooth) {
+      refreshSmooth();
+      refreshLayered();
+    }
     drawAll();
   }
 
@@ -531,7 +565,9 @@
     $('one-step').addEventListener('click', () => steps(1));
     $('five-steps').addEventListener('click', () => steps(5));
     for (const id of ['initial-rho', 'rho-min', 'rho-max', 'step-length']) $(id).addEventListener('input', settingsEdited);
-    $('show-smooth').addEventListener('change', () => update(true));
+    // Each box fits only its own model: the other's stays as it is.
+    $('show-smooth').addEventListener('change', () => { refreshSmooth(); drawAll(); });
+    $('show-layered').addEventListener('change', () => { refreshLayered(); drawAll(); });
     $('file-input').addEventListener('change', (e) => {
       openFile(e.target.files[0]);
       e.target.value = '';

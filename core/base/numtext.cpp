@@ -239,4 +239,10 @@ double LabelRounded(double value) {
   return ParseControlReal(FormatFloat("%5.0f", value, '.'), '.').value_or(0.0);
 }
 
+std::string SignificantFigures(double value, int digits) {
+  char text[40];
+  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits).ptr;
+  return std::string(text, end);
+}
+
 }  // namespace orvika

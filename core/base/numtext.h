@@ -15,6 +15,10 @@ namespace orvika {
 // spaces to W. The decimal separator is given by the caller.
 std::string FormatFloat(std::string_view pattern, long double value, char decimalSeparator = '.');
 
+// value to that many significant digits, '.' whatever the locale, fixed or
+// scientific notation as printf's %g chooses ("0.252", "1.16", "1e-05").
+std::string SignificantFigures(double value, int digits);
+
 // The shortest text that ParseReal reads back to the same double (fixed or
 // scientific notation, whichever is shorter), with the given separator:
 // what a file that is read again must hold so no digit of a value is lost.

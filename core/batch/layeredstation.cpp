@@ -1,5 +1,7 @@
 #include "core/batch/layeredstation.h"
 
+#include "core/method/bostick.h"
+
 namespace orvika {
 
 TLayeredStationRun LayeredStationSource(TSoundingSource source, const std::string &path,
@@ -28,6 +30,24 @@ TLayeredStationRun LayeredStationFile(const std::string &path, const TStationSet
                                       const TLayeredSettings &settings, TWorkspace &ws,
                                       const std::atomic<bool> *cancel) {
   return LayeredStationSource(ReadSoundingSource(path, intake.Tf), path, intake, settings, ws, cancel);
+}
+
+TStationResult LayeredStationResultOf(const TStationInput &in, const TLayeredStationRun &run) {
+  TStationResult row = StationRowOf(in, run.Intake);
+  if (run.Intake.Failure != TStationFailure::None) return row;
+  const TLayeredResult &fit = run.Result;
+  row.PointsUsed = static_cast<std::int32_t>(run.Data.Size());
+  row.Steps = static_cast<std::int32_t>(fit.Iterations);
+  row.FirstRms = fit.Tried.empty() ? fit.Misfit.Rms : fit.Tried.front().Rms;
+  row.FinalRms = fit.Misfit.Rms;
+  double top = 0.0;
+  for (std::size_t k = 0; k < fit.Model.Rho.size(); ++k) {
+    row.Layers.push_back({top, fit.Model.Rho[k]});
+    if (k < fit.Model.Thickness.size()) top += fit.Model.Thickness[k];
+  }
+  row.Estimates = fit.Layers;
+  row.DeepestSeenM = BostickDepthRange(run.Data.Period, run.Data.RhoApp).Deepest;
+  return row;
 }
 
 }  // namespace orvika

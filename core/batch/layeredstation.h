@@ -6,6 +6,7 @@
 #include <atomic>
 #include <string>
 #include "core/batch/stationinversion.h"
+#include "core/batch/survey.h"
 #include "core/method/layered.h"
 #include "core/method/mtdata.h"
 
@@ -24,5 +25,13 @@ TLayeredStationRun LayeredStationSource(TSoundingSource source, const std::strin
 TLayeredStationRun LayeredStationFile(const std::string &path, const TStationSettings &intake,
                                       const TLayeredSettings &settings, TWorkspace &ws,
                                       const std::atomic<bool> *cancel = nullptr);
+
+// A survey's row for the station: refused with the intake's or the fit's
+// reason, else one layer per layer of the model (tops from the summed
+// thicknesses) with its estimate in Estimates; Steps holds the final fit's
+// iterations, FirstRms the RMS of the first number of layers tried (the
+// best half-space with auto, the model itself with a given number) and
+// FinalRms the model's.
+TStationResult LayeredStationResultOf(const TStationInput &in, const TLayeredStationRun &run);
 
 }  // namespace orvika

@@ -12,6 +12,7 @@
 #include <vector>
 #include "core/base/refusal.h"
 #include "core/method/bound.h"
+#include "core/method/layered.h"
 
 namespace orvika {
 
@@ -71,6 +72,10 @@ struct TStationResult {
   // (Layers holding the median); empty for an inversion.
   std::vector<double> LowOhmM;
   std::vector<double> HighOhmM;
+  // A layered model's station: each layer's estimate with its equivalence
+  // limits and what the data resolve, one per row of Layers; empty for
+  // every other method.
+  std::vector<TLayerEstimate> Estimates;
   // The deepest Bostick depth of the points fitted, m (PenetrationDepthM,
   // core/method/penetration.h), the depth the data still see: the section
   // fades each column below it until its method gives a depth of

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <charconv>
+#include <cmath>
+#include <iterator>
 #include <system_error>
 
 #include "core/base/safetext.h"
@@ -19,9 +21,25 @@ constexpr std::string_view Columns[] = {
 // With --bound, after the others.
 // With --method ensemble, after the layer columns.
 constexpr std::string_view BandColumns[] = {"rho_p5_ohm_m", "rho_p95_ohm_m"};
+constexpr std::string_view LayeredColumns[] = {
+    "thickness_m", "rho_low_ohm_m", "rho_high_ohm_m", "h_low_m", "h_high_m", "conductance_S", "conductance_low_S",
+    "conductance_high_S", "resistance_ohm_m2", "resistance_low_ohm_m2", "resistance_high_ohm_m2", "resolved", "fixed"};
 constexpr std::string_view BoundColumns[] = {"best_rms", "model_rms", "rms_over_best"};
 // With survey --static-shift neighbours, last.
 constexpr std::string_view ShiftColumns[] = {"static_shift", "static_shift_estimate", "static_shift_note"};
+
+// A number, or nothing for what a layer lacks (the half-space's h, S and T).
+std::string NumberOrEmpty(double value) { return std::isfinite(value) ? CsvNumber(value) : std::string(); }
+
+std::vector<std::string> LayeredFields(const TLayerEstimate &e) {
+  std::vector<std::string> fields;
+  for (const double v : {e.Thickness, e.RhoLimits.Min, e.RhoLimits.Max, e.HLimits.Min, e.HLimits.Max, e.Conductance,
+                         e.SLimits.Min, e.SLimits.Max, e.Resistance, e.TLimits.Min, e.TLimits.Max})
+    fields.push_back(NumberOrEmpty(v));
+  fields.emplace_back(LayerResolutionName(e.Resolved));
+  fields.emplace_back(e.RhoFixed && e.ThicknessFixed ? "rho and h" : e.RhoFixed ? "rho" : e.ThicknessFixed ? "h" : "");
+  return fields;
+}
 
 std::string Join(const std::vector<std::string> &fields) {
   std::string line;
@@ -58,13 +76,14 @@ std::string CsvNumber(double value) { return ExactNumber(value); }
 std::string SurveyCsvHeader(const TSurveyColumns &columns) {
   std::vector<std::string> fields(std::begin(Columns), std::end(Columns));
   if (columns.Band) fields.insert(fields.end(), std::begin(BandColumns), std::end(BandColumns));
+  if (columns.Layered) fields.insert(fields.end(), std::begin(LayeredColumns), std::end(LayeredColumns));
   if (columns.Bound) fields.insert(fields.end(), std::begin(BoundColumns), std::end(BoundColumns));
   if (columns.Shift) fields.insert(fields.end(), std::begin(ShiftColumns), std::end(ShiftColumns));
   return Join(fields);
 }
 
 std::string SurveyCsvRows(const TStationResult &s, const TSurveyColumns &columns) {
-  const bool bound = columns.Bound, band = columns.Band;
+  const bool bound = columns.Bound, band = columns.Band, layered = columns.Layered;
   // Without a step there is no misfit yet, as `invert --steps 0` prints none.
   const bool hasRms = !s.Refusal && s.Steps > 0;
   std::vector<std::string> station = {
@@ -101,6 +120,7 @@ std::string SurveyCsvRows(const TStationResult &s, const TSurveyColumns &columns
     station.insert(station.end(), {std::string(), std::string(), std::string()});
     station.insert(station.end(), limits.begin(), limits.end());
     if (band) station.insert(station.end(), {std::string(), std::string()});
+    if (layered) station.insert(station.end(), std::size(LayeredColumns), std::string());
     station.insert(station.end(), closingFields.begin(), closingFields.end());
     return Join(station);
   }
@@ -114,6 +134,11 @@ std::string SurveyCsvRows(const TStationResult &s, const TSurveyColumns &columns
     if (band) {
       row.push_back(k < s.LowOhmM.size() ? CsvNumber(s.LowOhmM[k]) : std::string());
       row.push_back(k < s.HighOhmM.size() ? CsvNumber(s.HighOhmM[k]) : std::string());
+    }
+    if (layered) {
+      const std::vector<std::string> fields =
+          k < s.Estimates.size() ? LayeredFields(s.Estimates[k]) : std::vector<std::string>(std::size(LayeredColumns));
+      row.insert(row.end(), fields.begin(), fields.end());
     }
     row.insert(row.end(), closingFields.begin(), closingFields.end());
     rows += Join(row);

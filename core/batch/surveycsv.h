@@ -27,6 +27,19 @@
 // percentile of the resistivity there; steps holds the iterations per
 // chain, first_rms and final_rms the chains' mean misfit at the start and
 // the end of their runs.
+// With the layered model (survey --method layers) these follow the limits:
+//   thickness_m, rho_low_ohm_m, rho_high_ohm_m, h_low_m, h_high_m,
+//   conductance_S, conductance_low_S, conductance_high_S,
+//   resistance_ohm_m2, resistance_low_ohm_m2, resistance_high_ohm_m2,
+//   resolved, fixed
+// one row per layer of the model: its thickness, the least and greatest
+// value of rho, h, S = h / rho and T = h rho among the models whose RMS is
+// within the margin of the best (the equivalence limits; the h, S and T
+// columns are empty for the half-space), what the data resolve ("rho and
+// h", "S only", "T only", "h only", "poorly") and what was held fixed
+// ("rho", "h", "rho and h" or empty). steps holds the final fit's
+// iterations, first_rms the RMS of the first number of layers tried (the
+// best half-space with auto, the model itself with --layers N).
 // Numbers are written in full (the shortest text that reads back to the
 // same double) with a period, whatever the locale.
 #pragma once
@@ -39,12 +52,16 @@
 namespace orvika {
 
 // The columns that follow the others when asked for: the band (survey
-// --method ensemble) first, then the bound's (--bound).
+// --method ensemble) or the layered model's (--method layers) first, then
+// the bound's (--bound).
 struct TSurveyColumns {
   bool Band = false;
   // Three columns: best_rms, model_rms (the station's model in the same
   // misfit, rho_a and phase) and rms_over_best; empty for a station without phases.
   bool Bound = false;
+  // The layered model's columns (survey --method layers), after the band's
+  // place; after {band, bound} so that those keep their meaning.
+  bool Layered = false;
   // Three columns, last: static_shift (the factor applied), static_shift_estimate
   // (before the tolerance; empty where refused) and static_shift_note.
   bool Shift = false;

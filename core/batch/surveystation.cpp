@@ -1,6 +1,7 @@
 #include "core/batch/surveystation.h"
 
 #include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <system_error>
 
@@ -60,12 +61,25 @@ std::optional<TStationResult> EnsembleStation(const TStationInput &in, const TSt
   return result;
 }
 
-constexpr const char *MethodNames[] = {"teaching", "occam", "ensemble"};
+std::optional<TStationResult> LayeredStation(const TStationInput &in, const TStationSettings &intake,
+                                             const TSurveyMethod &method, const TStationWords &words,
+                                             const std::atomic<bool> &cancel) {
+  TWorkspace ws;
+  const TLayeredStationRun run = LayeredStationFile(in.Path, intake, method.LayeredSettings, ws, &cancel);
+  if (run.Intake.Cancelled) return std::nullopt;
+  TStationResult result = LayeredStationResultOf(in, run);
+  if (run.Intake.Failure != TStationFailure::None) result.Refusal = Refuse(StationFailureMessage(run.Intake, words));
+  if (method.Bound && !result.Refusal)
+    result.Bound = CompareResponseWithBound(run.Data, run.Result.Response, method.LayeredSettings.Floors);
+  return result;
+}
+
+constexpr const char *MethodNames[] = {"teaching", "occam", "ensemble", "layers"};
 
 }  // namespace
 
 std::optional<TSurveyMethodKind> SurveyMethodFromName(std::string_view name) {
-  for (int k = 0; k < 3; ++k)
+  for (int k = 0; k < static_cast<int>(std::size(MethodNames)); ++k)
     if (name == MethodNames[k]) return static_cast<TSurveyMethodKind>(k);
   return std::nullopt;
 }
@@ -74,6 +88,7 @@ std::int32_t SurveyPointCeiling(TSurveyMethodKind kind) {
   switch (kind) {
     case TSurveyMethodKind::Occam: return OccamPointCeiling;
     case TSurveyMethodKind::Ensemble: return EnsemblePointCeiling;
+    case TSurveyMethodKind::Layers: return LayeredPointCeiling;
     case TSurveyMethodKind::Teaching: break;
   }
   return InvertPointCeiling;
@@ -88,6 +103,7 @@ std::optional<TStationResult> SurveyStation(const TStationInput &in, const TStat
   switch (method.Kind) {
     case TSurveyMethodKind::Occam: return OccamStation(in, settings, method, words, cancel);
     case TSurveyMethodKind::Ensemble: return EnsembleStation(in, settings, method, words, cancel);
+    case TSurveyMethodKind::Layers: return LayeredStation(in, settings, method, words, cancel);
     case TSurveyMethodKind::Teaching: break;
   }
   return TeachingStation(in, settings, method, words, cancel);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include "core/batch/layeredstation.h"
 #include "core/batch/occamstation.h"
 #include "core/batch/stationensemble.h"
 #include "core/batch/stationinversion.h"
@@ -16,9 +17,8 @@
 
 namespace orvika {
 
-enum class TSurveyMethodKind { Teaching, Occam, Ensemble };
+enum class TSurveyMethodKind { Teaching, Occam, Ensemble, Layers };
 
-// "teaching", "occam", "ensemble"; nothing for any other name.
 // A station file at least this large waits for any other such station to
 // end before it is read.
 inline constexpr std::uintmax_t LargeStationFileBytes = std::uintmax_t{16} << 20;
@@ -26,6 +26,7 @@ inline constexpr std::uintmax_t LargeStationFileBytes = std::uintmax_t{16} << 20
 // orvika-cli's ceiling of included points for a station of this method.
 std::int32_t SurveyPointCeiling(TSurveyMethodKind kind);
 
+// "teaching", "occam", "ensemble", "layers"; nothing for any other name.
 std::optional<TSurveyMethodKind> SurveyMethodFromName(std::string_view name);
 const char *SurveyMethodName(TSurveyMethodKind kind);
 
@@ -34,13 +35,15 @@ struct TSurveyMethod {
   TOccamSettings OccamSettings;
   // Each station's chains run one after another: the stations run side by side.
   TEnsembleOptions EnsembleOptions;
+  TLayeredSettings LayeredSettings;
   bool Bound = false;     // each done station's model beside the best possible fit (not an ensemble's)
 };
 
 // The station's row: refused with its reason in the front end's words, or
 // done with its model; nothing when cancel stopped the teaching inversion
 // between steps or the ensemble's chains (the smooth model is one run, too
-// short to stop halfway). An ensemble's row is EnsembleStationResultOf's.
+// short to stop halfway) or the layered fit. An ensemble's row is
+// EnsembleStationResultOf's, a layered model's LayeredStationResultOf's.
 // The bound measures every model in the one misfit of rho_a and phase with
 // the default floors, whatever floors the smooth model fitted with, so
 // that the columns compare across methods.

@@ -247,8 +247,25 @@ TLayeredEnvelope LayeredEnvelope(const TLayeredResult &result) {
     }
     e.Low.push_back(low);
     e.High.push_back(high);
+    e.Rho.push_back(RhoAt(result.Model, probe));
   }
   return e;
+}
+
+std::string LayeredSummaryText(const TLayeredResult &r) {
+  const auto figure = [](double v) { return SignificantFigures(v, 3); };
+  const std::size_t n = r.Layers.size();
+  std::string text = std::to_string(n) + (n == 1 ? " layer" : " layers") + ", RMS " + figure(r.Misfit.Rms);
+  for (std::size_t k = 0; k < n; ++k) {
+    const TLayerResolution resolved = r.Layers[k].Resolved;
+    text += k == 0 ? "; resolved: " : ", ";
+    if (k + 1 == n)
+      text += std::string("half-space ") + (resolved == TLayerResolution::RhoAndH ? "rho" : "poorly");
+    else
+      text += std::to_string(k + 1) + " " + std::string(LayerResolutionName(resolved));
+  }
+  if (r.LimitRms > 0.0) text += " (limits: RMS up to " + figure(r.LimitRms) + ")";
+  return text;
 }
 
 std::string_view LayerResolutionName(TLayerResolution r) {

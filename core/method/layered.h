@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 #include "core/base/refusal.h"
@@ -145,8 +146,15 @@ struct TLayeredEnvelope {
   std::vector<double> Top;
   std::vector<double> Low;   // ohm.m
   std::vector<double> High;  // ohm.m
+  std::vector<double> Rho;   // ohm.m, the model's own (one layer on each interval)
 };
 TLayeredEnvelope LayeredEnvelope(const TLayeredResult &result);
+
+// The model in one line, as the window's row and the page say it: "3
+// layers, RMS 0.252; resolved: 1 rho and h, 2 S only, half-space rho
+// (limits: RMS up to 0.277)"; the half-space has only its resistivity,
+// "rho" when resolved, else "poorly".
+std::string LayeredSummaryText(const TLayeredResult &result);
 
 // The critical value of F(2, dof) at the level: F(2, d) has the survival
 // function (1 + 2 f / d)^(-d / 2), so f = (d / 2) (level^(-2 / d) - 1).

@@ -2,11 +2,11 @@
 #include "core/method/texts.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <optional>
 
 #include "core/base/cancel.h"
+#include "core/base/numtext.h"
 #include "core/method/domain.h"
 #include "core/method/sensitivity.h"
 
@@ -35,11 +35,7 @@ constexpr double DecadesBelowScale = 10.0;
 constexpr double DecadesAboveScale = 2.0;
 
 // Four significant digits, '.' whatever the locale.
-std::string Number(double v) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 4).ptr;
-  return std::string(text, end);
-}
+std::string Number(double v) { return SignificantFigures(v, 4); }
 
 TRefusal SettingsRefusal(const TOccamSettings &s) {
   if (s.Layers < MinOccamLayers || s.Layers > MaxOccamLayers)

@@ -93,6 +93,10 @@ def test_survey_equals_orvika_cli(files, cli_path, kwargs, args):
 ])
 def test_survey_refuses_as_orvika_cli(files, cli_refusal, args, kwargs):
     message = cli_refusal("survey", "--quiet", files["folder"], *args)
+    # The module's survey has no method="layers" yet: the command's words
+    # for that method are not its own.
+    message = message.replace("teaching, occam, ensemble or layers", "teaching, occam or ensemble")
+    message = message.replace("method occam or layers only", "method occam only")
     for name in ("teaching", "occam", "ensemble"):
         message = message.replace(f"method {name}", f'method="{name}"')
     with pytest.raises(ValueError) as raised:

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -121,6 +122,140 @@ INSTANTIATE_TEST_SUITE_P(
         TExitCase{"too_many_layers", {"layers", "STATION", "--layers", "9"}, 1, "--layers"},
         TExitCase{"margin_zero", {"layers", "STATION", "--margin", "0"}, 1, "--margin"},
         TExitCase{"no_file", {"layers"}, 1, "layers needs one sounding FILE"}),
+    CaseName);
+
+// A survey of two 3-layer stations written with the forward (2 % noise),
+// each with its true model, and a path that does not exist.
+struct TSurveyStation {
+  std::string Name;
+  std::vector<double> Rho;  // ohm.m, top down
+  std::vector<double> H;    // m
+};
+
+const std::vector<TSurveyStation> &SurveyStations() {
+  static const std::vector<TSurveyStation> stations{{"a_conductor", {200, 10, 1000}, {600, 1500}},
+                                                    {"b_resistor", {30, 1000, 3}, {400, 3000}}};
+  return stations;
+}
+
+std::string SurveyFolder() {
+  static const std::string dir = [] {
+    const std::filesystem::path d = TempPath("survey");
+    std::filesystem::remove_all(d);
+    std::filesystem::create_directories(d);
+    std::vector<double> periods;
+    for (int i = 0; i < 36; ++i) periods.push_back(std::pow(10.0, -3.0 + 0.2 * i));
+    std::int32_t seed = 11;
+    for (const TSurveyStation &s : SurveyStations()) {
+      orvika::TEdiStationResponse station =
+          orvika::ModelResponse(periods, 3, {0, s.Rho[0], s.Rho[1], s.Rho[2]}, {0, s.H[0], s.H[1], 0});
+      station.Noise = 0.02;
+      station.Seed = seed++;
+      WriteText(d / (s.Name + ".edi"), orvika::WriteEdi(station));
+    }
+    return d.string();
+  }();
+  return dir;
+}
+
+std::size_t ColumnOf(const std::vector<std::string> &header, const std::string &name) {
+  const auto it = std::find(header.begin(), header.end(), name);
+  EXPECT_NE(it, header.end()) << name;
+  return static_cast<std::size_t>(it - header.begin());
+}
+
+TEST(LayersSurvey, FindsEachStationsTrueLayersWithinTheirLimits) {
+  const TRun r = RunCli({"survey", SurveyFolder(), TempPath("no_such_station.edi"), "--method", "layers", "--layers",
+                         "3", "--jobs", "2", "--quiet"});
+  ASSERT_EQ(r.Code, 3) << r.Err;  // the missing station is refused, the rest written
+  const std::vector<std::string> lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 1u + 3u + 3u + 1u) << r.Out;
+  const std::vector<std::string> header = CsvFields(lines[0]);
+  const std::size_t status = ColumnOf(header, "status"), layer = ColumnOf(header, "layer"),
+                    rho = ColumnOf(header, "rho_ohm_m"), lowRho = ColumnOf(header, "rho_low_ohm_m"),
+                    highRho = ColumnOf(header, "rho_high_ohm_m"), h = ColumnOf(header, "thickness_m"),
+                    lowH = ColumnOf(header, "h_low_m"), highH = ColumnOf(header, "h_high_m"),
+                    top = ColumnOf(header, "top_m"), s = ColumnOf(header, "conductance_S"),
+                    resolved = ColumnOf(header, "resolved"), steps = ColumnOf(header, "steps"),
+                    firstRms = ColumnOf(header, "first_rms"), finalRms = ColumnOf(header, "final_rms");
+  for (std::size_t i = 0; i < SurveyStations().size(); ++i) {
+    const TSurveyStation &truth = SurveyStations()[i];
+    double depth = 0.0;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::vector<std::string> f = CsvFields(lines[1 + 3 * i + k]);
+      ASSERT_EQ(f.size(), header.size()) << lines[1 + 3 * i + k];
+      SCOPED_TRACE(truth.Name + " layer " + std::to_string(k + 1));
+      EXPECT_EQ(f[0], truth.Name);
+      EXPECT_EQ(f[status], "done");
+      EXPECT_EQ(f[layer], std::to_string(k + 1));
+      EXPECT_GT(std::stoi(f[steps]), 0);
+      EXPECT_EQ(f[finalRms], f[firstRms]);  // one number of layers tried: three
+      EXPECT_NEAR(std::stod(f[top]), depth, 1e-6 * (depth + 1.0));
+      EXPECT_LE(std::stod(f[lowRho]), truth.Rho[k]);
+      EXPECT_GE(std::stod(f[highRho]), truth.Rho[k]);
+      EXPECT_LE(std::stod(f[lowRho]), std::stod(f[rho]));
+      EXPECT_GE(std::stod(f[highRho]), std::stod(f[rho]));
+      EXPECT_FALSE(f[resolved].empty());
+      if (k < 2) {
+        EXPECT_LE(std::stod(f[lowH]), truth.H[k]);
+        EXPECT_GE(std::stod(f[highH]), truth.H[k]);
+        EXPECT_NEAR(std::stod(f[s]), std::stod(f[h]) / std::stod(f[rho]), 1e-9 * std::stod(f[s]));
+        depth += std::stod(f[h]);
+      } else {
+        EXPECT_TRUE(f[h].empty() && f[lowH].empty() && f[s].empty());  // the half-space
+      }
+    }
+  }
+  EXPECT_NE(lines.back().find("refused"), std::string::npos) << lines.back();
+}
+
+TEST(LayersSurvey, AFixedValueHoldsAtEveryStation) {
+  const TRun r = RunCli({"survey", SurveyFolder(), "--method", "layers", "--layers", "3", "--fix", "h1=500",
+                         "--margin", "0.05", "--jobs", "2", "--quiet"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  const std::vector<std::string> lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 7u) << r.Out;
+  const std::vector<std::string> header = CsvFields(lines[0]);
+  for (const std::size_t row : {1u, 4u}) {
+    const std::vector<std::string> f = CsvFields(lines[row]);
+    EXPECT_EQ(f[ColumnOf(header, "thickness_m")], "500");
+    EXPECT_EQ(f[ColumnOf(header, "h_low_m")], "500");
+    EXPECT_EQ(f[ColumnOf(header, "h_high_m")], "500");
+    EXPECT_EQ(f[ColumnOf(header, "fixed")], "h");
+    EXPECT_EQ(CsvFields(lines[row + 1])[ColumnOf(header, "fixed")], "");
+  }
+}
+
+class LayersSurveyRefuses : public ::testing::TestWithParam<TExitCase> {};
+
+TEST_P(LayersSurveyRefuses, WithAReason) {
+  ExpectRefusal(GetParam(), [](const std::string &a) { return a == "DIR" ? SurveyFolder() : a; });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LayersSurveyRefuses,
+    ::testing::Values(
+        TExitCase{"fix_needs_layers", {"survey", "DIR", "--method", "occam", "--fix", "rho1=10"}, 1,
+                  "--fix applies to --method layers only"},
+        TExitCase{"margin_needs_layers", {"survey", "DIR", "--margin", "0.2"}, 1,
+                  "--margin applies to --method layers only"},
+        TExitCase{"shared_option_names_both", {"survey", "DIR", "--method", "ensemble", "--layers", "3"}, 1,
+                  "--layers applies to --method occam or layers only"},
+        TExitCase{"no_iterations_of_the_smooth_model",
+                  {"survey", "DIR", "--method", "layers", "--max-iterations", "3"}, 1,
+                  "--max-iterations applies to --method occam only"},
+        TExitCase{"no_teaching_start", {"survey", "DIR", "--method", "layers", "--steps", "2"}, 1,
+                  "--steps applies to --method teaching only"},
+        TExitCase{"no_chains", {"survey", "DIR", "--method", "layers", "--chains", "2"}, 1,
+                  "--chains applies to --method ensemble only"},
+        TExitCase{"fix_of_a_layer_the_model_lacks",
+                  {"survey", "DIR", "--method", "layers", "--layers", "2", "--fix", "rho3=10"}, 1,
+                  "--fix: layer 3 does not exist in a model of 2 layers"},
+        TExitCase{"negative_fixed_value", {"survey", "DIR", "--method", "layers", "--fix", "rho1=-5"}, 1,
+                  "--fix: layer 1's fixed resistivity -5 is not a positive number"},
+        TExitCase{"layers_auto_only_here", {"survey", "DIR", "--method", "occam", "--layers", "auto"}, 1, "--layers"},
+        TExitCase{"too_many_layers", {"survey", "DIR", "--method", "layers", "--layers", "9"}, 1,
+                  "--layers"}),
     CaseName);
 
 // The picture: the staircase and, in its own colour, the envelope of the

@@ -278,8 +278,8 @@ TEST(OccamCli, SurveyByTheSmoothModelGivesItsLayersPerStation) {
   EXPECT_DOUBLE_EQ(std::stod(f[20]), std::stod(f[19]) / std::stod(f[18]));
 
   for (const auto &[args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
-           {{"survey", "--method", "bayes", station}, "--method: give teaching, occam or ensemble"},
-           {{"survey", "--layers", "20", station}, "--layers applies to --method occam only"},
+           {{"survey", "--method", "bayes", station}, "--method: give teaching, occam, ensemble or layers"},
+           {{"survey", "--layers", "20", station}, "--layers applies to --method occam or layers only"},
            {{"survey", "--method", "occam", "--steps", "2", station}, "--steps applies to --method teaching only"},
            {{"survey", "--method", "occam", "--limits", "data", station}, "--limits applies to --method teaching only"}}) {
     const TRun refused = RunCli(args);

@@ -44,6 +44,33 @@ inline std::vector<std::string> Lines(const std::string &text) {
   return lines;
 }
 
+// A CSV line's fields (quotes doubled inside quoted fields).
+inline std::vector<std::string> CsvFields(const std::string &line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        fields.back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  EXPECT_FALSE(quoted) << line;
+  return fields;
+}
+
 // A command line, the exit status it must end with and a part of what it
 // says on stderr: one row of a table of refusals.
 struct TExitCase {

@@ -26,33 +26,6 @@ namespace fs = std::filesystem;
 
 using namespace orvika::testing;
 
-// A CSV line's fields (quotes doubled inside quoted fields).
-std::vector<std::string> CsvFields(const std::string &line) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        fields.back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        fields.back() += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  EXPECT_FALSE(quoted) << line;
-  return fields;
-}
-
 // period rho error per point, 12 points a quarter decade apart.
 std::string Sounding(const std::vector<double> &rho, const std::vector<double> &error) {
   std::string text = std::to_string(rho.size()) + "\n";
@@ -389,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TExitCase{"InitialRho", {"survey", "DIR", "--initial-rho", "car"}, 1, "(nor auto)"},
                       TExitCase{"LimitRoundsToZero", {"survey", "DIR", "--rho-min", "0.3"}, 1, "positive"},
                       TExitCase{"NoExcludeHere", {"survey", "DIR", "--exclude", "1"}, 1, "unknown option"},
-                      TExitCase{"MethodName", {"survey", "DIR", "--method", "bayes"}, 1, "teaching, occam or ensemble"},
+                      TExitCase{"MethodName", {"survey", "DIR", "--method", "bayes"}, 1, "teaching, occam, ensemble or layers"},
                       TExitCase{"ChainsNeedEnsemble", {"survey", "DIR", "--chains", "2"}, 1, "--chains applies to --method ensemble only"},
                       TExitCase{"StepsNeedTeaching",
                                 {"survey", "DIR", "--method", "ensemble", "--steps", "2"}, 1, "--steps applies to --method teaching only"},

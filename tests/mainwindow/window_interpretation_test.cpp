@@ -83,19 +83,9 @@ QString Cell(TInterpretationWindow *w, int row, const char *heading) {
 // 10^0.75 to 10^1.75 s moved by shift degrees, up and down in turn: 0 gives
 // data of a layered earth, 10 data no layered earth fits.
 QByteArray LayeredSoundingFile(double shift) {
-  const std::vector<double> rho{100.0, 10.0, 1000.0}, thickness{400.0, 1600.0};
-  std::vector<double> periods;
-  for (int i = 0; i < 25; ++i) periods.push_back(std::pow(10.0, -3.0 + 6.0 * i / 24.0));
-  orvika::TResponse r;
-  orvika::ForwardResponse(orvika::TForwardEngine::Fast, periods, rho, thickness, r);
-  QByteArray text = QByteArray::number(static_cast<int>(periods.size())) + "\n";
-  for (std::size_t i = 0; i < periods.size(); ++i) {
-    const double phase = r.Phase[i] + (i >= 15 && i < 20 ? (i % 2 ? shift : -shift) : 0.0);
-    text += QByteArray::number(periods[i], 'g', 17) + " " + QByteArray::number(r.RhoApp[i], 'g', 17) + " 0.05 " +
-            QByteArray::number(phase, 'g', 17) + " " + QByteArray::number(orvika::PhaseFloorFor(0.05), 'g', 17) +
-            "\n";
-  }
-  return text;
+  return LayeredEarthFile({100.0, 10.0, 1000.0}, {400.0, 1600.0}, [shift](std::size_t i, double &, double &phase) {
+    if (i >= 15 && i < 20) phase += i % 2 ? shift : -shift;
+  });
 }
 
 }  // namespace
@@ -219,12 +209,14 @@ class WindowInterpretationTest : public QObject {
     TInterpretationWindow *w = form->InterpretationWindow();
     QVERIFY(w && w->isVisible());
     // A loaded file has no teaching model until a start: the transform,
-    // the smooth model, the best possible fit and the ensemble (not run).
-    QCOMPARE(w->Models().size(), std::size_t{4});
+    // the smooth model, the best possible fit, the layered model and the
+    // ensemble (not run).
+    QCOMPARE(w->Models().size(), std::size_t{5});
     QCOMPARE(Cell(w, 0, 0), QStringLiteral("Niblett-Bostick"));
     QCOMPARE(Cell(w, 1, 0), QStringLiteral("Smooth model"));
     QCOMPARE(Cell(w, 2, 0), QStringLiteral("Best possible fit (D+)"));
-    QCOMPARE(Cell(w, 3, 0), QStringLiteral("Ensemble"));
+    QCOMPARE(Cell(w, 3, 0), QStringLiteral("Layered model"));
+    QCOMPARE(Cell(w, 4, 0), QStringLiteral("Ensemble"));
 
     // A plain FILE opens no window.
     CloseWindow(form);
@@ -394,12 +386,21 @@ class WindowInterpretationTest : public QObject {
     for (std::size_t i = 0; i < w->Models().size(); ++i) {
       const orvika::views::TInterpretedModel &m = w->Models()[i];
       if (!m.Fit || m.Bound) continue;
-      QVERIFY2(best.Fit->Rms <= m.Fit->Rms * (1.0 + 1e-9), qPrintable(m.Name));
+      // The layered model of a layered earth fits its noise-free data to
+      // rounding, below the tolerance of D+'s solver (about 1e-5): no ratio
+      // to check.
+      if (shift == 0.0 && m.Name == QStringLiteral("Layered model")) {
+        QVERIFY2(m.Fit->Rms < 1e-4, qPrintable(QString::number(m.Fit->Rms)));
+        ++compared;
+        continue;
+      }
+      QVERIFY2(best.Fit->Rms <= m.Fit->Rms * (1.0 + 1e-9),
+               qPrintable(QStringLiteral("%1: %2 below the best %3").arg(m.Name).arg(m.Fit->Rms).arg(best.Fit->Rms)));
       const double ratio = Cell(w, static_cast<int>(i), "RMS / best").toDouble();
       QVERIFY2(std::abs(ratio / (m.Fit->Rms / best.Fit->Rms) - 1.0) < 1e-3, qPrintable(m.Name));
       ++compared;
     }
-    QCOMPARE(compared, 2);  // the teaching and the smooth model
+    QCOMPARE(compared, 3);  // the teaching, the smooth and the layered model
     for (const char *panel : {"InterpretationRhoPanel", "InterpretationPhasePanel"})
       QVERIFY2(!SeriesNamed(Find<TInterpretationPanel>(w, panel), name)->X.empty(), panel);
     auto *model = Find<TInterpretationPanel>(w, "InterpretationModelPanel");

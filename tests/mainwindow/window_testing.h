@@ -16,7 +16,12 @@
 #include <QTemporaryDir>
 #include <QLocale>
 #include <QtTest>
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
+#include "core/method/mtdata.h"
+#include "core/method/response.h"
 #include "mainwindow/filenameedit.h"
 #include "mainwindow/unit1.h"
 #include "tests/waits.h"
@@ -48,6 +53,27 @@ inline QString WriteFile(const QString &path, const QByteArray &bytes) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return QString();
   return path;
+}
+
+// A sounding file of a layered earth's response at 25 periods from 10^-3 to
+// 10^3 s, 5 % errors and the matching phase errors; disturb may move the
+// rho_a and phase of point i (0-based).
+using TDisturbance = std::function<void(std::size_t i, double &rho, double &phase)>;
+inline QByteArray LayeredEarthFile(const std::vector<double> &rho, const std::vector<double> &thickness,
+                                   const TDisturbance &disturb = {}) {
+  std::vector<double> periods;
+  for (int i = 0; i < 25; ++i) periods.push_back(std::pow(10.0, -3.0 + 6.0 * i / 24.0));
+  orvika::TResponse r;
+  orvika::ForwardResponse(orvika::TForwardEngine::Fast, periods, rho, thickness, r);
+  QByteArray text = QByteArray::number(static_cast<int>(periods.size())) + "\n";
+  for (std::size_t i = 0; i < periods.size(); ++i) {
+    double rhoApp = r.RhoApp[i], phase = r.Phase[i];
+    if (disturb) disturb(i, rhoApp, phase);
+    text += QByteArray::number(periods[i], 'g', 17) + " " + QByteArray::number(rhoApp, 'g', 17) + " 0.05 " +
+            QByteArray::number(phase, 'g', 17) + " " + QByteArray::number(orvika::PhaseFloorFor(0.05), 'g', 17) +
+            "\n";
+  }
+  return text;
 }
 
 // The user picks the file in the browse dialog.

@@ -392,6 +392,56 @@ describe('the page in chromium', { concurrency: 1 }, () => {
     rmSync(dir, { recursive: true, force: true });
   });
 
+  test('the layered model is orvika-cli layers\' on the same points, drawn inside the band of its limits', async () => {
+    const page = await openPage();
+    assert.equal(await page.$eval('#layered-status', (e) => e.textContent), '', 'not fitted until asked');
+    await dropFile(page, station, 'station41.edi');
+    await page.waitForFunction(() => document.getElementById('station').textContent.startsWith('station41'));
+    await click(page, 'show-layered');
+    await page.waitForFunction(() => document.getElementById('layered-status').textContent !== '');
+    const cliFit = JSON.parse(cliRun(['layers', station, '--json']));
+    const layered = await page.evaluate(() => JSON.parse(window.orvika.session.layered()));
+    assert.ok(layered.ok, layered.message);
+    // An iterative fit on engines that differ in the last bits: the same
+    // layers, their values to far below what the limits leave open.
+    assert.equal(layered.fit.layers.length, cliFit.layers.length);
+    layered.fit.layers.forEach((l, k) => {
+      const c = cliFit.layers[k];
+      assert.equal(l.resolved, c.resolved, `layer ${k + 1}`);
+      assert.ok(Math.abs(l.resistivity_ohm_m / c.resistivity_ohm_m - 1) < 1e-6, `resistivity ${k + 1}`);
+      if (c.thickness_m !== null) assert.ok(Math.abs(l.thickness_m / c.thickness_m - 1) < 1e-6, `thickness ${k + 1}`);
+      assert.ok(Math.abs(l.rho_min_ohm_m / c.rho_min_ohm_m - 1) < 1e-3, `rho_min ${k + 1}`);
+      assert.ok(Math.abs(l.rho_max_ohm_m / c.rho_max_ohm_m - 1) < 1e-3, `rho_max ${k + 1}`);
+    });
+    assert.ok(Math.abs(layered.rms / cliFit.rms - 1) < 1e-6);
+    const status = await page.$eval('#layered-status', (e) => e.textContent);
+    assert.equal(status, `layered model: ${layered.message}`);
+    assert.match(layered.message, new RegExp(`^${cliFit.layers.length} layers?, RMS [0-9.]+; resolved: `));
+    // The band holds the model at every depth; it and the staircase are on the model chart.
+    const { top, low, high } = layered.envelope;
+    assert.equal(low.length, top.length);
+    top.forEach((z, i) => {
+      let k = 0;
+      while (k + 1 < layered.top_depth.length && layered.top_depth[k + 1] <= z) ++k;
+      const rho = layered.resistivity[k];
+      assert.ok(low[i] <= rho * (1 + 1e-12) && rho <= high[i] * (1 + 1e-12), `interval ${i + 1}`);
+    });
+    assert.equal(await page.$$eval('#model-chart polygon.layered-band', (p) => p.length), 1);
+    const legend = await page.$$eval('#model-chart text', (t) => t.map((e) => e.textContent));
+    assert.ok(legend.includes('layered model and its limits'));
+    // A switched point fits it again, on the points now included.
+    await page.click('#rho-chart .point.included');
+    await page.waitForFunction(() => document.querySelectorAll('#rho-chart .point.excluded').length === 1);
+    const again = await page.evaluate(() => JSON.parse(window.orvika.session.layered()));
+    assert.equal(again.fit.data.filter((p) => p.included).length, 40);
+    assert.equal(await page.$eval('#layered-status', (e) => e.textContent), `layered model: ${again.message}`);
+    // Unchecked, it is gone.
+    await click(page, 'show-layered');
+    assert.equal(await page.$eval('#layered-status', (e) => e.textContent), '');
+    assert.equal(await page.$$eval('#model-chart polygon.layered-band', (p) => p.length), 0);
+    await page.close();
+  });
+
   test('typed limits, initial model and step length are orvika-cli\'s options; the bound and the smooth model are its too', async () => {
     const page = await openPage();
     await dropFile(page, station, 'station41.edi');

@@ -42,6 +42,7 @@ EMSCRIPTEN_BINDINGS(orvika_web) {
       .function("togglePoint", &TWebSession::TogglePoint)
       .function("state", &TWebSession::State)
       .function("smooth", &TWebSession::Smooth)
+      .function("layered", &TWebSession::Layered)
       .function("dataCsv", &TWebSession::DataCsv)
       .function("modelCsv", &TWebSession::ModelCsv)
       .function("rmsCsv", &TWebSession::RmsCsv);

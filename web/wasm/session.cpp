@@ -14,6 +14,7 @@
 #include "core/method/penetration.h"
 #include "core/formats/intake.h"
 #include "core/formats/jsonwriter.h"
+#include "core/formats/layeredexport.h"
 #include "core/formats/listings.h"
 #include "core/formats/soundingsource.h"
 #include "core/formats/textlines.h"
@@ -21,6 +22,7 @@
 #include "core/method/datalimits.h"
 #include "core/method/domain.h"
 #include "core/method/example.h"
+#include "core/method/layered.h"
 #include "core/method/mtdata.h"
 #include "core/method/occam.h"
 #include "core/method/response.h"
@@ -321,6 +323,29 @@ std::string TWebSession::Smooth() const {
        JsonMember("curve", CurveJson(periods, curve)),
        JsonMember("penetration_m", JsonNumberOrNull(PenetrationDepthM(IncludedMtData(Ws)))),
        JsonMember("bound", BoundJson(CompareResponseWithBound(IncludedMtData(Ws), r.Response, BestFit())))});
+}
+
+std::string TWebSession::Layered() const {
+  const TMtData data = IncludedMtData(Ws);
+  const TLayeredSettings settings;  // orvika-cli layers' defaults: auto, every limit
+  const TLayeredResult r = FitLayered(data, settings);
+  if (r.Refusal || r.Model.Rho.empty()) return Refusal(r.Refusal.Reason);
+  std::vector<double> tops{0.0};
+  for (const double h : r.Model.Thickness) tops.push_back(tops.back() + h);
+  tops.resize(r.Model.Rho.size());
+  const TLayeredEnvelope envelope = LayeredEnvelope(r);
+  const std::vector<double> periods = CurvePeriods(Ws);
+  TResponse curve;
+  ForwardResponse(PageEngine, periods, r.Model.Rho, r.Model.Thickness, curve);
+  return JsonObject(
+      {JsonFlagMember("ok", true), JsonTextMember("message", LayeredSummaryText(r)),
+       JsonNumberMember("rms", r.Misfit.Rms), JsonMember("top_depth", JsonArray(tops)),
+       JsonMember("resistivity", JsonArray(r.Model.Rho)),
+       JsonMember("envelope", JsonObject({JsonMember("top", JsonArray(envelope.Top)),
+                                          JsonMember("low", JsonArray(envelope.Low)),
+                                          JsonMember("high", JsonArray(envelope.High))})),
+       JsonMember("curve", CurveJson(periods, curve)),
+       JsonMember("fit", LayeredJson(Ws, {Source, settings, &data, &r, 1.0}))});
 }
 
 const TBound &TWebSession::BestFit() const {

@@ -1,5 +1,5 @@
 // One student's session in the browser page: the sounding, the teaching
-// inversion on the fast engine, the smooth model, and the texts the page
+// inversion on the fast engine, the smooth and the layered model, and the texts the page
 // downloads. Every answer is a JSON text (or a CSV text) the page's script
 // reads; the numbers come from core exactly as orvika-cli computes them
 // (`orvika-cli invert --engine fast` gives the same RMS list and model).
@@ -98,6 +98,13 @@ class TWebSession {
   // settings): {"ok", "message", "note", "rms", "top_depth", "resistivity",
   // "curve", "penetration_m", "bound"}, or {"ok": false, "message"} when it is refused.
   std::string Smooth() const;
+  // The layered model of the included points (orvika-cli layers' defaults:
+  // the least number of layers that fits, every equivalence limit):
+  // {"ok", "message" (LayeredSummaryText), "rms", "top_depth",
+  // "resistivity", "envelope" ({"top", "low", "high"}: the least and
+  // greatest resistivity of the models within the margin), "curve", "fit"
+  // (orvika-cli layers --json's document)}, or {"ok": false, "message"}.
+  std::string Layered() const;
 
   std::string DataCsv() const;
   std::string ModelCsv() const;
