@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ostream>
 #include "cli/options.h"
+#include "core/formats/tfimport.h"
 #include "core/formats/export.h"
 #include "core/formats/filebytes.h"
 #include "core/formats/jsonwriter.h"
@@ -15,18 +16,6 @@
 namespace orvika::cli {
 
 namespace {
-
-// Angles as read from north: the analysis gives them in the rows' axes.
-double FromNorth90(double deg, double frame) {
-  double r = std::fmod(deg + frame, 90.0);
-  if (r < 0.0) r += 90.0;
-  return r >= 90.0 ? 0.0 : r;
-}
-double FromNorth180(double deg, double frame) {
-  double r = std::fmod(deg + frame + 90.0, 180.0);
-  if (r < 0.0) r += 180.0;
-  return r - 90.0;
-}
 
 struct TColumn {
   const char *Key;    // JSON key; the CSV header
@@ -142,17 +131,8 @@ int RunTensor(const std::vector<std::string> &args, std::ostream &out, std::ostr
   if (!o) return UsageError(err, error);
   if (o->Positional.size() != 1) return UsageError(err, "tensor needs one transfer-function FILE");
   if (o->Values.count("--csv") && o->Values.count("--json")) return UsageError(err, "--csv and --json: give one");
-  std::optional<double> rotate;
-  bool toStrike = false;
-  if (auto it = o->Values.find("--rotate"); it != o->Values.end()) {
-    if (it->second == "strike") {
-      toStrike = true;
-    } else {
-      rotate = NumberOption(*o, "--rotate", error);
-      if (!error.empty() || !rotate || !std::isfinite(*rotate) || std::abs(*rotate) > 360.0)
-        return UsageError(err, "--rotate: give an angle in degrees from -360 to 360, or strike");
-    }
-  }
+  TTfRotation rotation;
+  if (error = ReadRotateOption(*o, rotation); !error.empty()) return UsageError(err, error);
   const std::string &path = o->Positional[0];
   const TFileBytes file = ReadRegularFileBytes(path);
   if (file.Refusal) return Fail(err, {ExitCannotOpen, "cannot open " + path + ": " + file.Refusal.Reason});
@@ -165,15 +145,12 @@ int RunTensor(const std::vector<std::string> &args, std::ostream &out, std::ostr
   const TTensorOptions options;
   TTensorStation station = TensorStationOf(tf);
   if (station.Rows.empty()) return Fail(err, {ExitUnreadable, "Unable to read file: it holds no full tensor and no tipper"});
-  if (rotate) station = TurnedTo(station, *rotate);
-  TTensorAnalysis a = AnalyseTensor(station.Rows, options);
-  if (toStrike) {
-    const double strike = FromNorth90(a.PhaseTensorStrike.StrikeDeg, station.FrameDeg);
-    if (!std::isfinite(strike))
-      return Fail(err, {ExitUnreadable, "--rotate strike: the file has no strike (no period that is not 1-D)"});
-    station = TurnedTo(station, strike);
-    a = AnalyseTensor(station.Rows, options);
+  if (rotation.Any()) {
+    const std::optional<double> to = RotationTarget(tf, rotation);
+    if (!to) return Fail(err, {ExitUnreadable, std::string(NoStrikeText)});
+    station = TurnedTo(station, *to);
   }
+  const TTensorAnalysis a = AnalyseTensor(station.Rows, options);
   if (o->Values.count("--json")) {
     out << Json(tf.Station, a, station.FrameDeg, options);
     return ExitOk;

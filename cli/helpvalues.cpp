@@ -56,6 +56,7 @@ const std::map<std::string, std::string, std::less<>> &HelpValues() {
       {"step-length", Number(TStationSettings{}.StepLength)},
       {"max-error", Number(TStationSettings{}.ErrorLimit)},
       {"error-floor", Number(TTfOptions{}.ErrorFloor)},
+      {"tf-modes", TfModeList()},
       {"static-shift", Number(TTfOptions{}.StaticShift)},
       {"static-shift-min", Number(StaticShiftMin)},
       {"static-shift-max", Number(StaticShiftMax)},

@@ -116,9 +116,11 @@ int RunLayers(const std::vector<std::string> &args, std::ostream &out, std::ostr
               const TPictureWriter &writer);
 int RunConvert(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 
-// --mode xy|yx|det, --error-floor F and --static-shift F into the reading options; empty
-// when usable, else the reason.
+// --mode, --rotate DEG|strike, --error-floor F and --static-shift F into the reading
+// options; empty when usable, else the reason.
 std::string ReadTfOptions(const TOptions &o, TTfOptions &options);
+// --rotate DEG|strike alone (tensor, which takes no mode).
+std::string ReadRotateOption(const TOptions &o, TTfRotation &rotation);
 // Their refusal for a sounding file or the example, in the options' names.
 std::string TfOptionsOnly();
 // The built-in example is the teaching sounding as it stands: no shift.

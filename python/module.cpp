@@ -51,8 +51,9 @@ py::dict DataDict(const TSoundingData &d) {
   return out;
 }
 
-py::dict Read(const std::string &path, const std::string &mode, double errorFloor, double staticShift) {
-  const TTfOptions options = TfOptionsOf(mode, errorFloor, staticShift);
+py::dict Read(const std::string &path, const std::string &mode, double errorFloor, double staticShift,
+              const std::string &rotate) {
+  const TTfOptions options = TfOptionsOf(mode, errorFloor, staticShift, rotate);
   TSoundingSource source;
   {
     py::gil_scoped_release release;
@@ -302,7 +303,8 @@ using namespace orvika::python;
 
 PYBIND11_MODULE(_orvika, m) {
   m.doc() = "The compiled core of the orvika package; use the functions of orvika itself.";
-  m.def("read", &Read, py::arg("path"), py::arg("mode"), py::arg("error_floor"), py::arg("static_shift"));
+  m.def("read", &Read, py::arg("path"), py::arg("mode"), py::arg("error_floor"), py::arg("static_shift"),
+        py::arg("rotate"));
   m.def("check_sounding", &CheckSounding);
   m.def("included_by_error", &IncludedByError);
   m.def("forward", &Forward, py::arg("rho"), py::arg("thickness"), py::arg("period"), py::arg("engine"));
@@ -329,7 +331,11 @@ PYBIND11_MODULE(_orvika, m) {
                                         py::arg("until_converged") = ensemble.UntilConverged);
   m.attr("default_error_limit") = orvika::IncludeErrorLimit;
   // orvika-cli's refusal of --mode and --error-floor for a sounding file, in the keywords' names.
-  m.attr("tf_options_only") = orvika::TfOptionsOnlyText("mode", "error_floor");
+  m.attr("tf_options_only") = orvika::TfOptionsOnlyText("mode", "error_floor", "rotate");
+  py::list modes;
+  for (orvika::TTfMode mode : orvika::AllTfModes) modes.append(std::string(orvika::TfModeName(mode)));
+  m.attr("tf_modes") = py::tuple(modes);
+  m.attr("tf_mode_choices") = "mode: " + orvika::TfModeChoicesText();
   m.attr("default_error_floor") = orvika::DefaultTfErrorFloor;
   m.attr("default_rho_floor") = orvika::DefaultRhoFloor;
 }

@@ -14,7 +14,27 @@
 
 namespace orvika {
 
-enum class TTfMode { Xy, Yx, Det };
+// The curve a sounding is made of: one element (xy, yx), or an invariant
+// of the whole tensor that no rotation changes (the determinant's root,
+// Berdichevsky's (Zxy - Zyx) / 2, ssq); docs/methods/tensor.md.
+enum class TTfMode { Xy, Yx, Det, Berdichevsky, Ssq };
+inline constexpr TTfMode AllTfModes[] = {TTfMode::Xy, TTfMode::Yx, TTfMode::Det, TTfMode::Berdichevsky, TTfMode::Ssq};
+// True for the modes that take all four elements and do not change with a rotation.
+inline constexpr bool IsInvariantMode(TTfMode mode) { return mode != TTfMode::Xy && mode != TTfMode::Yx; }
+
+// The axes a file's tensor is read in: its own (no rotation), an angle in
+// degrees clockwise from north, or the station's strike. The file's own
+// rotation angle is undone first; only impedances can be turned.
+struct TTfRotation {
+  enum class TKind { None, Angle, Strike } Kind = TKind::None;
+  double AngleDeg = 0.0;  // with Angle
+  bool Any() const { return Kind != TKind::None; }
+};
+inline constexpr double TfRotationLimit = 360.0;
+// "strike" or an angle within +-TfRotationLimit; empty on anything else.
+std::optional<TTfRotation> ParseTfRotation(std::string_view text);
+// What a refused rotation text is told, after the option's name and ": ".
+std::string_view TfRotationChoicesText();  // "give an angle in degrees from -360 to 360, or strike"
 
 inline constexpr double DefaultTfErrorFloor = DefaultErrorFloor;
 // Apparent resistivities outside this range (ohm.m) get a warning: a file
@@ -33,6 +53,7 @@ struct TTfOptions {
   TTfMode Mode = TTfMode::Det;
   double ErrorFloor = DefaultTfErrorFloor;  // every relative error is at least this
   double StaticShift = 1.0;                 // rho_a times this, for every kind of file (see above)
+  TTfRotation Rotation = {};                // impedances turned before the mode is taken
 };
 
 struct TTfPoint {
@@ -46,7 +67,7 @@ struct TTfPoint {
 struct TTfReport {
   std::int32_t FrequencyCount = 0;     // rows in the file
   std::int32_t MissingErrorCount = 0;  // points that got the floor for want of an error
-  std::optional<double> RotationAngle; // degrees, when the file's rotation is not zero
+  std::optional<double> RotationAngle; // degrees, when the file's rotation is not zero; after a rotation the angle turned to
   std::vector<std::string> Dropped;    // one line per dropped row, with the reason
   std::vector<std::string> Warnings;
   std::vector<std::string> Notes;      // what was read around, and what was taken
@@ -64,8 +85,13 @@ struct TTfImport {
   TTfReport Report;
 };
 
-std::string_view TfModeName(TTfMode mode);  // "xy", "yx", "det"
+std::string_view TfModeName(TTfMode mode);  // "xy", "yx", "det", "berdichevsky", "ssq"
 std::optional<TTfMode> ParseTfMode(std::string_view text);
+// The mode with what it is, for a list to choose from ("det (the determinant, ...)").
+std::string_view TfModeTitle(TTfMode mode);
+std::string TfModeList();         // "xy|yx|det|berdichevsky|ssq", for a usage line
+std::string TfModeChoicesText();  // "give xy, yx, det, berdichevsky or ssq"
+
 
 // The import as a sounding file's read result, at full precision: Ok with
 // the points and their phases, or Unreadable with the reason, by the same

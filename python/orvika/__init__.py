@@ -77,8 +77,8 @@ class Sounding:
         if kind not in ("sounding", "transfer_function"):
             raise ValueError('kind: give "sounding" or "transfer_function"')
         self.kind = kind
-        if mode not in (None, "xy", "yx", "det"):
-            raise ValueError("mode: give xy, yx or det")
+        if mode is not None and mode not in _orvika.tf_modes:
+            raise ValueError(_orvika.tf_mode_choices)
         if mode is not None and kind != "transfer_function":
             raise ValueError('mode: only a transfer-function Sounding (kind="transfer_function") has one')
         self.mode = mode
@@ -124,12 +124,16 @@ def _text_keyword(keyword, value):
     return value
 
 
-def read(path, mode="det", error_floor=DEFAULT_ERROR_FLOOR, static_shift=1.0):
+def read(path, mode="det", error_floor=DEFAULT_ERROR_FLOOR, static_shift=1.0, rotate=None):
     """Reads a sounding file or a transfer-function file (EDI, J-file, EMTF Z-file
     or EMTF XML; told apart by content) into a Sounding.
 
-    mode: the impedance of a transfer-function file, "xy", "yx" or "det" (the
-    determinant).
+    mode: the curve of a transfer-function file: an element, "xy" or "yx", or an
+    invariant no rotation changes: "det" (the determinant), "berdichevsky"
+    ((Zxy - Zyx) / 2) or "ssq" (the root of the half sum of the squares).
+    rotate: the axes the impedances are turned to before the mode is taken, in
+    degrees clockwise from north, or "strike" (the station's phase-tensor
+    strike); None keeps the file's own. The file's own rotation is undone first.
     error_floor: least relative error of a transfer-function point, 0 to 1.
     static_shift: every rho_a times this factor (0.001 to 1000), the phase untouched: a
     static shift by hand, which a 1-D inversion cannot find (the model with every resistivity
@@ -139,7 +143,8 @@ def read(path, mode="det", error_floor=DEFAULT_ERROR_FLOOR, static_shift=1.0):
     ValueError when it is refused.
     """
     path = _path(path)
-    d = _orvika.read(path, _text_keyword("mode", mode), float(error_floor), float(static_shift))
+    turn = "" if rotate is None else rotate if isinstance(rotate, str) else repr(float(rotate))
+    d = _orvika.read(path, _text_keyword("mode", mode), float(error_floor), float(static_shift), turn)
     tf = d["kind"] == "transfer_function"
     return Sounding(d["period"], d["rho_a"], d["error"], d["phase"], d["phase_error"], station=d["station"],
                     latitude=d["latitude"], longitude=d["longitude"], source=path, report=d["report"],

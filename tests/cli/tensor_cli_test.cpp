@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <complex>
+#include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/cli/runcli.h"
 
@@ -67,6 +70,50 @@ TEST(CliTensor, TipperAloneIsShownButNotInverted) {
   EXPECT_NE(r.Out.find("0.23"), std::string::npos) << r.Out;
   const TRun inv = RunCli({"invert", TipperOnly});
   EXPECT_NE(inv.Code, 0);
+}
+
+// The sounding convert prints, as numbers: period, rho_a, error, phase per point.
+std::vector<std::vector<double>> Sounding(const std::string &mode, const std::string &rotate) {
+  std::vector<std::string> args{"convert", TwoD, "--mode", mode, "--error-floor", "0"};
+  if (!rotate.empty()) args.insert(args.end(), {"--rotate", rotate});
+  const TRun r = RunCli(args);
+  EXPECT_EQ(r.Code, 0) << mode << " " << rotate << r.Err;
+  std::istringstream in(r.Out);
+  std::size_t n = 0;
+  in >> n;
+  std::vector<std::vector<double>> rows(n, std::vector<double>(5));
+  for (auto &row : rows)
+    for (double &v : row) in >> v;
+  return rows;
+}
+
+double Largest(const std::vector<std::vector<double>> &a, const std::vector<std::vector<double>> &b) {
+  EXPECT_EQ(a.size(), b.size());
+  double most = 0.0;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+    for (int k : {1, 2, 3}) most = std::max(most, std::fabs(a[i][k] - b[i][k]) / std::max(1.0, std::fabs(b[i][k])));
+  return most;
+}
+
+// The station strikes at 35 degrees: a turn leaves the invariant modes alone
+// and moves xy and yx; to the strike they are the two polarisations (phases
+// 60 and 30 in one order or the other).
+TEST(CliTensor, ModesAndRotationOfTheInversionsSource) {
+  for (const std::string mode : {"det", "berdichevsky", "ssq"})
+    for (const std::string rotate : {"0", "35", "-50", "strike"})
+      EXPECT_LT(Largest(Sounding(mode, rotate), Sounding(mode, "")), 1e-9) << mode << " " << rotate;
+  EXPECT_LT(Largest(Sounding("xy", "0"), Sounding("xy", "")), 1e-12);  // the file is in north's axes
+  EXPECT_GT(Largest(Sounding("xy", "20"), Sounding("xy", "")), 1e-3);
+  const auto xy = Sounding("xy", "strike"), yx = Sounding("yx", "strike");
+  ASSERT_FALSE(xy.empty());
+  const bool sixtyFirst = std::fabs(xy[0][3] - 60.0) < 1e-6;
+  for (std::size_t i = 0; i < xy.size(); ++i) {
+    EXPECT_NEAR(xy[i][3], sixtyFirst ? 60.0 : 30.0, 1e-6) << i;
+    EXPECT_NEAR(yx[i][3], sixtyFirst ? 30.0 : 60.0, 1e-6) << i;
+  }
+  // Every inversion takes them, as it takes --mode.
+  const TRun dplus = RunCli({"dplus", TwoD, "--mode", "ssq", "--rotate", "strike", "--json"});
+  EXPECT_EQ(dplus.Code, 0) << dplus.Err;
 }
 
 TEST(CliTensor, RefusesWhatItCannotUse) {
