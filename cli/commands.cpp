@@ -38,6 +38,8 @@ const TOptionEntry AutoExclude{"--auto-exclude", "",
                                "leave out the points that break the depth order (default for {breakers-left-out})"};
 const TOptionEntry NoAutoExclude{"--no-auto-exclude", "",
                                  "keep the points that break the depth order (default for {breakers-kept})"};
+const TOptionEntry ExcludeNonOneD{"--exclude-non-1d", "",
+                                  "leave out the points whose tensor is not 1-D (the verdict of tensor), listed on stderr"};
 const TOptionEntry ExactEngine{"--engine", "exact|fast", "the forward engine (default exact, the window's numbers)"};
 const TOptionEntry Mode{"--mode", "xy|yx|det|berdichevsky|ssq", "the curve of a transfer-function file: an element or an invariant (default det, the determinant)"};
 const TOptionEntry Rotate{"--rotate", "DEG|strike",
@@ -69,12 +71,12 @@ TOptionEntry MaxPoints(const char *key) {
 // The options several commands take together, in the order their --help
 // lists them: the teaching start, the choice of points, and the source.
 const std::array StartOptions{Steps, InitialRho, RhoMin, RhoMax, Limits, StepLength};
-const std::array PointOptions{Exclude, Include, MaxError, AutoExclude, NoAutoExclude};
-const std::array WeightedPointOptions{Exclude, Include, WeightedMaxError, AutoExclude, NoAutoExclude};
+const std::array PointOptions{Exclude, Include, MaxError, AutoExclude, NoAutoExclude, ExcludeNonOneD};
+const std::array WeightedPointOptions{Exclude, Include, WeightedMaxError, AutoExclude, NoAutoExclude, ExcludeNonOneD};
 const std::array SourceOptions{Mode, Rotate, ErrorFloor, StaticShift};
 // The intake of a sounding alone, for the commands without a teaching start
 // (ensemble, dplus).
-const std::array IntakeOptions{WeightedMaxError, AutoExclude, NoAutoExclude, Exclude, Include, Mode, Rotate, ErrorFloor, StaticShift};
+const std::array IntakeOptions{WeightedMaxError, AutoExclude, NoAutoExclude, ExcludeNonOneD, Exclude, Include, Mode, Rotate, ErrorFloor, StaticShift};
 // The least errors of the one misfit (occam, dplus, survey --method occam):
 // the same floors wherever a model is compared with the best possible fit.
 const std::array FloorOptions{RhoFloor, PhaseFloor};
@@ -216,7 +218,7 @@ const std::vector<TCommandEntry> &Table() {
       {"invert",
        R"(  orvika-cli invert FILE | --example [--steps N] [--initial-rho R] [--rho-min A]
                  [--rho-max B] [--limits data|A,B] [--step-length S] [--exclude i,j,...]
-                 [--include i,j,...] [--max-error E] [--auto-exclude | --no-auto-exclude]
+                 [--include i,j,...] [--max-error E] [--auto-exclude | --no-auto-exclude] [--exclude-non-1d]
                  [--engine exact|fast] [--mode {tf-modes}]
                  [--rotate DEG|strike] [--error-floor F] [--static-shift F]
                  [--max-points N]
@@ -277,7 +279,7 @@ const std::vector<TCommandEntry> &Table() {
        R"(  orvika-cli occam FILE | --example [--layers N] [--target RMS] [--use rho|phase|both]
                  [--rho-floor F] [--phase-floor DEG] [--max-iterations K]
                  [--roughness first|second] [--exclude i,j,...] [--include i,j,...]
-                 [--max-error E] [--auto-exclude | --no-auto-exclude] [--mode {tf-modes}]
+                 [--max-error E] [--auto-exclude | --no-auto-exclude] [--exclude-non-1d] [--mode {tf-modes}]
                  [--rotate DEG|strike]
                  [--error-floor F] [--static-shift F] [--max-points N]
                  [--model-out FILE] [--response-out FILE] [--json] [--bound]
@@ -317,7 +319,7 @@ const std::vector<TCommandEntry> &Table() {
        R"(  orvika-cli layers FILE [--layers N|auto] [--fix rho2=10,h1=300] [--margin M]
                   [--target RMS] [--use rho|phase|both] [--rho-floor F] [--phase-floor DEG]
                   [--exclude i,j,...] [--include i,j,...] [--max-error E] [--auto-exclude]
-                  [--no-auto-exclude] [--mode {tf-modes}]
+                  [--no-auto-exclude] [--exclude-non-1d] [--mode {tf-modes}]
                   [--rotate DEG|strike] [--error-floor F] [--static-shift F]
                   [--max-points N] [--json] [--plot FILE [--scale N]]
       The layered model: a few layers whose resistivities and thicknesses are
@@ -359,7 +361,7 @@ const std::vector<TCommandEntry> &Table() {
        R"(  orvika-cli plot FILE | --example --out PICTURE [--models teaching,nb,...] [--steps N]
                  [--initial-rho R] [--rho-min A] [--rho-max B] [--limits data|A,B]
                  [--step-length S] [--exclude i,j,...] [--include i,j,...] [--max-error E]
-                 [--auto-exclude | --no-auto-exclude] [--engine exact|fast] [--mode {tf-modes}]
+                 [--auto-exclude | --no-auto-exclude] [--exclude-non-1d] [--engine exact|fast] [--mode {tf-modes}]
                  [--rotate DEG|strike]
                  [--error-floor F] [--static-shift F] [--max-points N] [--scale N]
       Draws the interpretation window's panels into one picture for reports (PNG,
@@ -397,7 +399,7 @@ const std::vector<TCommandEntry> &Table() {
        R"(  orvika-cli ensemble FILE | --example [--iterations N] [--until-converged]
                    [--budget N] [--chains C] [--jobs J] [--seed S]
                    [--max-layers K] [--burn-in B] [--thin T] [--max-error E]
-                   [--auto-exclude | --no-auto-exclude] [--exclude i,j,...] [--include i,j,...]
+                   [--auto-exclude | --no-auto-exclude] [--exclude-non-1d] [--exclude i,j,...] [--include i,j,...]
                    [--mode {tf-modes}]
                    [--rotate DEG|strike] [--error-floor F] [--static-shift F] [--max-points N]
                    [--json]
@@ -456,7 +458,7 @@ const std::vector<TCommandEntry> &Table() {
        R"(  orvika-cli survey INPUT... [--method teaching|occam|ensemble] [--steps N] [--step-length S]
                  [--initial-rho R|auto]
                  [--rho-min A] [--rho-max B] [--limits data|A,B] [--max-error E]
-                 [--auto-exclude | --no-auto-exclude] [--engine exact|fast] [--mode {tf-modes}]
+                 [--auto-exclude | --no-auto-exclude] [--exclude-non-1d] [--engine exact|fast] [--mode {tf-modes}]
                  [--rotate DEG|strike]
                  [--error-floor F] [--static-shift F]
                  [--jobs N] [--out FILE.csv] [--section FILE] [--shard I/N] [--quiet]
@@ -516,6 +518,7 @@ const std::vector<TCommandEntry> &Table() {
                            "occam and ensemble every point with an error)"},
               AutoExclude,
               NoAutoExclude,
+              ExcludeNonOneD,
               TOptionEntry{"--engine", "exact|fast", "the forward engine (default fast)"},
               SourceOptions,
               TOptionEntry{"--jobs", "N", "threads, 1 to {most-survey-jobs} (default: the number of cores)"},
@@ -540,7 +543,7 @@ const std::vector<TCommandEntry> &Table() {
          return RunSurvey(args, out, err);
        }},
       {"dplus",
-       R"(  orvika-cli dplus FILE | --example [--max-error E] [--auto-exclude | --no-auto-exclude]
+       R"(  orvika-cli dplus FILE | --example [--max-error E] [--auto-exclude | --no-auto-exclude] [--exclude-non-1d]
                  [--exclude i,j,...] [--include i,j,...] [--mode {tf-modes}]
                  [--rotate DEG|strike]
                  [--error-floor F] [--static-shift F] [--rho-floor F] [--phase-floor DEG] [--max-points N]

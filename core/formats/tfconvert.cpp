@@ -340,6 +340,22 @@ namespace {
 // Both bring the file into this program's sign convention first, decided
 // once for the file from the majority quadrant, and say what they did in
 // notes; a phase still outside 0..90 is kept (the earth's, not the file's).
+// The tensor analysis's verdict of a row with all four elements. It
+// does not change with a rotation (the phase tensor's beta and ellipticity
+// do not), so the turned rows give the file's own.
+TVerdict VerdictAt(const TZRow &row) {
+  TTensorInput in;
+  in.Period = 1.0 / row.Frequency;
+  TTensor z;
+  for (int c = 0; c < ZComponentCount; ++c) {
+    if (!row.Z[c]) return TVerdict::Undefined;
+    z.Z[c / 2][c % 2] = *row.Z[c];
+    z.Var[c / 2][c % 2] = row.Var[c];
+  }
+  in.Z = z;
+  return AnalyseTensorPeriod(in).Verdict;
+}
+
 // A rotation (turnDeg) comes after the convention: a reversed Ex or Ey is
 // the file's, in the file's own axes.
 std::vector<TTfCandidate> CandidatesFromZ(std::vector<TZRow> rows, TTfMode mode, std::vector<std::string> &notes,
@@ -352,8 +368,10 @@ std::vector<TTfCandidate> CandidatesFromZ(std::vector<TZRow> rows, TTfMode mode,
   for (std::size_t i = 0; i < rows.size(); ++i) {
     TTfCandidate c{i, rows[i].Frequency, std::nullopt, false, rows[i].Refusal};
     TTfPoint p;
-    if (!c.Refusal && UsableFrequency(rows[i].Frequency) && PointFromZ(rows[i], mode, p, c.MissingError, c.Refusal))
+    if (!c.Refusal && UsableFrequency(rows[i].Frequency) && PointFromZ(rows[i], mode, p, c.MissingError, c.Refusal)) {
+      p.Verdict = VerdictAt(rows[i]);
       c.Point = p;
+    }
     candidates.push_back(std::move(c));
   }
   return candidates;

@@ -11,6 +11,7 @@
 #include "core/base/refusal.h"
 #include "core/formats/soundingfile.h"
 #include "core/method/defaults.h"
+#include "core/method/tensor.h"
 
 namespace orvika {
 
@@ -62,6 +63,9 @@ struct TTfPoint {
   double Error = 0.0;       // relative error of RhoApp
   double Phase = 0.0;       // degrees, 0..90; NaN where the file gives none
   double PhaseError = 0.0;  // degrees; NaN with the phase
+  // The whole tensor's verdict at this period (docs/methods/tensor.md);
+  // Undefined where the file gives no whole tensor here.
+  TVerdict Verdict = TVerdict::Undefined;
 };
 
 struct TTfReport {
