@@ -53,7 +53,7 @@ std::string TfOptionsOnly() { return TfOptionsOnlyText("--mode", "--error-floor"
 
 namespace {
 
-constexpr const char *NotATransferFunction = " is not a transfer-function file (EDI, J-file, EMTF Z-file or EMTF XML)";
+constexpr const char *NotATransferFunction = NotATransferFunctionText;
 
 // convert FILE --to edi OUT.edi: the whole transfer function as an EDI
 // file, the report of its import in the chosen mode on stderr.

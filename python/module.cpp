@@ -305,6 +305,7 @@ PYBIND11_MODULE(_orvika, m) {
   m.doc() = "The compiled core of the orvika package; use the functions of orvika itself.";
   m.def("read", &Read, py::arg("path"), py::arg("mode"), py::arg("error_floor"), py::arg("static_shift"),
         py::arg("rotate"));
+  m.def("tensor", &Tensor, py::arg("path"), py::arg("rotate"));
   m.def("check_sounding", &CheckSounding);
   m.def("included_by_error", &IncludedByError);
   m.def("forward", &Forward, py::arg("rho"), py::arg("thickness"), py::arg("period"), py::arg("engine"));

@@ -139,4 +139,40 @@ TTensorStation TurnedTo(const TTensorStation &station, double angleDeg) {
   return s;
 }
 
+TStationTensor AnalyseStation(const TTransferFunction &tf, const TTfRotation &rotation, const TTensorOptions &options) {
+  TStationTensor out;
+  out.Station = TensorStationOf(tf);
+  if (out.Station.Rows.empty()) {
+    out.Refusal = Refuse("it holds no full tensor and no tipper");
+    return out;
+  }
+  if (rotation.Any()) {
+    const std::optional<double> to = RotationTarget(tf, rotation);
+    if (!to) {
+      out.Refusal = Refuse(NoStrikeText);
+      return out;
+    }
+    out.Station = TurnedTo(out.Station, *to);
+  }
+  out.Analysis = AnalyseTensor(out.Station.Rows, options);
+  return out;
+}
+
+std::vector<TTensorColumn> TensorColumns(const TTensorPeriod &p, double frameDeg) {
+  TValueErr alpha = p.AlphaDeg, strike = p.StrikeDeg, invStrike = p.InvariantStrikeDeg;
+  alpha.Value = FromNorth180(alpha.Value, frameDeg);
+  strike.Value = FromNorth90(strike.Value, frameDeg);
+  invStrike.Value = FromNorth90(invStrike.Value, frameDeg);
+  return {{"alpha_deg", "alpha", alpha},
+          {"beta_deg", "beta", p.BetaDeg},
+          {"phi_max_deg", "Phi_max", p.PhiMaxDeg},
+          {"phi_min_deg", "Phi_min", p.PhiMinDeg},
+          {"ellipticity", "ellipt.", p.Ellipticity},
+          {"swift_skew", "Swift", p.SwiftSkew},
+          {"bahr_skew", "Bahr", p.BahrSkew},
+          {"strike_deg", "strike", strike},
+          {"invariant_strike_deg", "WAL str.", invStrike},
+          {"tipper", "|T|", p.TipperMagnitude}};
+}
+
 }  // namespace orvika

@@ -4,7 +4,10 @@
 // to the impedances by frequency, turned to the axes asked for.
 #pragma once
 #include <optional>
+#include <string>
 #include <vector>
+
+#include "core/base/refusal.h"
 
 #include "core/formats/tfconvert.h"
 #include "core/method/tensor.h"
@@ -46,5 +49,25 @@ void TurnZRows(std::vector<TZRow> &rows, double turnDeg);
 // The station in axes turned to angleDeg clockwise from north (the file's
 // own angle undone first), variances and tipper with it.
 TTensorStation TurnedTo(const TTensorStation &station, double angleDeg);
+
+// The station's rows turned as rotation says and their analysis; a refusal
+// where the file holds neither a whole tensor nor a tipper, or rotation asks
+// for a strike the station lacks (NoStrikeText).
+struct TStationTensor {
+  TRefusal Refusal;
+  TTensorStation Station;
+  TTensorAnalysis Analysis;
+};
+TStationTensor AnalyseStation(const TTransferFunction &tf, const TTfRotation &rotation = {},
+                              const TTensorOptions &options = {});
+
+// One period's numbers as every output names them: the key (JSON, CSV,
+// Python), the table's title, the value with its error; angles from north.
+struct TTensorColumn {
+  const char *Key;    // "alpha_deg", "beta_deg", ...
+  const char *Title;  // "alpha", "beta", ...
+  TValueErr Value;
+};
+std::vector<TTensorColumn> TensorColumns(const TTensorPeriod &p, double frameDeg);
 
 }  // namespace orvika

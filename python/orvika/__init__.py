@@ -20,7 +20,7 @@ import numpy as _np
 from . import _orvika
 
 __all__ = ["Sounding", "InversionResult", "SmoothModelResult", "LayeredModelResult", "BestFitResult", "EnsembleResult",
-           "read", "forward",
+           "read", "forward", "tensor",
            "invert", "occam", "layered", "dplus", "ensemble", "survey"]
 
 # orvika-cli's defaults.
@@ -143,12 +143,38 @@ def read(path, mode="det", error_floor=DEFAULT_ERROR_FLOOR, static_shift=1.0, ro
     ValueError when it is refused.
     """
     path = _path(path)
-    turn = "" if rotate is None else rotate if isinstance(rotate, str) else repr(float(rotate))
-    d = _orvika.read(path, _text_keyword("mode", mode), float(error_floor), float(static_shift), turn)
+    d = _orvika.read(path, _text_keyword("mode", mode), float(error_floor), float(static_shift), _rotation(rotate))
     tf = d["kind"] == "transfer_function"
     return Sounding(d["period"], d["rho_a"], d["error"], d["phase"], d["phase_error"], station=d["station"],
                     latitude=d["latitude"], longitude=d["longitude"], source=path, report=d["report"],
                     kind=d["kind"], mode=mode if tf else None)
+
+
+def _rotation(rotate):
+    """rotate as the core reads it: None for the file's own axes, "strike", or degrees."""
+    if rotate is None:
+        return ""
+    if isinstance(rotate, str):
+        return rotate
+    if isinstance(rotate, bool) or not isinstance(rotate, (int, float)):
+        raise TypeError(f"rotate must be a number or \"strike\", not {type(rotate).__name__}")
+    return repr(float(rotate))
+
+
+def tensor(path, rotate=None):
+    """The whole impedance tensor of a transfer-function file, period by period, as
+    orvika-cli tensor --json gives it: a dict with the station, frame_deg (the axes,
+    degrees clockwise from north), rule (the verdict's rule in words), strike_deg and
+    strike_concentration (the station's phase-tensor strike, modulo 90; None where every
+    period is 1-D), invariant_strike_deg, one_d_periods, periods_with_verdict, and periods:
+    a dict of numpy arrays by period (period_s, alpha_deg, beta_deg, phi_max_deg,
+    phi_min_deg, ellipticity, swift_skew, bahr_skew, strike_deg, invariant_strike_deg,
+    tipper, each with its _err; NaN where undefined) and the lists verdict ("1-D", "2-D",
+    "3-D" or "") and invariant_class.
+    rotate: turn the axes to this many degrees clockwise from north, or "strike".
+    Raises OSError when the file cannot be opened, ValueError when it is refused.
+    """
+    return _orvika.tensor(_path(path), _rotation(rotate))
 
 
 def forward(rho, thickness, period, engine="fast"):
