@@ -76,6 +76,7 @@ struct TSurveyPlan {
   std::string OutPath;                  // empty: standard output
   std::string SectionPath;              // empty: no section
   bool Progress = false;
+  bool Dimensionality = false;  // --dimensionality: the tensor's columns
 };
 
 // Reads the options into plan; the reason when one is unusable.
@@ -131,6 +132,7 @@ std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, 
   plan.Stations = SelectShard(all, shard);
   plan.Progress = IsTerminal(err) && !o.Values.count("--quiet");
   plan.Method.Bound = o.Values.count("--bound") > 0;
+  plan.Dimensionality = o.Values.count("--dimensionality") > 0;
   // The bound measures one model; an ensemble has thousands.
   if (plan.Method.Bound && plan.Method.Kind == TSurveyMethodKind::Ensemble)
     return "--bound does not apply to --method ensemble";
@@ -203,7 +205,8 @@ int RunSurvey(const std::vector<std::string> &args, std::ostream &out, std::ostr
     if (file->Error()) return Fail(err, {ExitCannotOpen, "cannot write " + plan.OutPath + ": " + file->Error().Reason});
   }
   TSurveyTable table(out, file.get(), !plan.SectionPath.empty(),
-                     {plan.Method.Kind == TSurveyMethodKind::Ensemble, plan.Method.Bound}, plan.Settings.Tf.StaticShift);
+                     {plan.Method.Kind == TSurveyMethodKind::Ensemble, plan.Method.Bound, plan.Dimensionality},
+                     plan.Settings.Tf.StaticShift);
   const bool interrupted = InvertStations(plan, table, err);
   if (file) {
     if (const TRefusal refusal = file->Commit())

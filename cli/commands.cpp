@@ -464,7 +464,7 @@ const std::vector<TCommandEntry> &Table() {
                  [--jobs N] [--out FILE.csv] [--section FILE] [--shard I/N] [--quiet]
                  [--layers N] [--target RMS] [--use rho|phase|both] [--rho-floor F]
                  [--phase-floor DEG] [--max-iterations K] [--roughness first|second]
-                 [--bound] [--iterations N] [--until-converged] [--budget N] [--chains C]
+                 [--bound] [--dimensionality] [--iterations N] [--until-converged] [--budget N] [--chains C]
                  [--seed S] [--max-layers K] [--burn-in B] [--thin T] [--max-points N]
       Inverts every station of a survey, each exactly as invert (or, with --method
       occam, occam and its options, with --method ensemble, ensemble and its
@@ -494,7 +494,11 @@ const std::vector<TCommandEntry> &Table() {
       period and all their digits. Rows keep the input order whatever N is.
       --bound adds the columns best_rms, model_rms and rms_over_best, as invert's
       --bound, also with --method occam (empty for a station without phases;
-      refused with --method ensemble).
+      refused with --method ensemble). --dimensionality adds, last, each station's
+      whole tensor as tensor judges it: strike_deg (the phase-tensor strike from
+      north, modulo 90, over the periods not 1-D), one_d_share (of the periods
+      with a verdict), worst_verdict (1-D, 2-D or 3-D) and max_abs_beta_deg;
+      empty for a sounding file.
       --method ensemble samples each station's model ensemble as the ensemble
       command does (its options as there; each station's chains on one thread)
       instead of inverting it: the table gets two more columns, rho_p5_ohm_m
@@ -529,6 +533,7 @@ const std::vector<TCommandEntry> &Table() {
               TOptionEntry{"--method", "teaching|occam|ensemble", "the method of every station (default teaching)"},
               SmoothOptions,
               Bound,
+              TOptionEntry{"--dimensionality", "", "add each station's strike, share of 1-D periods, worst verdict and largest |beta|"},
               Iterations,
               UntilConverged,
               Budget,

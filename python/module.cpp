@@ -226,6 +226,15 @@ py::dict StationDict(const TStationResult &r, const TSurveyColumns &columns) {
   d["final_rms"] = rms ? py::cast(r.FinalRms) : py::none();
   d["status"] = std::string(StatusText(r));
   d["reason"] = r.Refusal.Reason;
+  if (columns.Dimensionality) {
+    // The table's dimensionality columns; None for a sounding file.
+    const auto number = [](double v) { return std::isfinite(v) ? py::cast(v) : py::none(); };
+    const bool dim = r.Dimensionality.has_value();
+    d["strike_deg"] = dim ? number(r.Dimensionality->StrikeDeg) : py::none();
+    d["one_d_share"] = dim ? number(r.Dimensionality->OneDShare()) : py::none();
+    d["worst_verdict"] = dim ? py::cast(std::string(VerdictName(r.Dimensionality->Worst))) : py::none();
+    d["max_abs_beta_deg"] = dim ? number(r.Dimensionality->MaxAbsBetaDeg) : py::none();
+  }
   std::vector<double> top, res;
   for (const auto &layer : r.Layers) {
     top.push_back(layer.TopM);
@@ -252,7 +261,8 @@ py::dict StationDict(const TStationResult &r, const TSurveyColumns &columns) {
 // Every station of the inputs (files and folders) on jobs threads, in input
 // order, as orvika-cli survey runs them; shard "I/N" or empty for all.
 py::list Survey(const std::vector<std::string> &paths, const std::string &shard, const py::dict &settings,
-                const std::string &method, const py::dict &occam, const py::dict &ensemble, bool bound) {
+                const std::string &method, const py::dict &occam, const py::dict &ensemble, bool bound,
+                bool dimensionality) {
   const TStationSettings s = StationSettings(settings);
   const int jobs = static_cast<int>(WholeKeyword(settings, "jobs", 1, MaxSurveyJobs));
   const auto kind = SurveyMethodFromName(method);
@@ -291,7 +301,7 @@ py::list Survey(const std::vector<std::string> &paths, const std::string &shard,
   });
   if (none) throw py::value_error(NoStationFilesText("the paths"));
   py::list out;
-  for (const auto &r : results) out.append(StationDict(r, {band, bound}));
+  for (const auto &r : results) out.append(StationDict(r, {band, bound, dimensionality}));
   return out;
 }
 

@@ -293,6 +293,7 @@ TStationResult StationRowOf(const TStationInput &in, const TStationRun &run) {
   const TTfImport &edi = run.Source.Import;
   if (run.Source.Kind == TSoundingKind::TransferFunction && edi.Latitude && edi.Longitude)
     r.Position = TCoordinates{*edi.Latitude, *edi.Longitude};
+  if (run.Source.Kind == TSoundingKind::TransferFunction) r.Dimensionality = edi.Dimensionality;
   r.ExcludedByError = run.ExcludedByError;
   r.ExcludedAutomatically = static_cast<std::int32_t>(run.AutoExcluded.size());
   return r;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include "core/base/refusal.h"
+#include "core/formats/tfimport.h"
 #include "core/method/bound.h"
 
 namespace orvika {
@@ -65,6 +66,9 @@ struct TStationResult {
   // meshes and grids reach beyond it); NaN for the teaching model, whose
   // deepest layer the depth rule already puts there.
   double DeepestSeenM = std::numeric_limits<double>::quiet_NaN();
+  // A transfer-function file's dimensionality (its whole tensor); none for
+  // a sounding file or a file without one.
+  std::optional<TTfDimensionality> Dimensionality;
 };
 
 // A station's refusal before anything was read from it.

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <iterator>
 #include <system_error>
 
 #include "core/base/safetext.h"
@@ -19,6 +21,9 @@ constexpr std::string_view Columns[] = {
 // With --method ensemble, after the layer columns.
 constexpr std::string_view BandColumns[] = {"rho_p5_ohm_m", "rho_p95_ohm_m"};
 constexpr std::string_view BoundColumns[] = {"best_rms", "model_rms", "rms_over_best"};
+// With survey --dimensionality, last: a transfer-function file's
+// dimensionality (its whole tensor), empty for a sounding file.
+constexpr std::string_view DimensionalityColumns[] = {"strike_deg", "one_d_share", "worst_verdict", "max_abs_beta_deg"};
 
 std::string Join(const std::vector<std::string> &fields) {
   std::string line;
@@ -56,6 +61,8 @@ std::string SurveyCsvHeader(const TSurveyColumns &columns) {
   std::vector<std::string> fields(std::begin(Columns), std::end(Columns));
   if (columns.Band) fields.insert(fields.end(), std::begin(BandColumns), std::end(BandColumns));
   if (columns.Bound) fields.insert(fields.end(), std::begin(BoundColumns), std::end(BoundColumns));
+  if (columns.Dimensionality)
+    fields.insert(fields.end(), std::begin(DimensionalityColumns), std::end(DimensionalityColumns));
   return Join(fields);
 }
 
@@ -86,6 +93,16 @@ std::string SurveyCsvRows(const TStationResult &s, const TSurveyColumns &columns
     const bool has = !s.Refusal && s.Bound && !s.Bound->Refusal;
     boundFields = {has ? CsvNumber(s.Bound->BestRms) : std::string(), has ? CsvNumber(s.Bound->ModelRms) : std::string(),
                    has ? CsvNumber(s.Bound->Ratio) : std::string()};
+  }
+  const auto number = [](double v) { return std::isfinite(v) ? CsvNumber(v) : std::string(); };
+  if (columns.Dimensionality) {
+    const std::vector<std::string> dimensionality =
+        s.Dimensionality ? std::vector<std::string>{number(s.Dimensionality->StrikeDeg),
+                                                    number(s.Dimensionality->OneDShare()),
+                                                    std::string(VerdictName(s.Dimensionality->Worst)),
+                                                    number(s.Dimensionality->MaxAbsBetaDeg)}
+                         : std::vector<std::string>(std::size(DimensionalityColumns));
+    boundFields.insert(boundFields.end(), dimensionality.begin(), dimensionality.end());
   }
   if (s.Refusal || s.Layers.empty()) {
     station.insert(station.end(), {std::string(), std::string(), std::string()});

@@ -45,6 +45,11 @@ struct TSurveyColumns {
   // Three columns: best_rms, model_rms (the station's model in the same
   // misfit, rho_a and phase) and rms_over_best; empty for a station without phases.
   bool Bound = false;
+  // Four columns after all others: strike_deg (the phase-tensor strike from
+  // north, modulo 90), one_d_share (of the periods with a verdict),
+  // worst_verdict ("1-D", "2-D", "3-D") and max_abs_beta_deg; empty for a
+  // sounding file and where undefined.
+  bool Dimensionality = false;
 };
 
 // The header line, with its line end.

@@ -490,6 +490,8 @@ TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &option
   const bool hasRho =
       !tf.RhoXy.empty() || !tf.RhoYx.empty() || tf.RhoRefusal[0] || tf.RhoRefusal[1];
   std::vector<TTfCandidate> candidates;
+  // The whole tensor's summary, in the file's own rows (a rotation changes none of it).
+  import.Dimensionality = DimensionalityOf(tf);
   std::optional<double> turnTo;  // the axes turned to, from north
   if (options.Rotation.Any()) {
     if (!hasZ)

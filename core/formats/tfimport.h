@@ -2,6 +2,7 @@
 // EMTF XML): the mode, the errors, the import report, and the sounding as
 // the rest of the program takes it.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -77,6 +78,18 @@ struct TTfReport {
   std::vector<std::string> Notes;      // what was read around, and what was taken
 };
 
+// A station's dimensionality at a glance, from its whole tensor
+// (docs/methods/tensor.md): the share of its periods that are 1-D, its
+// worst verdict (3-D over 2-D over 1-D), its largest |beta| and its
+// phase-tensor strike from north (modulo 90; NaN where every period is 1-D).
+struct TTfDimensionality {
+  std::int32_t OneDCount = 0, VerdictCount = 0;
+  TVerdict Worst = TVerdict::Undefined;
+  double MaxAbsBetaDeg = NAN;
+  double StrikeDeg = NAN, StrikeConcentration = NAN;
+  double OneDShare() const { return VerdictCount > 0 ? static_cast<double>(OneDCount) / VerdictCount : NAN; }
+};
+
 // The import of any transfer-function file (EDI, J-file, Z-file, EMTF XML).
 struct TTfImport {
   TRefusal Refusal;    // one line
@@ -87,6 +100,7 @@ struct TTfImport {
   std::optional<double> Elevation;
   std::vector<TTfPoint> Points;  // by period ascending
   TTfReport Report;
+  std::optional<TTfDimensionality> Dimensionality;  // where the file gives a whole tensor
 };
 
 std::string_view TfModeName(TTfMode mode);  // "xy", "yx", "det", "berdichevsky", "ssq"

@@ -158,6 +158,23 @@ TStationTensor AnalyseStation(const TTransferFunction &tf, const TTfRotation &ro
   return out;
 }
 
+std::optional<TTfDimensionality> DimensionalityOf(const TTransferFunction &tf, const TTensorOptions &options) {
+  const TStationTensor analysed = AnalyseStation(tf, {}, options);
+  if (analysed.Refusal || analysed.Analysis.VerdictCount == 0) return std::nullopt;
+  const TTensorAnalysis &a = analysed.Analysis;
+  TTfDimensionality d;
+  d.OneDCount = static_cast<std::int32_t>(a.OneDCount);
+  d.VerdictCount = static_cast<std::int32_t>(a.VerdictCount);
+  for (const TTensorPeriod &p : a.Periods) {
+    if (static_cast<int>(p.Verdict) > static_cast<int>(d.Worst)) d.Worst = p.Verdict;  // the enum's order: worse later
+    if (std::isfinite(p.BetaDeg.Value) && !(std::fabs(p.BetaDeg.Value) <= d.MaxAbsBetaDeg))
+      d.MaxAbsBetaDeg = std::fabs(p.BetaDeg.Value);
+  }
+  d.StrikeDeg = FromNorth90(a.PhaseTensorStrike.StrikeDeg, analysed.Station.FrameDeg);
+  d.StrikeConcentration = a.PhaseTensorStrike.Concentration;
+  return d;
+}
+
 std::vector<TTensorColumn> TensorColumns(const TTensorPeriod &p, double frameDeg) {
   TValueErr alpha = p.AlphaDeg, strike = p.StrikeDeg, invStrike = p.InvariantStrikeDeg;
   alpha.Value = FromNorth180(alpha.Value, frameDeg);

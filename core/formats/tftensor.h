@@ -61,6 +61,9 @@ struct TStationTensor {
 TStationTensor AnalyseStation(const TTransferFunction &tf, const TTfRotation &rotation = {},
                               const TTensorOptions &options = {});
 
+// The station's summary; none where no period has a verdict.
+std::optional<TTfDimensionality> DimensionalityOf(const TTransferFunction &tf, const TTensorOptions &options = {});
+
 // One period's numbers as every output names them: the key (JSON, CSV,
 // Python), the table's title, the value with its error; angles from north.
 struct TTensorColumn {

@@ -622,7 +622,8 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
            target=_orvika.default_occam_target, use="both", rho_floor=_orvika.default_rho_floor, phase_floor=None,
            max_iterations=_orvika.default_occam_iterations, roughness="first", iterations=None,
            until_converged=False, budget=None, chains=_ENSEMBLE["chains"], seed=_ENSEMBLE["seed"],
-           max_layers=_ENSEMBLE["max_layers"], burn_in=None, thin=_ENSEMBLE["thin"], bound=False, shard=None):
+           max_layers=_ENSEMBLE["max_layers"], burn_in=None, thin=_ENSEMBLE["thin"], bound=False, shard=None,
+           dimensionality=False):
     """Inverts every station of a survey as orvika-cli survey does, one station per thread.
 
     paths: sounding and transfer-function files, and folders of them, or one path.
@@ -641,6 +642,9 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
     both in the one misfit of rho_a and phase (the smooth model's floors for method="occam",
     the default floors else; None without phases);
     not with method="ensemble".
+    dimensionality: add strike_deg, one_d_share, worst_verdict and max_abs_beta_deg, each
+    station's whole tensor as tensor() judges it (orvika-cli survey --dimensionality; None
+    for a sounding file).
     shard: "I/N" inverts every N-th station from the I-th (1-based), as orvika-cli's --shard.
 
     Gives one row per station in input order, the columns of orvika-cli survey's
@@ -678,7 +682,7 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
     methods = {owner: {name: given[name] for name in defaults} for owner, defaults in _METHOD_ONLY.items()}
     methods["ensemble"]["jobs"] = None
     rows = _orvika.survey(paths, "" if shard is None else str(shard), settings, method, methods["occam"],
-                          methods["ensemble"], bool(bound))
+                          methods["ensemble"], bool(bound), bool(dimensionality))
     try:
         import pandas
     except ImportError:

@@ -4,6 +4,7 @@ with a tipper (the fixture tensor_cli_test reads too)."""
 
 import math
 import os
+import subprocess
 
 import numpy as np
 import pytest
@@ -64,3 +65,25 @@ def test_refusals_say_why(tmp_path, cli_refusal):
         orvika.tensor(sounding)
     assert cli_refusal("tensor", TWO_D, "--rotate", "north").startswith("rotate: give an angle")
     assert math.isfinite(orvika.tensor(TWO_D)["frame_deg"])
+
+
+def _records(rows):
+    return rows.to_dict("records") if hasattr(rows, "to_dict") else rows
+
+
+def test_survey_reports_each_stations_dimensionality(cli_path, tmp_path):
+    sounding = tmp_path / "plain.txt"
+    sounding.write_text("3\n1 100 0.05\n10 50 0.05\n100 80 0.05\n")
+    rows = _records(orvika.survey([TWO_D, str(sounding)], jobs=1, steps=1, dimensionality=True))
+    two_d = next(r for r in rows if str(r["file"]).endswith("twod_strike35_tipper.edi"))
+    assert two_d["strike_deg"] == pytest.approx(35.0, abs=1e-6)
+    assert two_d["one_d_share"] == 0.0 and two_d["worst_verdict"] == "2-D"
+    assert two_d["max_abs_beta_deg"] == pytest.approx(0.0, abs=1e-6)
+    plain = next(r for r in rows if str(r["file"]).endswith("plain.txt"))
+    assert plain["worst_verdict"] is None
+    assert "strike_deg" not in _records(orvika.survey([TWO_D], jobs=1, steps=1))[0]
+    # Its four points refuse the start; the table still judges its tensor.
+    done = subprocess.run([cli_path, "survey", TWO_D, "--steps", "1", "--quiet", "--dimensionality"],
+                          capture_output=True, text=True)
+    header = done.stdout.splitlines()[0]
+    assert header.endswith(",strike_deg,one_d_share,worst_verdict,max_abs_beta_deg")
