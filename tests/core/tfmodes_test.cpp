@@ -15,13 +15,13 @@
 #include "core/formats/tfimport.h"
 #include "core/formats/tftensor.h"
 #include "core/method/tensor.h"
+#include "tests/core/tensor_testing.h"
 
 namespace orvika {
 namespace {
 
-constexpr double Deg = std::numbers::pi / 180.0;
-
-Cx Polar(double r, double deg) { return std::polar(r, deg * Deg); }
+using tensor_testing::Polar;
+using tensor_testing::Tensor;
 
 // One row per period of the tensor zAt(period), every element's variance
 // var (equal variances make the invariant modes' errors rotation-free too).
@@ -41,17 +41,6 @@ TTransferFunction FileOf(const std::vector<TTensor> &tensors, std::optional<doub
     tf.Z.push_back(row);
   }
   return tf;
-}
-
-TTensor Tensor(Cx xx, Cx xy, Cx yx, Cx yy, double var) {
-  TTensor z;
-  z.Z[0][0] = xx;
-  z.Z[0][1] = xy;
-  z.Z[1][0] = yx;
-  z.Z[1][1] = yy;
-  for (auto &row : z.Var)
-    for (double &v : row) v = var;
-  return z;
 }
 
 // A 2-D earth with its strike along the axes: Zxy = a e^{i 60}, Zyx = -b e^{i 30}.
