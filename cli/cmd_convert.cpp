@@ -15,12 +15,22 @@
 
 namespace orvika::cli {
 
+std::string ReadRotateOption(const TOptions &o, TTfRotation &rotation) {
+  if (auto it = o.Values.find("--rotate"); it != o.Values.end()) {
+    const auto r = ParseTfRotation(it->second);
+    if (!r) return "--rotate: " + std::string(TfRotationChoicesText());
+    rotation = *r;
+  }
+  return {};
+}
+
 std::string ReadTfOptions(const TOptions &o, TTfOptions &options) {
   if (auto it = o.Values.find("--mode"); it != o.Values.end()) {
     const auto mode = ParseTfMode(it->second);
-    if (!mode) return "--mode: give xy, yx or det";
+    if (!mode) return "--mode: " + TfModeChoicesText();
     options.Mode = *mode;
   }
+  if (std::string error = ReadRotateOption(o, options.Rotation); !error.empty()) return error;
   std::string error;
   if (auto floor = NumberOption(o, "--error-floor", error)) {
     if (!TfErrorFloorInRange(*floor))
@@ -35,13 +45,15 @@ std::string ReadTfOptions(const TOptions &o, TTfOptions &options) {
   return error;
 }
 
-bool HasTfOptions(const TOptions &o) { return o.Values.count("--mode") || o.Values.count("--error-floor"); }
+bool HasTfOptions(const TOptions &o) {
+  return o.Values.count("--mode") || o.Values.count("--error-floor") || o.Values.count("--rotate");
+}
 
-std::string TfOptionsOnly() { return TfOptionsOnlyText("--mode", "--error-floor"); }
+std::string TfOptionsOnly() { return TfOptionsOnlyText("--mode", "--error-floor", "--rotate"); }
 
 namespace {
 
-constexpr const char *NotATransferFunction = " is not a transfer-function file (EDI, J-file, EMTF Z-file or EMTF XML)";
+constexpr const char *NotATransferFunction = NotATransferFunctionText;
 
 // convert FILE --to edi OUT.edi: the whole transfer function as an EDI
 // file, the report of its import in the chosen mode on stderr.
@@ -76,6 +88,8 @@ int RunConvert(const std::vector<std::string> &args, std::ostream &out, std::ost
   const std::string &path = o->Positional[0];
   if (to != o->Values.end() && o->Values.count("--static-shift"))
     return UsageError(err, "--static-shift applies to the sounding convert prints, not to --to edi");
+  if (to != o->Values.end() && o->Values.count("--rotate"))
+    return UsageError(err, "--rotate applies to the sounding convert prints, not to --to edi, which keeps the file's axes");
   if (to != o->Values.end()) return ConvertToEdi(path, o->Positional[1], options, err);
   const TSoundingSource source = ReadSoundingSource(path, options);
   if (source.Read.Status == TReadStatus::CannotOpen)

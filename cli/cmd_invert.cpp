@@ -70,6 +70,7 @@ int InvertFromOptions(const std::string &command, const TOptions &o, TInvertedSo
   result.Applied = run.Applied;
   result.LimitsFrom = run.LimitsFrom;
   result.AutoExcluded = AutoExcludedNumbers(run);
+  for (const TNonOneDPoint &p : run.NonOneDExcluded) result.NonOneDExcluded.push_back(p.Number);
   return ExitOk;
 }
 
@@ -95,6 +96,7 @@ int RunInvert(const std::vector<std::string> &args, std::ostream &out, std::ostr
     json.RmsPerStep = run.Rms;
     json.LimitsFrom = LimitsSourceName(run.LimitsFrom);
     json.AutoExcluded = run.AutoExcluded;
+    json.NonOneDExcluded = run.NonOneDExcluded;
     json.StaticShift = run.Settings.Tf.StaticShift;
     out << InversionJson(ws, json);
   } else {

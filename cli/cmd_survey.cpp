@@ -94,6 +94,7 @@ struct TSurveyPlan {
   bool Neighbours = false;
   TNeighbourShiftSettings Shift;
   std::vector<TStationInput> All;
+  bool Dimensionality = false;  // --dimensionality: the tensor's columns
 };
 
 // The CSV's note where each station took its own factor.
@@ -177,6 +178,7 @@ std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, 
   if (plan.Neighbours) plan.All = all;
   plan.Progress = IsTerminal(err) && !o.Values.count("--quiet");
   plan.Method.Bound = o.Values.count("--bound") > 0;
+  plan.Dimensionality = o.Values.count("--dimensionality") > 0;
   // The bound measures one model; an ensemble has thousands.
   if (plan.Method.Bound && plan.Method.Kind == TSurveyMethodKind::Ensemble)
     return "--bound does not apply to --method ensemble";
@@ -267,6 +269,7 @@ int RunSurvey(const std::vector<std::string> &args, std::ostream &out, std::ostr
   columns.Bound = plan.Method.Bound;
   columns.Layered = plan.Method.Kind == TSurveyMethodKind::Layers;
   columns.Shift = plan.Neighbours;
+  columns.Dimensionality = plan.Dimensionality;
   TSurveyTable table(out, file.get(), !plan.SectionPath.empty(), columns, plan.Settings.Tf.StaticShift);
   const bool interrupted = InvertStations(plan, table, err);
   if (file) {

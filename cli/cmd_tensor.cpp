@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ostream>
 #include "cli/options.h"
+#include "core/formats/tfimport.h"
 #include "core/formats/export.h"
 #include "core/formats/filebytes.h"
 #include "core/formats/jsonwriter.h"
@@ -15,41 +16,6 @@
 namespace orvika::cli {
 
 namespace {
-
-// Angles as read from north: the analysis gives them in the rows' axes.
-double FromNorth90(double deg, double frame) {
-  double r = std::fmod(deg + frame, 90.0);
-  if (r < 0.0) r += 90.0;
-  return r >= 90.0 ? 0.0 : r;
-}
-double FromNorth180(double deg, double frame) {
-  double r = std::fmod(deg + frame + 90.0, 180.0);
-  if (r < 0.0) r += 180.0;
-  return r - 90.0;
-}
-
-struct TColumn {
-  const char *Key;    // JSON key; the CSV header
-  const char *Title;  // the table's header
-  TValueErr Value;
-};
-
-std::vector<TColumn> Columns(const TTensorPeriod &p, double frame) {
-  TValueErr alpha = p.AlphaDeg, strike = p.StrikeDeg, invStrike = p.InvariantStrikeDeg;
-  alpha.Value = FromNorth180(alpha.Value, frame);
-  strike.Value = FromNorth90(strike.Value, frame);
-  invStrike.Value = FromNorth90(invStrike.Value, frame);
-  return {{"alpha_deg", "alpha", alpha},
-          {"beta_deg", "beta", p.BetaDeg},
-          {"phi_max_deg", "Phi_max", p.PhiMaxDeg},
-          {"phi_min_deg", "Phi_min", p.PhiMinDeg},
-          {"ellipticity", "ellipt.", p.Ellipticity},
-          {"swift_skew", "Swift", p.SwiftSkew},
-          {"bahr_skew", "Bahr", p.BahrSkew},
-          {"strike_deg", "strike", strike},
-          {"invariant_strike_deg", "WAL str.", invStrike},
-          {"tipper", "|T|", p.TipperMagnitude}};
-}
 
 std::string Fixed(double v, int decimals) {
   if (!std::isfinite(v)) return "-";
@@ -65,13 +31,13 @@ std::string Padded(std::string s, std::size_t width) {
 
 void PrintTable(const TTensorAnalysis &a, double frame, std::ostream &out) {
   out << "  period_s";
-  for (const TColumn &c : Columns(TTensorPeriod{}, frame)) out << Padded(c.Title, 10);
+  for (const TTensorColumn &c : TensorColumns(TTensorPeriod{}, frame)) out << Padded(c.Title, 10);
   out << "  class                  verdict\n";
   for (const TTensorPeriod &p : a.Periods) {
     char period[32];
     std::snprintf(period, sizeof period, "%10.4g", p.Period);
     out << period;
-    for (const TColumn &c : Columns(p, frame)) out << Padded(Fixed(c.Value.Value, 3), 10);
+    for (const TTensorColumn &c : TensorColumns(p, frame)) out << Padded(Fixed(c.Value.Value, 3), 10);
     std::string cls = InvariantClassName(p.Class);
     if (cls.empty()) cls.push_back('-');
     while (cls.size() < 22) cls += ' ';
@@ -82,11 +48,11 @@ void PrintTable(const TTensorAnalysis &a, double frame, std::ostream &out) {
 
 void PrintCsv(const TTensorAnalysis &a, double frame, std::ostream &out) {
   out << "period_s";
-  for (const TColumn &c : Columns(TTensorPeriod{}, frame)) out << ',' << c.Key << ',' << c.Key << "_err";
+  for (const TTensorColumn &c : TensorColumns(TTensorPeriod{}, frame)) out << ',' << c.Key << ',' << c.Key << "_err";
   out << ",invariant_class,verdict\n";
   for (const TTensorPeriod &p : a.Periods) {
     out << ExactNumber(p.Period);
-    for (const TColumn &c : Columns(p, frame)) {
+    for (const TTensorColumn &c : TensorColumns(p, frame)) {
       out << ',' << (std::isfinite(c.Value.Value) ? ExactNumber(c.Value.Value) : "");
       out << ',' << (std::isfinite(c.Value.Err) ? ExactNumber(c.Value.Err) : "");
     }
@@ -112,7 +78,7 @@ std::string Json(const std::string &station, const TTensorAnalysis &a, double fr
     const TTensorPeriod &p = a.Periods[i];
     w.Text += i ? ",\n    {" : "\n    {";
     w.OptionalField("period_s", p.Period);
-    for (const TColumn &c : Columns(p, frame)) {
+    for (const TTensorColumn &c : TensorColumns(p, frame)) {
       w.Text += ", ";
       w.OptionalField(c.Key, c.Value.Value);
       w.Text += ", ";
@@ -142,38 +108,25 @@ int RunTensor(const std::vector<std::string> &args, std::ostream &out, std::ostr
   if (!o) return UsageError(err, error);
   if (o->Positional.size() != 1) return UsageError(err, "tensor needs one transfer-function FILE");
   if (o->Values.count("--csv") && o->Values.count("--json")) return UsageError(err, "--csv and --json: give one");
-  std::optional<double> rotate;
-  bool toStrike = false;
-  if (auto it = o->Values.find("--rotate"); it != o->Values.end()) {
-    if (it->second == "strike") {
-      toStrike = true;
-    } else {
-      rotate = NumberOption(*o, "--rotate", error);
-      if (!error.empty() || !rotate || !std::isfinite(*rotate) || std::abs(*rotate) > 360.0)
-        return UsageError(err, "--rotate: give an angle in degrees from -360 to 360, or strike");
-    }
-  }
+  TTfRotation rotation;
+  if (error = ReadRotateOption(*o, rotation); !error.empty()) return UsageError(err, error);
   const std::string &path = o->Positional[0];
   const TFileBytes file = ReadRegularFileBytes(path);
   if (file.Refusal) return Fail(err, {ExitCannotOpen, "cannot open " + path + ": " + file.Refusal.Reason});
   if (IdentifyReader(file.Bytes, path).Read == nullptr)
-    return Fail(err, {ExitUnreadable, path + " is not a transfer-function file (EDI, J-file, EMTF Z-file or EMTF XML)"});
+    return Fail(err, {ExitUnreadable, path + NotATransferFunctionText});
   const TTransferFunction tf = ReadTransferFunction(file.Bytes, FileStem(path), path);
   if (tf.Refusal) return Fail(err, {ExitUnreadable, "Unable to read file: " + tf.Refusal.Reason});
   if (tf.TipperRefusal) err << "The tipper is left out: " << tf.TipperRefusal.Reason << '\n';
 
   const TTensorOptions options;
-  TTensorStation station = TensorStationOf(tf);
-  if (station.Rows.empty()) return Fail(err, {ExitUnreadable, "Unable to read file: it holds no full tensor and no tipper"});
-  if (rotate) station = TurnedTo(station, *rotate);
-  TTensorAnalysis a = AnalyseTensor(station.Rows, options);
-  if (toStrike) {
-    const double strike = FromNorth90(a.PhaseTensorStrike.StrikeDeg, station.FrameDeg);
-    if (!std::isfinite(strike))
-      return Fail(err, {ExitUnreadable, "--rotate strike: the file has no strike (no period that is not 1-D)"});
-    station = TurnedTo(station, strike);
-    a = AnalyseTensor(station.Rows, options);
+  const TStationTensor analysed = AnalyseStation(tf, rotation, options);
+  if (analysed.Refusal) {
+    const bool strike = analysed.Refusal.Reason == NoStrikeText;
+    return Fail(err, {ExitUnreadable, strike ? analysed.Refusal.Reason : "Unable to read file: " + analysed.Refusal.Reason});
   }
+  const TTensorStation &station = analysed.Station;
+  const TTensorAnalysis &a = analysed.Analysis;
   if (o->Values.count("--json")) {
     out << Json(tf.Station, a, station.FrameDeg, options);
     return ExitOk;

@@ -38,8 +38,12 @@ const TOptionEntry AutoExclude{"--auto-exclude", "",
                                "leave out the points that break the depth order (default for {breakers-left-out})"};
 const TOptionEntry NoAutoExclude{"--no-auto-exclude", "",
                                  "keep the points that break the depth order (default for {breakers-kept})"};
+const TOptionEntry ExcludeNonOneD{"--exclude-non-1d", "",
+                                  "leave out the points whose tensor is not 1-D (the verdict of tensor), listed on stderr"};
 const TOptionEntry ExactEngine{"--engine", "exact|fast", "the forward engine (default exact, the window's numbers)"};
-const TOptionEntry Mode{"--mode", "xy|yx|det", "the impedance of a transfer-function file (default det, the determinant)"};
+const TOptionEntry Mode{"--mode", "xy|yx|det|berdichevsky|ssq", "the curve of a transfer-function file: an element or an invariant (default det, the determinant)"};
+const TOptionEntry Rotate{"--rotate", "DEG|strike",
+                          "turn a transfer-function file's axes to DEG clockwise from north, or to its strike, before the mode"};
 const TOptionEntry Layers{"--layers", "N", "layers of the smooth model's mesh, {min-layers} to {max-layers} (default {layers})"};
 const TOptionEntry Target{"--target", "RMS", "the misfit the smooth model reaches (default {target})"};
 const TOptionEntry Use{"--use", "rho|phase|both", "the data the smooth model fits (default both)"};
@@ -80,12 +84,12 @@ TOptionEntry MaxPoints(const char *key) {
 // The options several commands take together, in the order their --help
 // lists them: the teaching start, the choice of points, and the source.
 const std::array StartOptions{Steps, InitialRho, RhoMin, RhoMax, Limits, StepLength};
-const std::array PointOptions{Exclude, Include, MaxError, AutoExclude, NoAutoExclude};
-const std::array WeightedPointOptions{Exclude, Include, WeightedMaxError, AutoExclude, NoAutoExclude};
-const std::array SourceOptions{Mode, ErrorFloor, StaticShift};
+const std::array PointOptions{Exclude, Include, MaxError, AutoExclude, NoAutoExclude, ExcludeNonOneD};
+const std::array WeightedPointOptions{Exclude, Include, WeightedMaxError, AutoExclude, NoAutoExclude, ExcludeNonOneD};
+const std::array SourceOptions{Mode, Rotate, ErrorFloor, StaticShift};
 // The intake of a sounding alone, for the commands without a teaching start
 // (ensemble, dplus).
-const std::array IntakeOptions{WeightedMaxError, AutoExclude, NoAutoExclude, Exclude, Include, Mode, ErrorFloor, StaticShift};
+const std::array IntakeOptions{WeightedMaxError, AutoExclude, NoAutoExclude, ExcludeNonOneD, Exclude, Include, Mode, Rotate, ErrorFloor, StaticShift};
 // The least errors of the one misfit (occam, dplus, survey --method occam):
 // the same floors wherever a model is compared with the best possible fit.
 const std::array FloorOptions{RhoFloor, PhaseFloor};
@@ -171,13 +175,18 @@ const std::vector<TCommandEntry> &Table() {
         {"--seed", "N", "the noise's seed, a whole number (default {noise-seed}; needs --edi or --tem)"}},
        RunForward},
       {"convert",
-       R"(  orvika-cli convert FILE [--mode xy|yx|det] [--error-floor F] [--static-shift F]
+       R"(  orvika-cli convert FILE [--mode {tf-modes}]
+                   [--rotate DEG|strike] [--error-floor F] [--static-shift F]
                    [--to edi OUT.edi]
       Prints the sounding of a transfer-function file (SEG EDI, J-file, EMTF Z-file
       .zmm/.zrr/.zss or EMTF XML, told apart by content) in the sounding-file format
       (count, then period, apparent resistivity and relative error, with phase and
       phase error as a 4th and 5th column), the import report on stderr. --mode picks
-      the impedance (det, the rotation-invariant determinant, by default);
+      the curve: an element (xy, yx) or one of the invariants no rotation changes
+      (det, the determinant, by default; berdichevsky, (Zxy - Zyx) / 2; ssq, the
+      root of the half sum of the squares); --rotate DEG turns the axes to DEG
+      clockwise from north (the file's own angle undone first; --rotate strike to
+      the station's strike, as tensor takes it) before the mode is taken;
       --error-floor F (0 to 1, default {error-floor}) is the least relative error, and the
       error of points without one. --to edi OUT.edi writes the whole transfer function
       (every impedance component with its variances, the apparent resistivities) as
@@ -186,7 +195,7 @@ const std::vector<TCommandEntry> &Table() {
 )",
        "convert FILE [options]",
        "A transfer-function file as a sounding file (or as EDI), the import report on stderr.",
-       {Mode, ErrorFloor, StaticShift, {"--to", "edi", "write FILE as an EDI file, OUT.edi (the argument after edi), instead"}},
+       {Mode, Rotate, ErrorFloor, StaticShift, {"--to", "edi", "write FILE as an EDI file, OUT.edi (the argument after edi), instead"}},
        [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
          return RunConvert(args, out, err);
        }},
@@ -243,8 +252,9 @@ const std::vector<TCommandEntry> &Table() {
       {"invert",
        R"(  orvika-cli invert FILE | --example [--steps N] [--initial-rho R] [--rho-min A]
                  [--rho-max B] [--limits data|A,B] [--step-length S] [--exclude i,j,...]
-                 [--include i,j,...] [--max-error E] [--auto-exclude | --no-auto-exclude]
-                 [--engine exact|fast] [--mode xy|yx|det] [--error-floor F] [--static-shift F]
+                 [--include i,j,...] [--max-error E] [--auto-exclude | --no-auto-exclude] [--exclude-non-1d]
+                 [--engine exact|fast] [--mode {tf-modes}]
+                 [--rotate DEG|strike] [--error-floor F] [--static-shift F]
                  [--max-points N]
                  [--model-out FILE] [--response-out FILE] [--json] [--bound]
                  [--plot FILE [--scale N]]
@@ -303,7 +313,8 @@ const std::vector<TCommandEntry> &Table() {
        R"(  orvika-cli occam FILE | --example [--layers N] [--target RMS] [--use rho|phase|both]
                  [--rho-floor F] [--phase-floor DEG] [--max-iterations K]
                  [--roughness first|second] [--exclude i,j,...] [--include i,j,...]
-                 [--max-error E] [--auto-exclude | --no-auto-exclude] [--mode xy|yx|det]
+                 [--max-error E] [--auto-exclude | --no-auto-exclude] [--exclude-non-1d] [--mode {tf-modes}]
+                 [--rotate DEG|strike]
                  [--error-floor F] [--static-shift F] [--max-points N]
                  [--model-out FILE] [--response-out FILE] [--json] [--bound]
                  [--tem FILE.tem [--estimate-shift]] [--plot FILE [--scale N]]
@@ -348,7 +359,8 @@ const std::vector<TCommandEntry> &Table() {
        R"(  orvika-cli layers FILE [--layers N|auto] [--fix rho2=10,h1=300] [--margin M]
                   [--target RMS] [--use rho|phase|both] [--rho-floor F] [--phase-floor DEG]
                   [--exclude i,j,...] [--include i,j,...] [--max-error E] [--auto-exclude]
-                  [--no-auto-exclude] [--mode xy|yx|det] [--error-floor F] [--static-shift F]
+                  [--no-auto-exclude] [--exclude-non-1d] [--mode {tf-modes}]
+                  [--rotate DEG|strike] [--error-floor F] [--static-shift F]
                   [--max-points N] [--tem FILE.tem [--estimate-shift]] [--json]
                   [--plot FILE [--scale N]]
       The layered model: a few layers whose resistivities and thicknesses are
@@ -396,7 +408,8 @@ const std::vector<TCommandEntry> &Table() {
        R"(  orvika-cli plot FILE | --example --out PICTURE [--models teaching,nb,...] [--steps N]
                  [--initial-rho R] [--rho-min A] [--rho-max B] [--limits data|A,B]
                  [--step-length S] [--exclude i,j,...] [--include i,j,...] [--max-error E]
-                 [--auto-exclude | --no-auto-exclude] [--engine exact|fast] [--mode xy|yx|det]
+                 [--auto-exclude | --no-auto-exclude] [--exclude-non-1d] [--engine exact|fast] [--mode {tf-modes}]
+                 [--rotate DEG|strike]
                  [--error-floor F] [--static-shift F] [--max-points N] [--scale N]
       Draws the interpretation window's panels into one picture for reports (PNG,
       SVG or PDF by PICTURE's extension): apparent resistivity and phase with
@@ -434,8 +447,9 @@ const std::vector<TCommandEntry> &Table() {
                    [--budget N] [--chains C] [--jobs J] [--seed S]
                    [--max-layers K] [--burn-in B] [--thin T]
                    [--temperatures N] [--max-temperature T] [--max-error E]
-                   [--auto-exclude | --no-auto-exclude] [--exclude i,j,...] [--include i,j,...]
-                   [--mode xy|yx|det] [--error-floor F] [--static-shift F] [--max-points N]
+                   [--auto-exclude | --no-auto-exclude] [--exclude-non-1d] [--exclude i,j,...] [--include i,j,...]
+                   [--mode {tf-modes}]
+                   [--rotate DEG|strike] [--error-floor F] [--static-shift F] [--max-points N]
                    [--json]
                    [--out FILE.csv] [--samples FILE.csv] [--plot FILE [--scale N]] [--quiet]
       Samples the layered models that fit a sounding file or a transfer-function
@@ -499,12 +513,13 @@ const std::vector<TCommandEntry> &Table() {
        R"(  orvika-cli survey INPUT... [--method teaching|occam|ensemble|layers] [--steps N] [--step-length S]
                  [--initial-rho R|auto]
                  [--rho-min A] [--rho-max B] [--limits data|A,B] [--max-error E]
-                 [--auto-exclude | --no-auto-exclude] [--engine exact|fast] [--mode xy|yx|det]
+                 [--auto-exclude | --no-auto-exclude] [--exclude-non-1d] [--engine exact|fast] [--mode {tf-modes}]
+                 [--rotate DEG|strike]
                  [--error-floor F] [--static-shift F|neighbours [--radius M] [--band TMIN,TMAX]
                  [--tolerance F]] [--jobs N] [--out FILE.csv] [--section FILE [--depth-max M] [--log-depth]]
                  [--shard I/N] [--quiet] [--layers N] [--target RMS] [--use rho|phase|both] [--rho-floor F]
                  [--phase-floor DEG] [--max-iterations K] [--roughness first|second]
-                 [--bound] [--iterations N] [--until-converged] [--budget N] [--chains C]
+                 [--bound] [--dimensionality] [--iterations N] [--until-converged] [--budget N] [--chains C]
                  [--seed S] [--max-layers K] [--burn-in B] [--thin T]
                  [--temperatures N] [--max-temperature T] [--fix LIST] [--margin M]
                  [--max-points N]
@@ -544,6 +559,11 @@ const std::vector<TCommandEntry> &Table() {
       --bound adds the columns best_rms, model_rms and rms_over_best, as invert's
       --bound, also with --method occam and layers (empty for a station without phases;
       refused with --method ensemble).
+      --dimensionality adds, last, each station's
+      whole tensor as tensor judges it: strike_deg (the phase-tensor strike from
+      north, modulo 90, over the periods not 1-D), one_d_share (of the periods
+      with a verdict), worst_verdict (1-D, 2-D or 3-D) and max_abs_beta_deg;
+      empty for a sounding file.
       --method ensemble samples each station's model ensemble as the ensemble
       command does (its options as there; each station's chains on one thread)
       instead of inverting it: the table gets two more columns, rho_p5_ohm_m
@@ -584,8 +604,10 @@ const std::vector<TCommandEntry> &Table() {
                            "occam and ensemble every point with an error)"},
               AutoExclude,
               NoAutoExclude,
+              ExcludeNonOneD,
               TOptionEntry{"--engine", "exact|fast", "the forward engine (default fast)"},
               Mode,
+              Rotate,
               ErrorFloor,
               TOptionEntry{"--static-shift", "F|neighbours",
                            "rho_a of every point times F (default {static-shift}), or each station's factor from its neighbours"},
@@ -612,6 +634,7 @@ const std::vector<TCommandEntry> &Table() {
               Fix,
               Margin,
               Bound,
+              TOptionEntry{"--dimensionality", "", "add each station's strike, share of 1-D periods, worst verdict and largest |beta|"},
               Iterations,
               UntilConverged,
               Budget,
@@ -628,8 +651,9 @@ const std::vector<TCommandEntry> &Table() {
          return RunSurvey(args, out, err);
        }},
       {"dplus",
-       R"(  orvika-cli dplus FILE | --example [--max-error E] [--auto-exclude | --no-auto-exclude]
-                 [--exclude i,j,...] [--include i,j,...] [--mode xy|yx|det]
+       R"(  orvika-cli dplus FILE | --example [--max-error E] [--auto-exclude | --no-auto-exclude] [--exclude-non-1d]
+                 [--exclude i,j,...] [--include i,j,...] [--mode {tf-modes}]
+                 [--rotate DEG|strike]
                  [--error-floor F] [--static-shift F] [--rho-floor F] [--phase-floor DEG] [--max-points N]
                  [--json]
       The best possible fit of any layered earth to the included points (the

@@ -62,6 +62,7 @@ const std::map<std::string, std::string, std::less<>> &HelpValues() {
       {"log-depth-decades", Whole(views::LogDepthDecades)},
       {"section-doi-outlier", Number(views::SectionDoiOutlier)},
       {"error-floor", Number(TTfOptions{}.ErrorFloor)},
+      {"tf-modes", TfModeList()},
       {"static-shift", Number(TTfOptions{}.StaticShift)},
       {"static-shift-min", Number(StaticShiftMin)},
       {"static-shift-max", Number(StaticShiftMax)},

@@ -93,6 +93,7 @@ struct TInvertedSounding {
   TStartSettings Applied;   // the start's settings
   TLimitsSource LimitsFrom = TLimitsSource::Default;  // where the start's limits came from
   std::vector<std::int32_t> AutoExcluded;  // the points the depth-order rule left out
+  std::vector<std::int32_t> NonOneDExcluded;  // the points --exclude-non-1d left out
   int StartRefused = 0;     // with TTeachingStart::Optional: the refused start's exit code (ExitOk: none)
 };
 // How far InvertFromOptions goes with a sounding the intake took in.
@@ -116,11 +117,16 @@ int RunLayers(const std::vector<std::string> &args, std::ostream &out, std::ostr
               const TPictureWriter &writer);
 int RunConvert(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 
-// --mode xy|yx|det, --error-floor F and --static-shift F into the reading options; empty
-// when usable, else the reason.
+// --mode, --rotate DEG|strike, --error-floor F and --static-shift F into the reading
+// options; empty when usable, else the reason.
 std::string ReadTfOptions(const TOptions &o, TTfOptions &options);
+// --rotate DEG|strike alone (tensor, which takes no mode).
+std::string ReadRotateOption(const TOptions &o, TTfRotation &rotation);
 // Their refusal for a sounding file or the example, in the options' names.
 std::string TfOptionsOnly();
+// --exclude-non-1d needs the verdicts of a whole tensor.
+inline constexpr const char *NonOneDNeedsTensor =
+    "--exclude-non-1d applies to transfer-function files only (a sounding has no tensor to judge)";
 // The built-in example is the teaching sounding as it stands: no shift.
 inline constexpr const char *StaticShiftNotForExample = "--static-shift applies to a FILE, not to --example";
 // True when either transfer-function option was given.

@@ -6,6 +6,7 @@
 #include "core/formats/listings.h"
 #include "core/method/settingtexts.h"
 #include "core/formats/tfimport.h"
+#include "core/method/tensor.h"
 #include "core/base/numtext.h"
 
 namespace orvika::cli {
@@ -62,6 +63,7 @@ std::optional<std::string> CheckStationInput(const TOptions &o, const std::strin
     if (!o.Positional.empty()) return std::string("give either a FILE or --example, not both");
     if (HasTfOptions(o)) return TfOptionsOnly();
     if (o.Values.count("--static-shift")) return std::string(StaticShiftNotForExample);
+    if (o.Values.count("--exclude-non-1d")) return std::string(NonOneDNeedsTensor);
     return std::nullopt;
   }
   if (o.Positional.size() != 1) return command + " needs one sounding FILE or --example";
@@ -104,6 +106,7 @@ std::optional<std::string> ReadStationSettings(const TOptions &o, bool allowAuto
   if (!error.empty()) return error;
   if (error = ReadTfOptions(o, s.Tf); !error.empty()) return error;
   if (auto e = ReadBreakers(o, s.Breakers)) return e;
+  s.ExcludeNonOneD = o.Values.count("--exclude-non-1d") > 0;
   if (auto e = ReadEngine(o, s.Engine)) return e;
   if (auto e = ReadPoints(o, "--exclude", s.Exclude)) return e;
   if (auto e = ReadPoints(o, "--include", s.Include)) return e;
@@ -125,11 +128,20 @@ std::optional<std::string> ReadStationFile(const std::string &path, const TOptio
   source = ReadSoundingSource(path, s.Tf);
   if (source.Kind == TSoundingKind::SoundingFile && source.Read.Status == TReadStatus::Ok && HasTfOptions(o))
     return TfOptionsOnly();
+  if (source.Kind == TSoundingKind::SoundingFile && source.Read.Status == TReadStatus::Ok &&
+      o.Values.count("--exclude-non-1d"))
+    return std::string(NonOneDNeedsTensor);
   if (source.Kind == TSoundingKind::TransferFunction) PrintLines(err, TfReportLines(source.Import));
   return std::nullopt;
 }
 
 void ReportAutoExcluded(const TStationRun &run, std::ostream &err) {
+  for (const TNonOneDPoint &p : run.NonOneDExcluded)
+    err << "orvika-cli: point " << p.Number << " (period " << FormatFloat("%.4e", p.Period)
+        << " s) left out: the tensor is " << VerdictName(p.Verdict) << " here\n";
+  if (!run.NonOneDExcluded.empty())
+    err << "orvika-cli: --exclude-non-1d left them out by the " << VerdictRuleText(TTensorOptions{})
+        << "; --include takes one back\n";
   for (const auto &p : run.AutoExcluded) err << "orvika-cli: " << AutoExcludedLine(p) << "\n";
   // A transfer-function file's are left out unasked: say how to keep them.
   if (!run.AutoExcluded.empty()) err << "orvika-cli: --no-auto-exclude keeps them\n";

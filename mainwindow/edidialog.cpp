@@ -18,7 +18,6 @@ namespace orvika::window {
 
 namespace {
 
-constexpr std::array<TTfMode, 3> Modes{TTfMode::Xy, TTfMode::Yx, TTfMode::Det};
 // The error limit box: what a relative error can sensibly be.
 constexpr double LimitMin = 0.01;
 constexpr double LimitMax = 10.0;
@@ -46,7 +45,7 @@ std::optional<TWindowDataLimits> IntakeDataLimits(const TSoundingData &data, con
 }
 
 bool EdiReadsInAnotherMode(std::string_view bytes, std::string_view stem, const TTfOptions &tried) {
-  for (TTfMode mode : Modes)
+  for (TTfMode mode : AllTfModes)
     if (mode != tried.Mode && !ImportTransferFunction(bytes, stem, {mode, tried.ErrorFloor}).Refusal) return true;
   return false;
 }
@@ -68,11 +67,11 @@ TEdiDialog::TEdiDialog(std::string bytes, std::string stem, const orvika::TIntak
 
   ModeBox = new QComboBox(this);
   ModeBox->setObjectName(QStringLiteral("EdiModeBox"));
-  ModeBox->addItem(QStringLiteral("xy"));
-  ModeBox->addItem(QStringLiteral("yx"));
-  ModeBox->addItem(QStringLiteral("det (determinant, independent of rotation)"));
-  for (int i = 0; i < static_cast<int>(Modes.size()); ++i)
-    if (Modes[static_cast<std::size_t>(i)] == choice.Tf.Mode) ModeBox->setCurrentIndex(i);
+  for (orvika::TTfMode mode : orvika::AllTfModes) {
+    const std::string_view title = orvika::TfModeTitle(mode);
+    ModeBox->addItem(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+    if (mode == choice.Tf.Mode) ModeBox->setCurrentIndex(ModeBox->count() - 1);
+  }
 
   ReportText = new QPlainTextEdit(this);
   ReportText->setObjectName(QStringLiteral("EdiReport"));
@@ -127,7 +126,7 @@ TEdiDialog::TEdiDialog(std::string bytes, std::string stem, const orvika::TIntak
 
 orvika::TIntakeChoices TEdiDialog::Choice() const {
   orvika::TIntakeChoices choice;
-  choice.Tf.Mode = Modes[static_cast<std::size_t>(ModeBox->currentIndex())];
+  choice.Tf.Mode = orvika::AllTfModes[static_cast<std::size_t>(ModeBox->currentIndex())];
   choice.Tf.ErrorFloor = FErrorFloor;
   choice.ExcludeBreakers = ExcludeBox->isChecked();
   choice.ErrorLimit = LimitBox->value();

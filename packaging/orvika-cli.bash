@@ -23,7 +23,7 @@ _orvika_cli() {
     --use) COMPREPLY=($(compgen -W "rho phase both" -- "$cur")); return ;;
     --roughness) COMPREPLY=($(compgen -W "first second" -- "$cur")); return ;;
     --method) COMPREPLY=($(compgen -W "teaching occam ensemble layers" -- "$cur")); return ;;
-    --mode) COMPREPLY=($(compgen -W "xy yx det" -- "$cur")); return ;;
+    --mode) COMPREPLY=($(compgen -W "xy yx det berdichevsky ssq" -- "$cur")); return ;;
     --rotate) COMPREPLY=($(compgen -W "strike" -- "$cur")); return ;;
     --out) if [[ ${COMP_WORDS[1]} == plot ]]; then COMPREPLY=($(compgen -f -X '!*.@(png|svg|pdf)' -- "$cur") $(compgen -d -- "$cur"))
            else COMPREPLY=($(compgen -f -X '!*.csv' -- "$cur") $(compgen -d -- "$cur")); fi; return ;;
@@ -36,14 +36,14 @@ _orvika_cli() {
   local options
   case ${COMP_WORDS[1]} in
     forward) options="--rho --thickness --per-decade --engine --csv --json --plot --scale --edi --tem --loop-radius --loop-side --noise --seed --help" ;;
-    invert) options="--example --steps --initial-rho --rho-min --rho-max --limits --step-length --exclude --include --max-error --auto-exclude --no-auto-exclude --engine --mode --error-floor --static-shift --model-out --response-out --json --bound --plot --scale --max-points --help" ;;
-    occam) options="--example --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --exclude --include --max-error --auto-exclude --no-auto-exclude --mode --error-floor --static-shift --model-out --response-out --json --bound --tem --estimate-shift --plot --scale --max-points --help" ;;
-    layers) options="--layers --fix --margin --target --use --rho-floor --phase-floor --exclude --include --max-error --auto-exclude --no-auto-exclude --mode --error-floor --static-shift --max-points --tem --estimate-shift --json --plot --scale --help" ;;
-    plot) options="--example --out --models --steps --initial-rho --rho-min --rho-max --limits --step-length --exclude --include --max-error --auto-exclude --no-auto-exclude --engine --mode --error-floor --static-shift --scale --max-points --help" ;;
-    survey) options="--method --layers --fix --margin --target --use --rho-floor --phase-floor --max-iterations --roughness --iterations --until-converged --budget --chains --seed --max-layers --burn-in --thin --temperatures --max-temperature --steps --initial-rho --rho-min --rho-max --limits --step-length --max-error --auto-exclude --no-auto-exclude --engine --mode --error-floor --static-shift --radius --band --tolerance --jobs --out --section --depth-max --log-depth --shard --quiet --bound --max-points --help" ;;
-    ensemble) options="--example --iterations --until-converged --budget --chains --jobs --seed --max-layers --burn-in --thin --temperatures --max-temperature --max-error --auto-exclude --no-auto-exclude --exclude --include --mode --error-floor --static-shift --json --out --samples --plot --scale --quiet --max-points --help" ;;
-    dplus) options="--example --max-error --auto-exclude --no-auto-exclude --exclude --include --mode --error-floor --static-shift --rho-floor --phase-floor --json --max-points --help" ;;
-    convert) options="--mode --error-floor --static-shift --to --help" ;;
+    invert) options="--example --steps --initial-rho --rho-min --rho-max --limits --step-length --exclude --include --max-error --auto-exclude --no-auto-exclude --exclude-non-1d --engine --mode --rotate --error-floor --static-shift --model-out --response-out --json --bound --plot --scale --max-points --help" ;;
+    occam) options="--example --layers --target --use --rho-floor --phase-floor --max-iterations --roughness --exclude --include --max-error --auto-exclude --no-auto-exclude --exclude-non-1d --mode --rotate --error-floor --static-shift --model-out --response-out --json --bound --tem --estimate-shift --plot --scale --max-points --help" ;;
+    layers) options="--layers --fix --margin --target --use --rho-floor --phase-floor --exclude --include --max-error --auto-exclude --no-auto-exclude --exclude-non-1d --mode --rotate --error-floor --static-shift --max-points --tem --estimate-shift --json --plot --scale --help" ;;
+    plot) options="--example --out --models --steps --initial-rho --rho-min --rho-max --limits --step-length --exclude --include --max-error --auto-exclude --no-auto-exclude --exclude-non-1d --engine --mode --rotate --error-floor --static-shift --scale --max-points --help" ;;
+    survey) options="--method --layers --fix --margin --target --use --rho-floor --phase-floor --max-iterations --roughness --iterations --until-converged --budget --chains --seed --max-layers --burn-in --thin --temperatures --max-temperature --steps --initial-rho --rho-min --rho-max --limits --step-length --max-error --auto-exclude --no-auto-exclude --exclude-non-1d --engine --mode --rotate --error-floor --static-shift --radius --band --tolerance --jobs --out --section --depth-max --log-depth --shard --quiet --bound --dimensionality --max-points --help" ;;
+    ensemble) options="--example --iterations --until-converged --budget --chains --jobs --seed --max-layers --burn-in --thin --temperatures --max-temperature --max-error --auto-exclude --no-auto-exclude --exclude-non-1d --exclude --include --mode --rotate --error-floor --static-shift --json --out --samples --plot --scale --quiet --max-points --help" ;;
+    dplus) options="--example --max-error --auto-exclude --no-auto-exclude --exclude-non-1d --exclude --include --mode --rotate --error-floor --static-shift --rho-floor --phase-floor --json --max-points --help" ;;
+    convert) options="--mode --rotate --error-floor --static-shift --to --help" ;;
     tensor) options="--rotate --csv --json --help" ;;
     shift) options="--mode --error-floor --radius --band --tolerance --json --help" ;;
     example) options="--help" ;;

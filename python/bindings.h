@@ -59,7 +59,14 @@ TForwardEngine EngineOf(const std::string &name);
 // The EDI options of the keywords mode and error_floor, checked.
 // The reading options of the keywords mode, error_floor and static_shift,
 // refused with a ValueError naming the keyword.
-TTfOptions TfOptionsOf(const std::string &mode, double errorFloor, double staticShift = 1.0);
+// rotate: "" for the file's own axes, an angle in degrees or "strike".
+TTfOptions TfOptionsOf(const std::string &mode, double errorFloor, double staticShift = 1.0,
+                       const std::string &rotate = {});
+
+// orvika.tensor: path's tensor analysis turned as rotate says ("" for the
+// file's own axes, an angle in degrees or "strike"); OSError when it cannot
+// be opened, ValueError when refused.
+py::dict Tensor(const std::string &path, const std::string &rotate);
 
 // Every value inside the range, else ValueError with the domain's message.
 void CheckAll(const std::vector<double> &values, const TDomainRange &range);

@@ -57,10 +57,15 @@ TForwardEngine EngineOf(const std::string &name) {
   throw py::value_error("engine: give exact or fast");
 }
 
-TTfOptions TfOptionsOf(const std::string &mode, double errorFloor, double staticShift) {
+TTfOptions TfOptionsOf(const std::string &mode, double errorFloor, double staticShift, const std::string &rotate) {
   TTfOptions o;
+  if (!rotate.empty()) {
+    const auto r = ParseTfRotation(rotate);
+    if (!r) throw py::value_error("rotate: " + std::string(TfRotationChoicesText()));
+    o.Rotation = *r;
+  }
   const auto m = ParseTfMode(mode);
-  if (!m) throw py::value_error("mode: give xy, yx or det");
+  if (!m) throw py::value_error("mode: " + TfModeChoicesText());
   o.Mode = *m;
   if (!(errorFloor >= 0.0 && errorFloor <= 1.0))
     throw py::value_error("error_floor: give a number from 0 to 1");

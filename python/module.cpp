@@ -51,8 +51,9 @@ py::dict DataDict(const TSoundingData &d) {
   return out;
 }
 
-py::dict Read(const std::string &path, const std::string &mode, double errorFloor, double staticShift) {
-  const TTfOptions options = TfOptionsOf(mode, errorFloor, staticShift);
+py::dict Read(const std::string &path, const std::string &mode, double errorFloor, double staticShift,
+              const std::string &rotate) {
+  const TTfOptions options = TfOptionsOf(mode, errorFloor, staticShift, rotate);
   TSoundingSource source;
   {
     py::gil_scoped_release release;
@@ -225,6 +226,15 @@ py::dict StationDict(const TStationResult &r, const TSurveyColumns &columns) {
   d["final_rms"] = rms ? py::cast(r.FinalRms) : py::none();
   d["status"] = std::string(StatusText(r));
   d["reason"] = r.Refusal.Reason;
+  if (columns.Dimensionality) {
+    // The table's dimensionality columns; None for a sounding file.
+    const auto number = [](double v) { return std::isfinite(v) ? py::cast(v) : py::none(); };
+    const bool dim = r.Dimensionality.has_value();
+    d["strike_deg"] = dim ? number(r.Dimensionality->StrikeDeg) : py::none();
+    d["one_d_share"] = dim ? number(r.Dimensionality->OneDShare()) : py::none();
+    d["worst_verdict"] = dim ? py::cast(std::string(VerdictName(r.Dimensionality->Worst))) : py::none();
+    d["max_abs_beta_deg"] = dim ? number(r.Dimensionality->MaxAbsBetaDeg) : py::none();
+  }
   std::vector<double> top, res;
   for (const auto &layer : r.Layers) {
     top.push_back(layer.TopM);
@@ -251,7 +261,8 @@ py::dict StationDict(const TStationResult &r, const TSurveyColumns &columns) {
 // Every station of the inputs (files and folders) on jobs threads, in input
 // order, as orvika-cli survey runs them; shard "I/N" or empty for all.
 py::list Survey(const std::vector<std::string> &paths, const std::string &shard, const py::dict &settings,
-                const std::string &method, const py::dict &occam, const py::dict &ensemble, bool bound) {
+                const std::string &method, const py::dict &occam, const py::dict &ensemble, bool bound,
+                bool dimensionality) {
   const TStationSettings s = StationSettings(settings);
   const int jobs = static_cast<int>(WholeKeyword(settings, "jobs", 1, MaxSurveyJobs));
   const auto kind = SurveyMethodFromName(method);
@@ -291,7 +302,7 @@ py::list Survey(const std::vector<std::string> &paths, const std::string &shard,
   });
   if (none) throw py::value_error(NoStationFilesText("the paths"));
   py::list out;
-  for (const auto &r : results) out.append(StationDict(r, {band, bound}));
+  for (const auto &r : results) out.append(StationDict(r, {.Band = band, .Bound = bound, .Dimensionality = dimensionality}));
   return out;
 }
 
@@ -303,7 +314,9 @@ using namespace orvika::python;
 
 PYBIND11_MODULE(_orvika, m) {
   m.doc() = "The compiled core of the orvika package; use the functions of orvika itself.";
-  m.def("read", &Read, py::arg("path"), py::arg("mode"), py::arg("error_floor"), py::arg("static_shift"));
+  m.def("read", &Read, py::arg("path"), py::arg("mode"), py::arg("error_floor"), py::arg("static_shift"),
+        py::arg("rotate"));
+  m.def("tensor", &Tensor, py::arg("path"), py::arg("rotate"));
   m.def("check_sounding", &CheckSounding);
   m.def("included_by_error", &IncludedByError);
   m.def("forward", &Forward, py::arg("rho"), py::arg("thickness"), py::arg("period"), py::arg("engine"));
@@ -332,7 +345,11 @@ PYBIND11_MODULE(_orvika, m) {
                                         py::arg("max_temperature") = ensemble.MaxTemperature);
   m.attr("default_error_limit") = orvika::IncludeErrorLimit;
   // orvika-cli's refusal of --mode and --error-floor for a sounding file, in the keywords' names.
-  m.attr("tf_options_only") = orvika::TfOptionsOnlyText("mode", "error_floor");
+  m.attr("tf_options_only") = orvika::TfOptionsOnlyText("mode", "error_floor", "rotate");
+  py::list modes;
+  for (orvika::TTfMode mode : orvika::AllTfModes) modes.append(std::string(orvika::TfModeName(mode)));
+  m.attr("tf_modes") = py::tuple(modes);
+  m.attr("tf_mode_choices") = "mode: " + orvika::TfModeChoicesText();
   m.attr("default_error_floor") = orvika::DefaultTfErrorFloor;
   m.attr("default_rho_floor") = orvika::DefaultRhoFloor;
 }

@@ -20,7 +20,7 @@ std::string PeriodText(double period) { return FormatFloat("%.4e", period) + " s
 // hand). They exclude one another: the depth-order rule looks only at the
 // points the limit and the choices left in.
 struct TLeftOut {
-  std::int32_t Included = 0, ByError = 0, ByDepthOrder = 0, ByHand = 0;
+  std::int32_t Included = 0, ByError = 0, ByDepthOrder = 0, ByDimensionality = 0, ByHand = 0;
 };
 
 TLeftOut LeftOut(const TWorkspace &ws, const TStationRun &run) {
@@ -28,7 +28,8 @@ TLeftOut LeftOut(const TWorkspace &ws, const TStationRun &run) {
   for (std::int32_t i = 1; i <= ws.SoundingCount; ++i) l.Included += ws.PointIncluded[i] == 1;
   l.ByError = run.ExcludedByError;
   l.ByDepthOrder = static_cast<std::int32_t>(run.AutoExcluded.size());
-  l.ByHand = std::max(0, ws.SoundingCount - l.Included - l.ByError - l.ByDepthOrder);
+  l.ByDimensionality = static_cast<std::int32_t>(run.NonOneDExcluded.size());
+  l.ByHand = std::max(0, ws.SoundingCount - l.Included - l.ByError - l.ByDepthOrder - l.ByDimensionality);
   return l;
 }
 
@@ -41,6 +42,7 @@ std::string LeftOutWhy(const TLeftOut &l, const TStationSettings &s) {
   };
   add(l.ByError, "have an error at or above the limit " + FormatFloat("%.4e", s.ErrorLimit));
   add(l.ByDepthOrder, "break the depth order");
+  add(l.ByDimensionality, "are not 1-D");
   add(l.ByHand, "are excluded");
   return why;
 }
@@ -72,7 +74,7 @@ std::string CannotStartText(const TWorkspace &ws, const TStationSettings &s, con
 // sounding that has too few points.
 TStationRemedy LeftOutRemedy(const TWorkspace &ws, const TStationRun &run) {
   const TLeftOut l = LeftOut(ws, run);
-  const bool takeIn = l.ByDepthOrder + l.ByHand > 0;
+  const bool takeIn = l.ByDepthOrder + l.ByDimensionality + l.ByHand > 0;
   if (l.ByError > 0) return takeIn ? TStationRemedy::RaiseErrorLimitOrTakeIn : TStationRemedy::RaiseErrorLimit;
   return takeIn ? TStationRemedy::TakeIn : TStationRemedy::None;
 }
@@ -113,6 +115,7 @@ bool TakeIntake(const TWorkspace &ws, const TIntake &intake, const TIntakeChoice
   }
   run.ExcludedByError = intake.ExcludedByError;
   if (c.ExcludeBreakers) run.AutoExcluded = intake.Breaking;
+  run.NonOneDExcluded = intake.NotOneD;
   // Every method's memory and time grow with the points it fits: the
   // ceiling refuses before the method allocates for them.
   if (const std::int32_t included = LeftOut(ws, run).Included; s.MaxPoints > 0 && included > s.MaxPoints) {
@@ -219,7 +222,8 @@ bool InstallStationSource(TSoundingSource &source, const std::string &path, cons
                               : std::string(texts::UnableToReadFile) + ": " + read.Refusal.Reason);
     return false;
   }
-  const TIntakeChoices c = IntakeChoicesFor(s, source.Kind);
+  TIntakeChoices c = IntakeChoicesFor(s, source.Kind);
+  c.Verdicts = PointVerdicts(source);
   return TakeIntake(ws, InstallIntake(ws, read.Data, c), c, s, run);
 }
 
@@ -292,6 +296,7 @@ TStationResult StationRowOf(const TStationInput &in, const TStationRun &run) {
   const TTfImport &edi = run.Source.Import;
   if (run.Source.Kind == TSoundingKind::TransferFunction && edi.Latitude && edi.Longitude)
     r.Position = TCoordinates{*edi.Latitude, *edi.Longitude};
+  if (run.Source.Kind == TSoundingKind::TransferFunction) r.Dimensionality = edi.Dimensionality;
   r.ExcludedByError = run.ExcludedByError;
   r.ExcludedAutomatically = static_cast<std::int32_t>(run.AutoExcluded.size());
   return r;

@@ -101,6 +101,7 @@ struct TStationRun {
   TSoundingSource Source;                   // what was read (empty for a loaded workspace)
   std::int32_t ExcludedByError = 0;         // points the error limit left out (and no --include put back)
   std::vector<TAutoExcludedPoint> AutoExcluded;  // the points the depth-order rule left out
+  std::vector<TNonOneDPoint> NonOneDExcluded;    // the points ExcludeNonOneD left out (not 1-D)
   TStartSettings Applied;                   // the settings the start took (resistivities rounded)
   bool SettingsApplied = false;             // the run came as far as its start
   TLimitsSource LimitsFrom = TLimitsSource::Default;

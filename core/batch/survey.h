@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include "core/base/refusal.h"
+#include "core/formats/tfimport.h"
 #include "core/method/bound.h"
 #include "core/method/layered.h"
 
@@ -86,6 +87,9 @@ struct TStationResult {
   // NaN where it has none (refused).
   double DoiM = std::numeric_limits<double>::quiet_NaN();
   std::optional<TStationShift> Shift;  // with the neighbours' static factors
+  // A transfer-function file's dimensionality (its whole tensor); none for
+  // a sounding file or a file without one.
+  std::optional<TTfDimensionality> Dimensionality;
 };
 
 // A station's refusal before anything was read from it.

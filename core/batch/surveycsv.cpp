@@ -41,6 +41,10 @@ std::vector<std::string> LayeredFields(const TLayerEstimate &e) {
   return fields;
 }
 
+// With survey --dimensionality, last: a transfer-function file's
+// dimensionality (its whole tensor), empty for a sounding file.
+constexpr std::string_view DimensionalityColumns[] = {"strike_deg", "one_d_share", "worst_verdict", "max_abs_beta_deg"};
+
 std::string Join(const std::vector<std::string> &fields) {
   std::string line;
   for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -79,6 +83,8 @@ std::string SurveyCsvHeader(const TSurveyColumns &columns) {
   if (columns.Layered) fields.insert(fields.end(), std::begin(LayeredColumns), std::end(LayeredColumns));
   if (columns.Bound) fields.insert(fields.end(), std::begin(BoundColumns), std::end(BoundColumns));
   if (columns.Shift) fields.insert(fields.end(), std::begin(ShiftColumns), std::end(ShiftColumns));
+  if (columns.Dimensionality)
+    fields.insert(fields.end(), std::begin(DimensionalityColumns), std::end(DimensionalityColumns));
   return Join(fields);
 }
 
@@ -115,6 +121,16 @@ std::string SurveyCsvRows(const TStationResult &s, const TSurveyColumns &columns
     closingFields.push_back(CsvNumber(shift.Factor));
     closingFields.push_back(std::isfinite(shift.Estimate) ? CsvNumber(shift.Estimate) : std::string());
     closingFields.push_back(CsvField(shift.Note));
+  }
+  const auto number = [](double v) { return std::isfinite(v) ? CsvNumber(v) : std::string(); };
+  if (columns.Dimensionality) {
+    const std::vector<std::string> dimensionality =
+        s.Dimensionality ? std::vector<std::string>{number(s.Dimensionality->StrikeDeg),
+                                                    number(s.Dimensionality->OneDShare()),
+                                                    std::string(VerdictName(s.Dimensionality->Worst)),
+                                                    number(s.Dimensionality->MaxAbsBetaDeg)}
+                         : std::vector<std::string>(std::size(DimensionalityColumns));
+    closingFields.insert(closingFields.end(), dimensionality.begin(), dimensionality.end());
   }
   if (s.Refusal || s.Layers.empty()) {
     station.insert(station.end(), {std::string(), std::string(), std::string()});

@@ -65,6 +65,11 @@ struct TSurveyColumns {
   // Three columns, last: static_shift (the factor applied), static_shift_estimate
   // (before the tolerance; empty where refused) and static_shift_note.
   bool Shift = false;
+  // Four columns after all others: strike_deg (the phase-tensor strike from
+  // north, modulo 90), one_d_share (of the periods with a verdict),
+  // worst_verdict ("1-D", "2-D", "3-D") and max_abs_beta_deg; empty for a
+  // sounding file and where undefined.
+  bool Dimensionality = false;
 };
 
 // The header line, with its line end.

@@ -164,6 +164,11 @@ void JsonInversionSettings(TJsonWriter &w, const TInversionRun &run) {
   w.Key("auto_excluded");
   t += "[";
   for (std::size_t i = 0; i < run.AutoExcluded.size(); ++i) t += (i ? ", " : "") + std::to_string(run.AutoExcluded[i]);
+  t += "], ";
+  w.Key("non_1d_excluded");
+  t += "[";
+  for (std::size_t i = 0; i < run.NonOneDExcluded.size(); ++i)
+    t += (i ? ", " : "") + std::to_string(run.NonOneDExcluded[i]);
   t += "]},\n  ";
 }
 

@@ -31,6 +31,8 @@ struct TInversionRun {
   // The points the depth-order rule left out (1-based), in "settings" as
   // "auto_excluded": a transfer-function file's by default.
   std::vector<std::int32_t> AutoExcluded;
+  // The points --exclude-non-1d left out (1-based): "non_1d_excluded" beside it.
+  std::vector<std::int32_t> NonOneDExcluded;
   // The caller's own members (the browser page's curve and tables), written
   // after the run's and before "non_finite".
   std::vector<TJsonMember> Extras;

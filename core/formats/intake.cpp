@@ -34,6 +34,16 @@ void ChoosePoints(const DArray &period, const DArray &rhoApp, const DArray &erro
   for (const std::int32_t k : c.Exclude) included[static_cast<std::size_t>(k)] = 0;
   for (const std::int32_t k : c.Include) included[static_cast<std::size_t>(k)] = 1;
 
+  if (c.ExcludeNonOneD)
+    for (std::int32_t k = 1; k <= intake.PointCount; ++k) {
+      const auto at = static_cast<std::size_t>(k);
+      if (included[at] != 1 || at >= c.Verdicts.size() || Names(c.Include, k)) continue;
+      const TVerdict v = c.Verdicts[at];
+      if (v != TVerdict::TwoD && v != TVerdict::ThreeD) continue;
+      intake.NotOneD.push_back({k, period[at], v});
+      included[at] = 0;
+    }
+
   std::vector<TDepthOrderPoint> points;
   std::vector<std::int32_t> numbers;
   for (std::int32_t k = 1; k <= intake.PointCount; ++k) {
@@ -71,6 +81,15 @@ IArray FlagsByError(const TSoundingData &data, const TIntakeChoices &c, TIntake 
 
 bool ExcludesBreakersByDefault(TSoundingKind kind) {
   return kind == TSoundingKind::TransferFunction ? TransferFunctionExcludesBreakers : SoundingFileExcludesBreakers;
+}
+
+std::vector<TVerdict> PointVerdicts(const TSoundingSource &source) {
+  std::vector<TVerdict> verdicts;
+  if (source.Kind != TSoundingKind::TransferFunction) return verdicts;
+  // IntakeRead's points, in its order (TfReadResult keeps the import's).
+  verdicts.push_back(TVerdict::Undefined);
+  for (const TTfPoint &p : source.Import.Points) verdicts.push_back(p.Verdict);
+  return verdicts;
 }
 
 TReadResult IntakeRead(const TSoundingSource &source) {

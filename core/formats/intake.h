@@ -23,6 +23,23 @@ struct TIntakeChoices {
   bool ExcludeBreakers = false;           // then leave out the included points that break the depth order
   std::vector<std::int32_t> Exclude;      // 1-based point numbers; these win over both rules above
   std::vector<std::int32_t> Include;      // (an included one is never left out for the depth order)
+  // Leave out the included points whose tensor is not 1-D (before the
+  // depth order is looked at), by the verdicts below; Include wins here too.
+  bool ExcludeNonOneD = false;
+  // The verdict of each point of the sounding, 1-based as its arrays (index
+  // 0 unused), from its source (PointVerdicts); empty: none known.
+  std::vector<TVerdict> Verdicts;
+};
+
+// The verdicts of a source's points for TIntakeChoices::Verdicts: a
+// transfer-function file's, from its whole tensor; empty for a sounding file.
+std::vector<TVerdict> PointVerdicts(const TSoundingSource &source);
+
+// A point the dimensionality rule left out.
+struct TNonOneDPoint {
+  std::int32_t Number = 0;  // 1-based
+  double Period = 0.0;      // s
+  TVerdict Verdict = TVerdict::Undefined;
 };
 
 // Whether a sounding of this kind leaves out its depth-order breakers when
@@ -50,6 +67,8 @@ struct TIntake {
   // break the depth order, Include's excepted: excluded only with
   // ExcludeBreakers, listed either way.
   std::vector<TAutoExcludedPoint> Breaking;
+  // With ExcludeNonOneD: the included points it left out, Include's excepted.
+  std::vector<TNonOneDPoint> NotOneD;
   TInstallResult Installed;        // InstallIntake only
 };
 

@@ -14,6 +14,10 @@
 
 namespace orvika {
 
+// What a file no transfer-function reader knows is told, after its path.
+inline constexpr const char *NotATransferFunctionText =
+    " is not a transfer-function file (EDI, J-file, EMTF Z-file or EMTF XML)";
+
 // How sure a driver is that bytes are its format.
 enum TConfidence : int {
   NotMine = 0,

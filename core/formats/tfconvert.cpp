@@ -8,7 +8,9 @@
 #include <set>
 
 #include "core/base/numtext.h"
+#include "core/formats/tftensor.h"
 #include "core/method/domain.h"
+#include "core/method/tensor.h"
 
 namespace orvika {
 
@@ -161,6 +163,25 @@ bool PointFromZ(const TZRow &row, TTfMode mode, TTfPoint &p, bool &missingError,
     // The principal root: 0..90 for a layered earth, negative where det
     // lies below the real axis (kept: the earth's, not the file's).
     phase = std::arg(d) * Degrees / 2.0;
+  } else if (IsInvariantMode(mode)) {
+    TTensor t;
+    for (int c = 0; c < ZComponentCount; ++c) {
+      t.Z[c / 2][c % 2] = *row.Z[c];
+      t.Var[c / 2][c % 2] = row.Var[c];
+    }
+    const TModeValue m = mode == TTfMode::Berdichevsky ? BerdichevskyMode(t) : SsqMode(t);
+    modulus = std::norm(m.Z);
+    double var = m.Var;
+    if (row.Cov) {
+      // The whole covariance where the file gives it, as for det.
+      double sum = 0.0;
+      for (int a = 0; a < ZComponentCount; ++a)
+        for (int b = 0; b < ZComponentCount; ++b)
+          sum += (m.Grad[a / 2][a % 2] * std::conj(m.Grad[b / 2][b % 2]) * (*row.Cov)[a][b]).real();
+      if (std::isfinite(sum) && sum > 0.0) var = sum;
+    }
+    relVar = 2.0 * std::sqrt(var) / std::abs(m.Z);
+    phase = std::arg(m.Z) * Degrees;
   } else {
     // yx is turned by 180 degrees so that both lie in the same quadrant.
     const Cx z = mode == TTfMode::Xy ? *row.Z[ZXy] : -*row.Z[ZYx];
@@ -269,7 +290,9 @@ std::vector<TZComponent> ComponentsOf(TTfMode mode) {
   switch (mode) {
     case TTfMode::Xy: return {ZXy};
     case TTfMode::Yx: return {ZYx};
-    case TTfMode::Det: return {ZXx, ZXy, ZYx, ZYy};
+    case TTfMode::Det:
+    case TTfMode::Berdichevsky:
+    case TTfMode::Ssq: return {ZXx, ZXy, ZYx, ZYy};
   }
   return {};
 }
@@ -317,16 +340,38 @@ namespace {
 // Both bring the file into this program's sign convention first, decided
 // once for the file from the majority quadrant, and say what they did in
 // notes; a phase still outside 0..90 is kept (the earth's, not the file's).
-std::vector<TTfCandidate> CandidatesFromZ(std::vector<TZRow> rows, TTfMode mode, std::vector<std::string> &notes) {
+// The tensor analysis's verdict of a row with all four elements. It
+// does not change with a rotation (the phase tensor's beta and ellipticity
+// do not), so the turned rows give the file's own.
+TVerdict VerdictAt(const TZRow &row) {
+  TTensorInput in;
+  in.Period = 1.0 / row.Frequency;
+  TTensor z;
+  for (int c = 0; c < ZComponentCount; ++c) {
+    if (!row.Z[c]) return TVerdict::Undefined;
+    z.Z[c / 2][c % 2] = *row.Z[c];
+    z.Var[c / 2][c % 2] = row.Var[c];
+  }
+  in.Z = z;
+  return AnalyseTensorPeriod(in).Verdict;
+}
+
+// A rotation (turnDeg) comes after the convention: a reversed Ex or Ey is
+// the file's, in the file's own axes.
+std::vector<TTfCandidate> CandidatesFromZ(std::vector<TZRow> rows, TTfMode mode, std::vector<std::string> &notes,
+                                          std::optional<double> turnDeg) {
   const TZConvention convention = ZConventionOf(rows);
   ApplyZConvention(rows, convention);
   AddConventionNotes(convention, notes);
+  if (turnDeg) TurnZRows(rows, *turnDeg);
   std::vector<TTfCandidate> candidates;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     TTfCandidate c{i, rows[i].Frequency, std::nullopt, false, rows[i].Refusal};
     TTfPoint p;
-    if (!c.Refusal && UsableFrequency(rows[i].Frequency) && PointFromZ(rows[i], mode, p, c.MissingError, c.Refusal))
+    if (!c.Refusal && UsableFrequency(rows[i].Frequency) && PointFromZ(rows[i], mode, p, c.MissingError, c.Refusal)) {
+      p.Verdict = VerdictAt(rows[i]);
       c.Point = p;
+    }
     candidates.push_back(std::move(c));
   }
   return candidates;
@@ -445,6 +490,22 @@ TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &option
   const bool hasRho =
       !tf.RhoXy.empty() || !tf.RhoYx.empty() || tf.RhoRefusal[0] || tf.RhoRefusal[1];
   std::vector<TTfCandidate> candidates;
+  // The whole tensor's summary, in the file's own rows (a rotation changes none of it).
+  import.Dimensionality = DimensionalityOf(tf);
+  std::optional<double> turnTo;  // the axes turned to, from north
+  if (options.Rotation.Any()) {
+    if (!hasZ)
+      return Refused(std::move(import), hasRho ? "The file holds apparent resistivities only, which cannot be rotated"
+                                               : "The file holds no impedances to rotate");
+    for (int c = 0; c < ZComponentCount; ++c)
+      if (!tf.HasComponent[c])
+        return Refused(std::move(import), (!tf.ZRefusal[c] ? "The file has no Z" + std::string(ZComponentName[c]) +
+                                                                 " impedance"
+                                                           : tf.ZRefusal[c].Reason) +
+                                              " (needed to rotate)");
+    turnTo = RotationTarget(tf, options.Rotation);
+    if (!turnTo) return Refused(std::move(import), NoStrikeText);
+  }
   if (hasZ) {
     for (TZComponent c : ComponentsOf(mode))
       if (!tf.HasComponent[c])
@@ -456,11 +517,23 @@ TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &option
       CheckImpedanceUnits(tf.Z, tf.RhoXy, tf.RhoYx, tf.Mended, mode);
       import.Report.Notes.push_back("The file holds impedances and apparent resistivities: the impedances are used");
     }
-    candidates = CandidatesFromZ(std::move(tf.Z), mode, import.Report.Notes);
+    std::optional<double> turn;
+    if (turnTo) {
+      turn = *turnTo - tf.RotationAngle.value_or(0.0);
+      import.Report.Notes.push_back("Rotated to " + FormatFloat("%.2f", *turnTo) +
+                                    " degrees clockwise from north (the file's own " +
+                                    FormatFloat("%.2f", tf.RotationAngle.value_or(0.0)) + " undone first)" +
+                                    (options.Rotation.Kind == TTfRotation::TKind::Strike ? ", the station's strike" : "") +
+                                    ": xy and yx are the two polarisations in these axes");
+    }
+    candidates = CandidatesFromZ(std::move(tf.Z), mode, import.Report.Notes, turn);
   } else if (hasRho) {
     if (mode == TTfMode::Det)
       return Refused(std::move(import),
                      "The file holds apparent resistivities only, which have no determinant: choose xy or yx");
+    if (IsInvariantMode(mode))
+      return Refused(std::move(import), "The file holds apparent resistivities only, which have no " +
+                                            std::string(TfModeName(mode)) + " mode (it needs all four impedances): choose xy or yx");
     const int pair = mode == TTfMode::Xy ? 0 : 1;
     const std::vector<TRhoRow> &rows = pair == 0 ? tf.RhoXy : tf.RhoYx;
     if (rows.empty())
@@ -474,7 +547,8 @@ TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &option
     return Refused(std::move(import), "The file holds no impedances or apparent resistivities");
   }
   // Apparent resistivities are as rotated as impedances: the file's angle either way.
-  import.Report.RotationAngle = tf.RotationAngle;
+  // A rotation reports the axes turned to (none for north, as a file in north's axes).
+  import.Report.RotationAngle = !turnTo ? tf.RotationAngle : *turnTo != 0.0 ? turnTo : std::nullopt;
   // Only the sentinel's size marks a frequency as no data: a file's
   // no-data value (EDI's EMPTY=) stands for missing data values, and a
   // frequency equal to it (EMPTY=1.0 and a 1 Hz row) is a frequency.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <optional>
+#include <iterator>
 #include <string>
 
 #include "core/base/numtext.h"
@@ -16,15 +17,57 @@ std::string_view TfModeName(TTfMode mode) {
     case TTfMode::Xy: return "xy";
     case TTfMode::Yx: return "yx";
     case TTfMode::Det: return "det";
+    case TTfMode::Berdichevsky: return "berdichevsky";
+    case TTfMode::Ssq: return "ssq";
   }
   return "det";
 }
 
 std::optional<TTfMode> ParseTfMode(std::string_view text) {
-  for (TTfMode m : {TTfMode::Xy, TTfMode::Yx, TTfMode::Det})
+  for (TTfMode m : AllTfModes)
     if (text == TfModeName(m)) return m;
   return std::nullopt;
 }
+
+std::string_view TfModeTitle(TTfMode mode) {
+  switch (mode) {
+    case TTfMode::Xy: return "xy";
+    case TTfMode::Yx: return "yx";
+    case TTfMode::Det: return "det (determinant, independent of rotation)";
+    case TTfMode::Berdichevsky: return "berdichevsky ((Zxy - Zyx) / 2, independent of rotation)";
+    case TTfMode::Ssq: return "ssq (sum of squares, independent of rotation)";
+  }
+  return TfModeName(mode);
+}
+
+std::string TfModeList() {
+  std::string list;
+  for (TTfMode m : AllTfModes) list.append(list.empty() ? "" : "|").append(TfModeName(m));
+  return list;
+}
+
+std::string TfModeChoicesText() {
+  std::string text = "give ";
+  const std::size_t n = std::size(AllTfModes);
+  for (std::size_t i = 0; i < n; ++i)
+    text.append(i == 0 ? "" : i + 1 == n ? " or " : ", ").append(TfModeName(AllTfModes[i]));
+  return text;
+}
+
+std::optional<TTfRotation> ParseTfRotation(std::string_view text) {
+  TTfRotation r;
+  if (text == "strike") {
+    r.Kind = TTfRotation::TKind::Strike;
+    return r;
+  }
+  const std::optional<double> angle = ParseReal(text);
+  if (!angle || !(std::fabs(*angle) <= TfRotationLimit)) return std::nullopt;
+  r.Kind = TTfRotation::TKind::Angle;
+  r.AngleDeg = *angle;
+  return r;
+}
+
+std::string_view TfRotationChoicesText() { return "give an angle in degrees from -360 to 360, or strike"; }
 
 TReadResult TfReadResult(const TTfImport &import) {
   TReadResult result;

@@ -2,6 +2,7 @@
 // EMTF XML): the mode, the errors, the import report, and the sounding as
 // the rest of the program takes it.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,10 +12,31 @@
 #include "core/base/refusal.h"
 #include "core/formats/soundingfile.h"
 #include "core/method/defaults.h"
+#include "core/method/tensor.h"
 
 namespace orvika {
 
-enum class TTfMode { Xy, Yx, Det };
+// The curve a sounding is made of: one element (xy, yx), or an invariant
+// of the whole tensor that no rotation changes (the determinant's root,
+// Berdichevsky's (Zxy - Zyx) / 2, ssq); docs/methods/tensor.md.
+enum class TTfMode { Xy, Yx, Det, Berdichevsky, Ssq };
+inline constexpr TTfMode AllTfModes[] = {TTfMode::Xy, TTfMode::Yx, TTfMode::Det, TTfMode::Berdichevsky, TTfMode::Ssq};
+// True for the modes that take all four elements and do not change with a rotation.
+inline constexpr bool IsInvariantMode(TTfMode mode) { return mode != TTfMode::Xy && mode != TTfMode::Yx; }
+
+// The axes a file's tensor is read in: its own (no rotation), an angle in
+// degrees clockwise from north, or the station's strike. The file's own
+// rotation angle is undone first; only impedances can be turned.
+struct TTfRotation {
+  enum class TKind { None, Angle, Strike } Kind = TKind::None;
+  double AngleDeg = 0.0;  // with Angle
+  bool Any() const { return Kind != TKind::None; }
+};
+inline constexpr double TfRotationLimit = 360.0;
+// "strike" or an angle within +-TfRotationLimit; empty on anything else.
+std::optional<TTfRotation> ParseTfRotation(std::string_view text);
+// What a refused rotation text is told, after the option's name and ": ".
+std::string_view TfRotationChoicesText();  // "give an angle in degrees from -360 to 360, or strike"
 
 inline constexpr double DefaultTfErrorFloor = DefaultErrorFloor;
 // An error floor is a relative error: from 0 (the file's errors as they
@@ -37,6 +59,7 @@ struct TTfOptions {
   TTfMode Mode = TTfMode::Det;
   double ErrorFloor = DefaultTfErrorFloor;  // every relative error is at least this
   double StaticShift = 1.0;                 // rho_a times this, for every kind of file (see above)
+  TTfRotation Rotation = {};                // impedances turned before the mode is taken
 };
 
 struct TTfPoint {
@@ -45,15 +68,30 @@ struct TTfPoint {
   double Error = 0.0;       // relative error of RhoApp
   double Phase = 0.0;       // degrees, 0..90; NaN where the file gives none
   double PhaseError = 0.0;  // degrees; NaN with the phase
+  // The whole tensor's verdict at this period (docs/methods/tensor.md);
+  // Undefined where the file gives no whole tensor here.
+  TVerdict Verdict = TVerdict::Undefined;
 };
 
 struct TTfReport {
   std::int32_t FrequencyCount = 0;     // rows in the file
   std::int32_t MissingErrorCount = 0;  // points that got the floor for want of an error
-  std::optional<double> RotationAngle; // degrees, when the file's rotation is not zero
+  std::optional<double> RotationAngle; // degrees, when the file's rotation is not zero; after a rotation the angle turned to
   std::vector<std::string> Dropped;    // one line per dropped row, with the reason
   std::vector<std::string> Warnings;
   std::vector<std::string> Notes;      // what was read around, and what was taken
+};
+
+// A station's dimensionality at a glance, from its whole tensor
+// (docs/methods/tensor.md): the share of its periods that are 1-D, its
+// worst verdict (3-D over 2-D over 1-D), its largest |beta| and its
+// phase-tensor strike from north (modulo 90; NaN where every period is 1-D).
+struct TTfDimensionality {
+  std::int32_t OneDCount = 0, VerdictCount = 0;
+  TVerdict Worst = TVerdict::Undefined;
+  double MaxAbsBetaDeg = NAN;
+  double StrikeDeg = NAN, StrikeConcentration = NAN;
+  double OneDShare() const { return VerdictCount > 0 ? static_cast<double>(OneDCount) / VerdictCount : NAN; }
 };
 
 // The import of any transfer-function file (EDI, J-file, Z-file, EMTF XML).
@@ -66,10 +104,16 @@ struct TTfImport {
   std::optional<double> Elevation;
   std::vector<TTfPoint> Points;  // by period ascending
   TTfReport Report;
+  std::optional<TTfDimensionality> Dimensionality;  // where the file gives a whole tensor
 };
 
-std::string_view TfModeName(TTfMode mode);  // "xy", "yx", "det"
+std::string_view TfModeName(TTfMode mode);  // "xy", "yx", "det", "berdichevsky", "ssq"
 std::optional<TTfMode> ParseTfMode(std::string_view text);
+// The mode with what it is, for a list to choose from ("det (the determinant, ...)").
+std::string_view TfModeTitle(TTfMode mode);
+std::string TfModeList();         // "xy|yx|det|berdichevsky|ssq", for a usage line
+std::string TfModeChoicesText();  // "give xy, yx, det, berdichevsky or ssq"
+
 
 // The import as a sounding file's read result, at full precision: Ok with
 // the points and their phases, or Unreadable with the reason, by the same

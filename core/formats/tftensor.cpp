@@ -61,6 +61,73 @@ TTensorStation TensorStationOf(const TTransferFunction &tf) {
   return s;
 }
 
+double FromNorth90(double deg, double frameDeg) {
+  double r = std::fmod(deg + frameDeg, 90.0);
+  if (r < 0.0) r += 90.0;
+  return r >= 90.0 ? 0.0 : r;
+}
+
+double FromNorth180(double deg, double frameDeg) {
+  double r = std::fmod(deg + frameDeg + 90.0, 180.0);
+  if (r < 0.0) r += 180.0;
+  return r - 90.0;
+}
+
+std::optional<double> StationStrikeDeg(const TTransferFunction &tf, const TTensorOptions &options) {
+  const TTensorStation station = TensorStationOf(tf);
+  const TTensorAnalysis a = AnalyseTensor(station.Rows, options);
+  const double strike = FromNorth90(a.PhaseTensorStrike.StrikeDeg, station.FrameDeg);
+  if (!std::isfinite(strike)) return std::nullopt;
+  return strike;
+}
+
+std::optional<double> RotationTarget(const TTransferFunction &tf, const TTfRotation &rotation) {
+  switch (rotation.Kind) {
+    case TTfRotation::TKind::None: return tf.RotationAngle.value_or(0.0);
+    case TTfRotation::TKind::Angle: return rotation.AngleDeg;
+    case TTfRotation::TKind::Strike: return StationStrikeDeg(tf);
+  }
+  return std::nullopt;
+}
+
+void TurnZRows(std::vector<TZRow> &rows, double turnDeg) {
+  double r[2][2];
+  RotationMatrix(turnDeg, r);
+  // z'_a = sum_b M_ab z_b with a = 2i + j, b = 2k + l: M_ab = R_ik R_jl.
+  double m[ZComponentCount][ZComponentCount];
+  for (int a = 0; a < ZComponentCount; ++a)
+    for (int b = 0; b < ZComponentCount; ++b) m[a][b] = r[a / 2][b / 2] * r[a % 2][b % 2];
+  for (TZRow &row : rows) {
+    if (row.Refusal) continue;
+    bool all = true;
+    for (int c = 0; c < ZComponentCount; ++c) all = all && row.Z[c].has_value();
+    if (!all) {
+      row.Refusal = Refuse("not all four impedances, so it cannot be rotated");
+      continue;
+    }
+    TTensor z;
+    for (int c = 0; c < ZComponentCount; ++c) {
+      z.Z[c / 2][c % 2] = *row.Z[c];
+      z.Var[c / 2][c % 2] = row.Var[c];
+    }
+    const TTensor turned = RotateTensor(z, turnDeg);
+    for (int c = 0; c < ZComponentCount; ++c) {
+      row.Z[c] = turned.Z[c / 2][c % 2];
+      row.Var[c] = turned.Var[c / 2][c % 2];
+    }
+    if (row.Cov) {
+      TZCovariance cov{};
+      for (int a = 0; a < ZComponentCount; ++a)
+        for (int b = 0; b < ZComponentCount; ++b)
+          for (int p = 0; p < ZComponentCount; ++p)
+            for (int q = 0; q < ZComponentCount; ++q) cov[a][b] += m[a][p] * m[b][q] * (*row.Cov)[p][q];
+      row.Cov = cov;
+      // The covariance's diagonal is the variance (tfconvert.h): one source.
+      for (int c = 0; c < ZComponentCount; ++c) row.Var[c] = cov[c][c].real();
+    }
+  }
+}
+
 TTensorStation TurnedTo(const TTensorStation &station, double angleDeg) {
   TTensorStation s = station;
   const double turn = angleDeg - station.FrameDeg;
@@ -70,6 +137,59 @@ TTensorStation TurnedTo(const TTensorStation &station, double angleDeg) {
   }
   s.FrameDeg = angleDeg;
   return s;
+}
+
+TStationTensor AnalyseStation(const TTransferFunction &tf, const TTfRotation &rotation, const TTensorOptions &options) {
+  TStationTensor out;
+  out.Station = TensorStationOf(tf);
+  if (out.Station.Rows.empty()) {
+    out.Refusal = Refuse("it holds no full tensor and no tipper");
+    return out;
+  }
+  if (rotation.Any()) {
+    const std::optional<double> to = RotationTarget(tf, rotation);
+    if (!to) {
+      out.Refusal = Refuse(NoStrikeText);
+      return out;
+    }
+    out.Station = TurnedTo(out.Station, *to);
+  }
+  out.Analysis = AnalyseTensor(out.Station.Rows, options);
+  return out;
+}
+
+std::optional<TTfDimensionality> DimensionalityOf(const TTransferFunction &tf, const TTensorOptions &options) {
+  const TStationTensor analysed = AnalyseStation(tf, {}, options);
+  if (analysed.Refusal || analysed.Analysis.VerdictCount == 0) return std::nullopt;
+  const TTensorAnalysis &a = analysed.Analysis;
+  TTfDimensionality d;
+  d.OneDCount = static_cast<std::int32_t>(a.OneDCount);
+  d.VerdictCount = static_cast<std::int32_t>(a.VerdictCount);
+  for (const TTensorPeriod &p : a.Periods) {
+    if (static_cast<int>(p.Verdict) > static_cast<int>(d.Worst)) d.Worst = p.Verdict;  // the enum's order: worse later
+    if (std::isfinite(p.BetaDeg.Value) && !(std::fabs(p.BetaDeg.Value) <= d.MaxAbsBetaDeg))
+      d.MaxAbsBetaDeg = std::fabs(p.BetaDeg.Value);
+  }
+  d.StrikeDeg = FromNorth90(a.PhaseTensorStrike.StrikeDeg, analysed.Station.FrameDeg);
+  d.StrikeConcentration = a.PhaseTensorStrike.Concentration;
+  return d;
+}
+
+std::vector<TTensorColumn> TensorColumns(const TTensorPeriod &p, double frameDeg) {
+  TValueErr alpha = p.AlphaDeg, strike = p.StrikeDeg, invStrike = p.InvariantStrikeDeg;
+  alpha.Value = FromNorth180(alpha.Value, frameDeg);
+  strike.Value = FromNorth90(strike.Value, frameDeg);
+  invStrike.Value = FromNorth90(invStrike.Value, frameDeg);
+  return {{"alpha_deg", "alpha", alpha},
+          {"beta_deg", "beta", p.BetaDeg},
+          {"phi_max_deg", "Phi_max", p.PhiMaxDeg},
+          {"phi_min_deg", "Phi_min", p.PhiMinDeg},
+          {"ellipticity", "ellipt.", p.Ellipticity},
+          {"swift_skew", "Swift", p.SwiftSkew},
+          {"bahr_skew", "Bahr", p.BahrSkew},
+          {"strike_deg", "strike", strike},
+          {"invariant_strike_deg", "WAL str.", invStrike},
+          {"tipper", "|T|", p.TipperMagnitude}};
 }
 
 }  // namespace orvika

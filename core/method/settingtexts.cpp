@@ -19,9 +19,10 @@ std::string PositiveAtMostText(std::string_view name, double high) {
   return std::string(name) + ": give a number above 0, at most " + std::string(text, end);
 }
 
-std::string TfOptionsOnlyText(std::string_view mode, std::string_view errorFloor) {
+std::string TfOptionsOnlyText(std::string_view mode, std::string_view errorFloor, std::string_view rotate) {
   std::string text(mode);
-  return text.append(" and ").append(errorFloor).append(" apply to transfer-function files only");
+  if (rotate.empty()) return text.append(" and ").append(errorFloor).append(" apply to transfer-function files only");
+  return text.append(", ").append(errorFloor).append(" and ").append(rotate).append(" apply to transfer-function files only");
 }
 
 }  // namespace orvika

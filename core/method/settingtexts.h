@@ -13,10 +13,11 @@ std::string WholeNumberRangeText(std::string_view name, std::int64_t low, std::i
 // Its part after the name: "give a whole number from LOW to HIGH"
 std::string WholeNumberRangeReason(std::int64_t low, std::int64_t high);
 
-// "MODE and FLOOR apply to transfer-function files only": the refusal of
+// "MODE, FLOOR and ROTATE apply to transfer-function files only" (without
+// a ROTATE: "MODE and FLOOR apply ..."): the refusal of
 // the options that say how such a file is read, given for a sounding file
 // or the example (they cannot change its numbers).
-std::string TfOptionsOnlyText(std::string_view mode, std::string_view errorFloor);
+std::string TfOptionsOnlyText(std::string_view mode, std::string_view errorFloor, std::string_view rotate = {});
 
 // "NAME: give a number above 0, at most HIGH"
 std::string PositiveAtMostText(std::string_view name, double high);

@@ -110,16 +110,6 @@ bool Exceeds(const TValueErr &v, double limit, const TTensorOptions &o) {
   return std::abs(v.Value) - o.ErrorSigmas * err > limit;
 }
 
-double Rotation(double angleDeg, double r[2][2]) {
-  const double a = angleDeg / Deg;
-  const double c = std::cos(a), s = std::sin(a);
-  r[0][0] = c;
-  r[0][1] = s;
-  r[1][0] = -s;
-  r[1][1] = c;
-  return a;
-}
-
 void AnalyseZ(const TTensor &z, const TTensorOptions &o, TTensorPeriod &p) {
   std::array<double, Inputs> var{};
   TCDual e[2][2];
@@ -253,7 +243,10 @@ TModeValue ModeOf(TTensorCx value, const TTensorCx grad[2][2], const TTensor &z)
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 2; ++j)
       if (grad[i][j] != TTensorCx{}) var += std::norm(grad[i][j]) * z.Var[i][j];
-  return {value, var};
+  TModeValue m{value, var};
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) m.Grad[i][j] = grad[i][j];
+  return m;
 }
 
 // The root of w in the half plane of `toward` (so a mode keeps the phase
@@ -265,9 +258,18 @@ TTensorCx RootToward(TTensorCx w, TTensorCx toward) {
 
 }  // namespace
 
+void RotationMatrix(double angleDeg, double r[2][2]) {
+  const double a = angleDeg / Deg;
+  const double c = std::cos(a), s = std::sin(a);
+  r[0][0] = c;
+  r[0][1] = s;
+  r[1][0] = -s;
+  r[1][1] = c;
+}
+
 TTensor RotateTensor(const TTensor &z, double angleDeg) {
   double r[2][2];
-  Rotation(angleDeg, r);
+  RotationMatrix(angleDeg, r);
   TTensor out;
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 2; ++j) {
@@ -288,7 +290,7 @@ TTensor RotateTensor(const TTensor &z, double angleDeg) {
 
 TTipper RotateTipper(const TTipper &t, double angleDeg) {
   double r[2][2];
-  Rotation(angleDeg, r);
+  RotationMatrix(angleDeg, r);
   TTipper out;
   for (int j = 0; j < 2; ++j) {
     TTensorCx sum{};

@@ -49,6 +49,8 @@ struct TValueErr {
 // The tensor in axes turned by angleDeg clockwise (variances propagated
 // with the elements independent, so their sum is kept), the tipper alike.
 TTensor RotateTensor(const TTensor &z, double angleDeg);
+// R of the axes turned by angleDeg clockwise: [[cos, sin], [-sin, cos]].
+void RotationMatrix(double angleDeg, double r[2][2]);
 TTipper RotateTipper(const TTipper &t, double angleDeg);
 
 // The invariant modes (complex, with the variance of the complex value):
@@ -58,6 +60,9 @@ TTipper RotateTipper(const TTipper &t, double angleDeg);
 struct TModeValue {
   TTensorCx Z;
   double Var = NAN;
+  // dZ / dZ_ij: a reader with the elements' whole covariance takes the
+  // variance from it, sum_ab g_a conj(g_b) Cov_ab, in place of Var.
+  TTensorCx Grad[2][2] = {};
 };
 TModeValue BerdichevskyMode(const TTensor &z);
 TModeValue SsqMode(const TTensor &z);

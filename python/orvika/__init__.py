@@ -20,7 +20,7 @@ import numpy as _np
 from . import _orvika
 
 __all__ = ["Sounding", "InversionResult", "SmoothModelResult", "LayeredModelResult", "BestFitResult", "EnsembleResult",
-           "read", "forward",
+           "read", "forward", "tensor",
            "invert", "occam", "layered", "dplus", "ensemble", "survey"]
 
 # orvika-cli's defaults.
@@ -77,8 +77,8 @@ class Sounding:
         if kind not in ("sounding", "transfer_function"):
             raise ValueError('kind: give "sounding" or "transfer_function"')
         self.kind = kind
-        if mode not in (None, "xy", "yx", "det"):
-            raise ValueError("mode: give xy, yx or det")
+        if mode is not None and mode not in _orvika.tf_modes:
+            raise ValueError(_orvika.tf_mode_choices)
         if mode is not None and kind != "transfer_function":
             raise ValueError('mode: only a transfer-function Sounding (kind="transfer_function") has one')
         self.mode = mode
@@ -124,12 +124,16 @@ def _text_keyword(keyword, value):
     return value
 
 
-def read(path, mode="det", error_floor=DEFAULT_ERROR_FLOOR, static_shift=1.0):
+def read(path, mode="det", error_floor=DEFAULT_ERROR_FLOOR, static_shift=1.0, rotate=None):
     """Reads a sounding file or a transfer-function file (EDI, J-file, EMTF Z-file
     or EMTF XML; told apart by content) into a Sounding.
 
-    mode: the impedance of a transfer-function file, "xy", "yx" or "det" (the
-    determinant).
+    mode: the curve of a transfer-function file: an element, "xy" or "yx", or an
+    invariant no rotation changes: "det" (the determinant), "berdichevsky"
+    ((Zxy - Zyx) / 2) or "ssq" (the root of the half sum of the squares).
+    rotate: the axes the impedances are turned to before the mode is taken, in
+    degrees clockwise from north, or "strike" (the station's phase-tensor
+    strike); None keeps the file's own. The file's own rotation is undone first.
     error_floor: least relative error of a transfer-function point, 0 to 1.
     static_shift: every rho_a times this factor (0.001 to 1000), the phase untouched: a
     static shift by hand, which a 1-D inversion cannot find (the model with every resistivity
@@ -139,11 +143,38 @@ def read(path, mode="det", error_floor=DEFAULT_ERROR_FLOOR, static_shift=1.0):
     ValueError when it is refused.
     """
     path = _path(path)
-    d = _orvika.read(path, _text_keyword("mode", mode), float(error_floor), float(static_shift))
+    d = _orvika.read(path, _text_keyword("mode", mode), float(error_floor), float(static_shift), _rotation(rotate))
     tf = d["kind"] == "transfer_function"
     return Sounding(d["period"], d["rho_a"], d["error"], d["phase"], d["phase_error"], station=d["station"],
                     latitude=d["latitude"], longitude=d["longitude"], source=path, report=d["report"],
                     kind=d["kind"], mode=mode if tf else None)
+
+
+def _rotation(rotate):
+    """rotate as the core reads it: None for the file's own axes, "strike", or degrees."""
+    if rotate is None:
+        return ""
+    if isinstance(rotate, str):
+        return rotate
+    if isinstance(rotate, bool) or not isinstance(rotate, (int, float)):
+        raise TypeError(f"rotate must be a number or \"strike\", not {type(rotate).__name__}")
+    return repr(float(rotate))
+
+
+def tensor(path, rotate=None):
+    """The whole impedance tensor of a transfer-function file, period by period, as
+    orvika-cli tensor --json gives it: a dict with the station, frame_deg (the axes,
+    degrees clockwise from north), rule (the verdict's rule in words), strike_deg and
+    strike_concentration (the station's phase-tensor strike, modulo 90; None where every
+    period is 1-D), invariant_strike_deg, one_d_periods, periods_with_verdict, and periods:
+    a dict of numpy arrays by period (period_s, alpha_deg, beta_deg, phi_max_deg,
+    phi_min_deg, ellipticity, swift_skew, bahr_skew, strike_deg, invariant_strike_deg,
+    tipper, each with its _err; NaN where undefined) and the lists verdict ("1-D", "2-D",
+    "3-D" or "") and invariant_class.
+    rotate: turn the axes to this many degrees clockwise from north, or "strike".
+    Raises OSError when the file cannot be opened, ValueError when it is refused.
+    """
+    return _orvika.tensor(_path(path), _rotation(rotate))
 
 
 def forward(rho, thickness, period, engine="fast"):
@@ -612,7 +643,8 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
            target=_orvika.default_occam_target, use="both", rho_floor=_orvika.default_rho_floor, phase_floor=None,
            max_iterations=_orvika.default_occam_iterations, roughness="first", iterations=None,
            until_converged=False, budget=None, chains=_ENSEMBLE["chains"], seed=_ENSEMBLE["seed"],
-           max_layers=_ENSEMBLE["max_layers"], burn_in=None, thin=_ENSEMBLE["thin"], bound=False, shard=None):
+           max_layers=_ENSEMBLE["max_layers"], burn_in=None, thin=_ENSEMBLE["thin"], bound=False, shard=None,
+           dimensionality=False):
     """Inverts every station of a survey as orvika-cli survey does, one station per thread.
 
     paths: sounding and transfer-function files, and folders of them, or one path.
@@ -631,6 +663,9 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
     both in the one misfit of rho_a and phase (the smooth model's floors for method="occam",
     the default floors else; None without phases);
     not with method="ensemble".
+    dimensionality: add strike_deg, one_d_share, worst_verdict and max_abs_beta_deg, each
+    station's whole tensor as tensor() judges it (orvika-cli survey --dimensionality; None
+    for a sounding file).
     shard: "I/N" inverts every N-th station from the I-th (1-based), as orvika-cli's --shard.
 
     Gives one row per station in input order, the columns of orvika-cli survey's
@@ -668,7 +703,7 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
     methods = {owner: {name: given[name] for name in defaults} for owner, defaults in _METHOD_ONLY.items()}
     methods["ensemble"]["jobs"] = None
     rows = _orvika.survey(paths, "" if shard is None else str(shard), settings, method, methods["occam"],
-                          methods["ensemble"], bool(bound))
+                          methods["ensemble"], bool(bound), bool(dimensionality))
     try:
         import pandas
     except ImportError:

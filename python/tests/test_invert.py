@@ -198,7 +198,7 @@ def test_a_read_sounding_refuses_the_keywords_that_read_a_file(field, function, 
     read = orvika.read(field["conductor"])
     with pytest.raises(ValueError, match="this Sounding was read in mode det"):
         function(read, **keywords)
-    with pytest.raises(ValueError, match="mode and error_floor apply to transfer-function files only"):
+    with pytest.raises(ValueError, match="mode, error_floor and rotate apply to transfer-function files only"):
         function(orvika.read(field["sounding"]), **keywords)
 
 
@@ -214,5 +214,5 @@ def test_a_sounding_says_its_mode(field):
     assert orvika.read(field["conductor"]).mode == "det"
     assert orvika.read(field["sounding"]).mode is None
     assert orvika.Sounding([1.0], [10.0], [0.05]).mode is None
-    with pytest.raises(ValueError, match="mode: give xy, yx or det"):
+    with pytest.raises(ValueError, match="mode: give xy, yx, det, berdichevsky or ssq"):
         orvika.Sounding([1.0], [10.0], [0.05], kind="transfer_function", mode="zz")

@@ -56,7 +56,7 @@ def test_edi_position_in_degrees(tmp_path):
     ("3\n0.1 10 0.05\n", "det", 0.05, ValueError, "Unable to read file"),
     ("2\n1 -10 0.05\n2 10 0.05\n", "det", 0.05, ValueError, "Unable to read file"),
     (">HEAD\n>END\n", "det", 0.05, ValueError, "Unable to read file"),
-    ("1\n1 10 0.05\n", "zz", 0.05, ValueError, "mode: give xy, yx or det"),
+    ("1\n1 10 0.05\n", "zz", 0.05, ValueError, "mode: give xy, yx, det, berdichevsky or ssq"),
     ("1\n1 10 0.05\n", "det", 1.5, ValueError, "error_floor"),
 ])
 def test_read_refuses_with_the_reason(tmp_path, content, mode, floor, error, message):

@@ -33,7 +33,7 @@ std::string ReadText(const std::string &path) {
 TNames OptionsNamed(std::string text) {
   text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
   TNames names;
-  const std::regex option(R"(--[a-z][a-z-]*[a-z])");
+  const std::regex option(R"(--[a-z][a-z0-9-]*[a-z0-9])");  // --exclude-non-1d has a digit
   for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it)
     names.insert(it->str());
   return names;

@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--auto-exclude and --no-auto-exclude: give one or the other"},
         TExitCase{"OccamExampleAndFile", {"occam", "--example", "x.mtx"}, 1, "give either a FILE or --example"},
         TExitCase{"EnsembleExampleWithMode", {"ensemble", "--example", "--mode", "xy"}, 1,
-                  "--mode and --error-floor apply to transfer-function files only"},
+                  "--mode, --error-floor and --rotate apply to transfer-function files only"},
         TExitCase{"OccamExampleWithFloor", {"occam", "--example", "--error-floor", "0.1"}, 1,
                   "apply to transfer-function files only"}),
     CaseName);

@@ -5,8 +5,13 @@
 
 #include <cmath>
 #include <complex>
+#include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "core/formats/ediwriter.h"
+#include "core/formats/tfconvert.h"
 #include "tests/cli/runcli.h"
 
 namespace {
@@ -69,6 +74,102 @@ TEST(CliTensor, TipperAloneIsShownButNotInverted) {
   EXPECT_NE(inv.Code, 0);
 }
 
+// The sounding convert prints, as numbers: period, rho_a, error, phase per point.
+std::vector<std::vector<double>> Sounding(const std::string &mode, const std::string &rotate) {
+  std::vector<std::string> args{"convert", TwoD, "--mode", mode, "--error-floor", "0"};
+  if (!rotate.empty()) args.insert(args.end(), {"--rotate", rotate});
+  const TRun r = RunCli(args);
+  EXPECT_EQ(r.Code, 0) << mode << " " << rotate << r.Err;
+  std::istringstream in(r.Out);
+  std::size_t n = 0;
+  in >> n;
+  std::vector<std::vector<double>> rows(n, std::vector<double>(5));
+  for (auto &row : rows)
+    for (double &v : row) in >> v;
+  return rows;
+}
+
+double Largest(const std::vector<std::vector<double>> &a, const std::vector<std::vector<double>> &b) {
+  EXPECT_EQ(a.size(), b.size());
+  double most = 0.0;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+    for (int k : {1, 2, 3}) most = std::max(most, std::fabs(a[i][k] - b[i][k]) / std::max(1.0, std::fabs(b[i][k])));
+  return most;
+}
+
+// The station strikes at 35 degrees: a turn leaves the invariant modes alone
+// and moves xy and yx; to the strike they are the two polarisations (phases
+// 60 and 30 in one order or the other).
+TEST(CliTensor, ModesAndRotationOfTheInversionsSource) {
+  for (const std::string mode : {"det", "berdichevsky", "ssq"})
+    for (const std::string rotate : {"0", "35", "-50", "strike"})
+      EXPECT_LT(Largest(Sounding(mode, rotate), Sounding(mode, "")), 1e-9) << mode << " " << rotate;
+  EXPECT_LT(Largest(Sounding("xy", "0"), Sounding("xy", "")), 1e-12);  // the file is in north's axes
+  EXPECT_GT(Largest(Sounding("xy", "20"), Sounding("xy", "")), 1e-3);
+  const auto xy = Sounding("xy", "strike"), yx = Sounding("yx", "strike");
+  ASSERT_FALSE(xy.empty());
+  const bool sixtyFirst = std::fabs(xy[0][3] - 60.0) < 1e-6;
+  for (std::size_t i = 0; i < xy.size(); ++i) {
+    EXPECT_NEAR(xy[i][3], sixtyFirst ? 60.0 : 30.0, 1e-6) << i;
+    EXPECT_NEAR(yx[i][3], sixtyFirst ? 30.0 : 60.0, 1e-6) << i;
+  }
+  // Every inversion takes them, as it takes --mode.
+  const TRun dplus = RunCli({"dplus", TwoD, "--mode", "ssq", "--rotate", "strike", "--json"});
+  EXPECT_EQ(dplus.Code, 0) << dplus.Err;
+}
+
+// A station 1-D at its eight short periods (a 100 ohm.m half-space) and
+// 3-D at its three long ones (a tensor with no symmetry at all), as an EDI
+// file in a temporary folder.
+std::string ThreeDAtLongPeriods() {
+  orvika::TTransferFunction tf;
+  tf.Format = "EDI";
+  tf.Station = "LONG3D";
+  for (int c = 0; c < orvika::ZComponentCount; ++c) tf.HasComponent[c] = true;
+  for (int i = 0; i < 11; ++i) {
+    const double period = std::pow(10.0, -2.0 + 0.5 * i);
+    const double z = std::sqrt(100.0 / (0.2 * period));
+    const auto polar = [z](double r, double deg) { return std::polar(r * z, deg * 3.14159265358979323846 / 180.0); };
+    orvika::TZRow row;
+    row.Frequency = 1.0 / period;
+    const bool threeD = i >= 8;
+    row.Z[orvika::ZXx] = threeD ? polar(0.5, 20.0) : polar(0.0, 0.0);
+    row.Z[orvika::ZXy] = threeD ? polar(2.0, 50.0) : polar(1.0, 45.0);
+    row.Z[orvika::ZYx] = threeD ? polar(1.5, -140.0) : -polar(1.0, 45.0);
+    row.Z[orvika::ZYy] = threeD ? polar(0.4, -30.0) : polar(0.0, 0.0);
+    for (double &v : row.Var) v = 1e-6 * z * z;
+    tf.Z.push_back(row);
+  }
+  const std::string path = (std::filesystem::temp_directory_path() / "orvika_long3d.edi").string();
+  WriteText(path, orvika::WriteEdi(tf, "3-D at long periods"));
+  return path;
+}
+
+TEST(CliTensor, ExcludeNonOneDLeavesOutTheLongThreeDPeriods) {
+  const std::string file = ThreeDAtLongPeriods();
+  const TRun tensor = RunCli({"tensor", file, "--json"});
+  ASSERT_EQ(tensor.Code, 0) << tensor.Err;
+  EXPECT_EQ(Count(tensor.Out, "\"verdict\": \"1-D\""), 8u);
+  EXPECT_EQ(Count(tensor.Out, "\"verdict\": \"3-D\""), 3u);
+
+  const TRun kept = RunCli({"invert", file, "--steps", "1", "--no-auto-exclude", "--json"});
+  ASSERT_EQ(kept.Code, 0) << kept.Err;
+  EXPECT_NE(kept.Out.find("\"non_1d_excluded\": []"), std::string::npos) << kept.Out;
+  const TRun left = RunCli({"invert", file, "--steps", "1", "--no-auto-exclude", "--exclude-non-1d", "--json"});
+  ASSERT_EQ(left.Code, 0) << left.Err;
+  EXPECT_NE(left.Out.find("\"non_1d_excluded\": [9, 10, 11]"), std::string::npos) << left.Out;
+  EXPECT_EQ(Count(left.Err, "left out: the tensor is 3-D here"), 3u) << left.Err;
+  EXPECT_NE(left.Err.find("point 9 (period 1.000E+002 s)"), std::string::npos) << left.Err;
+  // --include takes one back; the other methods leave them out alike.
+  const TRun back = RunCli({"invert", file, "--steps", "1", "--exclude-non-1d", "--include", "10", "--json"});
+  EXPECT_NE(back.Out.find("\"non_1d_excluded\": [9, 11]"), std::string::npos) << back.Out;
+  for (const std::string command : {"dplus", "occam", "layers"}) {
+    const TRun r = RunCli({command, file, "--exclude-non-1d"});
+    EXPECT_EQ(Count(r.Err, "left out: the tensor is 3-D here"), 3u) << command << r.Err;
+  }
+  std::filesystem::remove(file);
+}
+
 TEST(CliTensor, RefusesWhatItCannotUse) {
   EXPECT_EQ(RunCli({"tensor"}).Code, 1);
   EXPECT_EQ(RunCli({"tensor", TwoD, "--rotate", "north"}).Code, 1);
@@ -78,6 +179,10 @@ TEST(CliTensor, RefusesWhatItCannotUse) {
   const TRun oneD = RunCli({"tensor", std::string(ORVIKA_TEST_DATA_DIR) + "/edi/basic.edi", "--rotate", "strike"});
   EXPECT_EQ(oneD.Code, 3);
   EXPECT_NE(oneD.Err.find("no strike"), std::string::npos) << oneD.Err;
+  // A sounding has no tensor to judge.
+  const TRun example = RunCli({"invert", "--example", "--exclude-non-1d"});
+  EXPECT_EQ(example.Code, 1);
+  EXPECT_NE(example.Err.find("--exclude-non-1d applies to transfer-function files only"), std::string::npos) << example.Err;
 }
 
 }  // namespace

@@ -309,3 +309,32 @@ TEST(WriteFileAtomically, ReplacesWholeAndLeavesNothingBehindOnFailure) {
   }
   EXPECT_EQ(files(), 1u);
 }
+
+namespace orvika {
+namespace {
+
+TEST(SurveyCsv, DimensionalityColumnsCloseTheRowWhenAskedFor) {
+  const TSurveyColumns columns{.Bound = true, .Dimensionality = true};
+  const std::string header = SurveyCsvHeader(columns);
+  EXPECT_EQ(header.substr(header.size() - 68),
+            "rms_over_best,strike_deg,one_d_share,worst_verdict,max_abs_beta_deg\n");
+  TStationResult s;
+  s.Name = "s";
+  s.Refusal = Refuse("no");
+  TTfDimensionality d;
+  d.OneDCount = 3;
+  d.VerdictCount = 4;
+  d.Worst = TVerdict::ThreeD;
+  d.MaxAbsBetaDeg = 7.5;
+  d.StrikeDeg = 35.0;
+  s.Dimensionality = d;
+  const std::string row = SurveyCsvRows(s, columns);
+  EXPECT_EQ(row.substr(row.size() - 17), ",35,0.75,3-D,7.5\n") << row;
+  s.Dimensionality.reset();  // a sounding file: empty cells, the same count
+  const std::string empty = SurveyCsvRows(s, columns);
+  EXPECT_EQ(empty.substr(empty.size() - 5), ",,,,\n") << empty;
+  EXPECT_EQ(SurveyCsvHeader().find("strike_deg"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orvika

@@ -13,24 +13,14 @@
 
 #include "core/base/random.h"
 #include "tests/casename.h"
+#include "tests/core/tensor_testing.h"
 
 namespace orvika {
 namespace {
 
-constexpr double Deg = std::numbers::pi / 180.0;
-
-TTensorCx Polar(double r, double deg) { return std::polar(r, deg * Deg); }
-
-TTensor Tensor(TTensorCx xx, TTensorCx xy, TTensorCx yx, TTensorCx yy, double var = 1e-6) {
-  TTensor z;
-  z.Z[0][0] = xx;
-  z.Z[0][1] = xy;
-  z.Z[1][0] = yx;
-  z.Z[1][1] = yy;
-  for (auto &row : z.Var)
-    for (double &v : row) v = var;
-  return z;
-}
+using tensor_testing::Deg;
+using tensor_testing::Polar;
+using tensor_testing::Tensor;
 
 // A tensor with no symmetry at all: every quantity defined, nothing zero.
 TTensor Generic3D() {
