@@ -5,12 +5,19 @@
 #include "core/method/response.h"
 #include "core/method/viewrules.h"
 
+#include <utility>
+
 namespace orvika::views {
 
 QString LayeredModelName() { return QStringLiteral("Layered model"); }
 QColor LayeredModelColour() { return QColor(0xC0, 0x39, 0x2B); }
 
-TLayeredSettings WindowLayeredSettings() { return TLayeredSettings{}; }
+TLayeredSettings WindowLayeredSettings(std::size_t layers, std::vector<TLayerFix> fixed) {
+  TLayeredSettings s;
+  s.Layers = layers;
+  s.Fixed = std::move(fixed);
+  return s;
+}
 
 QString LayeredNote(const TLayeredResult &r) { return QString::fromStdString(LayeredSummaryText(r)); }
 
