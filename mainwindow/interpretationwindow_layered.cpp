@@ -70,8 +70,11 @@ QWidget *TInterpretationWindow::BuildLayeredBox(QWidget *parent) {
   FLayeredTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FLayeredTable->setSelectionMode(QAbstractItemView::NoSelection);
   FLayeredTable->verticalHeader()->hide();
+  FLayeredTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   FLayeredTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  FLayeredTable->horizontalHeader()->setStretchLastSection(true);
+  // Every column as wide as its words, scrolling sideways in a narrow tab
+  // rather than wrapping "rho and h" into three lines.
+  FLayeredTable->setWordWrap(false);
   FLayeredTable->setMinimumSize(LayeredTableMinimum);
   const QStringList header = v::LayeredTableHeader();
   const QStringList tips = v::LayeredTableHeaderTips();
@@ -153,8 +156,9 @@ void TInterpretationWindow::ShowLayered() {
         item->setToolTip(cell.Text);
         const bool rho = column == Column(v::TLayeredColumn::Rho);
         const bool h = column == Column(v::TLayeredColumn::Thickness) && !r.HalfSpace;
+        // A table item is checkable unless told otherwise.
+        item->setFlags(rho || h ? item->flags() | Qt::ItemIsUserCheckable : item->flags() & ~Qt::ItemIsUserCheckable);
         if (rho || h) {
-          item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
           item->setToolTip(cell.Text + QStringLiteral("; check to hold it fixed at ") +
                            QString::number(cell.Value, 'g', 17));
         }

@@ -25,23 +25,23 @@ bool SameFix(const TLayerFix &f, TLayerQuantity quantity, std::size_t layer) {
 }  // namespace
 
 QStringList LayeredTableHeader() {
-  return {QStringLiteral("Layer"), QStringLiteral("rho, ohm.m"), QStringLiteral("h, m"), QStringLiteral("S, S"),
-          QStringLiteral("T, ohm.m2"), QStringLiteral("Resolved")};
+  return {QStringLiteral("Layer"), QStringLiteral("Resolved"), QStringLiteral("rho, ohm.m"), QStringLiteral("h, m"),
+          QStringLiteral("S, S"), QStringLiteral("T, ohm.m2")};
 }
 
 QStringList LayeredTableHeaderTips() {
   return {QStringLiteral("Layers from the top; the last is the half-space"),
+          QStringLiteral("What the data resolve: both rho and h when each varies by at most a factor of 2 within the "
+                         "margin"),
           QStringLiteral("Resistivity (least..greatest among the models within the margin); check to hold it fixed"),
           QStringLiteral("Thickness (least..greatest within the margin); check to hold it fixed"),
           QStringLiteral("Conductance S = h / rho: what the data see of a thin conductor"),
-          QStringLiteral("Transverse resistance T = h rho: what a DC sounding sees of a thin resistor"),
-          QStringLiteral("What the data resolve: both rho and h when each varies by at most a factor of 2 within the "
-                         "margin")};
+          QStringLiteral("Transverse resistance T = h rho: what a DC sounding sees of a thin resistor")};
 }
 
 QString LayeredValueText(double value, TRange limits) {
   if (!std::isfinite(value)) return QStringLiteral("-");
-  return QStringLiteral("%1 (%2..%3)").arg(Figure(value), Figure(limits.Min), Figure(limits.Max));
+  return QStringLiteral("%1\n%2..%3").arg(Figure(value), Figure(limits.Min), Figure(limits.Max));
 }
 
 QString LayeredResolvedText(const TLayerEstimate &e, bool halfSpace) {
@@ -62,13 +62,14 @@ std::vector<TLayeredTableRow> LayeredTableRows(const TLayeredResult &r) {
     const TLayerEstimate &e = r.Layers[k];
     TLayeredTableRow row;
     row.HalfSpace = k + 1 == r.Layers.size();
-    const QString name = row.HalfSpace ? QStringLiteral("%1 (half-space)").arg(k + 1) : QString::number(k + 1);
-    row.Cells.push_back({name, NAN, {NAN, NAN}});
+    row.Cells.push_back({QString::number(k + 1), NAN, {NAN, NAN}});
+    row.Cells.push_back({LayeredResolvedText(e, row.HalfSpace), NAN, {NAN, NAN}});
     row.Cells.push_back(ValueCell(e.Rho, e.RhoLimits, false));
     row.Cells.push_back(ValueCell(e.Thickness, e.HLimits, row.HalfSpace));
+    // The half-space's own word where its thickness would stand.
+    if (row.HalfSpace) row.Cells.back().Text = QStringLiteral("half-space");
     row.Cells.push_back(ValueCell(e.Conductance, e.SLimits, row.HalfSpace));
     row.Cells.push_back(ValueCell(e.Resistance, e.TLimits, row.HalfSpace));
-    row.Cells.push_back({LayeredResolvedText(e, row.HalfSpace), NAN, {NAN, NAN}});
     rows.push_back(std::move(row));
   }
   return rows;

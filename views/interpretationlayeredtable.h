@@ -15,8 +15,9 @@
 
 namespace orvika::views {
 
-// The columns, in order.
-enum class TLayeredColumn { Layer, Rho, Thickness, Conductance, Resistance, Resolved };
+// The columns, in order: what is resolved first, the lesson's point, so a
+// narrow tab shows it without scrolling.
+enum class TLayeredColumn { Layer, Resolved, Rho, Thickness, Conductance, Resistance };
 inline constexpr int LayeredColumnCount = 6;
 QStringList LayeredTableHeader();
 QStringList LayeredTableHeaderTips();
@@ -32,10 +33,12 @@ struct TLayeredTableRow {
   std::vector<TLayeredCell> Cells;  // LayeredColumnCount of them
   bool HalfSpace = false;
 };
-// Every layer of a fitted model, top first; none for a refused or stopped fit.
+// Every layer of a fitted model, top first (the half-space's thickness
+// says "half-space"); none for a refused or stopped fit.
 std::vector<TLayeredTableRow> LayeredTableRows(const TLayeredResult &result);
 
-// "10.2 (8.13..12.9)": three figures, the limits low..high; "-" for none.
+// "10.2\n8.13..12.9": three figures, the limits low..high on a line of their
+// own so that a column stays narrow; "-" for none.
 QString LayeredValueText(double value, TRange limits);
 // What is resolved: LayerResolutionName, the half-space's "rho" or
 // "poorly" as the row's note says it, and "; fixed: rho, h" where held.
