@@ -37,17 +37,6 @@ constexpr int MinRole = Qt::UserRole + 1;
 constexpr int MaxRole = Qt::UserRole + 2;
 enum Column { LayerColumn, ResolvedColumn, RhoColumn, HColumn, SColumn, TColumn };
 
-// Three layers (100 ohm.m to 400 m, a 10 ohm.m conductor 1600 m thick,
-// 1000 ohm.m below) with a fixed pattern of errors of about a third of the
-// stated ones, so that the limits have a misfit to grow from.
-QByteArray ThreeLayerFile() {
-  return LayeredEarthFile({100.0, 10.0, 1000.0}, {400.0, 1600.0}, [](std::size_t i, double &rho, double &phase) {
-    const double k = static_cast<double>(i);
-    rho *= 1.0 + 0.015 * std::sin(2.1 * k);
-    phase += 0.4 * orvika::PhaseFloorFor(0.05) * std::cos(1.7 * k);
-  });
-}
-
 QJsonObject CliLayers(const QString &path, const std::vector<std::string> &options) {
   std::vector<std::string> args{"layers", path.toStdString(), "--json"};
   args.insert(args.end(), options.begin(), options.end());
@@ -152,7 +141,7 @@ class WindowLayeredTableTest : public QObject {
     UsePrivateSettings(QStringLiteral("window_layeredtable_test"));
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
-    path = WriteFile(dir->filePath(QStringLiteral("three.txt")), ThreeLayerFile());
+    path = WriteFile(dir->filePath(QStringLiteral("three.txt")), ThreeLayerEarthFile());
   }
   void init() { OpenWindow(form, true); }
   void cleanup() { CloseWindow(form); }
