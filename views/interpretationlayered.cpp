@@ -10,7 +10,8 @@
 namespace orvika::views {
 
 QString LayeredModelName() { return QStringLiteral("Layered model"); }
-QColor LayeredModelColour() { return QColor(0xC0, 0x39, 0x2B); }
+// Sienna, as the page draws it: apart from the teaching model's red.
+QColor LayeredModelColour() { return QColor(0xA0, 0x52, 0x2D); }
 
 TLayeredSettings WindowLayeredSettings(std::size_t layers, std::vector<TLayerFix> fixed) {
   TLayeredSettings s;

@@ -1,6 +1,7 @@
 #include "core/batch/layeredstation.h"
 
 #include "core/method/bostick.h"
+#include "core/method/doi.h"
 
 namespace orvika {
 
@@ -47,6 +48,9 @@ TStationResult LayeredStationResultOf(const TStationInput &in, const TLayeredSta
   }
   row.Estimates = fit.Layers;
   row.DeepestSeenM = BostickDepthRange(run.Data.Period, run.Data.RhoApp).Deepest;
+  // The section fades the column below it and the table's doi_m gives it,
+  // the number layers --json writes for the same file.
+  row.DoiM = DoiLayered(fit, run.Data);
   return row;
 }
 
