@@ -86,6 +86,7 @@ TInterpretationWindow::TInterpretationWindow(const orvika::TWorkspace &ws, QWidg
   FTabs->setObjectName(QStringLiteral("InterpretationTabs"));
   FTabs->addTab(BuildSearchBox(FTabs), QStringLiteral("Multiplier search"));
   FTabs->addTab(BuildEnsembleBox(FTabs), QStringLiteral("Ensemble"));
+  FTabs->addTab(BuildDimensionalityBox(FTabs), QStringLiteral("Dimensionality"));
   QWidget *controls = BuildEnsembleControls(central);
   FWarning = new QLabel(central);
   FWarning->setObjectName(QStringLiteral("InterpretationWarning"));
@@ -122,7 +123,8 @@ TInterpretationWindow::TInterpretationWindow(const orvika::TWorkspace &ws, QWidg
   grid->setColumnStretch(1, 2);
   setCentralWidget(central);
   for (TInterpretationPanel *panel :
-       {FRhoPanel, FPhasePanel, FModelPanel, FSearchPanel, FInterfacePanel, FLayerCountPanel})
+       {FRhoPanel, FPhasePanel, FModelPanel, FSearchPanel, FInterfacePanel, FLayerCountPanel, FSkewPanel,
+        FEllipticityPanel, FStrikePanel})
     AddPanelActions(panel);
   FRunner = new TMethodsRunner(this);
   connect(FRunner, &TMethodsRunner::Ready, this, &TInterpretationWindow::ShowModels);

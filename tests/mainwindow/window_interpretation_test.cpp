@@ -490,12 +490,13 @@ class WindowInterpretationTest : public QObject {
     w->resize(size);
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QCoreApplication::processEvents();
-    // The multiplier search's tab, then the ensemble's in its place.
+    // The multiplier search's tab, then the ensemble's and the dimensionality's in its place.
     const std::vector<std::vector<const char *>> layouts{
         {"InterpretationRhoPanel", "InterpretationPhasePanel", "InterpretationModelPanel", "InterpretationSearchBox",
          "EnsembleControls", "InterpretationTable"},
         {"InterpretationModelPanel", "InterpretationInterfacePanel", "InterpretationLayerCountPanel",
-         "EnsembleControls"}};
+         "EnsembleControls"},
+        {"InterpretationModelPanel", "InterpretationDimensionalityBox", "EnsembleControls"}};
     for (std::size_t tab = 0; tab < layouts.size(); ++tab) {
       Find<QTabWidget>(w, "InterpretationTabs")->setCurrentIndex(static_cast<int>(tab));
       QCoreApplication::processEvents();
