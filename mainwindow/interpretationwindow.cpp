@@ -87,6 +87,7 @@ TInterpretationWindow::TInterpretationWindow(const orvika::TWorkspace &ws, QWidg
   FTabs->addTab(BuildSearchBox(FTabs), QStringLiteral("Multiplier search"));
   FTabs->addTab(BuildEnsembleBox(FTabs), QStringLiteral("Ensemble"));
   FTabs->addTab(BuildLayeredBox(FTabs), orvika::views::LayeredModelName());
+  FTabs->addTab(BuildDimensionalityBox(FTabs), QStringLiteral("Dimensionality"));
   QWidget *controls = BuildEnsembleControls(central);
   FWarning = new QLabel(central);
   FWarning->setObjectName(QStringLiteral("InterpretationWarning"));
@@ -123,7 +124,8 @@ TInterpretationWindow::TInterpretationWindow(const orvika::TWorkspace &ws, QWidg
   grid->setColumnStretch(1, 2);
   setCentralWidget(central);
   for (TInterpretationPanel *panel :
-       {FRhoPanel, FPhasePanel, FModelPanel, FSearchPanel, FInterfacePanel, FLayerCountPanel})
+       {FRhoPanel, FPhasePanel, FModelPanel, FSearchPanel, FInterfacePanel, FLayerCountPanel, FSkewPanel,
+        FEllipticityPanel, FStrikePanel})
     AddPanelActions(panel);
   FRunner = new TMethodsRunner(this);
   connect(FRunner, &TMethodsRunner::Ready, this, &TInterpretationWindow::ShowModels);

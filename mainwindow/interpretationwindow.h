@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <vector>
+#include "core/formats/tftensor.h"
 #include "core/method/layered.h"
 #include "core/method/mtdata.h"
 #include "views/interpretation.h"
@@ -24,6 +25,7 @@ class QTableWidget;
 class QTableWidgetItem;
 class TEnsembleRunner;
 class QCheckBox;
+class QComboBox;
 class TMethodsRunner;
 class TLayeredRunner;
 
@@ -74,12 +76,18 @@ class TInterpretationWindow : public QMainWindow {
   void SetSaveFileAsker(TSaveFileAsker asker) { FAskSaveFile = std::move(asker); }
   void SetErrorReporter(std::function<void(const QString &)> reporter) { FReportError = std::move(reporter); }
 
+  // The tensor analysis of the file the workspace was loaded from, for the
+  // "Dimensionality" tab; none: a sounding file or the example.
+  void SetTensor(std::optional<orvika::TStationTensor> tensor);
+
  public slots:
   // Rebuilds the models from the workspace and redraws every panel.
   void Refresh();
 
  protected:
   void closeEvent(QCloseEvent *event) override;
+  // The Dimensionality tab's panels follow its width.
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   void AddPanelActions(TInterpretationPanel *panel);
@@ -87,6 +95,9 @@ class TInterpretationWindow : public QMainWindow {
   // The ensemble's controls and its histograms (interpretationwindow_ensemble.cpp).
   QWidget *BuildEnsembleControls(QWidget *parent);
   QWidget *BuildEnsembleBox(QWidget *parent);
+  // The "Dimensionality" tab (interpretationwindow_tensor.cpp).
+  QWidget *BuildDimensionalityBox(QWidget *parent);
+  void ShowDimensionalityPanels();
   void RunEnsemble();
   void StopEnsemble();
   // Drops the ensemble when the included points are no longer those it ran on.
@@ -123,6 +134,12 @@ class TInterpretationWindow : public QMainWindow {
   QTabWidget *FTabs = nullptr;
   TInterpretationPanel *FInterfacePanel = nullptr;
   TInterpretationPanel *FLayerCountPanel = nullptr;
+  TInterpretationPanel *FSkewPanel = nullptr;
+  TInterpretationPanel *FEllipticityPanel = nullptr;
+  TInterpretationPanel *FStrikePanel = nullptr;
+  QLabel *FDimensionalitySummary = nullptr;
+  QComboBox *FDimensionalityChoice = nullptr;
+  bool FHasTensor = false;
   QSpinBox *FEnsembleIterations = nullptr;
   QSpinBox *FEnsembleChains = nullptr;
   QSpinBox *FEnsembleSeed = nullptr;

@@ -15,6 +15,7 @@
 #include "core/method/slopes.h"
 #include "core/method/synthetic.h"
 #include "core/formats/soundingfile.h"
+#include "core/formats/tftensor.h"
 #include "core/method/workspace.h"
 #include "mainwindow/edidialog.h"
 
@@ -248,6 +249,9 @@ class TForm1 : public QWidget {
     bool Cancelled = false;
     orvika::TIntakeChoices Intake;  // a sounding file's: the defaults
     bool LimitsFromData = false;    // an import asks for the limits from the data
+    // A transfer-function file's tensor analysis, as orvika-cli tensor
+    // gives it; none for a sounding file.
+    std::optional<orvika::TStationTensor> Tensor;
   };
   TSoundingLoad ReadSoundingForWindow(const std::string &path);
 
@@ -389,6 +393,9 @@ class TForm1 : public QWidget {
   QString FPendingOpen;
   bool FPendingInterpret = false;
   std::unique_ptr<TInterpretationWindow> FInterpretation;
+  // The tensor of the file the workspace was last loaded from, for the
+  // interpretation window; none for a sounding file and the example.
+  std::optional<orvika::TStationTensor> FLoadedTensor;
   // The forward tool's last result, for its CSV.
   orvika::TSyntheticSounding FForwardResult;
 };

@@ -2,6 +2,7 @@
 // transfer-function file (EDI, J-file, Z-file, EMTF XML) through the import
 // dialog.
 #include "core/formats/filebytes.h"
+#include "core/formats/reader.h"
 #include "core/formats/soundingsource.h"
 #include "mainwindow/edidialog.h"
 #include "mainwindow/unit1.h"
@@ -39,5 +40,9 @@ TForm1::TSoundingLoad TForm1::ReadSoundingForWindow(const std::string &path) {
   load.Read = dialog.Read();
   load.Intake = FEdiChoice;
   load.LimitsFromData = FEdiLimitsFromData;
+  // In the file's own axes: the numbers orvika-cli tensor gives for the
+  // file, whatever rotation or mode the dialog chose (its angles are from
+  // north in any axes).
+  load.Tensor = orvika::AnalyseStation(orvika::ReadTransferFunction(file.Bytes, stem, path));
   return load;
 }

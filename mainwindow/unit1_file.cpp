@@ -15,6 +15,7 @@
 #include "core/method/texts.h"
 #include "core/method/viewrules.h"
 #include "mainwindow/filenameedit.h"
+#include "mainwindow/interpretationwindow.h"
 #include "mainwindow/tachart.h"
 #include "mainwindow/unit1.h"
 #include "mainwindow/updown.h"
@@ -123,6 +124,9 @@ void TForm1::FileNameEdit1AcceptFileName(const QString &Value) {
     if (const auto limits = orvika::WindowLimitsFromData(ws)) ApplyDataLimits(*limits);
     if (!invertible) SetMessage(orvika::window::StatusText(orvika::texts::NotInvertible));
   }
+
+  FLoadedTensor = load.Tensor;
+  if (FInterpretation) FInterpretation->SetTensor(FLoadedTensor);
 
   Memo2->clear();
   Memo3->clear();

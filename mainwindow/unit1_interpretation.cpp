@@ -41,6 +41,7 @@ void TForm1::OpenInterpretationWindow() {
   if (!Agreed()) return;
   if (!FInterpretation) {
     FInterpretation = std::make_unique<TInterpretationWindow>(FWorkspace);
+    FInterpretation->SetTensor(FLoadedTensor);
     connect(this, &TForm1::ModelChanged, FInterpretation.get(), &TInterpretationWindow::Refresh);
   } else {
     FInterpretation->Refresh();

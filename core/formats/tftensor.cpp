@@ -158,10 +158,7 @@ TStationTensor AnalyseStation(const TTransferFunction &tf, const TTfRotation &ro
   return out;
 }
 
-std::optional<TTfDimensionality> DimensionalityOf(const TTransferFunction &tf, const TTensorOptions &options) {
-  const TStationTensor analysed = AnalyseStation(tf, {}, options);
-  if (analysed.Refusal || analysed.Analysis.VerdictCount == 0) return std::nullopt;
-  const TTensorAnalysis &a = analysed.Analysis;
+TTfDimensionality DimensionalitySummary(const TTensorAnalysis &a, double frameDeg) {
   TTfDimensionality d;
   d.OneDCount = static_cast<std::int32_t>(a.OneDCount);
   d.VerdictCount = static_cast<std::int32_t>(a.VerdictCount);
@@ -170,9 +167,15 @@ std::optional<TTfDimensionality> DimensionalityOf(const TTransferFunction &tf, c
     if (std::isfinite(p.BetaDeg.Value) && !(std::fabs(p.BetaDeg.Value) <= d.MaxAbsBetaDeg))
       d.MaxAbsBetaDeg = std::fabs(p.BetaDeg.Value);
   }
-  d.StrikeDeg = FromNorth90(a.PhaseTensorStrike.StrikeDeg, analysed.Station.FrameDeg);
+  d.StrikeDeg = FromNorth90(a.PhaseTensorStrike.StrikeDeg, frameDeg);
   d.StrikeConcentration = a.PhaseTensorStrike.Concentration;
   return d;
+}
+
+std::optional<TTfDimensionality> DimensionalityOf(const TTransferFunction &tf, const TTensorOptions &options) {
+  const TStationTensor analysed = AnalyseStation(tf, {}, options);
+  if (analysed.Refusal || analysed.Analysis.VerdictCount == 0) return std::nullopt;
+  return DimensionalitySummary(analysed.Analysis, analysed.Station.FrameDeg);
 }
 
 std::vector<TTensorColumn> TensorColumns(const TTensorPeriod &p, double frameDeg) {

@@ -61,6 +61,8 @@ struct TStationTensor {
 TStationTensor AnalyseStation(const TTransferFunction &tf, const TTfRotation &rotation = {},
                               const TTensorOptions &options = {});
 
+// The summary of an analysis of rows in axes at frameDeg (the strike from north).
+TTfDimensionality DimensionalitySummary(const TTensorAnalysis &analysis, double frameDeg);
 // The station's summary; none where no period has a verdict.
 std::optional<TTfDimensionality> DimensionalityOf(const TTransferFunction &tf, const TTensorOptions &options = {});
 

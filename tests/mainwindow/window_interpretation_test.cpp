@@ -490,16 +490,23 @@ class WindowInterpretationTest : public QObject {
     w->resize(size);
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QCoreApplication::processEvents();
-    // The multiplier search's tab, then the ensemble's in its place.
-    const std::vector<std::vector<const char *>> layouts{
-        {"InterpretationRhoPanel", "InterpretationPhasePanel", "InterpretationModelPanel", "InterpretationSearchBox",
-         "EnsembleControls", "InterpretationTable"},
-        {"InterpretationModelPanel", "InterpretationInterfacePanel", "InterpretationLayerCountPanel",
-         "EnsembleControls"}};
+    // The multiplier search's tab, then the ensemble's, the layered model's and the
+    // dimensionality's in its place: each tab's page, and the widgets that must not overlap.
+    const std::vector<std::pair<const char *, std::vector<const char *>>> layouts{
+        {"InterpretationSearchBox",
+         {"InterpretationRhoPanel", "InterpretationPhasePanel", "InterpretationModelPanel", "InterpretationSearchBox",
+          "EnsembleControls", "InterpretationTable"}},
+        {"InterpretationEnsembleBox",
+         {"InterpretationModelPanel", "InterpretationInterfacePanel", "InterpretationLayerCountPanel",
+          "EnsembleControls"}},
+        {"InterpretationLayeredBox", {"InterpretationModelPanel", "InterpretationLayeredBox", "EnsembleControls"}},
+        {"InterpretationDimensionalityBox",
+         {"InterpretationModelPanel", "InterpretationDimensionalityBox", "EnsembleControls"}}};
+    auto *tabs = Find<QTabWidget>(w, "InterpretationTabs");
     for (std::size_t tab = 0; tab < layouts.size(); ++tab) {
-      Find<QTabWidget>(w, "InterpretationTabs")->setCurrentIndex(static_cast<int>(tab));
+      tabs->setCurrentWidget(Find<QWidget>(w, layouts[tab].first));
       QCoreApplication::processEvents();
-      const std::vector<const char *> &names = layouts[tab];
+      const std::vector<const char *> &names = layouts[tab].second;
       std::vector<QRect> places;
       for (const char *name : names) {
         auto *widget = Find<QWidget>(w, name);
