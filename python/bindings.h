@@ -19,6 +19,7 @@
 #include "core/method/forwardengine.h"
 #include "core/method/mtdata.h"
 #include "core/method/ensemble.h"
+#include "core/method/layered.h"
 #include "core/method/occam.h"
 
 namespace orvika::python {
@@ -86,6 +87,11 @@ TStationSettings StationSettings(const py::dict &keywords);
 // The smooth model's keywords (layers, target, use, rho_floor, phase_floor,
 // max_iterations, roughness), checked as orvika-cli checks its options.
 TOccamSettings OccamSettings(const py::dict &keywords);
+
+// The layered model's keywords (layers: a whole number or "auto", fix: a
+// dict {"rho2": 10, "h1": 300}, margin, target, use, rho_floor,
+// phase_floor), checked as orvika-cli layers checks its options.
+TLayeredSettings LayeredSettings(const py::dict &keywords);
 
 // A station's refusal in the words of the Python keywords.
 std::string FailureText(const TStationRun &run);

@@ -249,6 +249,22 @@ py::dict StationDict(const TStationResult &r, const TSurveyColumns &columns) {
     d["rho_p5_ohm_m"] = ToNumpy(r.LowOhmM);
     d["rho_p95_ohm_m"] = ToNumpy(r.HighOhmM);
   }
+  if (columns.Layered) {
+    // Each column one value per row of top_m: numbers as arrays (NaN where
+    // a layer lacks one), resolved and fixed as lists of texts.
+    constexpr std::size_t numbers = std::tuple_size_v<decltype(TLayeredValues::Numbers)>;
+    std::vector<std::vector<double>> values(numbers);
+    std::vector<std::string> resolved, fixed;
+    for (const TLayerEstimate &e : r.Estimates) {
+      const TLayeredValues v = LayeredValuesOf(e);
+      for (std::size_t k = 0; k < numbers; ++k) values[k].push_back(v.Numbers[k]);
+      resolved.emplace_back(v.Resolved);
+      fixed.emplace_back(v.Fixed);
+    }
+    for (std::size_t k = 0; k < numbers; ++k) d[py::str(std::string(LayeredColumns[k]))] = ToNumpy(values[k]);
+    d[py::str(std::string(LayeredColumns[numbers]))] = resolved;
+    d[py::str(std::string(LayeredColumns[numbers + 1]))] = fixed;
+  }
   if (columns.Bound) {
     const bool has = !r.Refusal && r.Bound && !r.Bound->Refusal;
     d["best_rms"] = has ? py::cast(r.Bound->BestRms) : py::none();
@@ -261,16 +277,21 @@ py::dict StationDict(const TStationResult &r, const TSurveyColumns &columns) {
 // Every station of the inputs (files and folders) on jobs threads, in input
 // order, as orvika-cli survey runs them; shard "I/N" or empty for all.
 py::list Survey(const std::vector<std::string> &paths, const std::string &shard, const py::dict &settings,
-                const std::string &method, const py::dict &occam, const py::dict &ensemble, bool bound,
-                bool dimensionality) {
-  const TStationSettings s = StationSettings(settings);
+                const std::string &method, const py::dict &occam, const py::dict &ensemble, const py::dict &layered,
+                bool bound, bool dimensionality) {
+  TStationSettings s = StationSettings(settings);
   const int jobs = static_cast<int>(WholeKeyword(settings, "jobs", 1, MaxSurveyJobs));
   const auto kind = SurveyMethodFromName(method);
-  // The layered model's survey has its own columns, not yet in the module.
-  if (!kind || *kind == TSurveyMethodKind::Layers) throw py::value_error("method: give teaching, occam or ensemble");
+  if (!kind) throw py::value_error("method: give teaching, occam, ensemble or layers");
+  // orvika-cli survey's ceiling of a station's points for the method.
+  s.MaxPoints = SurveyPointCeiling(*kind);
   TSurveyMethod m;
   m.Kind = *kind;
-  m.OccamSettings = OccamSettings(occam);
+  // The two read layers each its own way (a count, or also "auto").
+  if (m.Kind == TSurveyMethodKind::Layers)
+    m.LayeredSettings = LayeredSettings(layered);
+  else
+    m.OccamSettings = OccamSettings(occam);
   const bool band = m.Kind == TSurveyMethodKind::Ensemble;
   if (band) {
     // jobs runs stations side by side: each station's chains run one after another.
@@ -302,7 +323,10 @@ py::list Survey(const std::vector<std::string> &paths, const std::string &shard,
   });
   if (none) throw py::value_error(NoStationFilesText("the paths"));
   py::list out;
-  for (const auto &r : results) out.append(StationDict(r, {.Band = band, .Bound = bound, .Dimensionality = dimensionality}));
+  for (const auto &r : results) out.append(StationDict(r, {.Band = band,
+                                     .Bound = bound,
+                                     .Layered = m.Kind == TSurveyMethodKind::Layers,
+                                     .Dimensionality = dimensionality}));
   return out;
 }
 

@@ -601,8 +601,8 @@ def ensemble(sounding, iterations=None, until_converged=False, budget=None, chai
     thin: keep every thin-th model after the burn-in (doubled as memory needs).
     temperatures: walkers of each chain's parallel-tempering ladder, 1 (none) to 64, at
     temperatures log-spaced from 1 to max_temperature (above 1); only the walker at 1 is kept,
-    and an iteration costs a forward of each walker (docs/methods/ensemble.md). None: 4
-    (default_ensemble["temperatures"]) until converged, 1 for iterations alone.
+    and an iteration costs a forward of each walker (docs/methods/ensemble.md). None:
+    _orvika.default_ensemble["temperatures"] (6) until converged, 1 for iterations alone.
     max_error, auto_exclude, exclude, include: the points taken, as for invert(); max_error
     None (the default) takes every point with an error, as orvika-cli ensemble does.
     """
@@ -617,16 +617,27 @@ def ensemble(sounding, iterations=None, until_converged=False, budget=None, chai
     return EnsembleResult(document, draws)
 
 
-# survey()'s keywords of one method only, with their defaults: given with
-# another method they are refused, as orvika-cli refuses them.
+# survey()'s keywords of some methods only, with their defaults: given with
+# another method they are refused, as orvika-cli refuses them. layers and
+# target default to None, each method's own (the smooth model's count and
+# target, the layered model's "auto" and target).
 _METHOD_ONLY = {
     "teaching": {"engine": "fast", "initial_rho": None, "limits": None, "step_length": DEFAULT_STEP_LENGTH,
                  "steps": DEFAULT_STEPS},
-    "occam": {"layers": _orvika.default_occam_layers, "max_iterations": _orvika.default_occam_iterations,
+    "occam": {"layers": None, "max_iterations": _orvika.default_occam_iterations,
               "phase_floor": None, "rho_floor": _orvika.default_rho_floor, "roughness": "first",
-              "target": _orvika.default_occam_target, "use": "both"},
+              "target": None, "use": "both"},
     "ensemble": {"burn_in": None, "iterations": None, "until_converged": False, "budget": None,
+                 "temperatures": None, "max_temperature": _ENSEMBLE["max_temperature"],
                  **{k: _ENSEMBLE[k] for k in ("chains", "max_layers", "seed", "thin")}},
+    "layers": {"layers": None, "fix": None, "margin": _orvika.default_layered_margin, "target": None,
+               "use": "both", "rho_floor": _orvika.default_rho_floor, "phase_floor": None},
+}
+
+# Each method's own defaults of the keywords that default to None in survey().
+_METHOD_DEFAULTS = {
+    "occam": {"layers": _orvika.default_occam_layers, "target": _orvika.default_occam_target},
+    "layers": {"layers": "auto", "target": _orvika.default_layered_target, "fix": {}},
 }
 
 
@@ -639,21 +650,24 @@ def _differs(value, default):
 
 def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
            step_length=DEFAULT_STEP_LENGTH, engine="fast", auto_exclude=None, max_error=None,
-           mode="det", error_floor=DEFAULT_ERROR_FLOOR, method="teaching", layers=_orvika.default_occam_layers,
-           target=_orvika.default_occam_target, use="both", rho_floor=_orvika.default_rho_floor, phase_floor=None,
+           mode="det", error_floor=DEFAULT_ERROR_FLOOR, method="teaching", layers=None,
+           target=None, use="both", rho_floor=_orvika.default_rho_floor, phase_floor=None,
            max_iterations=_orvika.default_occam_iterations, roughness="first", iterations=None,
            until_converged=False, budget=None, chains=_ENSEMBLE["chains"], seed=_ENSEMBLE["seed"],
-           max_layers=_ENSEMBLE["max_layers"], burn_in=None, thin=_ENSEMBLE["thin"], bound=False, shard=None,
-           dimensionality=False):
+           max_layers=_ENSEMBLE["max_layers"], burn_in=None, thin=_ENSEMBLE["thin"], temperatures=None,
+           max_temperature=_ENSEMBLE["max_temperature"], fix=None, margin=_orvika.default_layered_margin,
+           bound=False, shard=None, dimensionality=False):
     """Inverts every station of a survey as orvika-cli survey does, one station per thread.
 
     paths: sounding and transfer-function files, and folders of them, or one path.
     jobs: threads, 1 to 1024, each running one station; None takes the number of cores.
     method: "teaching" (the teaching inversion, keywords steps to engine as for invert(),
     except engine, "fast" here, and limits, from every station's data unless given, as for
-    orvika-cli survey), "occam" (the smooth model, keywords layers to roughness as for occam())
-    or "ensemble" (the model ensemble, keywords iterations to thin as for ensemble(); each
-    station's chains run one after another); a keyword of another method is refused.
+    orvika-cli survey), "occam" (the smooth model, keywords layers to roughness as for occam()),
+    "ensemble" (the model ensemble, keywords iterations to max_temperature as for ensemble();
+    each station's chains run one after another) or "layers" (the layered model, keywords
+    layers, fix, margin, target, use, rho_floor and phase_floor as for layered()); a keyword
+    of another method is refused. layers and target None: the method's own defaults.
     auto_exclude, max_error, mode, error_floor: the points taken, as for invert() (auto_exclude
     None: by each station's kind; mode "det" and error_floor apply to its transfer-function
     files); max_error
@@ -676,7 +690,11 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
     reason, the model's top_m (layer tops, m) and rho_ohm_m (ohm.m) as numpy
     arrays (an ensemble's depth cells and median, with rho_p5_ohm_m and
     rho_p95_ohm_m), rho_min_ohm_m, rho_max_ohm_m and limits_from (the limits
-    the start took and where they came from; None for the other methods). A
+    the start took and where they came from; None for the other methods); with
+    method="layers" each layer's thickness_m and equivalence limits rho_low_ohm_m,
+    rho_high_ohm_m, h_low_m, h_high_m, conductance_S, conductance_low_S, conductance_high_S,
+    resistance_ohm_m2, resistance_low_ohm_m2, resistance_high_ohm_m2 (numpy arrays, NaN where
+    the table is empty: the half-space's h, S and T), resolved and fixed (lists of texts). A
     pandas DataFrame of those rows when pandas imports, else a list of dicts.
     A refused station is a row with its reason, not an exception.
     """
@@ -687,23 +705,29 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
                  layers=layers, target=target, use=use, rho_floor=rho_floor, phase_floor=phase_floor,
                  max_iterations=max_iterations, roughness=roughness, iterations=iterations,
                  until_converged=until_converged, budget=budget, chains=chains,
-                 seed=seed, max_layers=max_layers, burn_in=burn_in, thin=thin)
+                 seed=seed, max_layers=max_layers, burn_in=burn_in, thin=thin, temperatures=temperatures,
+                 max_temperature=max_temperature, fix=fix, margin=margin)
     if method not in _METHOD_ONLY:
-        raise ValueError("method: give teaching, occam or ensemble")
-    for owner, defaults in _METHOD_ONLY.items():
-        if owner != method:
-            for name, default in defaults.items():
-                if _differs(given[name], default):
-                    raise ValueError(f'{name} applies to method="{owner}" only')
+        raise ValueError("method: give teaching, occam, ensemble or layers")
+    for name in given:
+        owners = [owner for owner, defaults in _METHOD_ONLY.items() if name in defaults]
+        if method not in owners and _differs(given[name], _METHOD_ONLY[owners[0]][name]):
+            names = " or ".join(f'"{owner}"' for owner in owners)
+            raise ValueError(f"{name} applies to method={names} only")
     if max_error is None:
         max_error = DEFAULT_MAX_ERROR if method == "teaching" else _weighted_max_error(None)
     settings = _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode,
                          error_floor, default_limits="data")
     settings["jobs"] = _orvika.default_jobs() if jobs is None else jobs
-    methods = {owner: {name: given[name] for name in defaults} for owner, defaults in _METHOD_ONLY.items()}
+    methods = {}
+    for owner, defaults in _METHOD_ONLY.items():
+        own = _METHOD_DEFAULTS.get(owner, {})
+        methods[owner] = {name: own[name] if given[name] is None and name in own else given[name]
+                          for name in defaults}
     methods["ensemble"]["jobs"] = None
+    methods["layers"]["fix"] = dict(methods["layers"]["fix"])
     rows = _orvika.survey(paths, "" if shard is None else str(shard), settings, method, methods["occam"],
-                          methods["ensemble"], bool(bound), bool(dimensionality))
+                          methods["ensemble"], methods["layers"], bool(bound), bool(dimensionality))
     try:
         import pandas
     except ImportError:
