@@ -21,6 +21,7 @@
 #include "core/method/ensemble.h"
 #include "core/method/layered.h"
 #include "core/method/occam.h"
+#include "core/method/tensor.h"
 
 namespace orvika::python {
 
@@ -53,6 +54,9 @@ double PositiveKeyword(const py::dict &k, const char *name, double high);
 
 // "rho", "phase" or "both"; ValueError otherwise.
 TDataUse DataUseOf(const std::string &name);
+
+// "1-D", "2-D", "3-D" or "" (none), as VerdictName gives them; ValueError otherwise.
+TVerdict VerdictOf(const std::string &name);
 
 // "exact" or "fast"; ValueError otherwise.
 TForwardEngine EngineOf(const std::string &name);

@@ -17,6 +17,7 @@
 #include "core/batch/surveyrun.h"
 #include "core/batch/surveystation.h"
 #include "core/formats/exportjson.h"
+#include "core/formats/intake.h"
 #include "core/formats/soundingsource.h"
 #include "core/method/domain.h"
 #include "core/base/numtext.h"
@@ -75,6 +76,16 @@ py::dict Read(const std::string &path, const std::string &mode, double errorFloo
   out["longitude"] = edi && source.Import.Longitude ? py::cast(*source.Import.Longitude) : py::none();
   out["elevation"] = edi && source.Import.Elevation ? py::cast(*source.Import.Elevation) : py::none();
   out["report"] = edi ? TfReportLines(source.Import) : std::vector<std::string>{};
+  // Each point's verdict, which the dimensionality rule (exclude_non_1d)
+  // takes from the Sounding where orvika-cli takes it from the file.
+  if (edi) {
+    const std::vector<TVerdict> verdicts = PointVerdicts(source);
+    std::vector<std::string> names;
+    for (std::size_t k = 1; k < verdicts.size(); ++k) names.emplace_back(VerdictName(verdicts[k]));
+    out["verdict"] = names;
+  } else {
+    out["verdict"] = py::none();
+  }
   return out;
 }
 
@@ -146,7 +157,15 @@ TStationSettings StationSettings(const py::dict &k) {
                                            : TBreakersChoice::Keep;
   if (k.contains("kind")) s.Breakers = BreakersFor(s.Breakers, KindOf(k));
   s.Tf = TfOptionsOf(k["mode"].cast<std::string>(), k["error_floor"].cast<double>(),
-                     k.contains("static_shift") ? k["static_shift"].cast<double>() : 1.0);
+                     k.contains("static_shift") ? k["static_shift"].cast<double>() : 1.0,
+                     k.contains("rotate") ? k["rotate"].cast<std::string>() : std::string());
+  s.ExcludeNonOneD = k.contains("exclude_non_1d") && k["exclude_non_1d"].cast<bool>();
+  // The verdicts of the file the arrays were read from (1-based, as the
+  // intake takes them); a survey's files bring their own.
+  if (k.contains("verdicts") && !k["verdicts"].is_none()) {
+    s.Verdicts.assign(1, TVerdict::Undefined);
+    for (const auto &name : k["verdicts"].cast<std::vector<std::string>>()) s.Verdicts.push_back(VerdictOf(name));
+  }
   return s;
 }
 
@@ -197,6 +216,7 @@ std::string Invert(const TArray &period, const TArray &rho, const TArray &error,
       doc.RmsPerStep = run.Rms;
       doc.LimitsFrom = LimitsSourceName(run.LimitsFrom);
       doc.AutoExcluded = AutoExcludedNumbers(run);
+      for (const TNonOneDPoint &p : run.NonOneDExcluded) doc.NonOneDExcluded.push_back(p.Number);
       doc.StaticShift = s.Tf.StaticShift;
       std::optional<TModelBound> bound;
       if (withBound) bound = WorkspaceBound(ws);
@@ -370,6 +390,7 @@ PYBIND11_MODULE(_orvika, m) {
   m.attr("default_error_limit") = orvika::IncludeErrorLimit;
   // orvika-cli's refusal of --mode and --error-floor for a sounding file, in the keywords' names.
   m.attr("tf_options_only") = orvika::TfOptionsOnlyText("mode", "error_floor", "rotate");
+  m.attr("non_1d_needs_tensor") = orvika::NonOneDNeedsTensorText("exclude_non_1d");
   py::list modes;
   for (orvika::TTfMode mode : orvika::AllTfModes) modes.append(std::string(orvika::TfModeName(mode)));
   m.attr("tf_modes") = py::tuple(modes);

@@ -55,16 +55,19 @@ class Sounding:
     file, a J-file, an EMTF Z-file or XML), which decides invert()'s default
     limits and whether the points that break the depth order are left out, as
     the file's kind decides orvika-cli's, and mode: the impedance a
-    transfer-function file was read in ("xy", "yx" or "det"; None for a
-    sounding file or arrays). A Sounding is inverted as it was read: to take
-    another mode, read() the file again with it.
+    transfer-function file was read in (one of tf_modes; None for a
+    sounding file or arrays), verdict: each point's dimensionality, as the file's
+    tensor judges it ("1-D", "2-D", "3-D", or "" where there is none; None for a
+    sounding file or arrays), which exclude_non_1d takes. A Sounding is inverted as it
+    was read: to take another mode or rotation, read() the file again with it.
 
     Sounding(period, rho_a, error, phase=None, phase_error=None) checks the
     values as a file's are checked and raises ValueError with the reason.
     """
 
     def __init__(self, period, rho_a, error, phase=None, phase_error=None, *, station=None,
-                 latitude=None, longitude=None, source="arrays", report=(), kind="sounding", mode=None):
+                 latitude=None, longitude=None, source="arrays", report=(), kind="sounding", mode=None,
+                 verdict=None):
         period = _column(period)
         rho_a, error = _column(rho_a), _column(error)
         phase, phase_error = _column(phase, len(period)), _column(phase_error, len(period))
@@ -82,6 +85,13 @@ class Sounding:
         if mode is not None and kind != "transfer_function":
             raise ValueError('mode: only a transfer-function Sounding (kind="transfer_function") has one')
         self.mode = mode
+        if verdict is not None:
+            verdict = [str(v) for v in verdict]
+            if len(verdict) != len(period):
+                raise ValueError(f"verdict: one per point ({len(period)}), got {len(verdict)}")
+            if kind != "transfer_function":
+                raise ValueError('verdict: only a transfer-function Sounding (kind="transfer_function") has one')
+        self.verdict = verdict
 
     @property
     def included(self):
@@ -147,7 +157,7 @@ def read(path, mode="det", error_floor=DEFAULT_ERROR_FLOOR, static_shift=1.0, ro
     tf = d["kind"] == "transfer_function"
     return Sounding(d["period"], d["rho_a"], d["error"], d["phase"], d["phase_error"], station=d["station"],
                     latitude=d["latitude"], longitude=d["longitude"], source=path, report=d["report"],
-                    kind=d["kind"], mode=mode if tf else None)
+                    kind=d["kind"], mode=mode if tf else None, verdict=d["verdict"])
 
 
 def _rotation(rotate):
@@ -267,7 +277,7 @@ def _limits(limits, default):
 
 def _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode, error_floor,
               exclude=(), include=(), bound=False, default_limits="default", sounding=None,
-              static_shift=1.0):
+              static_shift=1.0, exclude_non_1d=False, rotate=None):
     """The settings orvika-cli's options give; with the Sounding they are
     for, its kind decides the defaults that follow the file's kind."""
     low, high, limits_from = _limits(limits, default_limits)
@@ -278,28 +288,36 @@ def _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max
                 "max_error": float(max_error), "mode": _text_keyword("mode", "det" if mode is None else mode),
                 "error_floor": float(DEFAULT_ERROR_FLOOR if error_floor is None else error_floor),
                 "exclude": _point_numbers("exclude", exclude), "include": _point_numbers("include", include),
-                "bound": bool(bound), "static_shift": float(static_shift)}
+                "bound": bool(bound), "static_shift": float(static_shift),
+                "exclude_non_1d": bool(exclude_non_1d), "rotate": _rotation(rotate)}
     if sounding is not None:
         settings["kind"] = sounding.kind
+        if exclude_non_1d and sounding.kind != "transfer_function":
+            raise ValueError(_orvika.non_1d_needs_tensor)
+        if exclude_non_1d and sounding.verdict is None:
+            raise ValueError("exclude_non_1d needs each point's verdict: give the Sounding one (verdict=), "
+                             "or read() the file")
+        settings["verdicts"] = sounding.verdict
     return settings
 
 
-def _sounding(sounding, mode, error_floor):
-    """The Sounding a call works on: a path read with mode and error_floor
-    (None: read()'s defaults), or a Sounding as it was read. mode and
-    error_floor say how a transfer-function file is read, so they are
-    refused where they would change nothing (a Sounding already read, a
-    sounding file), as orvika-cli refuses --mode and --error-floor."""
-    given = mode is not None or error_floor is not None
+def _sounding(sounding, mode, error_floor, rotate=None):
+    """The Sounding a call works on: a path read with mode, error_floor and
+    rotate (None: read()'s defaults), or a Sounding as it was read. They say
+    how a transfer-function file is read, so they are refused where they
+    would change nothing (a Sounding already read, a sounding file), as
+    orvika-cli refuses --mode, --error-floor and --rotate."""
+    given = mode is not None or error_floor is not None or rotate is not None
     if isinstance(sounding, Sounding):
         if given and sounding.kind == "transfer_function":
-            raise ValueError(f"mode and error_floor apply to a path read here: this Sounding was read in mode "
-                             f"{sounding.mode}; read() the file again with the mode and error_floor wanted")
+            raise ValueError(f"mode, error_floor and rotate apply to a path read here: this Sounding was read in "
+                             f"mode {sounding.mode}; read() the file again with the mode, error_floor and "
+                             f"rotate wanted")
         if given:
             raise ValueError(_orvika.tf_options_only)
         return sounding
     read_one = read(sounding, "det" if mode is None else mode,
-                    DEFAULT_ERROR_FLOOR if error_floor is None else error_floor)
+                    DEFAULT_ERROR_FLOOR if error_floor is None else error_floor, rotate=rotate)
     if given and read_one.kind != "transfer_function":
         raise ValueError(_orvika.tf_options_only)
     return read_one
@@ -307,7 +325,7 @@ def _sounding(sounding, mode, error_floor):
 
 def invert(sounding, steps=DEFAULT_STEPS, limits=None, initial_rho=None, step_length=DEFAULT_STEP_LENGTH,
            engine="exact", auto_exclude=None, max_error=DEFAULT_MAX_ERROR, exclude=(), include=(), mode=None,
-           error_floor=None, bound=False, static_shift=1.0):
+           error_floor=None, bound=False, static_shift=1.0, exclude_non_1d=False, rotate=None):
     """Inverts a sounding as orvika-cli invert does, giving an InversionResult.
 
     sounding: a Sounding, or a path read with mode and error_floor as read() does.
@@ -324,18 +342,23 @@ def invert(sounding, steps=DEFAULT_STEPS, limits=None, initial_rho=None, step_le
         auto_excluded lists the points left out so.
     max_error: points start included when their relative error is below it.
     exclude, include: 1-based point numbers left out or taken in; these win over both rules above.
-    mode, error_floor: how a path of a transfer-function file is read (see read(); None: its
-        defaults); refused for a Sounding, which keeps the mode it was read in (its mode), and
-        for a sounding file, as orvika-cli refuses --mode and --error-floor.
+    mode, error_floor, rotate: how a path of a transfer-function file is read (see read(); None:
+        its defaults); refused for a Sounding, which keeps the mode and axes it was read in, and
+        for a sounding file, as orvika-cli refuses --mode, --error-floor and --rotate.
+    exclude_non_1d: leave out the included points whose tensor is not 1-D (2-D or 3-D by the
+        phase tensor's verdict, tensor()'s, before the depth order; include takes one back), as
+        orvika-cli's --exclude-non-1d: a transfer-function file's only (the Sounding's verdict).
+        The result's settings["non_1d_excluded"] lists them.
     static_shift: the sounding's rho_a times this factor first, as read() says (recorded as
     the result's static_shift).
     bound: add the best possible fit (as dplus() finds it) beside the model: the result's bound
     holds best_rms, model_rms (the model in the same misfit of rho_a and phase) and their ratio.
     Settings are rounded to whole ohm.m as the window's labels hold them.
     """
-    sounding = _sounding(sounding, mode, error_floor)
+    sounding = _sounding(sounding, mode, error_floor, rotate)
     settings = _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode,
-                         error_floor, exclude, include, bound, sounding=sounding, static_shift=static_shift)
+                         error_floor, exclude, include, bound, sounding=sounding, static_shift=static_shift,
+                         exclude_non_1d=exclude_non_1d)
     s = sounding
     return InversionResult(_orvika.invert(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, settings))
 
@@ -388,17 +411,19 @@ def _weighted_max_error(max_error):
     return float("inf") if max_error is None else max_error
 
 
-def _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include, static_shift=1.0):
+def _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include, static_shift=1.0,
+            exclude_non_1d=False):
     max_error = _weighted_max_error(max_error)
     return _settings(DEFAULT_STEPS, None, None, DEFAULT_STEP_LENGTH, "exact", auto_exclude, max_error,
                      mode, error_floor, exclude, include, sounding=sounding,
-                     static_shift=static_shift)
+                     static_shift=static_shift, exclude_non_1d=exclude_non_1d)
 
 
 def occam(sounding, layers=_orvika.default_occam_layers, target=_orvika.default_occam_target, use="both",
           rho_floor=_orvika.default_rho_floor, phase_floor=None, max_iterations=_orvika.default_occam_iterations,
           roughness="first", auto_exclude=None, max_error=None, exclude=(),
-          include=(), mode=None, error_floor=None, bound=False, static_shift=1.0):
+          include=(), mode=None, error_floor=None, bound=False, static_shift=1.0, exclude_non_1d=False,
+          rotate=None):
     """The smooth model of a sounding as orvika-cli occam does it, giving a SmoothModelResult.
 
     sounding: a Sounding, or a path read with mode and error_floor as read() does
@@ -415,9 +440,11 @@ def occam(sounding, layers=_orvika.default_occam_layers, target=_orvika.default_
     bound: add the best possible fit beside the model, as invert()'s bound (the model's RMS in
     the one misfit of rho_a and phase with the floors it fitted with, whatever use fitted).
     static_shift: the sounding's rho_a times this factor first, as for invert().
+    exclude_non_1d, rotate: as for invert().
     """
-    sounding = _sounding(sounding, mode, error_floor)
-    intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include, static_shift)
+    sounding = _sounding(sounding, mode, error_floor, rotate)
+    intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include, static_shift,
+                     exclude_non_1d)
     settings = {"layers": layers, "target": target, "use": use, "rho_floor": rho_floor, "phase_floor": phase_floor,
                 "max_iterations": max_iterations, "roughness": roughness}
     s = sounding
@@ -462,7 +489,7 @@ class LayeredModelResult(_JsonResult):
 def layered(sounding, layers="auto", fix=None, margin=_orvika.default_layered_margin,
             target=_orvika.default_layered_target, use="both", rho_floor=_orvika.default_rho_floor,
             phase_floor=None, auto_exclude=None, max_error=None, exclude=(), include=(), mode=None,
-            error_floor=None):
+            error_floor=None, exclude_non_1d=False, rotate=None):
     """The layered model of a sounding as orvika-cli layers does it, giving a LayeredModelResult.
 
     sounding: a Sounding, or a path read with mode and error_floor as read() does
@@ -471,10 +498,12 @@ def layered(sounding, layers="auto", fix=None, margin=_orvika.default_layered_ma
     one more layer no longer lowers the misfit by an F test at 5 %.
     fix: values held, {"rho2": 10, "h1": 300}: rhoK (ohm.m) and hK (m) of layer K, from 1 at the top.
     margin: the limits bound the models whose RMS is at most (1 + margin) times the best.
-    use, rho_floor, phase_floor, auto_exclude, max_error, exclude, include: as for occam().
+    use, rho_floor, phase_floor, auto_exclude, max_error, exclude, include, exclude_non_1d,
+    rotate: as for occam().
     """
-    sounding = _sounding(sounding, mode, error_floor)
-    intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include)
+    sounding = _sounding(sounding, mode, error_floor, rotate)
+    intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include,
+                     exclude_non_1d=exclude_non_1d)
     settings = {"layers": layers, "fix": dict(fix or {}), "margin": margin, "target": target, "use": use,
                 "rho_floor": rho_floor, "phase_floor": phase_floor}
     s = sounding
@@ -483,12 +512,13 @@ def layered(sounding, layers="auto", fix=None, margin=_orvika.default_layered_ma
 
 
 def dplus(sounding, auto_exclude=None, max_error=None, exclude=(), include=(), mode=None,
-          error_floor=None, static_shift=1.0):
+          error_floor=None, static_shift=1.0, exclude_non_1d=False, rotate=None):
     """The least misfit any layered earth can reach (Parker's D+), as orvika-cli dplus does it,
     giving a BestFitResult. The sounding needs phases. Keywords as for invert(), except that
     max_error None (the default) takes every point with an error."""
-    sounding = _sounding(sounding, mode, error_floor)
-    intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include, static_shift)
+    sounding = _sounding(sounding, mode, error_floor, rotate)
+    intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include, static_shift,
+                     exclude_non_1d)
     s = sounding
     return BestFitResult(_orvika.dplus(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, intake))
 
@@ -583,7 +613,7 @@ class EnsembleResult(_JsonResult):
 def ensemble(sounding, iterations=None, until_converged=False, budget=None, chains=_ENSEMBLE["chains"], jobs=None,
              seed=_ENSEMBLE["seed"], max_layers=_ENSEMBLE["max_layers"], burn_in=None, thin=_ENSEMBLE["thin"],
              temperatures=None, max_temperature=_ENSEMBLE["max_temperature"], max_error=None, auto_exclude=None, exclude=(), include=(), mode=None,
-             error_floor=None, static_shift=1.0):
+             error_floor=None, static_shift=1.0, exclude_non_1d=False, rotate=None):
     """The model ensemble of a sounding by reversible-jump Monte Carlo, as orvika-cli ensemble
     does it, giving an EnsembleResult.
 
@@ -605,9 +635,11 @@ def ensemble(sounding, iterations=None, until_converged=False, budget=None, chai
     _orvika.default_ensemble["temperatures"] (6) until converged, 1 for iterations alone.
     max_error, auto_exclude, exclude, include: the points taken, as for invert(); max_error
     None (the default) takes every point with an error, as orvika-cli ensemble does.
+    exclude_non_1d, rotate: as for invert().
     """
-    sounding = _sounding(sounding, mode, error_floor)
-    intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include, static_shift)
+    sounding = _sounding(sounding, mode, error_floor, rotate)
+    intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include, static_shift,
+                     exclude_non_1d)
     settings = dict(iterations=iterations, until_converged=bool(until_converged), budget=budget, chains=chains,
                     jobs=jobs, seed=seed, max_layers=max_layers, burn_in=burn_in, thin=thin,
                     temperatures=temperatures, max_temperature=max_temperature)
@@ -656,7 +688,7 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
            until_converged=False, budget=None, chains=_ENSEMBLE["chains"], seed=_ENSEMBLE["seed"],
            max_layers=_ENSEMBLE["max_layers"], burn_in=None, thin=_ENSEMBLE["thin"], temperatures=None,
            max_temperature=_ENSEMBLE["max_temperature"], fix=None, margin=_orvika.default_layered_margin,
-           bound=False, shard=None, dimensionality=False):
+           bound=False, shard=None, dimensionality=False, exclude_non_1d=False, rotate=None):
     """Inverts every station of a survey as orvika-cli survey does, one station per thread.
 
     paths: sounding and transfer-function files, and folders of them, or one path.
@@ -681,6 +713,8 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
     station's whole tensor as tensor() judges it (orvika-cli survey --dimensionality; None
     for a sounding file).
     shard: "I/N" inverts every N-th station from the I-th (1-based), as orvika-cli's --shard.
+    exclude_non_1d, rotate: as for invert(), for each station's transfer-function file (a
+    sounding file's points are kept as they are and its axes are its own).
 
     Gives one row per station in input order, the columns of orvika-cli survey's
     table: station, file, latitude, longitude (degrees or None), points_used,
@@ -717,7 +751,7 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
     if max_error is None:
         max_error = DEFAULT_MAX_ERROR if method == "teaching" else _weighted_max_error(None)
     settings = _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode,
-                         error_floor, default_limits="data")
+                         error_floor, default_limits="data", exclude_non_1d=exclude_non_1d, rotate=rotate)
     settings["jobs"] = _orvika.default_jobs() if jobs is None else jobs
     methods = {}
     for owner, defaults in _METHOD_ONLY.items():
