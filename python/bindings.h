@@ -73,6 +73,13 @@ TTfOptions TfOptionsOf(const std::string &mode, double errorFloor, double static
 // be opened, ValueError when refused.
 py::dict Tensor(const std::string &path, const std::string &rotate);
 
+// orvika-cli shift --json for paths[0] beside its neighbours paths[1..],
+// each read with mode and error_floor; the neighbours' keywords radius
+// (m), band ((TMIN, TMAX) s) and tolerance, None for orvika-cli's.
+// OSError when a file cannot be opened, ValueError when one is refused.
+std::string Shift(const std::vector<std::string> &paths, const std::string &mode, double errorFloor,
+                  const py::dict &keywords);
+
 // Every value inside the range, else ValueError with the domain's message.
 void CheckAll(const std::vector<double> &values, const TDomainRange &range);
 

@@ -361,6 +361,7 @@ PYBIND11_MODULE(_orvika, m) {
   m.def("read", &Read, py::arg("path"), py::arg("mode"), py::arg("error_floor"), py::arg("static_shift"),
         py::arg("rotate"));
   m.def("tensor", &Tensor, py::arg("path"), py::arg("rotate"));
+  m.def("shift", &Shift);
   m.def("check_sounding", &CheckSounding);
   m.def("included_by_error", &IncludedByError);
   m.def("forward", &Forward, py::arg("rho"), py::arg("thickness"), py::arg("period"), py::arg("engine"));

@@ -20,7 +20,7 @@ import numpy as _np
 from . import _orvika
 
 __all__ = ["Sounding", "InversionResult", "SmoothModelResult", "LayeredModelResult", "BestFitResult", "EnsembleResult",
-           "read", "forward", "tensor",
+           "read", "forward", "tensor", "shift",
            "invert", "occam", "layered", "dplus", "ensemble", "survey"]
 
 # orvika-cli's defaults.
@@ -185,6 +185,33 @@ def tensor(path, rotate=None):
     Raises OSError when the file cannot be opened, ValueError when it is refused.
     """
     return _orvika.tensor(_path(path), _rotation(rotate))
+
+
+def shift(path, neighbours=(), radius=None, band=None, tolerance=None, mode="det",
+          error_floor=DEFAULT_ERROR_FLOOR):
+    """The static factors a station's data suggest, as orvika-cli shift --json gives them (a
+    dict; docs/methods/static-shift.md): source, station, mode, and
+      modes       from the station's xy and yx at the short 1-D periods where their phases
+                  agree: chosen, periods_s, candidate_periods, log10_ratio_xy_yx,
+                  log10_ratio_sd, static_shift ({"xy": F, "yx": F}, each to the modes'
+                  geometric mean), log10_factor_sd; or {"refused": why}
+      neighbours  from the files of neighbours (None when none are given): band_s,
+                  periods_s, neighbours (their names), log10_factor, log10_factor_sd,
+                  raw_factor, snapped, static_shift; or {"refused": why}
+    A factor multiplies rho_a, as static_shift= takes it; nothing is applied.
+    neighbours: the paths of the stations around it, read in mode with error_floor, as read()
+    reads them (each file in its own axes, as orvika-cli shift reads it). radius: m, within which a station is a neighbour (None:
+    orvika-cli's 1000). band: (TMIN, TMAX) s compared (None: the station's shortest decade).
+    tolerance: a factor this near 1 is taken as 1 (None: orvika-cli's 0.15).
+    Raises OSError when a file cannot be opened, ValueError when one is refused.
+    """
+    if isinstance(neighbours, (str, bytes, _os.PathLike)):
+        neighbours = [neighbours]
+    paths = [_os.fsdecode(_path(p)) for p in [path, *neighbours]]
+    keywords = {"radius": None if radius is None else float(radius),
+                "tolerance": None if tolerance is None else float(tolerance),
+                "band": None if band is None else [float(t) for t in band]}
+    return _json.loads(_orvika.shift(paths, _text_keyword("mode", mode), float(error_floor), keywords))
 
 
 def forward(rho, thickness, period, engine="fast"):
