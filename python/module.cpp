@@ -246,6 +246,9 @@ py::dict StationDict(const TStationResult &r, const TSurveyColumns &columns) {
   d["final_rms"] = rms ? py::cast(r.FinalRms) : py::none();
   d["status"] = std::string(StatusText(r));
   d["reason"] = r.Refusal.Reason;
+  // The depth of investigation of the station's model, as its method's
+  // own --json gives it; None where it has none.
+  d["doi_m"] = std::isfinite(r.DoiM) ? py::cast(r.DoiM) : py::none();
   if (columns.Dimensionality) {
     // The table's dimensionality columns; None for a sounding file.
     const auto number = [](double v) { return std::isfinite(v) ? py::cast(v) : py::none(); };

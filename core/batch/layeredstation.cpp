@@ -1,6 +1,7 @@
 #include "core/batch/layeredstation.h"
 
 #include "core/method/bostick.h"
+#include "core/method/doi.h"
 
 namespace orvika {
 
@@ -47,6 +48,8 @@ TStationResult LayeredStationResultOf(const TStationInput &in, const TLayeredSta
   }
   row.Estimates = fit.Layers;
   row.DeepestSeenM = BostickDepthRange(run.Data.Period, run.Data.RhoApp).Deepest;
+  // The depth orvika-cli layers --json gives, as every other method's row holds its own.
+  row.DoiM = DoiLayered(fit, run.Data);
   return row;
 }
 

@@ -748,7 +748,8 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
     excluded_by_error, excluded_automatically, steps (iterations of the smooth
     model; an ensemble's iterations per chain), first_rms, final_rms (None for
     a refused station or one without a step), status ("done" or "refused"),
-    reason, the model's top_m (layer tops, m) and rho_ohm_m (ohm.m) as numpy
+    reason, doi_m (the depth of investigation of the station's model, m, as its method's
+    own call gives it; None for a refused station; not a column of the table), the model's top_m (layer tops, m) and rho_ohm_m (ohm.m) as numpy
     arrays (an ensemble's depth cells and median, with rho_p5_ohm_m and
     rho_p95_ohm_m), rho_min_ohm_m, rho_max_ohm_m and limits_from (the limits
     the start took and where they came from; None for the other methods); with

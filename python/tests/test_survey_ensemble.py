@@ -74,7 +74,9 @@ def test_survey_equals_orvika_cli(files, cli_path, kwargs, args):
     bound = ("best_rms", "model_rms", "rms_over_best") if kwargs.get("bound") else ()
     for row in rows:
         mine = [t for t in table if t["station"] == row["station"]]
-        assert set(row) == set(mine[0]) - {"layer"}
+        # The row has the table's columns (the layer's number as the arrays' index) and the
+        # depth of investigation, which the table leaves to the section.
+        assert set(row) - {"doi_m"} == set(mine[0]) - {"layer"}
         assert row["status"] == mine[0]["status"] and row["reason"] == python_words(mine[0]["reason"])
         for key in ("points_used", "excluded_by_error", "excluded_automatically", "steps"):
             assert row[key] == int(mine[0][key]), key
@@ -232,3 +234,23 @@ def test_ensemble_refuses_as_orvika_cli(files, cli_refusal, args, kwargs):
     with pytest.raises(ValueError) as raised:
         orvika.ensemble(files["edi"], **kwargs)
     assert str(raised.value) == message
+
+
+@pytest.mark.parametrize("kwargs, args", [
+    ({"steps": 3}, ["invert", "--steps", "3", "--engine", "fast", "--limits", "data"]),
+    ({"method": "occam", "layers": 20}, ["occam", "--layers", "20"]),
+    ({"method": "layers", "layers": 3}, ["layers", "--layers", "3"]),
+    ({"method": "ensemble", "iterations": 400, "thin": 10, "chains": 1},
+     ["ensemble", "--quiet", "--iterations", "400", "--thin", "10", "--chains", "1"]),
+], ids=["teaching", "occam", "layers", "ensemble"])
+def test_survey_rows_hold_the_depth_of_investigation_of_each_method(files, cli_json, kwargs, args):
+    # The survey's station gives the depth its method's own command gives for the file.
+    expected = cli_json(args[0], files["edi"], *args[1:])["doi_m"]
+    row, = rows_of(orvika.survey([files["edi"]], **kwargs))
+    assert expected is not None and expected > 0
+    assert row["doi_m"] == expected
+
+
+def test_a_refused_station_has_no_depth_of_investigation(tmp_path):
+    row, = rows_of(orvika.survey([tmp_path / "missing.edi"]))
+    assert row["status"] == "refused" and row["doi_m"] is None
