@@ -95,6 +95,7 @@ struct TSurveyPlan {
   TNeighbourShiftSettings Shift;
   std::vector<TStationInput> All;
   bool Dimensionality = false;  // --dimensionality: the tensor's columns
+  bool Doi = false;             // --doi: each station's depth of investigation, last
 };
 
 // The CSV's note where each station took its own factor.
@@ -179,6 +180,7 @@ std::optional<std::string> ReadSurveyPlan(const TOptions &o, std::ostream &err, 
   plan.Progress = IsTerminal(err) && !o.Values.count("--quiet");
   plan.Method.Bound = o.Values.count("--bound") > 0;
   plan.Dimensionality = o.Values.count("--dimensionality") > 0;
+  plan.Doi = o.Values.count("--doi") > 0;
   // The bound measures one model; an ensemble has thousands.
   if (plan.Method.Bound && plan.Method.Kind == TSurveyMethodKind::Ensemble)
     return "--bound does not apply to --method ensemble";
@@ -270,6 +272,7 @@ int RunSurvey(const std::vector<std::string> &args, std::ostream &out, std::ostr
   columns.Layered = plan.Method.Kind == TSurveyMethodKind::Layers;
   columns.Shift = plan.Neighbours;
   columns.Dimensionality = plan.Dimensionality;
+  columns.Doi = plan.Doi;
   TSurveyTable table(out, file.get(), !plan.SectionPath.empty(), columns, plan.Settings.Tf.StaticShift);
   const bool interrupted = InvertStations(plan, table, err);
   if (file) {

@@ -519,7 +519,7 @@ const std::vector<TCommandEntry> &Table() {
                  [--tolerance F]] [--jobs N] [--out FILE.csv] [--section FILE [--depth-max M] [--log-depth]]
                  [--shard I/N] [--quiet] [--layers N] [--target RMS] [--use rho|phase|both] [--rho-floor F]
                  [--phase-floor DEG] [--max-iterations K] [--roughness first|second]
-                 [--bound] [--dimensionality] [--iterations N] [--until-converged] [--budget N] [--chains C]
+                 [--bound] [--dimensionality] [--doi] [--iterations N] [--until-converged] [--budget N] [--chains C]
                  [--seed S] [--max-layers K] [--burn-in B] [--thin T]
                  [--temperatures N] [--max-temperature T] [--fix LIST] [--margin M]
                  [--max-points N]
@@ -530,8 +530,8 @@ const std::vector<TCommandEntry> &Table() {
       same options, on N threads (default: the number of cores), and writes one
       table (default: standard output) and, with --section, the stitched
       resistivity section (.png, .svg or .pdf): each column faded below its
-      station's depth of investigation (for now the Bostick depth of its
-      deepest included point), the depth from 0 to {section-depth-margin} times the deepest of them
+      station's depth of investigation (its method's own, as --doi gives
+      it), the depth from 0 to {section-depth-margin} times the deepest of them
       (rounded up; one more than {section-doi-outlier} times their median is cut instead), or to
       M metres with --depth-max; --log-depth draws depth on
       a logarithmic axis of {log-depth-decades} decades. Refused stations are hatched and named
@@ -559,11 +559,19 @@ const std::vector<TCommandEntry> &Table() {
       --bound adds the columns best_rms, model_rms and rms_over_best, as invert's
       --bound, also with --method occam and layers (empty for a station without phases;
       refused with --method ensemble).
-      --dimensionality adds, last, each station's
+      --dimensionality adds, last (but for doi_m), each station's
       whole tensor as tensor judges it: strike_deg (the phase-tensor strike from
       north, modulo 90, over the periods not 1-D), one_d_share (of the periods
       with a verdict), worst_verdict (1-D, 2-D or 3-D) and max_abs_beta_deg;
       empty for a sounding file.
+      --doi adds, last of all, doi_m: each station's depth of investigation in
+      m, the doi_m of its method's command's JSON document for the same file
+      (invert: the Bostick depth of the deepest included point; occam: from
+      the two reference models' index; ensemble: where the spread reaches the
+      prior's; layers: the deepest resolved interface), on every row of the
+      station; empty for a refused one. It is asked for, not always there,
+      because readers of the table count its columns: without --doi the
+      table is as before.
       --method ensemble samples each station's model ensemble as the ensemble
       command does (its options as there; each station's chains on one thread)
       instead of inverting it: the table gets two more columns, rho_p5_ohm_m
@@ -635,6 +643,7 @@ const std::vector<TCommandEntry> &Table() {
               Margin,
               Bound,
               TOptionEntry{"--dimensionality", "", "add each station's strike, share of 1-D periods, worst verdict and largest |beta|"},
+              TOptionEntry{"--doi", "", "add each station's depth of investigation, doi_m, as the last column"},
               Iterations,
               UntilConverged,
               Budget,

@@ -86,6 +86,7 @@ TInterpretationWindow::TInterpretationWindow(const orvika::TWorkspace &ws, QWidg
   FTabs->setObjectName(QStringLiteral("InterpretationTabs"));
   FTabs->addTab(BuildSearchBox(FTabs), QStringLiteral("Multiplier search"));
   FTabs->addTab(BuildEnsembleBox(FTabs), QStringLiteral("Ensemble"));
+  FTabs->addTab(BuildLayeredBox(FTabs), orvika::views::LayeredModelName());
   QWidget *controls = BuildEnsembleControls(central);
   FWarning = new QLabel(central);
   FWarning->setObjectName(QStringLiteral("InterpretationWarning"));
@@ -211,7 +212,7 @@ void TInterpretationWindow::Refresh() {
   // the smooth model as it is, and the ensemble too.
   const orvika::TMtData points = orvika::IncludedMtData(FWorkspace);
   FRunner->Request(points);
-  FLayered->Request(points);
+  FLayered->Request(points, LayeredSettings());
   FollowEnsemblePoints(points);
   ShowModels();
 }
@@ -229,6 +230,7 @@ void TInterpretationWindow::ShowModels() {
   FModelPanel->SetContent(v::ModelPanel(FModels));
   ShowSearch();
   ShowEnsemble();
+  ShowLayered();
 
   const QString warnings = v::ModelWarnings(FModels);
   FWarning->setText(warnings);

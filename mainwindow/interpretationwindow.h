@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <vector>
+#include "core/method/layered.h"
 #include "core/method/mtdata.h"
 #include "views/interpretation.h"
 #include "views/pictureexport.h"
@@ -20,6 +21,7 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTableWidget;
+class QTableWidgetItem;
 class TEnsembleRunner;
 class QCheckBox;
 class TMethodsRunner;
@@ -91,6 +93,15 @@ class TInterpretationWindow : public QMainWindow {
   void FollowEnsemblePoints(const orvika::TMtData &points);
   orvika::views::TInterpretedModel EnsembleRow() const;
   orvika::views::TInterpretedModel LayeredRow() const;
+  // The layered model's tab: its layer count, its stop and its parameter
+  // table, whose checks hold a value fixed (interpretationwindow_layered.cpp).
+  QWidget *BuildLayeredBox(QWidget *parent);
+  orvika::TLayeredSettings LayeredSettings() const;
+  void AskLayered();
+  void StopLayered();
+  void LayeredCountChanged(int count);
+  void LayeredCheckChanged(QTableWidgetItem *item);
+  void ShowLayered();
   void ShowEnsemble();
   void ShowEnsembleProgress(double fraction);
   void ShowModels();
@@ -122,6 +133,12 @@ class TInterpretationWindow : public QMainWindow {
   TEnsembleRunner *FEnsemble = nullptr;
   std::optional<orvika::TMtData> FEnsemblePoints;  // the points of the run or result shown
   bool FEnsembleDropped = false;                   // the last one went when the points changed
+  QSpinBox *FLayeredCount = nullptr;  // 0: auto
+  QPushButton *FLayeredStop = nullptr;
+  QLabel *FLayeredStatus = nullptr;
+  QTableWidget *FLayeredTable = nullptr;
+  std::vector<orvika::TLayerFix> FLayeredFixed;       // the values held fixed, by a check in the table
+  std::optional<orvika::TMtData> FLayeredTablePoints;  // the points of the model the table shows
   TSaveFileAsker FAskSaveFile;
   std::function<void(const QString &)> FReportError;
 };

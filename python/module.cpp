@@ -246,9 +246,6 @@ py::dict StationDict(const TStationResult &r, const TSurveyColumns &columns) {
   d["final_rms"] = rms ? py::cast(r.FinalRms) : py::none();
   d["status"] = std::string(StatusText(r));
   d["reason"] = r.Refusal.Reason;
-  // The depth of investigation of the station's model, as its method's
-  // own --json gives it; None where it has none.
-  d["doi_m"] = std::isfinite(r.DoiM) ? py::cast(r.DoiM) : py::none();
   if (columns.Dimensionality) {
     // The table's dimensionality columns; None for a sounding file.
     const auto number = [](double v) { return std::isfinite(v) ? py::cast(v) : py::none(); };
@@ -294,6 +291,10 @@ py::dict StationDict(const TStationResult &r, const TSurveyColumns &columns) {
     d["model_rms"] = has ? py::cast(r.Bound->ModelRms) : py::none();
     d["rms_over_best"] = has ? py::cast(r.Bound->Ratio) : py::none();
   }
+  // The table's last column with survey --doi: the depth of investigation
+  // of the station's model, as its method's own --json gives it; None for a
+  // refused station.
+  if (columns.Doi) d["doi_m"] = !r.Refusal && std::isfinite(r.DoiM) ? py::cast(r.DoiM) : py::none();
   return d;
 }
 
@@ -301,7 +302,7 @@ py::dict StationDict(const TStationResult &r, const TSurveyColumns &columns) {
 // order, as orvika-cli survey runs them; shard "I/N" or empty for all.
 py::list Survey(const std::vector<std::string> &paths, const std::string &shard, const py::dict &settings,
                 const std::string &method, const py::dict &occam, const py::dict &ensemble, const py::dict &layered,
-                bool bound, bool dimensionality) {
+                bool bound, bool dimensionality, bool doi) {
   TStationSettings s = StationSettings(settings);
   const int jobs = static_cast<int>(WholeKeyword(settings, "jobs", 1, MaxSurveyJobs));
   const auto kind = SurveyMethodFromName(method);
@@ -349,7 +350,8 @@ py::list Survey(const std::vector<std::string> &paths, const std::string &shard,
   for (const auto &r : results) out.append(StationDict(r, {.Band = band,
                                      .Bound = bound,
                                      .Layered = m.Kind == TSurveyMethodKind::Layers,
-                                     .Dimensionality = dimensionality}));
+                                     .Dimensionality = dimensionality,
+                                     .Doi = doi}));
   return out;
 }
 

@@ -5,12 +5,20 @@
 #include "core/method/response.h"
 #include "core/method/viewrules.h"
 
+#include <utility>
+
 namespace orvika::views {
 
 QString LayeredModelName() { return QStringLiteral("Layered model"); }
-QColor LayeredModelColour() { return QColor(0xC0, 0x39, 0x2B); }
+// Sienna, as the page draws it: apart from the teaching model's red.
+QColor LayeredModelColour() { return QColor(0xA0, 0x52, 0x2D); }
 
-TLayeredSettings WindowLayeredSettings() { return TLayeredSettings{}; }
+TLayeredSettings WindowLayeredSettings(std::size_t layers, std::vector<TLayerFix> fixed) {
+  TLayeredSettings s;
+  s.Layers = layers;
+  s.Fixed = std::move(fixed);
+  return s;
+}
 
 QString LayeredNote(const TLayeredResult &r) { return QString::fromStdString(LayeredSummaryText(r)); }
 

@@ -8,6 +8,8 @@
 #pragma once
 #include <QColor>
 #include <QString>
+#include <cstddef>
+#include <vector>
 #include "core/method/layered.h"
 #include "core/method/mtdata.h"
 #include "views/interpretation.h"
@@ -17,9 +19,11 @@ namespace orvika::views {
 QString LayeredModelName();  // "Layered model"
 QColor LayeredModelColour();
 
-// What the window fits: the core's defaults (auto, the default margin,
-// every limit), as `orvika-cli layers` without options.
-TLayeredSettings WindowLayeredSettings();
+// What the window fits: the core's defaults (the default margin, every
+// limit) with a layer count (0: auto) and the values held fixed, as
+// `orvika-cli layers --layers N --fix ...`; without them, as `orvika-cli
+// layers` without options.
+TLayeredSettings WindowLayeredSettings(std::size_t layers = 0, std::vector<TLayerFix> fixed = {});
 
 // The note of a fitted model: LayeredSummaryText's line.
 QString LayeredNote(const TLayeredResult &result);

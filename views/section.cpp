@@ -235,8 +235,13 @@ TSectionLayout LayoutSection(const TSection &section) {
       dois.push_back(c.DoiM);
     else if (!c.Layers.empty())
       deepest = std::max(deepest, c.Layers.back().TopM / MetresPerKm);
+    // The colours span what the data see: below a column's depth of
+    // investigation a smooth model drifts to any value (1e9 ohm.m on real
+    // stations), which would wash out every colour above it.
+    const bool seen = std::isfinite(c.DoiM) && c.DoiM > 0;
     for (const auto &layer : c.Layers) {
       if (!(layer.RhoOhmM > 0) || !std::isfinite(layer.RhoOhmM)) continue;
+      if (seen && layer.TopM >= c.DoiM && &layer != &c.Layers.front()) continue;
       lo = std::min(lo, std::log10(layer.RhoOhmM));
       hi = std::max(hi, std::log10(layer.RhoOhmM));
     }

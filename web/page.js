@@ -33,8 +33,6 @@
   // The last file opened, shown or refused: a new choice of how to read
   // files reads it again. {name, bytes}, or null.
   let lastFile = null;
-  // How the modes read in the list.
-  const ModeText = { xy: 'xy', yx: 'yx', det: 'det (determinant, independent of rotation)' };
 
   const parse = (json) => JSON.parse(json);
 
@@ -549,10 +547,11 @@
       option.textContent = v.toFixed(1);
       $('step-length').appendChild(option);
     }
+    // The session's list: the program's own modes and titles.
     for (const m of texts.modes) {
       const option = document.createElement('option');
-      option.value = m;
-      option.textContent = ModeText[m] || m;
+      option.value = m.name;
+      option.textContent = m.title;
       $('tf-mode').appendChild(option);
     }
     $('tf-mode').value = texts.mode;

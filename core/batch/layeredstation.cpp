@@ -48,7 +48,8 @@ TStationResult LayeredStationResultOf(const TStationInput &in, const TLayeredSta
   }
   row.Estimates = fit.Layers;
   row.DeepestSeenM = BostickDepthRange(run.Data.Period, run.Data.RhoApp).Deepest;
-  // The depth orvika-cli layers --json gives, as every other method's row holds its own.
+  // The section fades the column below it and the table's doi_m gives it,
+  // the number layers --json writes for the same file.
   row.DoiM = DoiLayered(fit, run.Data);
   return row;
 }

@@ -40,6 +40,8 @@ std::vector<std::string> LayeredFields(const TLayerEstimate &e) {
 // With survey --dimensionality, last: a transfer-function file's
 // dimensionality (its whole tensor), empty for a sounding file.
 constexpr std::string_view DimensionalityColumns[] = {"strike_deg", "one_d_share", "worst_verdict", "max_abs_beta_deg"};
+// With survey --doi, last of all (TSurveyColumns::Doi says why).
+constexpr std::string_view DoiColumns[] = {"doi_m"};
 
 std::string Join(const std::vector<std::string> &fields) {
   std::string line;
@@ -88,6 +90,7 @@ std::string SurveyCsvHeader(const TSurveyColumns &columns) {
   if (columns.Shift) fields.insert(fields.end(), std::begin(ShiftColumns), std::end(ShiftColumns));
   if (columns.Dimensionality)
     fields.insert(fields.end(), std::begin(DimensionalityColumns), std::end(DimensionalityColumns));
+  if (columns.Doi) fields.insert(fields.end(), std::begin(DoiColumns), std::end(DoiColumns));
   return Join(fields);
 }
 
@@ -135,6 +138,7 @@ std::string SurveyCsvRows(const TStationResult &s, const TSurveyColumns &columns
                          : std::vector<std::string>(std::size(DimensionalityColumns));
     closingFields.insert(closingFields.end(), dimensionality.begin(), dimensionality.end());
   }
+  if (columns.Doi) closingFields.push_back(s.Refusal ? std::string() : number(s.DoiM));
   if (s.Refusal || s.Layers.empty()) {
     station.insert(station.end(), {std::string(), std::string(), std::string()});
     station.insert(station.end(), limits.begin(), limits.end());

@@ -40,6 +40,8 @@
 // ("rho", "h", "rho and h" or empty). steps holds the final fit's
 // iterations, first_rms the RMS of the first number of layers tried (the
 // best half-space with auto, the model itself with --layers N).
+// With survey --doi, last of all: doi_m (TSurveyColumns::Doi), the same on
+// every row of a station.
 // Numbers are written in full (the shortest text that reads back to the
 // same double) with a period, whatever the locale.
 #pragma once
@@ -67,11 +69,20 @@ struct TSurveyColumns {
   // Three columns, last: static_shift (the factor applied), static_shift_estimate
   // (before the tolerance; empty where refused) and static_shift_note.
   bool Shift = false;
-  // Four columns after all others: strike_deg (the phase-tensor strike from
+  // Four columns after all others but doi_m: strike_deg (the phase-tensor strike from
   // north, modulo 90), one_d_share (of the periods with a verdict),
   // worst_verdict ("1-D", "2-D", "3-D") and max_abs_beta_deg; empty for a
   // sounding file and where undefined.
   bool Dimensionality = false;
+  // One column after all others: doi_m, the depth of investigation of the
+  // station's model, m, as its method's command gives it (invert, occam,
+  // ensemble or layers --json); empty for a refused station. Asked for
+  // (survey --doi) rather than always there: readers of the table find the
+  // columns by position and count them (the bound's three right after
+  // limits_from), so a new column that is always written would move or add
+  // to what they count in every existing table; asked for, last, it leaves
+  // every table without it as it was.
+  bool Doi = false;
 };
 
 // The layered model's columns (survey --method layers), in order: the

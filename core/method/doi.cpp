@@ -19,7 +19,10 @@ double DoiReferenceWeight(const TOccamMesh &mesh, TRoughnessOrder order) {
 double DoiFromIndex(const std::vector<double> &index, const TOccamMesh &mesh, double cutoff) {
   if (index.empty() || index.size() != mesh.Layers()) return NAN;
   std::size_t k = index.size();
-  while (k > 0 && index[k - 1] > cutoff) --k;
+  // By magnitude: a model pushed away from its reference (R < 0, seen on
+  // a long-period station the smooth model cannot fit) depends on the
+  // reference as much as one pulled towards it.
+  while (k > 0 && std::abs(index[k - 1]) > cutoff) --k;
   // Layers k.. exceed the cutoff; none does: the data see the whole mesh.
   if (k == index.size()) return mesh.TopDepth.back();
   return mesh.TopDepth[k];

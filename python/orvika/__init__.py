@@ -715,7 +715,7 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
            until_converged=False, budget=None, chains=_ENSEMBLE["chains"], seed=_ENSEMBLE["seed"],
            max_layers=_ENSEMBLE["max_layers"], burn_in=None, thin=_ENSEMBLE["thin"], temperatures=None,
            max_temperature=_ENSEMBLE["max_temperature"], fix=None, margin=_orvika.default_layered_margin,
-           bound=False, shard=None, dimensionality=False, exclude_non_1d=False, rotate=None):
+           bound=False, shard=None, dimensionality=False, exclude_non_1d=False, rotate=None, doi=False):
     """Inverts every station of a survey as orvika-cli survey does, one station per thread.
 
     paths: sounding and transfer-function files, and folders of them, or one path.
@@ -740,6 +740,8 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
     station's whole tensor as tensor() judges it (orvika-cli survey --dimensionality; None
     for a sounding file).
     shard: "I/N" inverts every N-th station from the I-th (1-based), as orvika-cli's --shard.
+    doi: add doi_m, the depth of investigation of each station's model, m, as its method's own
+    call gives it (None for a refused station), as orvika-cli survey --doi.
     exclude_non_1d, rotate: as for invert(), for each station's transfer-function file (a
     sounding file's points are kept as they are and its axes are its own).
 
@@ -748,8 +750,7 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
     excluded_by_error, excluded_automatically, steps (iterations of the smooth
     model; an ensemble's iterations per chain), first_rms, final_rms (None for
     a refused station or one without a step), status ("done" or "refused"),
-    reason, doi_m (the depth of investigation of the station's model, m, as its method's
-    own call gives it; None for a refused station; not a column of the table), the model's top_m (layer tops, m) and rho_ohm_m (ohm.m) as numpy
+    reason, the model's top_m (layer tops, m) and rho_ohm_m (ohm.m) as numpy
     arrays (an ensemble's depth cells and median, with rho_p5_ohm_m and
     rho_p95_ohm_m), rho_min_ohm_m, rho_max_ohm_m and limits_from (the limits
     the start took and where they came from; None for the other methods); with
@@ -789,7 +790,7 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
     methods["ensemble"]["jobs"] = None
     methods["layers"]["fix"] = dict(methods["layers"]["fix"])
     rows = _orvika.survey(paths, "" if shard is None else str(shard), settings, method, methods["occam"],
-                          methods["ensemble"], methods["layers"], bool(bound), bool(dimensionality))
+                          methods["ensemble"], methods["layers"], bool(bound), bool(dimensionality), bool(doi))
     try:
         import pandas
     except ImportError:

@@ -53,8 +53,9 @@ SURVEY_CASES = [
       "jobs": 1},
      ["--method", "layers", "--layers", "3", "--fix", "h1=400", "--margin", "0.2", "--use", "rho", "--bound",
       "--jobs", "1"]),
-    ({"method": "layers", "target": 2, "rho_floor": 0.1}, ["--method", "layers", "--target", "2",
-                                                          "--rho-floor", "0.1"]),
+    ({"method": "layers", "target": 2, "rho_floor": 0.1, "doi": True},
+     ["--method", "layers", "--target", "2", "--rho-floor", "0.1", "--doi"]),
+    ({"steps": 2, "doi": True, "dimensionality": True}, ["--steps", "2", "--doi", "--dimensionality"]),
 ]
 
 # The layered model's columns (orvika-cli survey --method layers): numbers
@@ -74,13 +75,12 @@ def test_survey_equals_orvika_cli(files, cli_path, kwargs, args):
     bound = ("best_rms", "model_rms", "rms_over_best") if kwargs.get("bound") else ()
     for row in rows:
         mine = [t for t in table if t["station"] == row["station"]]
-        # The row has the table's columns (the layer's number as the arrays' index) and the
-        # depth of investigation, which the table leaves to the section.
-        assert set(row) - {"doi_m"} == set(mine[0]) - {"layer"}
+        assert set(row) == set(mine[0]) - {"layer"}
         assert row["status"] == mine[0]["status"] and row["reason"] == python_words(mine[0]["reason"])
         for key in ("points_used", "excluded_by_error", "excluded_automatically", "steps"):
             assert row[key] == int(mine[0][key]), key
-        for key in ("first_rms", "final_rms", "latitude", "longitude", "rho_min_ohm_m", "rho_max_ohm_m") + bound:
+        doi = ("doi_m",) if kwargs.get("doi") else ()
+        for key in ("first_rms", "final_rms", "latitude", "longitude", "rho_min_ohm_m", "rho_max_ohm_m") + bound + doi:
             assert same(row[key], mine[0][key]), key
         assert (row["limits_from"] or "") == mine[0]["limits_from"]
         layered = kwargs.get("method") == "layers"
@@ -246,11 +246,12 @@ def test_ensemble_refuses_as_orvika_cli(files, cli_refusal, args, kwargs):
 def test_survey_rows_hold_the_depth_of_investigation_of_each_method(files, cli_json, kwargs, args):
     # The survey's station gives the depth its method's own command gives for the file.
     expected = cli_json(args[0], files["edi"], *args[1:])["doi_m"]
-    row, = rows_of(orvika.survey([files["edi"]], **kwargs))
+    row, = rows_of(orvika.survey([files["edi"]], doi=True, **kwargs))
     assert expected is not None and expected > 0
     assert row["doi_m"] == expected
 
 
 def test_a_refused_station_has_no_depth_of_investigation(tmp_path):
-    row, = rows_of(orvika.survey([tmp_path / "missing.edi"]))
+    row, = rows_of(orvika.survey([tmp_path / "missing.edi"], doi=True))
     assert row["status"] == "refused" and row["doi_m"] is None
+    assert "doi_m" not in rows_of(orvika.survey([tmp_path / "missing.edi"]))[0]

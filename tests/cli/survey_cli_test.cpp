@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 #include "cli/cli.h"
 #include "cli/stationoptions.h"
 #include "core/batch/stationinversion.h"
+#include "core/formats/ediwriter.h"
 #include "core/formats/filebytes.h"
 #include "core/formats/listings.h"
 #include "core/base/numtext.h"
@@ -467,5 +469,91 @@ TEST(Engines, FastAgreesWithExactAtThePrintedDigits) {
   EXPECT_EQ(exact.Out, fast.Out);
   EXPECT_EQ(exact.Out, RunCli({"forward", "--rho", "100,10,300,3", "--thickness", "500,500,2000"}).Out);
 }
+
+// survey --doi: each station's doi_m is the one its method's command writes
+// with --json for the same file. Two stations of different models and
+// period ranges, so that a station given the other's number shows.
+struct TDoiCase {
+  std::string Name;
+  std::vector<std::string> Survey;   // the method's options to survey
+  std::vector<std::string> Command;  // the same station alone, with --json
+};
+
+class SurveyDoi : public ::testing::TestWithParam<TDoiCase> {};
+
+// The text of the number after "doi_m": in a JSON document, as written.
+std::string DoiText(const std::string &json) {
+  const std::size_t key = json.find("\"doi_m\":");
+  if (key == std::string::npos) return "missing";
+  std::size_t start = json.find_first_not_of(' ', key + 8);
+  const std::size_t end = json.find_first_of(",}\n", start);
+  return json.substr(start, end - start);
+}
+
+const fs::path &DoiStations() {
+  static const fs::path dir = [] {
+    const fs::path d = fs::temp_directory_path() / "orvika_survey_doi";
+    fs::remove_all(d);
+    fs::create_directories(d);
+    struct TStation {
+      const char *Name;
+      double FirstLog10, LastLog10;
+      orvika::DArray Rho, H;
+    };
+    const TStation stations[] = {{"a_shallow", -3.0, 0.0, {0, 100, 10, 1000}, {0, 300, 700, 0}},
+                                 {"b_deep", -2.0, 2.5, {0, 30, 300, 5}, {0, 500, 2000, 0}}};
+    std::int32_t seed = 5;
+    for (const TStation &s : stations) {
+      std::vector<double> periods;
+      for (int i = 0; i < 16; ++i) periods.push_back(std::pow(10.0, s.FirstLog10 + (s.LastLog10 - s.FirstLog10) * i / 15.0));
+      orvika::TEdiStationResponse station = orvika::ModelResponse(periods, 3, s.Rho, s.H);
+      station.Noise = 0.02;
+      station.Seed = seed++;
+      WriteText(d / (std::string(s.Name) + ".edi"), orvika::WriteEdi(station));
+    }
+    return d;
+  }();
+  return dir;
+}
+
+TEST_P(SurveyDoi, EachStationsDoiIsItsCommands) {
+  std::vector<std::string> args{"survey", DoiStations().string(), "--doi", "--quiet", "--jobs", "2"};
+  args.insert(args.end(), GetParam().Survey.begin(), GetParam().Survey.end());
+  const TRun survey = RunCli(args);
+  ASSERT_EQ(survey.Code, 0) << survey.Err;
+  const auto rows = Rows(survey.Out);
+  ASSERT_GE(rows.size(), 3u);
+  ASSERT_EQ(rows[0].back(), "doi_m");  // last of all
+  std::set<std::string> seen;
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    ASSERT_EQ(rows[r].size(), rows[0].size());
+    const std::string &file = rows[r][File];
+    if (!seen.insert(file).second) continue;
+    std::vector<std::string> single = GetParam().Command;
+    single.insert(single.begin() + 1, file);
+    const TRun alone = RunCli(single);
+    ASSERT_EQ(alone.Code, 0) << alone.Err;
+    const std::string doi = DoiText(alone.Out);
+    ASSERT_NE(doi, "null") << file;
+    EXPECT_GT(std::stod(doi), 0.0) << file;
+    // Every row of the station holds the same number, as written there.
+    for (const auto &row : rows) {
+      if (row[File] == file) {
+        EXPECT_EQ(row.back(), doi) << rows[r][Station];
+      }
+    }
+  }
+  EXPECT_EQ(seen.size(), 2u);
+  // Without --doi the table keeps its columns.
+  args.erase(args.begin() + 2);
+  EXPECT_EQ(RunCli(args).Out.find("doi_m"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, SurveyDoi,
+    ::testing::Values(TDoiCase{"teaching", {"--steps", "3"}, {"invert", "--steps", "3", "--json"}},
+                      TDoiCase{"occam", {"--method", "occam", "--layers", "20"}, {"occam", "--layers", "20", "--json"}},
+                      TDoiCase{"layers", {"--method", "layers", "--layers", "3"}, {"layers", "--layers", "3", "--json"}}),
+    [](const ::testing::TestParamInfo<TDoiCase> &i) { return i.param.Name; });
 
 }  // namespace

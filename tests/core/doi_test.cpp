@@ -58,6 +58,8 @@ TEST(DoiFromIndex, IsTheTopOfTheRunAboveTheCutoffDownToTheHalfSpace) {
   EXPECT_DOUBLE_EQ(DoiFromIndex({0.0, 0.3, 0.05, 0.5, 1.0}, mesh), 1000.0);
   EXPECT_DOUBLE_EQ(DoiFromIndex({0.0, 0.0, 0.0, 0.0, 0.05}, mesh), 10000.0);
   EXPECT_DOUBLE_EQ(DoiFromIndex({0.2, 0.3, 0.5, 0.9, 1.0}, mesh), 0.0);
+  // A model pushed away from its reference counts by its magnitude.
+  EXPECT_DOUBLE_EQ(DoiFromIndex({0.0, 0.02, -0.3, -0.6, -1.0}, mesh), 100.0);
   EXPECT_TRUE(std::isnan(DoiFromIndex({}, mesh)));
 }
 

@@ -336,5 +336,31 @@ TEST(SurveyCsv, DimensionalityColumnsCloseTheRowWhenAskedFor) {
   EXPECT_EQ(SurveyCsvHeader().find("strike_deg"), std::string::npos);
 }
 
+TEST(SurveyCsv, DoiClosesEveryRowOfTheStationWhenAskedFor) {
+  const TSurveyColumns columns{.Bound = true, .Dimensionality = true, .Doi = true};
+  const std::string header = SurveyCsvHeader(columns);
+  EXPECT_EQ(header.substr(header.size() - 24), ",max_abs_beta_deg,doi_m\n");
+  TStationResult s;
+  s.Name = "s";
+  s.Steps = 3;
+  s.Layers = {{0.0, 100.0}, {500.0, 10.0}};
+  s.DoiM = 1234.5;
+  const auto rows = ParseCsv(SurveyCsvHeader(columns) + SurveyCsvRows(s, columns));
+  ASSERT_EQ(rows.size(), 3u);
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    ASSERT_EQ(rows[r].size(), rows[0].size());
+    EXPECT_EQ(rows[r].back(), "1234.5");
+  }
+  s.DoiM = std::nan("");  // a method without one: empty, the same count
+  EXPECT_EQ(ParseCsv(SurveyCsvRows(s, columns))[0].back(), "");
+  s.DoiM = 50.0;
+  s.Refusal = Refuse("no");
+  const auto refused = ParseCsv(SurveyCsvRows(s, columns));
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].size(), rows[0].size());
+  EXPECT_EQ(refused[0].back(), "");
+  EXPECT_EQ(SurveyCsvHeader(TSurveyColumns{.Bound = true}).find("doi_m"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace orvika

@@ -22,18 +22,6 @@ namespace {
 
 const QString LayeredName = QStringLiteral("Layered model");
 
-// A three-layer earth (100 ohm.m to 400 m, a 10 ohm.m conductor 1600 m
-// thick, 1000 ohm.m below) with a fixed pattern of errors of about a third
-// of the stated ones on rho_a and phase, so that the limits have a misfit
-// to grow from.
-QByteArray ThreeLayerFile() {
-  return LayeredEarthFile({100.0, 10.0, 1000.0}, {400.0, 1600.0}, [](std::size_t i, double &rho, double &phase) {
-    const double k = static_cast<double>(i);
-    rho *= 1.0 + 0.015 * std::sin(2.1 * k);
-    phase += 0.4 * orvika::PhaseFloorFor(0.05) * std::cos(1.7 * k);
-  });
-}
-
 const orvika::views::TInterpretedModel *LayeredRow(TInterpretationWindow *w) {
   for (const auto &m : w->Models())
     if (m.Name == LayeredName) return &m;
@@ -71,7 +59,7 @@ class WindowLayeredTest : public QObject {
     return form->InterpretationWindow();
   }
   void LoadThreeLayers() {
-    ChooseFile(form.get(), WriteFile(dir->filePath(QStringLiteral("three.txt")), ThreeLayerFile()));
+    ChooseFile(form.get(), WriteFile(dir->filePath(QStringLiteral("three.txt")), ThreeLayerEarthFile()));
     QCOMPARE(form->Workspace().SoundingCount, 25);
   }
   void SwitchPoint(int position) {

@@ -76,6 +76,18 @@ inline QByteArray LayeredEarthFile(const std::vector<double> &rho, const std::ve
   return text;
 }
 
+// The layered windows' earth: three layers (100 ohm.m to 400 m, a 10 ohm.m
+// conductor 1600 m thick, 1000 ohm.m below) with a fixed pattern of errors
+// of about a third of the stated ones on rho_a and phase, so that the
+// equivalence limits have a misfit to grow from.
+inline QByteArray ThreeLayerEarthFile() {
+  return LayeredEarthFile({100.0, 10.0, 1000.0}, {400.0, 1600.0}, [](std::size_t i, double &rho, double &phase) {
+    const double k = static_cast<double>(i);
+    rho *= 1.0 + 0.015 * std::sin(2.1 * k);
+    phase += 0.4 * orvika::PhaseFloorFor(0.05) * std::cos(1.7 * k);
+  });
+}
+
 // The user picks the file in the browse dialog.
 inline void ChooseFile(QObject *form, const QString &path) {
   Find<TFileNameEdit>(form, "FileNameEdit1")->Accept(path);

@@ -191,6 +191,35 @@ function twoModeFile(dir) {
   return path;
 }
 
+// station41.edi given a diagonal: Zxx = 0.4 Zxy and Zyy = 0.25 Zyx (their
+// variances scaled with them), a full tensor whose ssq differs from det.
+function fullTensorFile(dir) {
+  const blocks = [];
+  for (const line of readFileSync(station, 'utf8').split('\n')) {
+    if (line.startsWith('>') || !blocks.length) blocks.push({ head: line, lines: [] });
+    else blocks[blocks.length - 1].lines.push(line);
+  }
+  const named = (name) => blocks.find((b) => b.head.startsWith(`>${name} `));
+  const scaled = (lines, factor) =>
+    lines.map((line) => line.replace(/-?[0-9.]+E[+-][0-9]+/g, (v) => (Number(v) * factor).toExponential(11).toUpperCase()));
+  for (const [diagonal, from, factor] of [['ZXX', 'ZXY', 0.4], ['ZYY', 'ZYX', 0.25]]) {
+    for (const [part, power] of [['R', 1], ['I', 1], ['.VAR', 2]]) {
+      const target = named(diagonal + part), source = named(from + part);
+      assert.ok(target && source, `${diagonal}${part} and ${from}${part} in station41.edi`);
+      target.lines = scaled(source.lines, factor ** power);
+    }
+  }
+  const path = join(dir, 'fulltensor.edi');
+  writeFileSync(path, blocks.flatMap((b) => [b.head, ...b.lines]).join('\n'));
+  return path;
+}
+
+// The modes orvika-cli invert's --mode takes, in its order.
+function cliModes() {
+  const line = cliRun(['invert', '--help']).split('\n').find((l) => /^\s*--mode /.test(l));
+  return line.trim().split(/\s+/)[1].split('|');
+}
+
 async function refusalShown(page) {
   await page.waitForSelector('#refusal:not([hidden])');
   const reason = await page.$eval('#refusal-reason', (e) => e.textContent);
@@ -261,8 +290,9 @@ describe('the page in chromium', { concurrency: 1 }, () => {
     const file = twoModeFile(dir);
     const { edi } = fieldFiles(dir);
     const page = await openPage();
-    // The modes the page offers are every mode the program reads, det first chosen.
-    assert.deepEqual(await page.$$eval('#tf-mode option', (o) => o.map((e) => e.value)), ['xy', 'yx', 'det']);
+    // The modes the page offers are every mode the program reads, in the
+    // order orvika-cli's --mode lists them, det first chosen.
+    assert.deepEqual(await page.$$eval('#tf-mode option', (o) => o.map((e) => e.value)), cliModes());
     assert.equal(await page.$eval('#tf-mode', (e) => e.value), 'det');
     const cases = [
       { file, name: 'twomode.edi', choice: { mode: 'yx' }, args: ['--mode', 'yx'] },
@@ -284,6 +314,30 @@ describe('the page in chromium', { concurrency: 1 }, () => {
     }
     // The two modes read two soundings: yx's resistivities four times xy's.
     assert.ok(Math.abs(tops[0] / tops[1] - 4) < 0.5, `${tops[0]} against ${tops[1]}`);
+    await page.close();
+    rmSync(dir, { recursive: true, force: true });
+  });
+
+  test('ssq on a full tensor is orvika-cli invert --mode ssq, and not det', async () => {
+    const dir = mkdtempSync(join(tmpdir(), 'orvika-page-'));
+    const file = fullTensorFile(dir);
+    const page = await openPage();
+    const titles = await page.$$eval('#tf-mode option', (o) => o.map((e) => e.textContent));
+    assert.ok(titles.some((t) => t.startsWith('ssq (')), titles.join(' | '));
+    const shown = [];
+    for (const mode of ['ssq', 'det']) {
+      await setReading(page, { mode });
+      await page.$eval('#station', (e) => { e.textContent = ''; });
+      await dropFile(page, file, 'fulltensor.edi');
+      await page.waitForFunction(() => document.getElementById('station').textContent !== '');
+      await click(page, 'start');
+      await click(page, 'five-steps');
+      const tables = await pageTables(page);
+      assertSameAsCli(tables, cliTables([file, '--engine', 'fast', '--steps', '5', '--mode', mode]));
+      shown.push(tables.model[0][0].value);
+    }
+    // The diagonal counts in ssq, not in det: two soundings.
+    assert.notEqual(shown[0], shown[1]);
     await page.close();
     rmSync(dir, { recursive: true, force: true });
   });

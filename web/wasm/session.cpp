@@ -18,6 +18,7 @@
 #include "core/formats/listings.h"
 #include "core/formats/soundingsource.h"
 #include "core/formats/textlines.h"
+#include "core/formats/tfimport.h"
 #include "core/method/bound.h"
 #include "core/method/datalimits.h"
 #include "core/method/domain.h"
@@ -47,7 +48,6 @@ const TStationWords PageWords = {
 // After the points the depth order left out, what takes one back.
 constexpr const char *PageTakeBackHint = "a click on a ringed point takes it back in";
 constexpr const char *PageErrorFloorRange = "error floor: give a relative error from 0 to 1";
-constexpr const char *PageModeChoice = "mode: give xy, yx or det";
 
 // The page's own limits in its refusals, naming where more is read.
 constexpr const char *PageFileTooLarge = "larger than 4 MiB, more than the page loads: use orvika-cli";
@@ -132,12 +132,19 @@ TLoadChoice DefaultLoadChoice() {
 
 std::string PageTexts() {
   const TLoadChoice d = DefaultLoadChoice();
-  std::vector<std::string> modes;
-  for (const TTfMode m : {TTfMode::Xy, TTfMode::Yx, TTfMode::Det}) modes.emplace_back(TfModeName(m));
+  // Every mode the program reads, from the one list orvika-cli's --mode and
+  // the import dialog take theirs from, so that a new mode reaches the page
+  // without a copy in its script.
+  std::string modes = "[";
+  for (const TTfMode m : AllTfModes)
+    modes += std::string(modes.size() > 1 ? ", " : "") +
+             JsonObject({JsonTextMember("name", std::string(TfModeName(m))),
+                         JsonTextMember("title", std::string(TfModeTitle(m)))});
+  modes += "]";
   return JsonObject({JsonTextMember("press_start", texts::PressStart),
                      JsonTextMember("example_loaded", texts::ExampleLoaded),
                      JsonTextMember("unable_to_read", texts::UnableToReadFile),
-                     JsonMember("modes", JsonTextArray(modes)), JsonTextMember("mode", d.Mode),
+                     JsonMember("modes", modes), JsonTextMember("mode", d.Mode),
                      JsonNumberMember("error_floor", d.ErrorFloor), JsonNumberMember("error_limit", d.ErrorLimit),
                      JsonNumberMember("error_floor_max", TfErrorFloorMax)});
 }
@@ -183,7 +190,7 @@ std::string TWebSession::LoadFile(const std::string &name, const std::string &by
   // The read's choices are orvika-cli invert's options, checked as it checks them.
   TStationSettings s;
   const std::optional<TTfMode> mode = ParseTfMode(choice.Mode);
-  if (!mode) return Refusal(PageModeChoice);
+  if (!mode) return Refusal("mode: " + TfModeChoicesText());
   if (!TfErrorFloorInRange(choice.ErrorFloor)) return Refusal(PageErrorFloorRange);
   s.Tf = {*mode, choice.ErrorFloor};
   s.ErrorLimit = choice.ErrorLimit;

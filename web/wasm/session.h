@@ -33,7 +33,8 @@ TLoadChoice DefaultLoadChoice();
 
 // The texts the page shows of its own accord and the read's choices:
 // {"press_start", "example_loaded", "unable_to_read", "modes" (every mode
-// the program reads), and the defaults "mode", "error_floor",
+// the program reads, in its order: [{"name", "title"}], the name as
+// orvika-cli's --mode takes it, the title what it is), and the defaults "mode", "error_floor",
 // "error_limit", with "error_floor_max"}.
 std::string PageTexts();
 // What the page loads, so that no file freezes the tab: a file is refused
