@@ -11,6 +11,7 @@
 #include "core/batch/stationinversion.h"
 #include "core/method/domain.h"
 #include "core/method/inversion.h"
+#include "core/method/settingtexts.h"
 
 namespace orvika::cli {
 
@@ -125,8 +126,7 @@ std::string ReadRotateOption(const TOptions &o, TTfRotation &rotation);
 // Their refusal for a sounding file or the example, in the options' names.
 std::string TfOptionsOnly();
 // --exclude-non-1d needs the verdicts of a whole tensor.
-inline constexpr const char *NonOneDNeedsTensor =
-    "--exclude-non-1d applies to transfer-function files only (a sounding has no tensor to judge)";
+inline const std::string NonOneDNeedsTensor = NonOneDNeedsTensorText("--exclude-non-1d");
 // The built-in example is the teaching sounding as it stands: no shift.
 inline constexpr const char *StaticShiftNotForExample = "--static-shift applies to a FILE, not to --example";
 // True when either transfer-function option was given.

@@ -2,6 +2,7 @@
 
 #include <vector>
 #include "core/base/numtext.h"
+#include "core/batch/stationshift.h"
 
 namespace orvika::cli {
 
@@ -19,13 +20,8 @@ std::optional<std::string> ReadNeighbourShiftSettings(const TOptions &o, TNeighb
     s.BandMin = *a;
     s.BandMax = *b;
   }
-  if (const TRefusal bad = NeighbourShiftSettingsRefusal(s)) {
-    const std::string &r = bad.Reason;
-    const char *option = r.find("radius") != std::string::npos ? "--radius"
-                         : r.find("band") != std::string::npos ? "--band"
-                                                                : "--tolerance";
-    return std::string(option) + ": " + r;
-  }
+  if (const TRefusal bad = NeighbourShiftSettingsRefusal(s))
+    return NeighbourShiftSettingText(bad, "--radius", "--band", "--tolerance");
   return std::nullopt;
 }
 

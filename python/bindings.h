@@ -19,7 +19,9 @@
 #include "core/method/forwardengine.h"
 #include "core/method/mtdata.h"
 #include "core/method/ensemble.h"
+#include "core/method/layered.h"
 #include "core/method/occam.h"
+#include "core/method/tensor.h"
 
 namespace orvika::python {
 
@@ -53,6 +55,9 @@ double PositiveKeyword(const py::dict &k, const char *name, double high);
 // "rho", "phase" or "both"; ValueError otherwise.
 TDataUse DataUseOf(const std::string &name);
 
+// "1-D", "2-D", "3-D" or "" (none), as VerdictName gives them; ValueError otherwise.
+TVerdict VerdictOf(const std::string &name);
+
 // "exact" or "fast"; ValueError otherwise.
 TForwardEngine EngineOf(const std::string &name);
 
@@ -67,6 +72,13 @@ TTfOptions TfOptionsOf(const std::string &mode, double errorFloor, double static
 // file's own axes, an angle in degrees or "strike"); OSError when it cannot
 // be opened, ValueError when refused.
 py::dict Tensor(const std::string &path, const std::string &rotate);
+
+// orvika-cli shift --json for paths[0] beside its neighbours paths[1..],
+// each read with mode and error_floor; the neighbours' keywords radius
+// (m), band ((TMIN, TMAX) s) and tolerance, None for orvika-cli's.
+// OSError when a file cannot be opened, ValueError when one is refused.
+std::string Shift(const std::vector<std::string> &paths, const std::string &mode, double errorFloor,
+                  const py::dict &keywords);
 
 // Every value inside the range, else ValueError with the domain's message.
 void CheckAll(const std::vector<double> &values, const TDomainRange &range);
@@ -86,6 +98,11 @@ TStationSettings StationSettings(const py::dict &keywords);
 // The smooth model's keywords (layers, target, use, rho_floor, phase_floor,
 // max_iterations, roughness), checked as orvika-cli checks its options.
 TOccamSettings OccamSettings(const py::dict &keywords);
+
+// The layered model's keywords (layers: a whole number or "auto", fix: a
+// dict {"rho2": 10, "h1": 300}, margin, target, use, rho_floor,
+// phase_floor), checked as orvika-cli layers checks its options.
+TLayeredSettings LayeredSettings(const py::dict &keywords);
 
 // A station's refusal in the words of the Python keywords.
 std::string FailureText(const TStationRun &run);

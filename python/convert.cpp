@@ -52,6 +52,12 @@ TDataUse DataUseOf(const std::string &name) {
   throw py::value_error("use: give rho, phase or both");
 }
 
+TVerdict VerdictOf(const std::string &name) {
+  for (const TVerdict v : {TVerdict::Undefined, TVerdict::OneD, TVerdict::TwoD, TVerdict::ThreeD})
+    if (name == VerdictName(v)) return v;
+  throw py::value_error("verdict: give 1-D, 2-D, 3-D or an empty text, not \"" + name + "\"");
+}
+
 TForwardEngine EngineOf(const std::string &name) {
   if (const auto e = ForwardEngineFromName(name)) return *e;
   throw py::value_error("engine: give exact or fast");

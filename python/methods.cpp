@@ -55,8 +55,6 @@ std::string Occam(const TArray &period, const TArray &rho, const TArray &error, 
   return json;
 }
 
-namespace {
-
 // layers (a whole number or "auto"), fix (a dict {"rho2": 10, "h1": 300}),
 // margin, target, use, rho_floor, phase_floor: checked as orvika-cli
 // layers checks its options, refused in the keywords' words.
@@ -81,8 +79,6 @@ TLayeredSettings LayeredSettings(const py::dict &k) {
   if (const TRefusal bad = LayeredSettingsRefusal(s)) throw py::value_error("fix: " + bad.Reason);
   return s;
 }
-
-}  // namespace
 
 std::string Layered(const TArray &period, const TArray &rho, const TArray &error, const TArray &phase,
                     const TArray &phaseError, const std::string &source, const py::dict &intake,

@@ -17,6 +17,7 @@
 #include "core/batch/surveyrun.h"
 #include "core/batch/surveystation.h"
 #include "core/formats/exportjson.h"
+#include "core/formats/intake.h"
 #include "core/formats/soundingsource.h"
 #include "core/method/domain.h"
 #include "core/base/numtext.h"
@@ -75,6 +76,16 @@ py::dict Read(const std::string &path, const std::string &mode, double errorFloo
   out["longitude"] = edi && source.Import.Longitude ? py::cast(*source.Import.Longitude) : py::none();
   out["elevation"] = edi && source.Import.Elevation ? py::cast(*source.Import.Elevation) : py::none();
   out["report"] = edi ? TfReportLines(source.Import) : std::vector<std::string>{};
+  // Each point's verdict, which the dimensionality rule (exclude_non_1d)
+  // takes from the Sounding where orvika-cli takes it from the file.
+  if (edi) {
+    const std::vector<TVerdict> verdicts = PointVerdicts(source);
+    std::vector<std::string> names;
+    for (std::size_t k = 1; k < verdicts.size(); ++k) names.emplace_back(VerdictName(verdicts[k]));
+    out["verdict"] = names;
+  } else {
+    out["verdict"] = py::none();
+  }
   return out;
 }
 
@@ -146,7 +157,15 @@ TStationSettings StationSettings(const py::dict &k) {
                                            : TBreakersChoice::Keep;
   if (k.contains("kind")) s.Breakers = BreakersFor(s.Breakers, KindOf(k));
   s.Tf = TfOptionsOf(k["mode"].cast<std::string>(), k["error_floor"].cast<double>(),
-                     k.contains("static_shift") ? k["static_shift"].cast<double>() : 1.0);
+                     k.contains("static_shift") ? k["static_shift"].cast<double>() : 1.0,
+                     k.contains("rotate") ? k["rotate"].cast<std::string>() : std::string());
+  s.ExcludeNonOneD = k.contains("exclude_non_1d") && k["exclude_non_1d"].cast<bool>();
+  // The verdicts of the file the arrays were read from (1-based, as the
+  // intake takes them); a survey's files bring their own.
+  if (k.contains("verdicts") && !k["verdicts"].is_none()) {
+    s.Verdicts.assign(1, TVerdict::Undefined);
+    for (const auto &name : k["verdicts"].cast<std::vector<std::string>>()) s.Verdicts.push_back(VerdictOf(name));
+  }
   return s;
 }
 
@@ -197,6 +216,7 @@ std::string Invert(const TArray &period, const TArray &rho, const TArray &error,
       doc.RmsPerStep = run.Rms;
       doc.LimitsFrom = LimitsSourceName(run.LimitsFrom);
       doc.AutoExcluded = AutoExcludedNumbers(run);
+      for (const TNonOneDPoint &p : run.NonOneDExcluded) doc.NonOneDExcluded.push_back(p.Number);
       doc.StaticShift = s.Tf.StaticShift;
       std::optional<TModelBound> bound;
       if (withBound) bound = WorkspaceBound(ws);
@@ -249,28 +269,53 @@ py::dict StationDict(const TStationResult &r, const TSurveyColumns &columns) {
     d["rho_p5_ohm_m"] = ToNumpy(r.LowOhmM);
     d["rho_p95_ohm_m"] = ToNumpy(r.HighOhmM);
   }
+  if (columns.Layered) {
+    // Each column one value per row of top_m: numbers as arrays (NaN where
+    // a layer lacks one), resolved and fixed as lists of texts.
+    constexpr std::size_t numbers = std::tuple_size_v<decltype(TLayeredValues::Numbers)>;
+    std::vector<std::vector<double>> values(numbers);
+    std::vector<std::string> resolved, fixed;
+    for (const TLayerEstimate &e : r.Estimates) {
+      const TLayeredValues v = LayeredValuesOf(e);
+      for (std::size_t k = 0; k < numbers; ++k) values[k].push_back(v.Numbers[k]);
+      resolved.emplace_back(v.Resolved);
+      fixed.emplace_back(v.Fixed);
+    }
+    for (std::size_t k = 0; k < numbers; ++k) d[py::str(std::string(LayeredColumns[k]))] = ToNumpy(values[k]);
+    d[py::str(std::string(LayeredColumns[numbers]))] = resolved;
+    d[py::str(std::string(LayeredColumns[numbers + 1]))] = fixed;
+  }
   if (columns.Bound) {
     const bool has = !r.Refusal && r.Bound && !r.Bound->Refusal;
     d["best_rms"] = has ? py::cast(r.Bound->BestRms) : py::none();
     d["model_rms"] = has ? py::cast(r.Bound->ModelRms) : py::none();
     d["rms_over_best"] = has ? py::cast(r.Bound->Ratio) : py::none();
   }
+  // The table's last column with survey --doi: the depth of investigation
+  // of the station's model, as its method's own --json gives it; None for a
+  // refused station.
+  if (columns.Doi) d["doi_m"] = !r.Refusal && std::isfinite(r.DoiM) ? py::cast(r.DoiM) : py::none();
   return d;
 }
 
 // Every station of the inputs (files and folders) on jobs threads, in input
 // order, as orvika-cli survey runs them; shard "I/N" or empty for all.
 py::list Survey(const std::vector<std::string> &paths, const std::string &shard, const py::dict &settings,
-                const std::string &method, const py::dict &occam, const py::dict &ensemble, bool bound,
-                bool dimensionality) {
-  const TStationSettings s = StationSettings(settings);
+                const std::string &method, const py::dict &occam, const py::dict &ensemble, const py::dict &layered,
+                bool bound, bool dimensionality, bool doi) {
+  TStationSettings s = StationSettings(settings);
   const int jobs = static_cast<int>(WholeKeyword(settings, "jobs", 1, MaxSurveyJobs));
   const auto kind = SurveyMethodFromName(method);
-  // The layered model's survey has its own columns, not yet in the module.
-  if (!kind || *kind == TSurveyMethodKind::Layers) throw py::value_error("method: give teaching, occam or ensemble");
+  if (!kind) throw py::value_error("method: give teaching, occam, ensemble or layers");
+  // orvika-cli survey's ceiling of a station's points for the method.
+  s.MaxPoints = SurveyPointCeiling(*kind);
   TSurveyMethod m;
   m.Kind = *kind;
-  m.OccamSettings = OccamSettings(occam);
+  // The two read layers each its own way (a count, or also "auto").
+  if (m.Kind == TSurveyMethodKind::Layers)
+    m.LayeredSettings = LayeredSettings(layered);
+  else
+    m.OccamSettings = OccamSettings(occam);
   const bool band = m.Kind == TSurveyMethodKind::Ensemble;
   if (band) {
     // jobs runs stations side by side: each station's chains run one after another.
@@ -302,7 +347,11 @@ py::list Survey(const std::vector<std::string> &paths, const std::string &shard,
   });
   if (none) throw py::value_error(NoStationFilesText("the paths"));
   py::list out;
-  for (const auto &r : results) out.append(StationDict(r, {.Band = band, .Bound = bound, .Dimensionality = dimensionality}));
+  for (const auto &r : results) out.append(StationDict(r, {.Band = band,
+                                     .Bound = bound,
+                                     .Layered = m.Kind == TSurveyMethodKind::Layers,
+                                     .Dimensionality = dimensionality,
+                                     .Doi = doi}));
   return out;
 }
 
@@ -317,6 +366,7 @@ PYBIND11_MODULE(_orvika, m) {
   m.def("read", &Read, py::arg("path"), py::arg("mode"), py::arg("error_floor"), py::arg("static_shift"),
         py::arg("rotate"));
   m.def("tensor", &Tensor, py::arg("path"), py::arg("rotate"));
+  m.def("shift", &Shift);
   m.def("check_sounding", &CheckSounding);
   m.def("included_by_error", &IncludedByError);
   m.def("forward", &Forward, py::arg("rho"), py::arg("thickness"), py::arg("period"), py::arg("engine"));
@@ -346,6 +396,7 @@ PYBIND11_MODULE(_orvika, m) {
   m.attr("default_error_limit") = orvika::IncludeErrorLimit;
   // orvika-cli's refusal of --mode and --error-floor for a sounding file, in the keywords' names.
   m.attr("tf_options_only") = orvika::TfOptionsOnlyText("mode", "error_floor", "rotate");
+  m.attr("non_1d_needs_tensor") = orvika::NonOneDNeedsTensorText("exclude_non_1d");
   py::list modes;
   for (orvika::TTfMode mode : orvika::AllTfModes) modes.append(std::string(orvika::TfModeName(mode)));
   m.attr("tf_modes") = py::tuple(modes);

@@ -223,7 +223,10 @@ bool InstallStationSource(TSoundingSource &source, const std::string &path, cons
     return false;
   }
   TIntakeChoices c = IntakeChoicesFor(s, source.Kind);
-  c.Verdicts = PointVerdicts(source);
+  // A transfer-function file's verdicts come with it; a sounding file has
+  // none, unless the caller kept those of the file it was converted from
+  // (the Python module's arrays of a transfer-function file).
+  if (source.Kind == TSoundingKind::TransferFunction) c.Verdicts = PointVerdicts(source);
   return TakeIntake(ws, InstallIntake(ws, read.Data, c), c, s, run);
 }
 

@@ -21,9 +21,6 @@ constexpr std::string_view Columns[] = {
 // With --bound, after the others.
 // With --method ensemble, after the layer columns.
 constexpr std::string_view BandColumns[] = {"rho_p5_ohm_m", "rho_p95_ohm_m"};
-constexpr std::string_view LayeredColumns[] = {
-    "thickness_m", "rho_low_ohm_m", "rho_high_ohm_m", "h_low_m", "h_high_m", "conductance_S", "conductance_low_S",
-    "conductance_high_S", "resistance_ohm_m2", "resistance_low_ohm_m2", "resistance_high_ohm_m2", "resolved", "fixed"};
 constexpr std::string_view BoundColumns[] = {"best_rms", "model_rms", "rms_over_best"};
 // With survey --static-shift neighbours, last.
 constexpr std::string_view ShiftColumns[] = {"static_shift", "static_shift_estimate", "static_shift_note"};
@@ -32,12 +29,11 @@ constexpr std::string_view ShiftColumns[] = {"static_shift", "static_shift_estim
 std::string NumberOrEmpty(double value) { return std::isfinite(value) ? CsvNumber(value) : std::string(); }
 
 std::vector<std::string> LayeredFields(const TLayerEstimate &e) {
+  const TLayeredValues values = LayeredValuesOf(e);
   std::vector<std::string> fields;
-  for (const double v : {e.Thickness, e.RhoLimits.Min, e.RhoLimits.Max, e.HLimits.Min, e.HLimits.Max, e.Conductance,
-                         e.SLimits.Min, e.SLimits.Max, e.Resistance, e.TLimits.Min, e.TLimits.Max})
-    fields.push_back(NumberOrEmpty(v));
-  fields.emplace_back(LayerResolutionName(e.Resolved));
-  fields.emplace_back(e.RhoFixed && e.ThicknessFixed ? "rho and h" : e.RhoFixed ? "rho" : e.ThicknessFixed ? "h" : "");
+  for (const double v : values.Numbers) fields.push_back(NumberOrEmpty(v));
+  fields.emplace_back(values.Resolved);
+  fields.emplace_back(values.Fixed);
   return fields;
 }
 
@@ -78,6 +74,13 @@ std::string CsvField(std::string_view raw) {
 }
 
 std::string CsvNumber(double value) { return ExactNumber(value); }
+
+TLayeredValues LayeredValuesOf(const TLayerEstimate &e) {
+  return {{e.Thickness, e.RhoLimits.Min, e.RhoLimits.Max, e.HLimits.Min, e.HLimits.Max, e.Conductance, e.SLimits.Min,
+           e.SLimits.Max, e.Resistance, e.TLimits.Min, e.TLimits.Max},
+          LayerResolutionName(e.Resolved),
+          e.RhoFixed && e.ThicknessFixed ? "rho and h" : e.RhoFixed ? "rho" : e.ThicknessFixed ? "h" : ""};
+}
 
 std::string SurveyCsvHeader(const TSurveyColumns &columns) {
   std::vector<std::string> fields(std::begin(Columns), std::end(Columns));

@@ -45,7 +45,9 @@
 // Numbers are written in full (the shortest text that reads back to the
 // same double) with a period, whatever the locale.
 #pragma once
+#include <array>
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +84,22 @@ struct TSurveyColumns {
   // every table without it as it was.
   bool Doi = false;
 };
+
+// The layered model's columns (survey --method layers), in order: the
+// numbers of a layer first, then resolved and fixed.
+inline constexpr std::string_view LayeredColumns[] = {
+    "thickness_m", "rho_low_ohm_m", "rho_high_ohm_m", "h_low_m", "h_high_m", "conductance_S", "conductance_low_S",
+    "conductance_high_S", "resistance_ohm_m2", "resistance_low_ohm_m2", "resistance_high_ohm_m2", "resolved", "fixed"};
+
+// One layer's values for those columns: the numbers (NaN where a layer lacks
+// one: the half-space's h, S and T), what the data resolve and what was held
+// fixed ("rho", "h", "rho and h" or empty). Every front end's table takes them here.
+struct TLayeredValues {
+  std::array<double, std::size(LayeredColumns) - 2> Numbers{};
+  std::string_view Resolved;
+  std::string_view Fixed;
+};
+TLayeredValues LayeredValuesOf(const TLayerEstimate &estimate);
 
 // The header line, with its line end.
 std::string SurveyCsvHeader(const TSurveyColumns &columns = {});

@@ -25,4 +25,8 @@ std::string TfOptionsOnlyText(std::string_view mode, std::string_view errorFloor
   return text.append(", ").append(errorFloor).append(" and ").append(rotate).append(" apply to transfer-function files only");
 }
 
+std::string NonOneDNeedsTensorText(std::string_view name) {
+  return std::string(name) + " applies to transfer-function files only (a sounding has no tensor to judge)";
+}
+
 }  // namespace orvika

@@ -19,6 +19,10 @@ std::string WholeNumberRangeReason(std::int64_t low, std::int64_t high);
 // or the example (they cannot change its numbers).
 std::string TfOptionsOnlyText(std::string_view mode, std::string_view errorFloor, std::string_view rotate = {});
 
+// "NAME applies to transfer-function files only (a sounding has no tensor
+// to judge)": the refusal of the dimensionality rule for a sounding file.
+std::string NonOneDNeedsTensorText(std::string_view name);
+
 // "NAME: give a number above 0, at most HIGH"
 std::string PositiveAtMostText(std::string_view name, double high);
 

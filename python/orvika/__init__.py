@@ -20,7 +20,7 @@ import numpy as _np
 from . import _orvika
 
 __all__ = ["Sounding", "InversionResult", "SmoothModelResult", "LayeredModelResult", "BestFitResult", "EnsembleResult",
-           "read", "forward", "tensor",
+           "read", "forward", "tensor", "shift",
            "invert", "occam", "layered", "dplus", "ensemble", "survey"]
 
 # orvika-cli's defaults.
@@ -55,16 +55,19 @@ class Sounding:
     file, a J-file, an EMTF Z-file or XML), which decides invert()'s default
     limits and whether the points that break the depth order are left out, as
     the file's kind decides orvika-cli's, and mode: the impedance a
-    transfer-function file was read in ("xy", "yx" or "det"; None for a
-    sounding file or arrays). A Sounding is inverted as it was read: to take
-    another mode, read() the file again with it.
+    transfer-function file was read in (one of tf_modes; None for a
+    sounding file or arrays), verdict: each point's dimensionality, as the file's
+    tensor judges it ("1-D", "2-D", "3-D", or "" where there is none; None for a
+    sounding file or arrays), which exclude_non_1d takes. A Sounding is inverted as it
+    was read: to take another mode or rotation, read() the file again with it.
 
     Sounding(period, rho_a, error, phase=None, phase_error=None) checks the
     values as a file's are checked and raises ValueError with the reason.
     """
 
     def __init__(self, period, rho_a, error, phase=None, phase_error=None, *, station=None,
-                 latitude=None, longitude=None, source="arrays", report=(), kind="sounding", mode=None):
+                 latitude=None, longitude=None, source="arrays", report=(), kind="sounding", mode=None,
+                 verdict=None):
         period = _column(period)
         rho_a, error = _column(rho_a), _column(error)
         phase, phase_error = _column(phase, len(period)), _column(phase_error, len(period))
@@ -82,6 +85,13 @@ class Sounding:
         if mode is not None and kind != "transfer_function":
             raise ValueError('mode: only a transfer-function Sounding (kind="transfer_function") has one')
         self.mode = mode
+        if verdict is not None:
+            verdict = [str(v) for v in verdict]
+            if len(verdict) != len(period):
+                raise ValueError(f"verdict: one per point ({len(period)}), got {len(verdict)}")
+            if kind != "transfer_function":
+                raise ValueError('verdict: only a transfer-function Sounding (kind="transfer_function") has one')
+        self.verdict = verdict
 
     @property
     def included(self):
@@ -147,7 +157,7 @@ def read(path, mode="det", error_floor=DEFAULT_ERROR_FLOOR, static_shift=1.0, ro
     tf = d["kind"] == "transfer_function"
     return Sounding(d["period"], d["rho_a"], d["error"], d["phase"], d["phase_error"], station=d["station"],
                     latitude=d["latitude"], longitude=d["longitude"], source=path, report=d["report"],
-                    kind=d["kind"], mode=mode if tf else None)
+                    kind=d["kind"], mode=mode if tf else None, verdict=d["verdict"])
 
 
 def _rotation(rotate):
@@ -175,6 +185,33 @@ def tensor(path, rotate=None):
     Raises OSError when the file cannot be opened, ValueError when it is refused.
     """
     return _orvika.tensor(_path(path), _rotation(rotate))
+
+
+def shift(path, neighbours=(), radius=None, band=None, tolerance=None, mode="det",
+          error_floor=DEFAULT_ERROR_FLOOR):
+    """The static factors a station's data suggest, as orvika-cli shift --json gives them (a
+    dict; docs/methods/static-shift.md): source, station, mode, and
+      modes       from the station's xy and yx at the short 1-D periods where their phases
+                  agree: chosen, periods_s, candidate_periods, log10_ratio_xy_yx,
+                  log10_ratio_sd, static_shift ({"xy": F, "yx": F}, each to the modes'
+                  geometric mean), log10_factor_sd; or {"refused": why}
+      neighbours  from the files of neighbours (None when none are given): band_s,
+                  periods_s, neighbours (their names), log10_factor, log10_factor_sd,
+                  raw_factor, snapped, static_shift; or {"refused": why}
+    A factor multiplies rho_a, as static_shift= takes it; nothing is applied.
+    neighbours: the paths of the stations around it, read in mode with error_floor, as read()
+    reads them (each file in its own axes, as orvika-cli shift reads it). radius: m, within which a station is a neighbour (None:
+    orvika-cli's 1000). band: (TMIN, TMAX) s compared (None: the station's shortest decade).
+    tolerance: a factor this near 1 is taken as 1 (None: orvika-cli's 0.15).
+    Raises OSError when a file cannot be opened, ValueError when one is refused.
+    """
+    if isinstance(neighbours, (str, bytes, _os.PathLike)):
+        neighbours = [neighbours]
+    paths = [_os.fsdecode(_path(p)) for p in [path, *neighbours]]
+    keywords = {"radius": None if radius is None else float(radius),
+                "tolerance": None if tolerance is None else float(tolerance),
+                "band": None if band is None else [float(t) for t in band]}
+    return _json.loads(_orvika.shift(paths, _text_keyword("mode", mode), float(error_floor), keywords))
 
 
 def forward(rho, thickness, period, engine="fast"):
@@ -267,7 +304,7 @@ def _limits(limits, default):
 
 def _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode, error_floor,
               exclude=(), include=(), bound=False, default_limits="default", sounding=None,
-              static_shift=1.0):
+              static_shift=1.0, exclude_non_1d=False, rotate=None):
     """The settings orvika-cli's options give; with the Sounding they are
     for, its kind decides the defaults that follow the file's kind."""
     low, high, limits_from = _limits(limits, default_limits)
@@ -278,28 +315,36 @@ def _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max
                 "max_error": float(max_error), "mode": _text_keyword("mode", "det" if mode is None else mode),
                 "error_floor": float(DEFAULT_ERROR_FLOOR if error_floor is None else error_floor),
                 "exclude": _point_numbers("exclude", exclude), "include": _point_numbers("include", include),
-                "bound": bool(bound), "static_shift": float(static_shift)}
+                "bound": bool(bound), "static_shift": float(static_shift),
+                "exclude_non_1d": bool(exclude_non_1d), "rotate": _rotation(rotate)}
     if sounding is not None:
         settings["kind"] = sounding.kind
+        if exclude_non_1d and sounding.kind != "transfer_function":
+            raise ValueError(_orvika.non_1d_needs_tensor)
+        if exclude_non_1d and sounding.verdict is None:
+            raise ValueError("exclude_non_1d needs each point's verdict: give the Sounding one (verdict=), "
+                             "or read() the file")
+        settings["verdicts"] = sounding.verdict
     return settings
 
 
-def _sounding(sounding, mode, error_floor):
-    """The Sounding a call works on: a path read with mode and error_floor
-    (None: read()'s defaults), or a Sounding as it was read. mode and
-    error_floor say how a transfer-function file is read, so they are
-    refused where they would change nothing (a Sounding already read, a
-    sounding file), as orvika-cli refuses --mode and --error-floor."""
-    given = mode is not None or error_floor is not None
+def _sounding(sounding, mode, error_floor, rotate=None):
+    """The Sounding a call works on: a path read with mode, error_floor and
+    rotate (None: read()'s defaults), or a Sounding as it was read. They say
+    how a transfer-function file is read, so they are refused where they
+    would change nothing (a Sounding already read, a sounding file), as
+    orvika-cli refuses --mode, --error-floor and --rotate."""
+    given = mode is not None or error_floor is not None or rotate is not None
     if isinstance(sounding, Sounding):
         if given and sounding.kind == "transfer_function":
-            raise ValueError(f"mode and error_floor apply to a path read here: this Sounding was read in mode "
-                             f"{sounding.mode}; read() the file again with the mode and error_floor wanted")
+            raise ValueError(f"mode, error_floor and rotate apply to a path read here: this Sounding was read in "
+                             f"mode {sounding.mode}; read() the file again with the mode, error_floor and "
+                             f"rotate wanted")
         if given:
             raise ValueError(_orvika.tf_options_only)
         return sounding
     read_one = read(sounding, "det" if mode is None else mode,
-                    DEFAULT_ERROR_FLOOR if error_floor is None else error_floor)
+                    DEFAULT_ERROR_FLOOR if error_floor is None else error_floor, rotate=rotate)
     if given and read_one.kind != "transfer_function":
         raise ValueError(_orvika.tf_options_only)
     return read_one
@@ -307,7 +352,7 @@ def _sounding(sounding, mode, error_floor):
 
 def invert(sounding, steps=DEFAULT_STEPS, limits=None, initial_rho=None, step_length=DEFAULT_STEP_LENGTH,
            engine="exact", auto_exclude=None, max_error=DEFAULT_MAX_ERROR, exclude=(), include=(), mode=None,
-           error_floor=None, bound=False, static_shift=1.0):
+           error_floor=None, bound=False, static_shift=1.0, exclude_non_1d=False, rotate=None):
     """Inverts a sounding as orvika-cli invert does, giving an InversionResult.
 
     sounding: a Sounding, or a path read with mode and error_floor as read() does.
@@ -324,18 +369,23 @@ def invert(sounding, steps=DEFAULT_STEPS, limits=None, initial_rho=None, step_le
         auto_excluded lists the points left out so.
     max_error: points start included when their relative error is below it.
     exclude, include: 1-based point numbers left out or taken in; these win over both rules above.
-    mode, error_floor: how a path of a transfer-function file is read (see read(); None: its
-        defaults); refused for a Sounding, which keeps the mode it was read in (its mode), and
-        for a sounding file, as orvika-cli refuses --mode and --error-floor.
+    mode, error_floor, rotate: how a path of a transfer-function file is read (see read(); None:
+        its defaults); refused for a Sounding, which keeps the mode and axes it was read in, and
+        for a sounding file, as orvika-cli refuses --mode, --error-floor and --rotate.
+    exclude_non_1d: leave out the included points whose tensor is not 1-D (2-D or 3-D by the
+        phase tensor's verdict, tensor()'s, before the depth order; include takes one back), as
+        orvika-cli's --exclude-non-1d: a transfer-function file's only (the Sounding's verdict).
+        The result's settings["non_1d_excluded"] lists them.
     static_shift: the sounding's rho_a times this factor first, as read() says (recorded as
     the result's static_shift).
     bound: add the best possible fit (as dplus() finds it) beside the model: the result's bound
     holds best_rms, model_rms (the model in the same misfit of rho_a and phase) and their ratio.
     Settings are rounded to whole ohm.m as the window's labels hold them.
     """
-    sounding = _sounding(sounding, mode, error_floor)
+    sounding = _sounding(sounding, mode, error_floor, rotate)
     settings = _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode,
-                         error_floor, exclude, include, bound, sounding=sounding, static_shift=static_shift)
+                         error_floor, exclude, include, bound, sounding=sounding, static_shift=static_shift,
+                         exclude_non_1d=exclude_non_1d)
     s = sounding
     return InversionResult(_orvika.invert(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, settings))
 
@@ -388,17 +438,19 @@ def _weighted_max_error(max_error):
     return float("inf") if max_error is None else max_error
 
 
-def _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include, static_shift=1.0):
+def _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include, static_shift=1.0,
+            exclude_non_1d=False):
     max_error = _weighted_max_error(max_error)
     return _settings(DEFAULT_STEPS, None, None, DEFAULT_STEP_LENGTH, "exact", auto_exclude, max_error,
                      mode, error_floor, exclude, include, sounding=sounding,
-                     static_shift=static_shift)
+                     static_shift=static_shift, exclude_non_1d=exclude_non_1d)
 
 
 def occam(sounding, layers=_orvika.default_occam_layers, target=_orvika.default_occam_target, use="both",
           rho_floor=_orvika.default_rho_floor, phase_floor=None, max_iterations=_orvika.default_occam_iterations,
           roughness="first", auto_exclude=None, max_error=None, exclude=(),
-          include=(), mode=None, error_floor=None, bound=False, static_shift=1.0):
+          include=(), mode=None, error_floor=None, bound=False, static_shift=1.0, exclude_non_1d=False,
+          rotate=None):
     """The smooth model of a sounding as orvika-cli occam does it, giving a SmoothModelResult.
 
     sounding: a Sounding, or a path read with mode and error_floor as read() does
@@ -415,9 +467,11 @@ def occam(sounding, layers=_orvika.default_occam_layers, target=_orvika.default_
     bound: add the best possible fit beside the model, as invert()'s bound (the model's RMS in
     the one misfit of rho_a and phase with the floors it fitted with, whatever use fitted).
     static_shift: the sounding's rho_a times this factor first, as for invert().
+    exclude_non_1d, rotate: as for invert().
     """
-    sounding = _sounding(sounding, mode, error_floor)
-    intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include, static_shift)
+    sounding = _sounding(sounding, mode, error_floor, rotate)
+    intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include, static_shift,
+                     exclude_non_1d)
     settings = {"layers": layers, "target": target, "use": use, "rho_floor": rho_floor, "phase_floor": phase_floor,
                 "max_iterations": max_iterations, "roughness": roughness}
     s = sounding
@@ -462,7 +516,7 @@ class LayeredModelResult(_JsonResult):
 def layered(sounding, layers="auto", fix=None, margin=_orvika.default_layered_margin,
             target=_orvika.default_layered_target, use="both", rho_floor=_orvika.default_rho_floor,
             phase_floor=None, auto_exclude=None, max_error=None, exclude=(), include=(), mode=None,
-            error_floor=None):
+            error_floor=None, exclude_non_1d=False, rotate=None):
     """The layered model of a sounding as orvika-cli layers does it, giving a LayeredModelResult.
 
     sounding: a Sounding, or a path read with mode and error_floor as read() does
@@ -471,10 +525,12 @@ def layered(sounding, layers="auto", fix=None, margin=_orvika.default_layered_ma
     one more layer no longer lowers the misfit by an F test at 5 %.
     fix: values held, {"rho2": 10, "h1": 300}: rhoK (ohm.m) and hK (m) of layer K, from 1 at the top.
     margin: the limits bound the models whose RMS is at most (1 + margin) times the best.
-    use, rho_floor, phase_floor, auto_exclude, max_error, exclude, include: as for occam().
+    use, rho_floor, phase_floor, auto_exclude, max_error, exclude, include, exclude_non_1d,
+    rotate: as for occam().
     """
-    sounding = _sounding(sounding, mode, error_floor)
-    intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include)
+    sounding = _sounding(sounding, mode, error_floor, rotate)
+    intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include,
+                     exclude_non_1d=exclude_non_1d)
     settings = {"layers": layers, "fix": dict(fix or {}), "margin": margin, "target": target, "use": use,
                 "rho_floor": rho_floor, "phase_floor": phase_floor}
     s = sounding
@@ -483,12 +539,13 @@ def layered(sounding, layers="auto", fix=None, margin=_orvika.default_layered_ma
 
 
 def dplus(sounding, auto_exclude=None, max_error=None, exclude=(), include=(), mode=None,
-          error_floor=None, static_shift=1.0):
+          error_floor=None, static_shift=1.0, exclude_non_1d=False, rotate=None):
     """The least misfit any layered earth can reach (Parker's D+), as orvika-cli dplus does it,
     giving a BestFitResult. The sounding needs phases. Keywords as for invert(), except that
     max_error None (the default) takes every point with an error."""
-    sounding = _sounding(sounding, mode, error_floor)
-    intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include, static_shift)
+    sounding = _sounding(sounding, mode, error_floor, rotate)
+    intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include, static_shift,
+                     exclude_non_1d)
     s = sounding
     return BestFitResult(_orvika.dplus(s.period, s.rho_a, s.error, s.phase, s.phase_error, s.source, intake))
 
@@ -583,7 +640,7 @@ class EnsembleResult(_JsonResult):
 def ensemble(sounding, iterations=None, until_converged=False, budget=None, chains=_ENSEMBLE["chains"], jobs=None,
              seed=_ENSEMBLE["seed"], max_layers=_ENSEMBLE["max_layers"], burn_in=None, thin=_ENSEMBLE["thin"],
              temperatures=None, max_temperature=_ENSEMBLE["max_temperature"], max_error=None, auto_exclude=None, exclude=(), include=(), mode=None,
-             error_floor=None, static_shift=1.0):
+             error_floor=None, static_shift=1.0, exclude_non_1d=False, rotate=None):
     """The model ensemble of a sounding by reversible-jump Monte Carlo, as orvika-cli ensemble
     does it, giving an EnsembleResult.
 
@@ -601,13 +658,15 @@ def ensemble(sounding, iterations=None, until_converged=False, budget=None, chai
     thin: keep every thin-th model after the burn-in (doubled as memory needs).
     temperatures: walkers of each chain's parallel-tempering ladder, 1 (none) to 64, at
     temperatures log-spaced from 1 to max_temperature (above 1); only the walker at 1 is kept,
-    and an iteration costs a forward of each walker (docs/methods/ensemble.md). None: 4
-    (default_ensemble["temperatures"]) until converged, 1 for iterations alone.
+    and an iteration costs a forward of each walker (docs/methods/ensemble.md). None:
+    _orvika.default_ensemble["temperatures"] (6) until converged, 1 for iterations alone.
     max_error, auto_exclude, exclude, include: the points taken, as for invert(); max_error
     None (the default) takes every point with an error, as orvika-cli ensemble does.
+    exclude_non_1d, rotate: as for invert().
     """
-    sounding = _sounding(sounding, mode, error_floor)
-    intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include, static_shift)
+    sounding = _sounding(sounding, mode, error_floor, rotate)
+    intake = _intake(sounding, auto_exclude, max_error, mode, error_floor, exclude, include, static_shift,
+                     exclude_non_1d)
     settings = dict(iterations=iterations, until_converged=bool(until_converged), budget=budget, chains=chains,
                     jobs=jobs, seed=seed, max_layers=max_layers, burn_in=burn_in, thin=thin,
                     temperatures=temperatures, max_temperature=max_temperature)
@@ -617,16 +676,27 @@ def ensemble(sounding, iterations=None, until_converged=False, budget=None, chai
     return EnsembleResult(document, draws)
 
 
-# survey()'s keywords of one method only, with their defaults: given with
-# another method they are refused, as orvika-cli refuses them.
+# survey()'s keywords of some methods only, with their defaults: given with
+# another method they are refused, as orvika-cli refuses them. layers and
+# target default to None, each method's own (the smooth model's count and
+# target, the layered model's "auto" and target).
 _METHOD_ONLY = {
     "teaching": {"engine": "fast", "initial_rho": None, "limits": None, "step_length": DEFAULT_STEP_LENGTH,
                  "steps": DEFAULT_STEPS},
-    "occam": {"layers": _orvika.default_occam_layers, "max_iterations": _orvika.default_occam_iterations,
+    "occam": {"layers": None, "max_iterations": _orvika.default_occam_iterations,
               "phase_floor": None, "rho_floor": _orvika.default_rho_floor, "roughness": "first",
-              "target": _orvika.default_occam_target, "use": "both"},
+              "target": None, "use": "both"},
     "ensemble": {"burn_in": None, "iterations": None, "until_converged": False, "budget": None,
+                 "temperatures": None, "max_temperature": _ENSEMBLE["max_temperature"],
                  **{k: _ENSEMBLE[k] for k in ("chains", "max_layers", "seed", "thin")}},
+    "layers": {"layers": None, "fix": None, "margin": _orvika.default_layered_margin, "target": None,
+               "use": "both", "rho_floor": _orvika.default_rho_floor, "phase_floor": None},
+}
+
+# Each method's own defaults of the keywords that default to None in survey().
+_METHOD_DEFAULTS = {
+    "occam": {"layers": _orvika.default_occam_layers, "target": _orvika.default_occam_target},
+    "layers": {"layers": "auto", "target": _orvika.default_layered_target, "fix": {}},
 }
 
 
@@ -639,21 +709,24 @@ def _differs(value, default):
 
 def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
            step_length=DEFAULT_STEP_LENGTH, engine="fast", auto_exclude=None, max_error=None,
-           mode="det", error_floor=DEFAULT_ERROR_FLOOR, method="teaching", layers=_orvika.default_occam_layers,
-           target=_orvika.default_occam_target, use="both", rho_floor=_orvika.default_rho_floor, phase_floor=None,
+           mode="det", error_floor=DEFAULT_ERROR_FLOOR, method="teaching", layers=None,
+           target=None, use="both", rho_floor=_orvika.default_rho_floor, phase_floor=None,
            max_iterations=_orvika.default_occam_iterations, roughness="first", iterations=None,
            until_converged=False, budget=None, chains=_ENSEMBLE["chains"], seed=_ENSEMBLE["seed"],
-           max_layers=_ENSEMBLE["max_layers"], burn_in=None, thin=_ENSEMBLE["thin"], bound=False, shard=None,
-           dimensionality=False):
+           max_layers=_ENSEMBLE["max_layers"], burn_in=None, thin=_ENSEMBLE["thin"], temperatures=None,
+           max_temperature=_ENSEMBLE["max_temperature"], fix=None, margin=_orvika.default_layered_margin,
+           bound=False, shard=None, dimensionality=False, exclude_non_1d=False, rotate=None, doi=False):
     """Inverts every station of a survey as orvika-cli survey does, one station per thread.
 
     paths: sounding and transfer-function files, and folders of them, or one path.
     jobs: threads, 1 to 1024, each running one station; None takes the number of cores.
     method: "teaching" (the teaching inversion, keywords steps to engine as for invert(),
     except engine, "fast" here, and limits, from every station's data unless given, as for
-    orvika-cli survey), "occam" (the smooth model, keywords layers to roughness as for occam())
-    or "ensemble" (the model ensemble, keywords iterations to thin as for ensemble(); each
-    station's chains run one after another); a keyword of another method is refused.
+    orvika-cli survey), "occam" (the smooth model, keywords layers to roughness as for occam()),
+    "ensemble" (the model ensemble, keywords iterations to max_temperature as for ensemble();
+    each station's chains run one after another) or "layers" (the layered model, keywords
+    layers, fix, margin, target, use, rho_floor and phase_floor as for layered()); a keyword
+    of another method is refused. layers and target None: the method's own defaults.
     auto_exclude, max_error, mode, error_floor: the points taken, as for invert() (auto_exclude
     None: by each station's kind; mode "det" and error_floor apply to its transfer-function
     files); max_error
@@ -667,6 +740,10 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
     station's whole tensor as tensor() judges it (orvika-cli survey --dimensionality; None
     for a sounding file).
     shard: "I/N" inverts every N-th station from the I-th (1-based), as orvika-cli's --shard.
+    doi: add doi_m, the depth of investigation of each station's model, m, as its method's own
+    call gives it (None for a refused station), as orvika-cli survey --doi.
+    exclude_non_1d, rotate: as for invert(), for each station's transfer-function file (a
+    sounding file's points are kept as they are and its axes are its own).
 
     Gives one row per station in input order, the columns of orvika-cli survey's
     table: station, file, latitude, longitude (degrees or None), points_used,
@@ -676,7 +753,11 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
     reason, the model's top_m (layer tops, m) and rho_ohm_m (ohm.m) as numpy
     arrays (an ensemble's depth cells and median, with rho_p5_ohm_m and
     rho_p95_ohm_m), rho_min_ohm_m, rho_max_ohm_m and limits_from (the limits
-    the start took and where they came from; None for the other methods). A
+    the start took and where they came from; None for the other methods); with
+    method="layers" each layer's thickness_m and equivalence limits rho_low_ohm_m,
+    rho_high_ohm_m, h_low_m, h_high_m, conductance_S, conductance_low_S, conductance_high_S,
+    resistance_ohm_m2, resistance_low_ohm_m2, resistance_high_ohm_m2 (numpy arrays, NaN where
+    the table is empty: the half-space's h, S and T), resolved and fixed (lists of texts). A
     pandas DataFrame of those rows when pandas imports, else a list of dicts.
     A refused station is a row with its reason, not an exception.
     """
@@ -687,23 +768,29 @@ def survey(paths, jobs=None, steps=DEFAULT_STEPS, limits=None, initial_rho=None,
                  layers=layers, target=target, use=use, rho_floor=rho_floor, phase_floor=phase_floor,
                  max_iterations=max_iterations, roughness=roughness, iterations=iterations,
                  until_converged=until_converged, budget=budget, chains=chains,
-                 seed=seed, max_layers=max_layers, burn_in=burn_in, thin=thin)
+                 seed=seed, max_layers=max_layers, burn_in=burn_in, thin=thin, temperatures=temperatures,
+                 max_temperature=max_temperature, fix=fix, margin=margin)
     if method not in _METHOD_ONLY:
-        raise ValueError("method: give teaching, occam or ensemble")
-    for owner, defaults in _METHOD_ONLY.items():
-        if owner != method:
-            for name, default in defaults.items():
-                if _differs(given[name], default):
-                    raise ValueError(f'{name} applies to method="{owner}" only')
+        raise ValueError("method: give teaching, occam, ensemble or layers")
+    for name in given:
+        owners = [owner for owner, defaults in _METHOD_ONLY.items() if name in defaults]
+        if method not in owners and _differs(given[name], _METHOD_ONLY[owners[0]][name]):
+            names = " or ".join(f'"{owner}"' for owner in owners)
+            raise ValueError(f"{name} applies to method={names} only")
     if max_error is None:
         max_error = DEFAULT_MAX_ERROR if method == "teaching" else _weighted_max_error(None)
     settings = _settings(steps, limits, initial_rho, step_length, engine, auto_exclude, max_error, mode,
-                         error_floor, default_limits="data")
+                         error_floor, default_limits="data", exclude_non_1d=exclude_non_1d, rotate=rotate)
     settings["jobs"] = _orvika.default_jobs() if jobs is None else jobs
-    methods = {owner: {name: given[name] for name in defaults} for owner, defaults in _METHOD_ONLY.items()}
+    methods = {}
+    for owner, defaults in _METHOD_ONLY.items():
+        own = _METHOD_DEFAULTS.get(owner, {})
+        methods[owner] = {name: own[name] if given[name] is None and name in own else given[name]
+                          for name in defaults}
     methods["ensemble"]["jobs"] = None
+    methods["layers"]["fix"] = dict(methods["layers"]["fix"])
     rows = _orvika.survey(paths, "" if shard is None else str(shard), settings, method, methods["occam"],
-                          methods["ensemble"], bool(bound), bool(dimensionality))
+                          methods["ensemble"], methods["layers"], bool(bound), bool(dimensionality), bool(doi))
     try:
         import pandas
     except ImportError:

@@ -44,7 +44,25 @@ SURVEY_CASES = [
     ({"method": "ensemble", "iterations": 1000, "thin": 10, "chains": 2, "seed": 5, "jobs": 2},
      ["--method", "ensemble", "--iterations", "1000", "--thin", "10", "--chains", "2", "--seed", "5",
       "--jobs", "2"]),
+    # The tempered ladder: each chain's walkers, the coldest kept.
+    ({"method": "ensemble", "iterations": 600, "thin": 10, "chains": 1, "temperatures": 3, "max_temperature": 4},
+     ["--method", "ensemble", "--iterations", "600", "--thin", "10", "--chains", "1", "--temperatures", "3",
+      "--max-temperature", "4"]),
+    ({"method": "layers"}, ["--method", "layers"]),
+    ({"method": "layers", "layers": 3, "fix": {"h1": 400}, "margin": 0.2, "use": "rho", "bound": True,
+      "jobs": 1},
+     ["--method", "layers", "--layers", "3", "--fix", "h1=400", "--margin", "0.2", "--use", "rho", "--bound",
+      "--jobs", "1"]),
+    ({"method": "layers", "target": 2, "rho_floor": 0.1, "doi": True},
+     ["--method", "layers", "--target", "2", "--rho-floor", "0.1", "--doi"]),
+    ({"steps": 2, "doi": True, "dimensionality": True}, ["--steps", "2", "--doi", "--dimensionality"]),
 ]
+
+# The layered model's columns (orvika-cli survey --method layers): numbers
+# per layer, NaN where the table's field is empty, and two of texts.
+LAYERED_NUMBERS = ("thickness_m", "rho_low_ohm_m", "rho_high_ohm_m", "h_low_m", "h_high_m", "conductance_S",
+                   "conductance_low_S", "conductance_high_S", "resistance_ohm_m2", "resistance_low_ohm_m2",
+                   "resistance_high_ohm_m2")
 
 
 @pytest.mark.parametrize("kwargs, args", SURVEY_CASES)
@@ -61,14 +79,23 @@ def test_survey_equals_orvika_cli(files, cli_path, kwargs, args):
         assert row["status"] == mine[0]["status"] and row["reason"] == python_words(mine[0]["reason"])
         for key in ("points_used", "excluded_by_error", "excluded_automatically", "steps"):
             assert row[key] == int(mine[0][key]), key
-        for key in ("first_rms", "final_rms", "latitude", "longitude", "rho_min_ohm_m", "rho_max_ohm_m") + bound:
+        doi = ("doi_m",) if kwargs.get("doi") else ()
+        for key in ("first_rms", "final_rms", "latitude", "longitude", "rho_min_ohm_m", "rho_max_ohm_m") + bound + doi:
             assert same(row[key], mine[0][key]), key
         assert (row["limits_from"] or "") == mine[0]["limits_from"]
+        layered = kwargs.get("method") == "layers"
+        assert ("thickness_m" in row) == layered
         if row["status"] == "done":
-            for key in ("top_m", "rho_ohm_m") + (("rho_p5_ohm_m", "rho_p95_ohm_m") if "rho_p5_ohm_m" in row else ()):
-                assert list(row[key]) == [float(t[key]) for t in mine], key
+            band = ("rho_p5_ohm_m", "rho_p95_ohm_m") if "rho_p5_ohm_m" in row else ()
+            for key in ("top_m", "rho_ohm_m") + band + (LAYERED_NUMBERS if layered else ()):
+                np.testing.assert_array_equal(row[key], [number(t[key]) for t in mine], err_msg=key)
+            if layered:
+                assert list(row["resolved"]) == [t["resolved"] for t in mine]
+                assert list(row["fixed"]) == [t["fixed"] for t in mine]
         else:
             assert row["reason"] and len(row["top_m"]) == 0
+    if kwargs.get("fix"):
+        assert any(list(row["fixed"])[:1] == ["h"] for row in rows)
     if bound:
         assert any(not same(row["best_rms"], "") for row in rows)
 
@@ -88,16 +115,23 @@ def test_survey_equals_orvika_cli(files, cli_path, kwargs, args):
     (["--method", "occam", "--layers", "2"], {"method": "occam", "layers": 2}),
     (["--jobs", "0"], {"jobs": 0}),
     (["--jobs", "1.5"], {"jobs": 1.5}),
+    (["--fix", "h1=300"], {"fix": {"h1": 300}}),
+    (["--method", "occam", "--margin", "0.2"], {"method": "occam", "margin": 0.2}),
+    (["--method", "layers", "--steps", "2"], {"method": "layers", "steps": 2}),
+    (["--method", "layers", "--iterations", "10"], {"method": "layers", "iterations": 10}),
+    (["--method", "layers", "--roughness", "second"], {"method": "layers", "roughness": "second"}),
+    (["--method", "layers", "--fix", "rho9=10"], {"method": "layers", "fix": {"rho9": 10}}),
+    (["--method", "layers", "--margin", "0"], {"method": "layers", "margin": 0}),
+    (["--temperatures", "2"], {"temperatures": 2}),
+    (["--method", "occam", "--max-temperature", "3"], {"method": "occam", "max_temperature": 3}),
+    (["--method", "ensemble", "--temperatures", "0"], {"method": "ensemble", "temperatures": 0}),
     (["--shard", "3/2"], {"shard": "3/2"}),
     (["--steps", "-1"], {"steps": -1}),
 ])
 def test_survey_refuses_as_orvika_cli(files, cli_refusal, args, kwargs):
     message = cli_refusal("survey", "--quiet", files["folder"], *args)
-    # The module's survey has no method="layers" yet: the command's words
-    # for that method are not its own.
-    message = message.replace("teaching, occam, ensemble or layers", "teaching, occam or ensemble")
-    message = message.replace("method occam or layers only", "method occam only")
-    for name in ("teaching", "occam", "ensemble"):
+    message = message.replace(" or layers only", ' or "layers" only')
+    for name in ("teaching", "occam", "ensemble", "layers"):
         message = message.replace(f"method {name}", f'method="{name}"')
     with pytest.raises(ValueError) as raised:
         orvika.survey(files["folder"], **kwargs)
@@ -200,3 +234,24 @@ def test_ensemble_refuses_as_orvika_cli(files, cli_refusal, args, kwargs):
     with pytest.raises(ValueError) as raised:
         orvika.ensemble(files["edi"], **kwargs)
     assert str(raised.value) == message
+
+
+@pytest.mark.parametrize("kwargs, args", [
+    ({"steps": 3}, ["invert", "--steps", "3", "--engine", "fast", "--limits", "data"]),
+    ({"method": "occam", "layers": 20}, ["occam", "--layers", "20"]),
+    ({"method": "layers", "layers": 3}, ["layers", "--layers", "3"]),
+    ({"method": "ensemble", "iterations": 400, "thin": 10, "chains": 1},
+     ["ensemble", "--quiet", "--iterations", "400", "--thin", "10", "--chains", "1"]),
+], ids=["teaching", "occam", "layers", "ensemble"])
+def test_survey_rows_hold_the_depth_of_investigation_of_each_method(files, cli_json, kwargs, args):
+    # The survey's station gives the depth its method's own command gives for the file.
+    expected = cli_json(args[0], files["edi"], *args[1:])["doi_m"]
+    row, = rows_of(orvika.survey([files["edi"]], doi=True, **kwargs))
+    assert expected is not None and expected > 0
+    assert row["doi_m"] == expected
+
+
+def test_a_refused_station_has_no_depth_of_investigation(tmp_path):
+    row, = rows_of(orvika.survey([tmp_path / "missing.edi"], doi=True))
+    assert row["status"] == "refused" and row["doi_m"] is None
+    assert "doi_m" not in rows_of(orvika.survey([tmp_path / "missing.edi"]))[0]
