@@ -39,7 +39,7 @@ std::string ReadTfOptions(const TOptions &o, TTfOptions &options) {
   }
   if (!error.empty()) return error;
   if (auto shift = NumberOption(o, "--static-shift", error)) {
-    if (!StaticShiftInRange(*shift)) return "--static-shift: give a factor from " + RoundTripNumber(StaticShiftMin) + " to " + RoundTripNumber(StaticShiftMax);
+    if (!StaticShiftInRange(*shift)) return "--static-shift: " + StaticShiftRangeText();
     options.StaticShift = *shift;
   }
   return error;

@@ -77,8 +77,7 @@ TTfOptions TfOptionsOf(const std::string &mode, double errorFloor, double static
     throw py::value_error("error_floor: give a number from 0 to 1");
   o.ErrorFloor = errorFloor;
   if (!StaticShiftInRange(staticShift))
-    throw py::value_error("static_shift: give a factor from " + RoundTripNumber(StaticShiftMin) + " to " +
-                          RoundTripNumber(StaticShiftMax));
+    throw py::value_error("static_shift: " + StaticShiftRangeText());
   o.StaticShift = staticShift;
   return o;
 }

@@ -383,9 +383,11 @@
     $('report-summary').textContent = left ? `: ${left} point${left === 1 ? '' : 's'} left out for the depth order` : '';
   }
 
-  // How files are read: the mode, the error floor and the error limit.
+  // How files are read: the mode, the error floor, the error limit and
+  // the static factor. An empty field is no number: the session refuses it.
   function readChoice() {
-    return [$('tf-mode').value, Number($('error-floor').value), Number($('error-limit').value)];
+    const number = (id) => ($(id).value.trim() === '' ? NaN : Number($(id).value));
+    return [$('tf-mode').value, Number($('error-floor').value), Number($('error-limit').value), number('static-shift')];
   }
 
   function showRefusal(text) {
@@ -525,7 +527,8 @@
     const button = event.target.closest('button');
     if (!button) return;
     const stem = doc.source === 'example' ? 'example' : doc.source.replace(/\.[^.]*$/, '');
-    const csv = { data: () => session.dataCsv(), model: () => session.modelCsv(), rms: () => session.rmsCsv(), smooth: smoothCsv };
+    const csv = { data: () => session.dataCsv(), model: () => session.modelCsv(), rms: () => session.rmsCsv(),
+      smooth: () => session.notedCsv(smoothCsv()) };
     if (button.dataset.csv) download(`${stem}-${button.dataset.csv}.csv`, 'text/csv', csv[button.dataset.csv]());
     if (button.dataset.svg) {
       const svg = $(button.dataset.svg).querySelector('svg');
@@ -558,7 +561,11 @@
     $('error-floor').value = String(texts.error_floor);
     $('error-floor').max = String(texts.error_floor_max);
     $('error-limit').value = String(texts.error_limit);
-    for (const id of ['tf-mode', 'error-floor', 'error-limit']) $(id).addEventListener('change', readingEdited);
+    $('static-shift').value = String(texts.static_shift);
+    $('static-shift').min = String(texts.static_shift_min);
+    $('static-shift').max = String(texts.static_shift_max);
+    $('static-shift-unseen').textContent = texts.static_shift_unseen;
+    for (const id of ['tf-mode', 'error-floor', 'error-limit', 'static-shift']) $(id).addEventListener('change', readingEdited);
     showReport([], 0);
     $('start').addEventListener('click', start);
     $('one-step').addEventListener('click', () => steps(1));

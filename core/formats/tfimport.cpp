@@ -12,6 +12,10 @@
 
 namespace orvika {
 
+std::string StaticShiftRangeText() {
+  return "give a factor from " + RoundTripNumber(StaticShiftMin) + " to " + RoundTripNumber(StaticShiftMax);
+}
+
 std::string_view TfModeName(TTfMode mode) {
   switch (mode) {
     case TTfMode::Xy: return "xy";

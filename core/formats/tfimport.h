@@ -54,6 +54,9 @@ inline constexpr double TfPlausibleRhoMax = 1e6;
 inline constexpr double StaticShiftMin = 1e-3;
 inline constexpr double StaticShiftMax = 1e3;
 inline bool StaticShiftInRange(double factor) { return factor >= StaticShiftMin && factor <= StaticShiftMax; }
+// Why a factor was refused, after the name of the option or field that
+// took it: "give a factor from 0.001 to 1000".
+std::string StaticShiftRangeText();
 
 struct TTfOptions {
   TTfMode Mode = TTfMode::Det;

@@ -128,10 +128,10 @@ function cliStderr(args) {
 }
 
 // How the page reads the next file (and reads the last one again): the
-// mode, the error floor and the error limit, as --mode, --error-floor and
-// --max-error.
-async function setReading(page, { mode, floor, limit }) {
-  await page.evaluate((mode, floor, limit) => {
+// mode, the error floor, the error limit and the static factor, as --mode,
+// --error-floor, --max-error and --static-shift.
+async function setReading(page, { mode, floor, limit, shift }) {
+  await page.evaluate((mode, floor, limit, shift) => {
     const set = (id, value) => {
       if (value === undefined) return;
       const e = document.getElementById(id);
@@ -141,7 +141,8 @@ async function setReading(page, { mode, floor, limit }) {
     set('tf-mode', mode);
     set('error-floor', floor);
     set('error-limit', limit);
-  }, mode, floor, limit);
+    set('static-shift', shift);
+  }, mode, floor, limit, shift);
 }
 
 // The import report, the points ringed (with the numbers written beside
@@ -314,6 +315,54 @@ describe('the page in chromium', { concurrency: 1 }, () => {
     }
     // The two modes read two soundings: yx's resistivities four times xy's.
     assert.ok(Math.abs(tops[0] / tops[1] - 4) < 0.5, `${tops[0]} against ${tops[1]}`);
+    await page.close();
+    rmSync(dir, { recursive: true, force: true });
+  });
+
+  test('a static factor reads the file again as orvika-cli invert --static-shift; a bad one is refused with its reason; the state and downloads record it', async () => {
+    const page = await openPage();
+    // The sentence beside the field is the one the method's page quotes.
+    const unseen = await page.$eval('#static-shift-unseen', (e) => e.textContent);
+    const docs = readFileSync(join(here, '..', '..', 'docs', 'methods', 'static-shift.md'), 'utf8').replace(/\s+/g, ' ');
+    assert.ok(unseen.length > 40 && docs.includes(unseen), unseen);
+    assert.equal(await page.$eval('#static-shift', (e) => e.value), '1');
+    await dropFile(page, station, 'station41.edi');
+    await page.waitForFunction(() => document.getElementById('station').textContent.startsWith('station41'));
+    const state = () => page.evaluate(() => JSON.parse(window.orvika.session.state()));
+    assert.equal((await state()).static_shift, 1);
+    // A new factor reads the shown file again, as a new mode does.
+    await setReading(page, { shift: 4 });
+    await click(page, 'start');
+    await click(page, 'five-steps');
+    const args = [station, '--engine', 'fast', '--steps', '5', '--static-shift', '4'];
+    const expected = cliTables(args);
+    assertSameAsCli(await pageTables(page), expected);
+    assert.equal(expected.json.static_shift, 4);
+    assert.equal((await state()).static_shift, 4);
+    // The downloads begin with the note orvika-cli's --model-out and --response-out write.
+    const dir = mkdtempSync(join(tmpdir(), 'orvika-page-'));
+    const modelOut = join(dir, 'model.csv'), responseOut = join(dir, 'response.csv');
+    cliRun(['invert', ...args, '--model-out', modelOut, '--response-out', responseOut]);
+    const note = readFileSync(modelOut, 'utf8').split('\n')[0];
+    assert.match(note, /^# static shift: rho_a of the file times 4\b/);
+    assert.equal(readFileSync(responseOut, 'utf8').split('\n')[0], note);
+    const saved = await page.evaluate(() => {
+      const s = window.orvika.session;
+      return { data: s.dataCsv(), model: s.modelCsv(), rms: s.rmsCsv(), smooth: s.notedCsv('layer\n') };
+    });
+    for (const [name, text] of Object.entries(saved)) assert.equal(text.split('\n')[0], note, name);
+    assert.equal(saved.model.split('\n')[1], readFileSync(modelOut, 'utf8').split('\n')[1]);
+    // A factor outside orvika-cli's range is refused with its reason; the sounding stays.
+    for (const bad of ['0', '-2', '5000']) {
+      // The reason, without the pointer to the help a usage error ends with.
+      const r = spawnSync(cli, ['invert', station, '--static-shift', bad], { encoding: 'utf8' });
+      assert.notEqual(r.status, 0);
+      const reason = r.stderr.split('\n').find((l) => l.includes('--static-shift: '))
+        .replace(/^.*--static-shift: /, '').replace(/ \(see orvika-cli --help\)$/, '');
+      await setReading(page, { shift: bad });
+      assert.equal(await refusalShown(page), `static factor: ${reason}`, bad);
+      assert.equal((await state()).static_shift, 4);
+    }
     await page.close();
     rmSync(dir, { recursive: true, force: true });
   });
@@ -786,7 +835,7 @@ describe('the page\'s layout', () => {
       }
       // Every control can be reached and used: scrolled to, inside the
       // screen's width, and the buttons work.
-      for (const id of ['tf-mode', 'error-floor', 'error-limit', 'initial-rho', 'rho-min', 'rho-max', 'step-length', 'start', 'one-step', 'five-steps', 'show-smooth']) {
+      for (const id of ['tf-mode', 'error-floor', 'error-limit', 'static-shift', 'initial-rho', 'rho-min', 'rho-max', 'step-length', 'start', 'one-step', 'five-steps', 'show-smooth']) {
         const inside = await page.$eval('#' + id, (e) => {
           e.scrollIntoView({ block: 'center' });
           const r = e.getBoundingClientRect();

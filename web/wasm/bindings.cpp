@@ -11,8 +11,8 @@ std::string StartWith(orvika::web::TWebSession &s, double initialRho, double rho
 }
 
 std::string LoadFileWith(orvika::web::TWebSession &s, const std::string &name, const std::string &bytes,
-                         const std::string &mode, double errorFloor, double errorLimit) {
-  return s.LoadFile(name, bytes, {mode, errorFloor, errorLimit});
+                         const std::string &mode, double errorFloor, double errorLimit, double staticShift) {
+  return s.LoadFile(name, bytes, {mode, errorFloor, errorLimit, staticShift});
 }
 
 std::string LoadFileDefault(orvika::web::TWebSession &s, const std::string &name, const std::string &bytes) {
@@ -45,5 +45,6 @@ EMSCRIPTEN_BINDINGS(orvika_web) {
       .function("layered", &TWebSession::Layered)
       .function("dataCsv", &TWebSession::DataCsv)
       .function("modelCsv", &TWebSession::ModelCsv)
-      .function("rmsCsv", &TWebSession::RmsCsv);
+      .function("rmsCsv", &TWebSession::RmsCsv)
+      .function("notedCsv", &TWebSession::NotedCsv);
 }

@@ -48,6 +48,8 @@ const TStationWords PageWords = {
 // After the points the depth order left out, what takes one back.
 constexpr const char *PageTakeBackHint = "a click on a ringed point takes it back in";
 constexpr const char *PageErrorFloorRange = "error floor: give a relative error from 0 to 1";
+// The factor's field, named as the page names it before orvika-cli's reason.
+constexpr const char *PageStaticShiftName = "static factor: ";
 
 // The page's own limits in its refusals, naming where more is read.
 constexpr const char *PageFileTooLarge = "larger than 4 MiB, more than the page loads: use orvika-cli";
@@ -127,7 +129,7 @@ std::string TablesJson(const TWorkspace &ws, const std::vector<double> &rms) {
 
 TLoadChoice DefaultLoadChoice() {
   const TIntakeChoices nothing;
-  return {std::string(TfModeName(nothing.Tf.Mode)), nothing.Tf.ErrorFloor, nothing.ErrorLimit};
+  return {std::string(TfModeName(nothing.Tf.Mode)), nothing.Tf.ErrorFloor, nothing.ErrorLimit, nothing.Tf.StaticShift};
 }
 
 std::string PageTexts() {
@@ -146,7 +148,11 @@ std::string PageTexts() {
                      JsonTextMember("unable_to_read", texts::UnableToReadFile),
                      JsonMember("modes", modes), JsonTextMember("mode", d.Mode),
                      JsonNumberMember("error_floor", d.ErrorFloor), JsonNumberMember("error_limit", d.ErrorLimit),
-                     JsonNumberMember("error_floor_max", TfErrorFloorMax)});
+                     JsonNumberMember("error_floor_max", TfErrorFloorMax),
+                     JsonNumberMember("static_shift", d.StaticShift),
+                     JsonNumberMember("static_shift_min", StaticShiftMin),
+                     JsonNumberMember("static_shift_max", StaticShiftMax),
+                     JsonTextMember("static_shift_unseen", texts::StaticShiftUnseenText)});
 }
 
 std::string SizeRefusal(double bytes) {
@@ -181,6 +187,7 @@ std::string TWebSession::LoadExample() {
   ++Generation;
   Source = "example";
   ErrorLimit = IncludeErrorLimit;
+  StaticShift = 1.0;
   Rms.clear();
   return JsonObject({JsonTextMember("message", texts::ExampleLoaded)});
 }
@@ -192,7 +199,9 @@ std::string TWebSession::LoadFile(const std::string &name, const std::string &by
   const std::optional<TTfMode> mode = ParseTfMode(choice.Mode);
   if (!mode) return Refusal("mode: " + TfModeChoicesText());
   if (!TfErrorFloorInRange(choice.ErrorFloor)) return Refusal(PageErrorFloorRange);
+  if (!StaticShiftInRange(choice.StaticShift)) return Refusal(PageStaticShiftName + StaticShiftRangeText());
   s.Tf = {*mode, choice.ErrorFloor};
+  s.Tf.StaticShift = choice.StaticShift;
   s.ErrorLimit = choice.ErrorLimit;
   s.Engine = PageEngine;
   s.Steps = 0;
@@ -224,6 +233,7 @@ std::string TWebSession::LoadFile(const std::string &name, const std::string &by
   ++Generation;
   Source = name;
   ErrorLimit = s.ErrorLimit;
+  StaticShift = s.Tf.StaticShift;
   Rms.clear();
   std::vector<std::int32_t> left;
   for (const TAutoExcludedPoint &p : load.AutoExcluded) {
@@ -303,6 +313,7 @@ std::string TWebSession::State() const {
   run.Settings = {Applied.StepLength, Applied.RhoMin, Applied.RhoMax, Applied.InitialRho};
   run.StepsRequested = static_cast<std::int32_t>(Rms.size());
   run.RmsPerStep = Rms;
+  run.StaticShift = StaticShift;
   const std::vector<double> periods = CurvePeriods(Ws);
   run.Extras = {{"ready", Ws.StepReady ? "true" : "false"},
                 {"initial_rho", JsonNumberOrNull(Ws.InitialRho)},
@@ -352,7 +363,7 @@ std::string TWebSession::Layered() const {
                                           JsonMember("low", JsonArray(envelope.Low)),
                                           JsonMember("high", JsonArray(envelope.High))})),
        JsonMember("curve", CurveJson(periods, curve)),
-       JsonMember("fit", LayeredJson(Ws, {Source, settings, &data, &r, 1.0}))});
+       JsonMember("fit", LayeredJson(Ws, {Source, settings, &data, &r, StaticShift}))});
 }
 
 const TBound &TWebSession::BestFit() const {
@@ -369,8 +380,9 @@ TModelBound TWebSession::ModelBound() const {
   return CompareResponseWithBound(data, WorkspaceModelResponse(Ws, data.Period), BestFit());
 }
 
-std::string TWebSession::DataCsv() const { return orvika::DataCsv(Ws); }
-std::string TWebSession::ModelCsv() const { return orvika::ModelCsv(Ws); }
-std::string TWebSession::RmsCsv() const { return orvika::RmsCsv(Rms); }
+std::string TWebSession::DataCsv() const { return NotedCsv(orvika::DataCsv(Ws)); }
+std::string TWebSession::ModelCsv() const { return NotedCsv(orvika::ModelCsv(Ws)); }
+std::string TWebSession::RmsCsv() const { return NotedCsv(orvika::RmsCsv(Rms)); }
+std::string TWebSession::NotedCsv(const std::string &csv) const { return WithStaticShiftNote(csv, StaticShift); }
 
 }  // namespace orvika::web

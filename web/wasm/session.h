@@ -19,14 +19,16 @@ struct TStartChoice {
   double StepLength = 0.0;
 };
 
-// How a file is read, as orvika-cli's --mode, --error-floor and --max-error
-// take it: the impedance of a transfer-function file ("xy", "yx", "det"),
-// the least relative error its points get, and the error limit under which
-// points of any file start included.
+// How a file is read, as orvika-cli's --mode, --error-floor, --max-error
+// and --static-shift take it: the impedance of a transfer-function file
+// ("xy", "yx", "det"), the least relative error its points get, the error
+// limit under which points of any file start included, and the static
+// factor every rho_a of the file is multiplied by (the phase untouched).
 struct TLoadChoice {
   std::string Mode = "det";
   double ErrorFloor = 0.0;
   double ErrorLimit = 0.0;
+  double StaticShift = 1.0;
 };
 // The choice of a file read with nothing chosen: orvika-cli's defaults.
 TLoadChoice DefaultLoadChoice();
@@ -35,7 +37,9 @@ TLoadChoice DefaultLoadChoice();
 // {"press_start", "example_loaded", "unable_to_read", "modes" (every mode
 // the program reads, in its order: [{"name", "title"}], the name as
 // orvika-cli's --mode takes it, the title what it is), and the defaults "mode", "error_floor",
-// "error_limit", with "error_floor_max"}.
+// "error_limit", "static_shift", with "error_floor_max", "static_shift_min",
+// "static_shift_max" and "static_shift_unseen" (why an inversion cannot
+// find the factor)}.
 std::string PageTexts();
 // What the page loads, so that no file freezes the tab: a file is refused
 // by its size before the browser reads a byte of it, a sounding by its
@@ -93,7 +97,8 @@ class TWebSession {
   // RMS list's and the model table's texts), "rms_note" (where a step
   // raised the RMS, or ""), "bound" (the model beside the best possible
   // fit) and "penetration_m" (the Bostick depth of the deepest included
-  // point, m, or null: the model chart fades below it).
+  // point, m, or null: the model chart fades below it). "static_shift" is
+  // the factor the file was read with, 1 for the example.
   std::string State() const;
   // The smooth model of the included points (Occam's inversion, default
   // settings): {"ok", "message", "note", "rms", "top_depth", "resistivity",
@@ -107,9 +112,13 @@ class TWebSession {
   // (orvika-cli layers --json's document)}, or {"ok": false, "message"}.
   std::string Layered() const;
 
+  // The downloads, each begun with orvika-cli's note of the static factor
+  // when the file was read with one.
   std::string DataCsv() const;
   std::string ModelCsv() const;
   std::string RmsCsv() const;
+  // A CSV text the page makes itself, with the same note.
+  std::string NotedCsv(const std::string &csv) const;
 
  private:
   // The bound of the included points, kept while they stay the same: it
@@ -126,6 +135,7 @@ class TWebSession {
   std::string Source = "example";
   TStartChoice Applied;
   double ErrorLimit = 0.0;  // the load's, which the start's refusals name
+  double StaticShift = 1.0;  // the load's factor, which every output records
   std::vector<double> Rms;
 };
 
