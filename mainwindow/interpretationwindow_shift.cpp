@@ -38,12 +38,17 @@ QWidget *TInterpretationWindow::BuildShiftBox(QWidget *parent) {
   namespace v = orvika::views;
   auto *box = new QWidget(parent);
   box->setObjectName(QStringLiteral("InterpretationShiftBox"));
-  auto *layout = new QVBoxLayout(box);
-  layout->setContentsMargins(0, 0, 0, 0);
+  // The panel at the left, the field and the words at the right: the tab
+  // is low, and its sentences need the lines more than the panel needs the width.
+  auto *outer = new QHBoxLayout(box);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto *layout = new QVBoxLayout;
   FShiftPanel = new TInterpretationPanel(QStringLiteral("InterpretationShiftPanel"), 1.0, box);
   FShiftPanel->setMinimumSize(1, 80);  // as low as the search panel
-  FShiftPanel->setToolTip(QString::fromUtf8(orvika::texts::StaticShiftInvarianceText) + QLatin1Char('.'));
-  layout->addWidget(FShiftPanel, 1);
+  FShiftPanel->setToolTip(QStringLiteral("The smooth model of the points as read (purple) and of their rho_a times "
+                                         "the factor (light purple): the same curve, its depths times sqrt(F)"));
+  outer->addWidget(FShiftPanel, 2);
+  outer->addLayout(layout, 3);
 
   auto *row = new QHBoxLayout;
   auto *label = new QLabel(QStringLiteral("rho_a times:"), box);
@@ -57,6 +62,7 @@ QWidget *TInterpretationWindow::BuildShiftBox(QWidget *parent) {
                                           "(as orvika-cli --static-shift F); the arrows step a tenth of a decade"));
   label->setBuddy(FShiftFactor);
   FShiftUseEstimate = new QPushButton(QStringLiteral("Use the modes' estimate"), box);
+  FShiftUseEstimate->setAutoDefault(false);
   FShiftUseEstimate->setObjectName(QStringLiteral("StaticShiftUseEstimate"));
   row->addWidget(label);
   row->addWidget(FShiftFactor);
@@ -76,6 +82,7 @@ QWidget *TInterpretationWindow::BuildShiftBox(QWidget *parent) {
   layout->addWidget(FShiftComparison);
   layout->addWidget(why);
   layout->addWidget(FShiftEstimate);
+  layout->addStretch(1);
 
   connect(FShiftFactor, &QDoubleSpinBox::valueChanged, this, [this] {
     RequestShifted();

@@ -51,11 +51,11 @@ QString ShiftComparison(const TInterpretedModel &unshifted, const std::optional<
     const TInterpretedModel &missing = shifted && shifted->Fit ? unshifted : shifted.value_or(unshifted);
     return missing.OwnFigure.isEmpty() ? ComputingNote() : missing.OwnFigure;
   }
-  QString text = QStringLiteral("RMS %1 as read, %2 times %3")
+  QString text = QStringLiteral("Smooth model: RMS %1 as read, %2 with rho_a x %3")
                      .arg(QString::number(unshifted.Fit->Rms, 'f', 3), QString::number(shifted->Fit->Rms, 'f', 3),
                           Factor(factor));
   if (const std::optional<double> ratio = DepthRatio(*shifted, unshifted))
-    text += QStringLiteral("; depths times %1 (sqrt(F) = %2)")
+    text += QStringLiteral("; its depths times %1 (sqrt(F) = %2)")
                 .arg(QString::number(*ratio, 'f', 3), QString::number(std::sqrt(factor), 'f', 3));
   return text + QLatin1Char('.');
 }
@@ -64,7 +64,10 @@ TPlotContent ShiftPanel(const TInterpretedModel &unshifted, const std::optional<
   std::vector<TInterpretedModel> models{unshifted};
   if (shifted) models.push_back(*shifted);
   TPlotContent content = ModelPanel(models);
-  content.Title = QStringLiteral("Smooth models of the data as read and shifted");
+  // Too small for a legend: the tooltip and the table's swatches name the two.
+  content.Title = QStringLiteral("Smooth models");
+  content.Legend = false;
+  content.LegendEntries.clear();
   return content;
 }
 
