@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -42,17 +43,27 @@ QWidget *TInterpretationWindow::BuildShiftBox(QWidget *parent) {
   // is low, and its sentences need the lines more than the panel needs the width.
   auto *outer = new QHBoxLayout(box);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto *layout = new QVBoxLayout;
+  // The words scroll rather than raise the tab's least height: a low
+  // window keeps its plots.
+  auto *words = new QScrollArea(box);
+  words->setObjectName(QStringLiteral("StaticShiftWords"));
+  words->setFrameShape(QFrame::NoFrame);
+  words->setWidgetResizable(true);
+  words->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto *column = new QWidget(words);
+  auto *layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  words->setWidget(column);
   FShiftPanel = new TInterpretationPanel(QStringLiteral("InterpretationShiftPanel"), 1.0, box);
   FShiftPanel->setMinimumSize(1, 80);  // as low as the search panel
   FShiftPanel->setToolTip(QStringLiteral("The smooth model of the points as read (purple) and of their rho_a times "
                                          "the factor (light purple): the same curve, its depths times sqrt(F)"));
   outer->addWidget(FShiftPanel, 2);
-  outer->addLayout(layout, 3);
+  outer->addWidget(words, 3);
 
   auto *row = new QHBoxLayout;
-  auto *label = new QLabel(QStringLiteral("rho_a times:"), box);
-  FShiftFactor = new TLogSpinBox(box);
+  auto *label = new QLabel(QStringLiteral("rho_a times:"), column);
+  FShiftFactor = new TLogSpinBox(column);
   FShiftFactor->setObjectName(QStringLiteral("StaticShiftFactor"));
   FShiftFactor->setRange(v::ShiftFieldMin, v::ShiftFieldMax);
   FShiftFactor->setDecimals(3);
@@ -61,22 +72,23 @@ QWidget *TInterpretationWindow::BuildShiftBox(QWidget *parent) {
   FShiftFactor->setToolTip(QStringLiteral("The static factor F on the included points' rho_a, the phase untouched "
                                           "(as orvika-cli --static-shift F); the arrows step a tenth of a decade"));
   label->setBuddy(FShiftFactor);
-  FShiftUseEstimate = new QPushButton(QStringLiteral("Use the modes' estimate"), box);
+  FShiftUseEstimate = new QPushButton(QStringLiteral("Use the modes' estimate"), column);
   FShiftUseEstimate->setAutoDefault(false);
   FShiftUseEstimate->setObjectName(QStringLiteral("StaticShiftUseEstimate"));
   row->addWidget(label);
   row->addWidget(FShiftFactor);
-  row->addWidget(FShiftUseEstimate);
   row->addStretch(1);
   layout->addLayout(row);
+  // Its own line: the column stays as narrow as the field's row.
+  layout->addWidget(FShiftUseEstimate, 0, Qt::AlignLeft);
 
-  FShiftEstimate = new QLabel(box);
+  FShiftEstimate = new QLabel(column);
   FShiftEstimate->setObjectName(QStringLiteral("StaticShiftEstimate"));
   FShiftEstimate->setWordWrap(true);
-  FShiftComparison = new QLabel(box);
+  FShiftComparison = new QLabel(column);
   FShiftComparison->setObjectName(QStringLiteral("StaticShiftComparison"));
   FShiftComparison->setWordWrap(true);
-  auto *why = new QLabel(QString::fromUtf8(orvika::texts::StaticShiftInvarianceText) + QLatin1Char('.'), box);
+  auto *why = new QLabel(QString::fromUtf8(orvika::texts::StaticShiftInvarianceText) + QLatin1Char('.'), column);
   why->setObjectName(QStringLiteral("StaticShiftWhy"));
   why->setWordWrap(true);
   layout->addWidget(FShiftComparison);

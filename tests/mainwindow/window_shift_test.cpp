@@ -139,6 +139,9 @@ class WindowShiftTest : public QObject {
       w->resize(1280, 800);
       QCoreApplication::processEvents();
       QVERIFY(w->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/static-shift.png")));
+      w->resize(orvika::views::InterpretationWindowFit({800, 600}).Size);
+      QCoreApplication::processEvents();
+      QVERIFY(w->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/static-shift-small.png")));
     }
   }
 
