@@ -88,6 +88,7 @@ TInterpretationWindow::TInterpretationWindow(const orvika::TWorkspace &ws, QWidg
   FTabs->addTab(BuildEnsembleBox(FTabs), QStringLiteral("Ensemble"));
   FTabs->addTab(BuildLayeredBox(FTabs), orvika::views::LayeredModelName());
   FTabs->addTab(BuildDimensionalityBox(FTabs), QStringLiteral("Dimensionality"));
+  FTabs->addTab(BuildShiftBox(FTabs), QStringLiteral("Static shift"));
   QWidget *controls = BuildEnsembleControls(central);
   FWarning = new QLabel(central);
   FWarning->setObjectName(QStringLiteral("InterpretationWarning"));
@@ -125,10 +126,12 @@ TInterpretationWindow::TInterpretationWindow(const orvika::TWorkspace &ws, QWidg
   setCentralWidget(central);
   for (TInterpretationPanel *panel :
        {FRhoPanel, FPhasePanel, FModelPanel, FSearchPanel, FInterfacePanel, FLayerCountPanel, FSkewPanel,
-        FEllipticityPanel, FStrikePanel})
+        FEllipticityPanel, FStrikePanel, FShiftPanel})
     AddPanelActions(panel);
   FRunner = new TMethodsRunner(this);
   connect(FRunner, &TMethodsRunner::Ready, this, &TInterpretationWindow::ShowModels);
+  FShiftRunner = new TMethodsRunner(this, {orvika::views::SmoothModelKey});
+  connect(FShiftRunner, &TMethodsRunner::Ready, this, &TInterpretationWindow::ShowModels);
   FLayered = new TLayeredRunner(this);
   connect(FLayered, &TLayeredRunner::Ready, this, &TInterpretationWindow::ShowModels);
   FEnsemble = new TEnsembleRunner(this);
@@ -199,7 +202,9 @@ QWidget *TInterpretationWindow::BuildSearchBox(QWidget *parent) {
   return box;
 }
 
-bool TInterpretationWindow::Computing() const { return !FRunner->Results() || LayeredComputing(); }
+bool TInterpretationWindow::Computing() const {
+  return !FRunner->Results() || LayeredComputing() || ShiftComputing();
+}
 
 bool TInterpretationWindow::LayeredComputing() const { return FLayered->Pending(); }
 
@@ -215,6 +220,7 @@ void TInterpretationWindow::Refresh() {
   const orvika::TMtData points = orvika::IncludedMtData(FWorkspace);
   FRunner->Request(points);
   FLayered->Request(points, LayeredSettings());
+  RequestShifted();
   FollowEnsemblePoints(points);
   ShowModels();
 }
@@ -224,6 +230,7 @@ void TInterpretationWindow::ShowModels() {
   FModels = v::StandardModels(FWorkspace);
   for (v::TInterpretedModel &m : v::BackgroundModels(FRunner->Results())) FModels.push_back(std::move(m));
   // Beside the ensemble: two views of what the data leave open.
+  if (auto shifted = ShiftedRow()) FModels.push_back(std::move(*shifted));
   FModels.push_back(LayeredRow());
   FModels.push_back(EnsembleRow());
   const v::TSoundingPoints points = v::SoundingPoints(FWorkspace);
@@ -233,6 +240,7 @@ void TInterpretationWindow::ShowModels() {
   ShowSearch();
   ShowEnsemble();
   ShowLayered();
+  ShowShift();
 
   const QString warnings = v::ModelWarnings(FModels);
   FWarning->setText(warnings);

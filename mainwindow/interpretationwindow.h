@@ -12,6 +12,7 @@
 #include <vector>
 #include "core/formats/tftensor.h"
 #include "core/method/layered.h"
+#include "core/method/shiftestimate.h"
 #include "core/method/mtdata.h"
 #include "views/interpretation.h"
 #include "views/pictureexport.h"
@@ -25,6 +26,7 @@ class QTableWidget;
 class QTableWidgetItem;
 class TEnsembleRunner;
 class QCheckBox;
+class QDoubleSpinBox;
 class QComboBox;
 class TMethodsRunner;
 class TLayeredRunner;
@@ -79,6 +81,14 @@ class TInterpretationWindow : public QMainWindow {
   // The tensor analysis of the file the workspace was loaded from, for the
   // "Dimensionality" tab; none: a sounding file or the example.
   void SetTensor(std::optional<orvika::TStationTensor> tensor);
+  // The loaded file's modes' estimate of the static factor and the mode the
+  // workspace holds, for the "Static shift" tab; none: a sounding file or
+  // the example. Offered there, never applied unasked.
+  void SetModeShift(std::optional<orvika::TModeShift> estimate, orvika::TTfMode mode);
+  // The factor by hand on the included points' rho_a (1: none).
+  double StaticShift() const;
+  // True while the smooth model of the shifted points is computed.
+  bool ShiftComputing() const;
 
  public slots:
   // Rebuilds the models from the workspace and redraws every panel.
@@ -98,6 +108,11 @@ class TInterpretationWindow : public QMainWindow {
   // The "Dimensionality" tab (interpretationwindow_tensor.cpp).
   QWidget *BuildDimensionalityBox(QWidget *parent);
   void ShowDimensionalityPanels();
+  // The "Static shift" tab (interpretationwindow_shift.cpp).
+  QWidget *BuildShiftBox(QWidget *parent);
+  void RequestShifted();
+  void ShowShift();
+  std::optional<orvika::views::TInterpretedModel> ShiftedRow() const;
   void RunEnsemble();
   void StopEnsemble();
   // Drops the ensemble when the included points are no longer those it ran on.
@@ -156,6 +171,13 @@ class TInterpretationWindow : public QMainWindow {
   QTableWidget *FLayeredTable = nullptr;
   std::vector<orvika::TLayerFix> FLayeredFixed;       // the values held fixed, by a check in the table
   std::optional<orvika::TMtData> FLayeredTablePoints;  // the points of the model the table shows
+  QDoubleSpinBox *FShiftFactor = nullptr;
+  QPushButton *FShiftUseEstimate = nullptr;
+  QLabel *FShiftEstimate = nullptr;
+  QLabel *FShiftComparison = nullptr;
+  TInterpretationPanel *FShiftPanel = nullptr;
+  TMethodsRunner *FShiftRunner = nullptr;  // the smooth model of the shifted points
+  std::optional<double> FModeShiftFactor;  // the modes' estimate for the mode shown
   TSaveFileAsker FAskSaveFile;
   std::function<void(const QString &)> FReportError;
 };

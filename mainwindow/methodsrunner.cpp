@@ -1,8 +1,11 @@
 #include "mainwindow/methodsrunner.h"
 
+#include <utility>
+
 #include "mainwindow/backgroundrun.h"
 
-TMethodsRunner::TMethodsRunner(QObject *parent) : QObject(parent) {}
+TMethodsRunner::TMethodsRunner(QObject *parent, std::vector<std::string> keys)
+    : QObject(parent), FKeys(std::move(keys)) {}
 
 TMethodsRunner::~TMethodsRunner() { WaitForBackground(FRunning); }
 
@@ -18,7 +21,7 @@ void TMethodsRunner::Request(const orvika::TMtData &data) {
 
 void TMethodsRunner::Start(const orvika::TMtData &data) {
   FRunning = RunInBackground<orvika::views::TMethodResults>(
-      this, [data] { return orvika::views::ComputeMethods(data); },
+      this, [data, keys = FKeys] { return orvika::views::ComputeMethods(data, keys); },
       [this](orvika::views::TMethodResults results) { Finished(std::move(results)); });
 }
 

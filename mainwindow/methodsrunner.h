@@ -7,12 +7,15 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <optional>
+#include <string>
+#include <vector>
 #include "views/interpretationmethods.h"
 
 class TMethodsRunner : public QObject {
   Q_OBJECT
  public:
-  explicit TMethodsRunner(QObject *parent = nullptr);
+  // keys: the models to compute (views/interpretationmethods.h), every one when empty.
+  explicit TMethodsRunner(QObject *parent = nullptr, std::vector<std::string> keys = {});
   // Waits for a computation under way: it reads nothing of the window's, but
   // it must not outlive the program's thread pool.
   ~TMethodsRunner() override;
@@ -29,6 +32,7 @@ class TMethodsRunner : public QObject {
   void Start(const orvika::TMtData &data);
   void Finished(orvika::views::TMethodResults results);
 
+  std::vector<std::string> FKeys;
   QFutureWatcher<orvika::views::TMethodResults> *FRunning = nullptr;  // the computation under way
   std::optional<orvika::TMtData> FAsked;    // the points last asked for
   std::optional<orvika::TMtData> FWaiting;  // to start once the running one ends

@@ -16,6 +16,7 @@
 #include "core/method/synthetic.h"
 #include "core/formats/soundingfile.h"
 #include "core/formats/tftensor.h"
+#include "core/method/shiftestimate.h"
 #include "core/method/workspace.h"
 #include "mainwindow/edidialog.h"
 
@@ -252,6 +253,10 @@ class TForm1 : public QWidget {
     // A transfer-function file's tensor analysis, as orvika-cli tensor
     // gives it; none for a sounding file.
     std::optional<orvika::TStationTensor> Tensor;
+    // Its modes' estimate of the static factor and the mode read, for the
+    // interpretation window; none for a sounding file.
+    std::optional<orvika::TModeShift> ModeShift;
+    orvika::TTfMode Mode = orvika::TTfMode::Xy;
   };
   TSoundingLoad ReadSoundingForWindow(const std::string &path);
 
@@ -396,6 +401,8 @@ class TForm1 : public QWidget {
   // The tensor of the file the workspace was last loaded from, for the
   // interpretation window; none for a sounding file and the example.
   std::optional<orvika::TStationTensor> FLoadedTensor;
+  std::optional<orvika::TModeShift> FLoadedModeShift;
+  orvika::TTfMode FLoadedMode = orvika::TTfMode::Xy;
   // The forward tool's last result, for its CSV.
   orvika::TSyntheticSounding FForwardResult;
 };

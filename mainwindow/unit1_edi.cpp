@@ -1,6 +1,7 @@
 // Opening a file of either kind: a sounding file as it stands, a
 // transfer-function file (EDI, J-file, Z-file, EMTF XML) through the import
 // dialog.
+#include "core/batch/stationshift.h"
 #include "core/formats/filebytes.h"
 #include "core/formats/reader.h"
 #include "core/formats/soundingsource.h"
@@ -44,5 +45,8 @@ TForm1::TSoundingLoad TForm1::ReadSoundingForWindow(const std::string &path) {
   // file, whatever rotation or mode the dialog chose (its angles are from
   // north in any axes).
   load.Tensor = orvika::AnalyseStation(orvika::ReadTransferFunction(file.Bytes, stem, path));
+  // In the axes and with the options the dialog chose, as orvika-cli shift reads the file.
+  load.ModeShift = orvika::ModeShiftOfBytes(file.Bytes, path, FEdiChoice.Tf);
+  load.Mode = FEdiChoice.Tf.Mode;
   return load;
 }

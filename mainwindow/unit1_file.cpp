@@ -126,7 +126,12 @@ void TForm1::FileNameEdit1AcceptFileName(const QString &Value) {
   }
 
   FLoadedTensor = load.Tensor;
-  if (FInterpretation) FInterpretation->SetTensor(FLoadedTensor);
+  FLoadedModeShift = load.ModeShift;
+  FLoadedMode = load.Mode;
+  if (FInterpretation) {
+    FInterpretation->SetTensor(FLoadedTensor);
+    FInterpretation->SetModeShift(FLoadedModeShift, FLoadedMode);
+  }
 
   Memo2->clear();
   Memo3->clear();

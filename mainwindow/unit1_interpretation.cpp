@@ -42,6 +42,7 @@ void TForm1::OpenInterpretationWindow() {
   if (!FInterpretation) {
     FInterpretation = std::make_unique<TInterpretationWindow>(FWorkspace);
     FInterpretation->SetTensor(FLoadedTensor);
+    FInterpretation->SetModeShift(FLoadedModeShift, FLoadedMode);
     connect(this, &TForm1::ModelChanged, FInterpretation.get(), &TInterpretationWindow::Refresh);
   } else {
     FInterpretation->Refresh();

@@ -11,13 +11,19 @@
 namespace orvika {
 
 TModeShift ModeShiftOfFile(const std::string &path, const TTfOptions &read, const TModeShiftSettings &settings) {
-  TModeShift refused;
   const TFileBytes file = ReadRegularFileBytes(path);
   if (file.Refusal) {
+    TModeShift refused;
     refused.Refusal = Refuse("cannot open " + path + ": " + file.Refusal.Reason);
     return refused;
   }
-  if (IdentifyReader(file.Bytes, path).Read == nullptr) {
+  return ModeShiftOfBytes(file.Bytes, path, read, settings);
+}
+
+TModeShift ModeShiftOfBytes(std::string_view bytes, const std::string &path, const TTfOptions &read,
+                            const TModeShiftSettings &settings) {
+  TModeShift refused;
+  if (IdentifyReader(bytes, path).Read == nullptr) {
     refused.Refusal = Refuse(path + " is a sounding file: one curve, no modes to compare");
     return refused;
   }
@@ -26,7 +32,7 @@ TModeShift ModeShiftOfFile(const std::string &path, const TTfOptions &read, cons
   for (int m = 0; m < 2; ++m) {
     TTfOptions options = read;
     options.Mode = which[m];
-    const TSoundingSource s = ParseSoundingSource(file.Bytes, FileStem(path), options, path);
+    const TSoundingSource s = ParseSoundingSource(bytes, FileStem(path), options, path);
     if (s.Read.Status != TReadStatus::Ok) {
       refused.Refusal = Refuse("no " + std::string(TfModeName(which[m])) + " mode: " + s.Read.Refusal.Reason);
       return refused;
@@ -34,7 +40,7 @@ TModeShift ModeShiftOfFile(const std::string &path, const TTfOptions &read, cons
     modes[m] = ShiftStationOf(s, FileStem(path)).Curve;
   }
   std::vector<TPeriodVerdict> verdicts;
-  const TTransferFunction tf = ReadTransferFunction(file.Bytes, FileStem(path), path);
+  const TTransferFunction tf = ReadTransferFunction(bytes, FileStem(path), path);
   if (!tf.Refusal) {
     const TTensorAnalysis a = AnalyseTensor(TensorStationOf(tf).Rows);
     for (const TTensorPeriod &p : a.Periods)

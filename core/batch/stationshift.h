@@ -18,6 +18,10 @@ namespace orvika {
 // file has the tensor. Refused for a file that cannot be opened, a sounding
 // file (one curve) or a mode the file lacks.
 TModeShift ModeShiftOfFile(const std::string &path, const TTfOptions &read, const TModeShiftSettings &settings = {});
+// The same of a file's bytes already read (path names it and breaks a
+// reader tie): the window estimates from the bytes it imported.
+TModeShift ModeShiftOfBytes(std::string_view bytes, const std::string &path, const TTfOptions &read,
+                            const TModeShiftSettings &settings = {});
 
 // The estimates of paths[0]: from its modes, and from the others as its
 // neighbours (none given: no estimate), every file read with read. Refused

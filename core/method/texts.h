@@ -64,6 +64,12 @@ inline constexpr const char *NotOneDimensionalText =
 // How many periods that warning names, those holding most of the misfit.
 inline constexpr std::size_t NotOneDimensionalPeriods = 3;
 
+// Why a static factor on rho_a is not the inversion's to find, said by the
+// interpretation window beside its factor and by docs/methods/static-shift.md.
+inline constexpr const char *StaticShiftInvarianceText =
+    "A 1-D inversion cannot find the static factor: every resistivity times F and every thickness times sqrt(F) "
+    "gives rho_a times F with the same phase, so the shifted data fit exactly as well, their depths times sqrt(F)";
+
 // Model limits from the data: the window's menu entry and import dialog box
 // name the action, followed by the range it sets.
 inline constexpr const char *SetLimitsFromData = "Set the limits from the data";
