@@ -89,14 +89,6 @@ std::string LimitsBeyondSlidersText(const TDataLimits &rule);
 // list's tooltip, the interpretation window and orvika-cli's stderr.
 std::string RmsRiseNote(const std::vector<double> &rmsPerStep);
 
-// Why a static factor F set by hand is the student's to choose: the
-// inversion's scale invariance, in the words of docs/methods/static-shift.md
-// (which quotes it whole), shown beside the factor's field.
-inline constexpr const char *StaticShiftUnseenText =
-    "A 1-D inversion cannot find the factor F: the model with every resistivity times F and every thickness "
-    "times sqrt(F) gives rho_a times F and the same phase, so the shifted data fit exactly as well, the depths "
-    "scaled by sqrt(F).";
-
 // Headings of the result tables (Tables tab and orvika-cli invert).
 inline constexpr const char *RmsHeader = "RMS";
 inline constexpr const char *ModelTableHeader = " rho,ohm.m       depth,m        thickness,m";

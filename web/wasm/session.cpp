@@ -152,7 +152,7 @@ std::string PageTexts() {
                      JsonNumberMember("static_shift", d.StaticShift),
                      JsonNumberMember("static_shift_min", StaticShiftMin),
                      JsonNumberMember("static_shift_max", StaticShiftMax),
-                     JsonTextMember("static_shift_unseen", texts::StaticShiftUnseenText)});
+                     JsonTextMember("static_shift_unseen", std::string(texts::StaticShiftInvarianceText) + ".")});
 }
 
 std::string SizeRefusal(double bytes) {
