@@ -205,9 +205,10 @@ const std::vector<TCommandEntry> &Table() {
       the phase tensor (alpha, the skew beta, Phi_max and Phi_min as angles, the
       ellipticity), Swift's and Bahr's skews, the class of the rotational
       invariants (Weaver, Agarwal & Lilley), the strike (alpha - beta; modulo 90
-      degrees: the strike or the strike + 90), the tipper's |T| where the file has
-      one, and a verdict: 1-D where |beta| <= {tensor-beta-limit} degrees and the
-      ellipticity <= {tensor-ellipticity-limit}, 2-D where only the ellipticity is larger, 3-D
+      degrees: the strike or the strike + 90), the tipper's |T| and its
+      induction arrows (Parkinson: -T, the real arrow points to conductors; length
+      and azimuth from north) where the file has one, and a verdict: 1-D where
+      |beta| <= {tensor-beta-limit} degrees and the ellipticity <= {tensor-ellipticity-limit}, 2-D where only the ellipticity is larger, 3-D
       where |beta| is, each within one error. Then the station's strike over the
       periods that are not 1-D (the circular mean of 4 x strike) and its
       concentration (1: every period agrees). Angles are clockwise from north.
@@ -216,7 +217,8 @@ const std::vector<TCommandEntry> &Table() {
       --rotate strike to the station's strike. --csv prints the table as CSV,
       --json one document (periods with period_s, alpha_deg, beta_deg,
       phi_max_deg, phi_min_deg, ellipticity, swift_skew, bahr_skew, strike_deg,
-      tipper, each with its _err, invariant_class and verdict; the station's
+      tipper, real_arrow, real_arrow_deg, imag_arrow, imag_arrow_deg, each with
+      its _err, invariant_class and verdict; the station's
       strike_deg). A file with a tipper alone is shown, though refused for
       inversion.
 )",
