@@ -200,7 +200,7 @@ const std::vector<TCommandEntry> &Table() {
          return RunConvert(args, out, err);
        }},
       {"tensor",
-       R"(  orvika-cli tensor FILE [--rotate DEG|strike] [--csv | --json]
+       R"(  orvika-cli tensor FILE [--rotate DEG|strike] [--csv | --json] [--plot FILE [--scale N]]
       The whole impedance tensor of a transfer-function file, period by period:
       the phase tensor (alpha, the skew beta, Phi_max and Phi_min as angles, the
       ellipticity), Swift's and Bahr's skews, the class of the rotational
@@ -219,16 +219,20 @@ const std::vector<TCommandEntry> &Table() {
       phi_max_deg, phi_min_deg, ellipticity, swift_skew, bahr_skew, strike_deg,
       tipper, real_arrow, real_arrow_deg, imag_arrow, imag_arrow_deg, each with
       its _err, invariant_class and verdict; the station's
-      strike_deg). A file with a tipper alone is shown, though refused for
-      inversion.
+      strike_deg). --plot FILE (.png, .svg or .pdf) draws the skew beta with its
+      error and limit, the ellipticity with its limit and the strike against
+      period, coloured by verdict. A file with a tipper alone is shown, though
+      refused for inversion (and has nothing to draw).
 )",
        "tensor FILE [options]",
        "The dimensionality of a transfer-function file per period, its strike and its tipper.",
        {{"--rotate", "DEG|strike", "turn the axes to DEG clockwise from north, or to the station's strike"},
         {"--csv", "", "print the table as CSV, full precision, with the errors"},
-        {"--json", "", "print one JSON document instead of the table"}},
-       [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
-         return RunTensor(args, out, err);
+        {"--json", "", "print one JSON document instead of the table"},
+        {"--plot", "FILE", "draw the skew, the ellipticity and the strike against period (.png, .svg or .pdf)"},
+        {"--scale", "N", "picture pixels per window pixel, 1 to 4 (default 1), with --plot"}},
+       [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &writer) {
+         return RunTensor(args, out, err, writer);
        }},
       {"shift",
        R"(  orvika-cli shift FILE [NEIGHBOUR...] [--mode xy|yx|det] [--error-floor F]
