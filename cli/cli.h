@@ -14,6 +14,10 @@
 #include "core/method/layered.h"
 #include "core/method/texts.h"
 
+namespace orvika {
+struct TStationTensor;
+}
+
 namespace orvika::cli {
 
 inline constexpr const char *Version = texts::ProgramVersion;
@@ -48,6 +52,9 @@ struct TPictureRequest {
   // views::ModelMakers) instead of the curve and model plots.
   bool Interpretation = false;
   std::vector<std::string> Models;
+  // tensor: the station's dimensionality against period (the interpretation
+  // window's Dimensionality panels) instead of any other picture.
+  const TStationTensor *Tensor = nullptr;
 };
 
 // Draws a picture; returns an error text, empty on success.

@@ -10,6 +10,7 @@
 #include "core/formats/filebytes.h"
 #include "core/formats/reader.h"
 #include "core/formats/soundingsource.h"
+#include "core/formats/tfconvert.h"
 #include "core/method/settingtexts.h"
 #include "views/savefile.h"
 
@@ -65,6 +66,10 @@ int ConvertToEdi(const std::string &path, const std::string &target, const TTfOp
   const TTransferFunction tf = ReadTransferFunction(file.Bytes, stem, path);
   PrintLines(err, TfReportLines(ImportTransferFunction(file.Bytes, stem, options, path)));
   if (tf.Refusal) return Fail(err, {ExitUnreadable, "Unable to read file: " + tf.Refusal.Reason});
+  // The EDI written holds impedances and apparent resistivities: a tipper
+  // alone would make an empty file.
+  if (tf.Z.empty() && tf.RhoXy.empty() && tf.RhoYx.empty())
+    return Fail(err, {ExitUnreadable, "Unable to read file: " + std::string(TipperOnlyText)});
   const std::string info = "Converted by orvika-cli from the " + tf.Format + " file " + FileStem(path);
   if (std::string failure = views::SaveFileAtomically(target, WriteEdi(tf, info)); !failure.empty())
     return Fail(err, {ExitPicture, failure});

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ostream>
 #include "cli/options.h"
+#include "cli/outputs.h"
 #include "core/formats/tfimport.h"
 #include "core/formats/export.h"
 #include "core/formats/filebytes.h"
@@ -100,9 +101,26 @@ std::string Json(const std::string &station, const TTensorAnalysis &a, double fr
   return w.Text;
 }
 
+// The table, the verdict and the station's strikes.
+void PrintSummary(const std::string &name, const TTensorAnalysis &a, double frame, const TTensorOptions &options,
+                  std::ostream &out) {
+  out << "Station " << name << ", axes at " << Fixed(frame, 2)
+      << " deg clockwise from north; angles from north, strikes modulo 90 deg\n";
+  PrintTable(a, frame, out);
+  const TStrikeSurvey &s = a.PhaseTensorStrike;
+  out << "Verdict: " << a.OneDCount << " of " << a.VerdictCount << " periods 1-D (" << VerdictRuleText(options) << ")\n";
+  const double strike = FromNorth90(s.StrikeDeg, frame);
+  out << "Station strike (phase tensor): " << Fixed(strike, 1) << " or " << Fixed(strike + 90.0, 1)
+      << " deg, concentration " << Fixed(s.Concentration, 2) << " over " << s.Count << " periods\n";
+  const TStrikeSurvey &w = a.InvariantStrike;
+  out << "Station strike (invariants): " << Fixed(FromNorth90(w.StrikeDeg, frame), 1)
+      << " deg, concentration " << Fixed(w.Concentration, 2) << " over " << w.Count << " periods\n";
+}
+
 }  // namespace
 
-int RunTensor(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+int RunTensor(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
+              const TPictureWriter &writer) {
   std::string error;
   auto o = SplitOptions(args, error);
   if (!o) return UsageError(err, error);
@@ -110,6 +128,8 @@ int RunTensor(const std::vector<std::string> &args, std::ostream &out, std::ostr
   if (o->Values.count("--csv") && o->Values.count("--json")) return UsageError(err, "--csv and --json: give one");
   TTfRotation rotation;
   if (error = ReadRotateOption(*o, rotation); !error.empty()) return UsageError(err, error);
+  TPictureRequest picture;
+  if (error = ReadPictureOptions(*o, picture.Scale); !error.empty()) return UsageError(err, error);
   const std::string &path = o->Positional[0];
   const TFileBytes file = ReadRegularFileBytes(path);
   if (file.Refusal) return Fail(err, {ExitCannotOpen, "cannot open " + path + ": " + file.Refusal.Reason});
@@ -129,24 +149,15 @@ int RunTensor(const std::vector<std::string> &args, std::ostream &out, std::ostr
   const TTensorAnalysis &a = analysed.Analysis;
   if (o->Values.count("--json")) {
     out << Json(tf.Station, a, station.FrameDeg, options);
-    return ExitOk;
-  }
-  if (o->Values.count("--csv")) {
+  } else if (o->Values.count("--csv")) {
     PrintCsv(a, station.FrameDeg, out);
-    return ExitOk;
+  } else {
+    PrintSummary(tf.Station, a, station.FrameDeg, options, out);
   }
-  out << "Station " << tf.Station << ", axes at " << Fixed(station.FrameDeg, 2)
-      << " deg clockwise from north; angles from north, strikes modulo 90 deg\n";
-  PrintTable(a, station.FrameDeg, out);
-  const TStrikeSurvey &s = a.PhaseTensorStrike;
-  out << "Verdict: " << a.OneDCount << " of " << a.VerdictCount << " periods 1-D (" << VerdictRuleText(options) << ")\n";
-  const double strike = FromNorth90(s.StrikeDeg, station.FrameDeg);
-  out << "Station strike (phase tensor): " << Fixed(strike, 1) << " or " << Fixed(strike + 90.0, 1)
-      << " deg, concentration " << Fixed(s.Concentration, 2) << " over " << s.Count << " periods\n";
-  const TStrikeSurvey &w = a.InvariantStrike;
-  out << "Station strike (invariants): " << Fixed(FromNorth90(w.StrikeDeg, station.FrameDeg), 1)
-      << " deg, concentration " << Fixed(w.Concentration, 2) << " over " << w.Count << " periods\n";
-  return ExitOk;
+  if (!o->Values.count("--plot")) return ExitOk;
+  picture.Path = o->Values["--plot"];
+  picture.Tensor = &analysed;
+  return WriteRequestedPicture(writer, picture, err);
 }
 
 }  // namespace orvika::cli

@@ -200,14 +200,15 @@ const std::vector<TCommandEntry> &Table() {
          return RunConvert(args, out, err);
        }},
       {"tensor",
-       R"(  orvika-cli tensor FILE [--rotate DEG|strike] [--csv | --json]
+       R"(  orvika-cli tensor FILE [--rotate DEG|strike] [--csv | --json] [--plot FILE [--scale N]]
       The whole impedance tensor of a transfer-function file, period by period:
       the phase tensor (alpha, the skew beta, Phi_max and Phi_min as angles, the
       ellipticity), Swift's and Bahr's skews, the class of the rotational
       invariants (Weaver, Agarwal & Lilley), the strike (alpha - beta; modulo 90
-      degrees: the strike or the strike + 90), the tipper's |T| where the file has
-      one, and a verdict: 1-D where |beta| <= {tensor-beta-limit} degrees and the
-      ellipticity <= {tensor-ellipticity-limit}, 2-D where only the ellipticity is larger, 3-D
+      degrees: the strike or the strike + 90), the tipper's |T| and its
+      induction arrows (Parkinson: -T, the real arrow points to conductors; length
+      and azimuth from north) where the file has one, and a verdict: 1-D where
+      |beta| <= {tensor-beta-limit} degrees and the ellipticity <= {tensor-ellipticity-limit}, 2-D where only the ellipticity is larger, 3-D
       where |beta| is, each within one error. Then the station's strike over the
       periods that are not 1-D (the circular mean of 4 x strike) and its
       concentration (1: every period agrees). Angles are clockwise from north.
@@ -216,17 +217,22 @@ const std::vector<TCommandEntry> &Table() {
       --rotate strike to the station's strike. --csv prints the table as CSV,
       --json one document (periods with period_s, alpha_deg, beta_deg,
       phi_max_deg, phi_min_deg, ellipticity, swift_skew, bahr_skew, strike_deg,
-      tipper, each with its _err, invariant_class and verdict; the station's
-      strike_deg). A file with a tipper alone is shown, though refused for
-      inversion.
+      tipper, real_arrow, real_arrow_deg, imag_arrow, imag_arrow_deg, each with
+      its _err, invariant_class and verdict; the station's
+      strike_deg). --plot FILE (.png, .svg or .pdf) draws the skew beta with its
+      error and limit, the ellipticity with its limit and the strike against
+      period, coloured by verdict. A file with a tipper alone is shown, though
+      refused for inversion (and has nothing to draw).
 )",
        "tensor FILE [options]",
        "The dimensionality of a transfer-function file per period, its strike and its tipper.",
        {{"--rotate", "DEG|strike", "turn the axes to DEG clockwise from north, or to the station's strike"},
         {"--csv", "", "print the table as CSV, full precision, with the errors"},
-        {"--json", "", "print one JSON document instead of the table"}},
-       [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &) {
-         return RunTensor(args, out, err);
+        {"--json", "", "print one JSON document instead of the table"},
+        {"--plot", "FILE", "draw the skew, the ellipticity and the strike against period (.png, .svg or .pdf)"},
+        {"--scale", "N", "picture pixels per window pixel, 1 to 4 (default 1), with --plot"}},
+       [](const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const TPictureWriter &writer) {
+         return RunTensor(args, out, err, writer);
        }},
       {"shift",
        R"(  orvika-cli shift FILE [NEIGHBOUR...] [--mode xy|yx|det] [--error-floor F]

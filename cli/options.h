@@ -135,7 +135,9 @@ int RunEnsemble(const std::vector<std::string> &args, std::ostream &out, std::os
                 const TPictureWriter &writer);
 int RunSurvey(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 int RunDplus(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
-int RunTensor(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+// --plot FILE draws the station's dimensionality against period.
+int RunTensor(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
+              const TPictureWriter &writer);
 // orvika-cli shift: the static factors from the modes and the neighbours, offered.
 int RunShift(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 

@@ -18,6 +18,8 @@
 #include "views/interpretation.h"
 #include "views/interpretationensemble.h"
 #include "views/interpretationmethods.h"
+#include "views/interpretationtensor.h"
+#include "views/logplot.h"
 #include "views/lclcolors.h"
 #include "views/panelsetup.h"
 #include "views/pictureexport.h"
@@ -146,9 +148,36 @@ std::string WriteEnsemblePicture(const TPictureRequest &request) {
                              }});
 }
 
+// The skew beta with its errors and limits, the ellipticity with its
+// limit and the strike, each point coloured by its verdict, one above the
+// other on the same period axis, and the station's line below: the
+// interpretation window's Dimensionality panels. A file without a full
+// tensor has none of them: the picture is refused with the window's line.
+std::string WriteTensorPicture(const TPictureRequest &request) {
+  const views::TDimensionalityView view = views::DimensionalityView(*request.Tensor);
+  if (!view.HasTensor) return view.Summary.toStdString();
+  // The window says what the colours are in a tooltip; a picture in a legend.
+  views::TPlotContent skew = view.Skew;
+  skew.Legend = true;
+  const QSize size(760, 900);
+  return SaveDrawing(request, {size, [&](QPainter &painter) {
+                               const QFontMetricsF fm(painter.font());
+                               const double line = fm.height() + 8;
+                               const double panel = (size.height() - line) / 3.0;
+                               painter.fillRect(QRectF(QPointF(), QSizeF(size)), Qt::white);
+                               painter.setPen(Qt::black);
+                               const views::TPlotContent *panels[3] = {&skew, &view.Ellipticity, &view.Strike};
+                               for (int k = 0; k < 3; ++k)
+                                 views::DrawPlot(painter, QRectF(0, k * panel, size.width(), panel), *panels[k]);
+                               painter.drawText(QRectF(8, 3 * panel, size.width() - 16, line),
+                                                Qt::AlignLeft | Qt::AlignVCenter, view.Summary);
+                             }});
+}
+
 }  // namespace
 
 std::string WritePicture(const TPictureRequest &request) {
+  if (request.Tensor) return WriteTensorPicture(request);
   if (request.Interpretation && request.Workspace) return WriteInterpretation(request);
   if (request.Ensemble && request.EnsembleOptions) return WriteEnsemblePicture(request);
   QWidget host;

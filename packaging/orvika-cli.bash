@@ -44,7 +44,7 @@ _orvika_cli() {
     ensemble) options="--example --iterations --until-converged --budget --chains --jobs --seed --max-layers --burn-in --thin --temperatures --max-temperature --max-error --auto-exclude --no-auto-exclude --exclude-non-1d --exclude --include --mode --rotate --error-floor --static-shift --json --out --samples --plot --scale --quiet --max-points --help" ;;
     dplus) options="--example --max-error --auto-exclude --no-auto-exclude --exclude-non-1d --exclude --include --mode --rotate --error-floor --static-shift --rho-floor --phase-floor --json --max-points --help" ;;
     convert) options="--mode --rotate --error-floor --static-shift --to --help" ;;
-    tensor) options="--rotate --csv --json --help" ;;
+    tensor) options="--rotate --csv --json --plot --scale --help" ;;
     shift) options="--mode --error-floor --radius --band --tolerance --json --help" ;;
     example) options="--help" ;;
     *) return ;;

@@ -218,6 +218,58 @@ void ReadRho(const pugi::xml_node &period, double frequency, TTransferFunction &
   }
 }
 
+// Tx or Ty of a tipper value element: by output/input (Hz on Hx), else by name (Tx).
+std::optional<int> TipperComponentOf(const pugi::xml_node &v) {
+  const std::string out = Lower(v.attribute("output").value()), in = Lower(v.attribute("input").value());
+  std::string axis;
+  if (out == "hz" && in.size() == 2 && in[0] == 'h') axis = in.substr(1);
+  else if (const std::string name = Lower(v.attribute("name").value()); name.size() == 2 && name[0] == 't')
+    axis = name.substr(1);
+  if (axis == "x") return 0;
+  if (axis == "y") return 1;
+  return std::nullopt;
+}
+
+// The tipper of a period (T, dimensionless: Hz = Tx Hx + Ty Hy), its
+// variances from T.VAR, else R_zz S_jj from T.RESIDCOV (Hz on Hz) and
+// T.INVSIGCOV (Z.INVSIGCOV where T has none), as the impedances' are.
+void ReadTipper(const pugi::xml_node &period, double frequency, TXmlRead &read) {
+  const pugi::xml_node t = Child(period, "T");
+  if (!t) return;
+  TTipperRow row;
+  row.Frequency = frequency;
+  for (pugi::xml_node v : t.children()) {
+    const std::optional<int> c = TipperComponentOf(v);
+    const std::vector<std::string_view> w = Words(v.text().get());
+    if (!c || w.size() != 2) continue;
+    const std::optional<double> re = FieldNumber(w[0]), im = FieldNumber(w[1]);
+    if (!re || !im) continue;
+    if (!std::isfinite(*re) || !std::isfinite(*im)) {
+      ++read.NanValues;
+      continue;
+    }
+    if (std::fabs(*re) >= EdiNoDataMagnitude || std::fabs(*im) >= EdiNoDataMagnitude) continue;
+    row.T[*c] = Cx(*re, *im);
+  }
+  if (!row.T[0] && !row.T[1]) return;
+  double var[2] = {NAN, NAN};
+  if (pugi::xml_node block = Child(period, "T.VAR")) {
+    for (pugi::xml_node v : block.children()) {
+      const std::optional<int> c = TipperComponentOf(v);
+      const std::optional<double> x = c ? NumberOf(v.text().get()) : std::nullopt;
+      if (x && std::fabs(*x) < EdiNoDataMagnitude) var[*c] = *x;
+    }
+  } else if (pugi::xml_node res = Child(period, "T.RESIDCOV"); res) {
+    pugi::xml_node sig = Child(period, "T.INVSIGCOV");
+    if (!sig) sig = Child(period, "Z.INVSIGCOV");
+    const std::optional<double> r = Diagonal(res, 'h', 'z');
+    for (int c = 0; c < 2 && sig; ++c)
+      if (const std::optional<double> s = Diagonal(sig, 'h', c == 0 ? 'x' : 'y'); r && s) var[c] = *r * *s;
+  }
+  for (int c = 0; c < 2; ++c) row.Var[c] = row.T[c] && var[c] > 0.0 ? var[c] : NAN;
+  read.Tf.Tipper.push_back(row);
+}
+
 void ReadPeriod(const pugi::xml_node &period, TXmlRead &read) {
   TTransferFunction &tf = read.Tf;
   ++read.Periods;
@@ -226,6 +278,7 @@ void ReadPeriod(const pugi::xml_node &period, TXmlRead &read) {
   const bool hertz = Lower(period.attribute("units").value()) == "hz";
   if (value && *value > 0.0) row.Frequency = hertz ? *value : 1.0 / *value;
   if (!value) row.Refusal = Refuse("the period does not read");
+  if (value) ReadTipper(period, row.Frequency, read);
   const pugi::xml_node z = Child(period, "Z");
   if (!z) return;
   std::string units = z.attribute("units").value();
@@ -326,7 +379,9 @@ TTransferFunction ReadEmtfXml(std::string_view bytes, std::string_view stem) {
     if (NameIs(period, "Period")) ReadPeriod(period, read);
   AddMended(bytes, doc, data.attribute("count"), read);
   const bool anyZ = std::any_of(std::begin(tf.HasComponent), std::end(tf.HasComponent), [](bool b) { return b; });
-  if (!anyZ) tf.Refusal = Refuse(data ? "The file holds no impedance (a tipper only)" : "The file has no Data section");
+  // A tipper alone makes no sounding; the conversion refuses it as such.
+  if (!anyZ && tf.Tipper.empty())
+    tf.Refusal = Refuse(data ? "The file holds no impedance and no tipper" : "The file has no Data section");
   return tf;
 }
 

@@ -228,6 +228,31 @@ void AddImpedanceBlock(const TJBlock &block, TZComponent c, TTransferFunction &t
   }
 }
 
+// A tipper block (TZX: Tx, TZY: Ty, Hz = Tx Hx + Ty Hy), dimensionless
+// whatever the heading's units; its rows as the impedances': period, Re, Im,
+// the standard error of T, weight. The first row of a frequency is kept.
+void AddTipperBlock(const TJBlock &block, int c, TTransferFunction &tf, TFrequencyIndex &index, bool &negative) {
+  TFrequencyIndex seen(FrequencyTolerance);
+  for (std::size_t k = 0; k < block.Rows.size(); ++k) {
+    const std::vector<std::optional<double>> &row = block.Rows[k];
+    const std::optional<double> f = RowFrequency(row, negative);
+    if (!f || seen.Find(*f)) continue;
+    seen.Add(*f, k);
+    std::size_t at = 0;
+    if (const std::optional<std::size_t> found = index.Find(*f)) {
+      at = *found;
+    } else {
+      tf.Tipper.push_back({});
+      tf.Tipper.back().Frequency = *f;
+      at = tf.Tipper.size() - 1;
+      index.Add(*f, at);
+    }
+    TTipperRow &t = tf.Tipper[at];
+    if (row[1] && row[2]) t.T[c] = Cx(*row[1], *row[2]);
+    if (row.size() > 3 && row[3] && *row[3] > 0.0) t.Var[c] = *row[3] * *row[3];
+  }
+}
+
 std::vector<TRhoRow> RhoBlockRows(const TJBlock &block, bool &negative) {
   std::vector<TRhoRow> rows;
   for (const std::vector<std::optional<double>> &row : block.Rows) {
@@ -254,8 +279,9 @@ TTransferFunction TransferFunctionOf(const TJFile &file) {
   if (file.Azimuth && file.LineAzimuth && *file.Azimuth != *file.LineAzimuth)
     tf.Notes.push_back("The station line gives the azimuth " + FormatFloat("%.2f", *file.LineAzimuth) +
                        " degrees, >AZIMUTH " + FormatFloat("%.2f", *file.Azimuth) + ": >AZIMUTH is taken");
-  bool negative = false, tipper = false;
+  bool negative = false;
   std::vector<TFrequencyIndex> indexes;
+  TFrequencyIndex tipperIndex(FrequencyTolerance);
   std::map<std::string, bool> seen;
   for (const TJBlock &b : file.Blocks) {
     if (seen[b.Name]) {
@@ -271,14 +297,14 @@ TTransferFunction TransferFunctionOf(const TJFile &file) {
       tf.RhoXy = RhoBlockRows(b, negative);
     } else if (b.Name == "RYX") {
       tf.RhoYx = RhoBlockRows(b, negative);
-    } else if (b.Name[0] == 'T') {
-      tipper = true;
+    } else if (b.Name == "TZX" || b.Name == "TZY") {
+      AddTipperBlock(b, b.Name == "TZX" ? 0 : 1, tf, tipperIndex, negative);
     }
   }
   if (negative) tf.Notes.push_back("Negative periods are read as frequencies (Hz)");
-  if (!tf.Refusal && tf.Z.empty() && tf.RhoXy.empty() && tf.RhoYx.empty())
-    tf.Refusal = Refuse(tipper ? "The file holds a tipper only: no impedance or apparent resistivity"
-                        : "The file holds no impedance or apparent resistivity block");
+  // A tipper alone makes no sounding; the conversion refuses it as such.
+  if (!tf.Refusal && tf.Z.empty() && tf.RhoXy.empty() && tf.RhoYx.empty() && tf.Tipper.empty())
+    tf.Refusal = Refuse("The file holds no impedance or apparent resistivity block");
   return tf;
 }
 

@@ -544,7 +544,9 @@ TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &option
                                             needed);
     candidates = CandidatesFromRho(rows, mode, import.Report.Notes);
   } else {
-    return Refused(std::move(import), "The file holds no impedances or apparent resistivities");
+    return Refused(std::move(import), !tf.Tipper.empty() || tf.TipperRefusal
+                                          ? TipperOnlyText
+                                          : "The file holds no impedances or apparent resistivities");
   }
   // Apparent resistivities are as rotated as impedances: the file's angle either way.
   // A rotation reports the axes turned to (none for north, as a file in north's axes).

@@ -145,6 +145,9 @@ double UsableErrorFloor(const TTfOptions &options);
 // resistivities), else the apparent resistivities.
 TTfImport ConvertTransferFunction(TTransferFunction tf, const TTfOptions &options);
 
+// Why a file with a tipper alone makes no sounding.
+inline constexpr const char *TipperOnlyText = "The file holds no impedance (a tipper only)";
+
 // Numbers as the reports write them.
 std::string ReportNumber(double v);
 

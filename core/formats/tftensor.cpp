@@ -67,6 +67,12 @@ double FromNorth90(double deg, double frameDeg) {
   return r >= 90.0 ? 0.0 : r;
 }
 
+double FromNorth360(double deg, double frameDeg) {
+  double r = std::fmod(deg + frameDeg, 360.0);
+  if (r < 0.0) r += 360.0;
+  return r >= 360.0 ? 0.0 : r;
+}
+
 double FromNorth180(double deg, double frameDeg) {
   double r = std::fmod(deg + frameDeg + 90.0, 180.0);
   if (r < 0.0) r += 180.0;
@@ -183,6 +189,9 @@ std::vector<TTensorColumn> TensorColumns(const TTensorPeriod &p, double frameDeg
   alpha.Value = FromNorth180(alpha.Value, frameDeg);
   strike.Value = FromNorth90(strike.Value, frameDeg);
   invStrike.Value = FromNorth90(invStrike.Value, frameDeg);
+  TValueErr realAz = p.RealArrow.AzimuthDeg, imagAz = p.ImagArrow.AzimuthDeg;
+  realAz.Value = FromNorth360(realAz.Value, frameDeg);
+  imagAz.Value = FromNorth360(imagAz.Value, frameDeg);
   return {{"alpha_deg", "alpha", alpha},
           {"beta_deg", "beta", p.BetaDeg},
           {"phi_max_deg", "Phi_max", p.PhiMaxDeg},
@@ -192,7 +201,11 @@ std::vector<TTensorColumn> TensorColumns(const TTensorPeriod &p, double frameDeg
           {"bahr_skew", "Bahr", p.BahrSkew},
           {"strike_deg", "strike", strike},
           {"invariant_strike_deg", "WAL str.", invStrike},
-          {"tipper", "|T|", p.TipperMagnitude}};
+          {"tipper", "|T|", p.TipperMagnitude},
+          {"real_arrow", "Re arrow", p.RealArrow.Length},
+          {"real_arrow_deg", "Re az.", realAz},
+          {"imag_arrow", "Im arrow", p.ImagArrow.Length},
+          {"imag_arrow_deg", "Im az.", imagAz}};
 }
 
 }  // namespace orvika

@@ -30,6 +30,8 @@ TTensorStation TensorStationOf(const TTransferFunction &tf);
 // as an angle from north: in [0, 90) and in [-90, 90).
 double FromNorth90(double deg, double frameDeg);
 double FromNorth180(double deg, double frameDeg);
+// An induction arrow's azimuth read in axes at frameDeg, from north in [0, 360).
+double FromNorth360(double deg, double frameDeg);
 
 // The station's phase-tensor strike from north, in [0, 90), over the
 // periods that are not 1-D; none where every period is 1-D.

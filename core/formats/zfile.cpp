@@ -208,6 +208,29 @@ TZRow ImpedanceRow(double period, const TPeriodBlock &b, std::size_t ex, std::si
   return row;
 }
 
+// The Hz channel's row of the transfer functions is the tipper (Hz = Tx Hx
+// + Ty Hy). Hz is vertical, so only the magnetic turn applies: T = T_m Q;
+// var T_j = R_hh S'_jj as for the impedances (Egbert's convention).
+TTipperRow TipperRow(double period, const TPeriodBlock &b, std::size_t hz, const TTurn &turn) {
+  TTipperRow row;
+  row.Frequency = 1.0 / period;
+  Cx t[2] = {Cx(b.Tf[4 * hz], b.Tf[4 * hz + 1]), Cx(b.Tf[4 * hz + 2], b.Tf[4 * hz + 3])};
+  Mat2 s = {{{Lower(b.Signal, 0, 0), Lower(b.Signal, 0, 1)}, {Lower(b.Signal, 1, 0), Lower(b.Signal, 1, 1)}}};
+  if (!turn.Identity) {
+    const Cx tx = t[0] * turn.Q[0][0] + t[1] * turn.Q[1][0], ty = t[0] * turn.Q[0][1] + t[1] * turn.Q[1][1];
+    t[0] = tx;
+    t[1] = ty;
+    s = Mul(Mul(Transposed(turn.Q), s), turn.Q);
+  }
+  const double r = Lower(b.Residual, hz, hz).real();
+  for (int j = 0; j < 2; ++j) {
+    if (std::isfinite(t[j].real()) && std::isfinite(t[j].imag())) row.T[j] = t[j];
+    const double var = r * s[j][j].real();
+    row.Var[j] = var > 0.0 && std::isfinite(var) ? var : NAN;
+  }
+  return row;
+}
+
 TRefusal ReadPeriod(const std::vector<std::string_view> &lines, std::size_t &i, std::size_t nch,
                                       double &period, TPeriodBlock &b) {
   const std::size_t at = i;
@@ -238,20 +261,23 @@ TRefusal ReadPeriod(const std::vector<std::string_view> &lines, std::size_t &i, 
 // The turn from the channels' azimuths, or why there is none. The
 // azimuths are from magnetic north: the header's declination is added, so
 // x points to geographic north as in the archive's EDI and XML files.
-TRefusal TurnOf(const TZFileHeader &h, std::size_t hx, std::size_t hy, std::size_t ex,
-                                  std::size_t ey, TTurn &turn, std::vector<std::string> &notes) {
+TRefusal TurnOf(const TZFileHeader &h, std::size_t hx, std::size_t hy, std::optional<std::size_t> ex,
+                std::optional<std::size_t> ey, TTurn &turn, std::vector<std::string> &notes) {
   const double d = h.Declination && std::isfinite(*h.Declination) ? *h.Declination : 0.0;
-  const double a[4] = {h.Channel[hx].Azimuth + d, h.Channel[hy].Azimuth + d, h.Channel[ex].Azimuth + d,
-                       h.Channel[ey].Azimuth + d};
+  const bool electric = ex && ey;
+  // Without electric channels (a tipper alone) only the magnetic turn matters.
+  const double a[4] = {h.Channel[hx].Azimuth + d, h.Channel[hy].Azimuth + d,
+                       electric ? h.Channel[*ex].Azimuth + d : 0.0, electric ? h.Channel[*ey].Azimuth + d : 90.0};
   turn.Identity = a[0] == 0.0 && a[1] == 90.0 && a[2] == 0.0 && a[3] == 90.0;
   if (turn.Identity) return {};
   const std::optional<Mat2> p = Inverse(Cosines(a[2], a[3]));
   turn.Q = Cosines(a[0], a[1]);
   if (!p || !Inverse(turn.Q)) return Refuse(LineText(h.OrientationLine) + "two channels of a pair point the same way");
   turn.P = *p;
-  notes.push_back("Impedances turned from the channel orientations (Hx " + FormatFloat("%.2f", a[0]) + ", Hy " +
-                  FormatFloat("%.2f", a[1]) + ", Ex " + FormatFloat("%.2f", a[2]) + ", Ey " +
-                  FormatFloat("%.2f", a[3]) + " degrees from geographic north, declination " + FormatFloat("%.2f", d) +
+  std::string channels = "Hx " + FormatFloat("%.2f", a[0]) + ", Hy " + FormatFloat("%.2f", a[1]);
+  if (electric) channels += ", Ex " + FormatFloat("%.2f", a[2]) + ", Ey " + FormatFloat("%.2f", a[3]);
+  notes.push_back(std::string(electric ? "Impedances" : "The tipper") + " turned from the channel orientations (" +
+                  channels + " degrees from geographic north, declination " + FormatFloat("%.2f", d) +
                   " included) to x = north, y = east");
   return {};
 }
@@ -271,21 +297,23 @@ TTransferFunction ReadZFile(std::string_view bytes, std::string_view stem) {
   tf.Station = h.Station;
   tf.Latitude = h.Latitude;
   tf.Longitude = h.Longitude;
-  const auto hx = ChannelIndex(h, "HX"), hy = ChannelIndex(h, "HY"), ex = ChannelIndex(h, "EX"),
-             ey = ChannelIndex(h, "EY");
-  if (!ex || !ey) {
-    tf.Refusal = Refuse("The file holds no impedance: it has no Ex and Ey channels (a tipper only)");
+  const auto hx = ChannelIndex(h, "HX"), hy = ChannelIndex(h, "HY"), hz = ChannelIndex(h, "HZ"),
+             ex = ChannelIndex(h, "EX"), ey = ChannelIndex(h, "EY");
+  const bool impedance = ex && ey;
+  if (!impedance && !hz) {
+    tf.Refusal = Refuse("The file holds no impedance and no tipper: it has no Ex and Ey channels and no Hz");
     return tf;
   }
-  if (hx != 0u || hy != 1u || *ex < 2 || *ey < 2) {
+  if (hx != 0u || hy != 1u || (impedance && (*ex < 2 || *ey < 2)) || (hz && *hz < 2)) {
     tf.Refusal = Refuse(LineText(h.OrientationLine) + "the channels are not Hx and Hy followed by the predicted ones");
     return tf;
   }
   TTurn turn;
-  if (auto problem = TurnOf(h, *hx, *hy, *ex, *ey, turn, tf.Notes)) {
+  if (auto problem = TurnOf(h, *hx, *hy, impedance ? ex : std::nullopt, impedance ? ey : std::nullopt, turn, tf.Notes)) {
     tf.Refusal = std::move(problem);
     return tf;
   }
+  std::size_t periods = 0;
   while (i < lines.size()) {
     double period = 0.0;
     TPeriodBlock block;
@@ -293,15 +321,19 @@ TTransferFunction ReadZFile(std::string_view bytes, std::string_view stem) {
       tf.Refusal = std::move(problem);
       return tf;
     }
-    tf.Z.push_back(ImpedanceRow(period, block, *ex - 2, *ey - 2, turn));
+    ++periods;
+    if (impedance) tf.Z.push_back(ImpedanceRow(period, block, *ex - 2, *ey - 2, turn));
+    if (hz) tf.Tipper.push_back(TipperRow(period, block, *hz - 2, turn));
     while (i < lines.size() && TrimBlanks(lines[i]).empty()) ++i;
   }
-  if (tf.Z.size() != h.Frequencies) {
+  if (periods != h.Frequencies) {
     tf.Refusal = Refuse(LineText(h.CountLine) + "the header says " + std::to_string(h.Frequencies) + " frequencies but " +
-                 std::to_string(tf.Z.size()) + " periods follow");
+                 std::to_string(periods) + " periods follow");
     return tf;
   }
-  for (bool &has : tf.HasComponent) has = true;
+  // A tipper alone makes no sounding; the conversion refuses it as such.
+  if (impedance)
+    for (bool &has : tf.HasComponent) has = true;
   return tf;
 }
 

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include "cli/cli.h"
 #include "cli/picture.h"
+#include "views/interpretationtensor.h"
 #include "core/method/bostick.h"
 #include "core/method/example.h"
 #include "core/method/inversion.h"
@@ -246,6 +247,41 @@ TEST(CliOutputs, PicturesTakeTheirFormatFromTheExtension) {
   }
 }
 
+// tensor --plot: the dimensionality panels drawn (every period of the 2-D
+// station is a 2-D verdict, so its colour is in the drawing); a tipper alone
+// has no tensor to draw: refused as a picture that cannot be made, no file.
+TEST(CliOutputs, TensorDrawsTheDimensionalityAgainstPeriod) {
+  App();
+  QTemporaryDir dir;
+  const std::string twoD = std::string(ORVIKA_TEST_DATA_DIR) + "/edi/twod_strike35_tipper.edi";
+  for (const char *name : {"dim.png", "dim.svg", "dim.pdf"}) {
+    SCOPED_TRACE(name);
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    const TRun r = RunCli({"tensor", twoD, "--plot", path.toStdString()});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_NE(r.Out.find("Station strike"), std::string::npos) << "the table is printed too";
+    const std::string bytes = Contents(path);
+    if (path.endsWith("png")) {
+      EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    }
+    if (path.endsWith("pdf")) {
+      EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+    }
+    if (path.endsWith("svg")) {
+      EXPECT_NE(bytes.find("<svg"), std::string::npos);
+      const std::string colour = orvika::views::VerdictColour(orvika::TVerdict::TwoD).name().toStdString();
+      EXPECT_NE(bytes.find(colour), std::string::npos) << colour;
+    }
+  }
+  const QString refused = dir.filePath("tipper.png");
+  const TRun tipper =
+      RunCli({"tensor", std::string(ORVIKA_TEST_DATA_DIR) + "/zfile/tipper.zss", "--plot", refused.toStdString()});
+  EXPECT_EQ(tipper.Code, 5) << tipper.Err;
+  EXPECT_NE(tipper.Err.find("no full tensor"), std::string::npos) << tipper.Err;
+  EXPECT_FALSE(QFile::exists(refused));
+  EXPECT_EQ(RunCli({"tensor", twoD, "--scale", "2"}).Code, 1) << "--scale needs --plot";
+}
+
 TEST(CliOutputs, AnUnknownPictureExtensionIsRefusedBeforeAnyWork) {
   QTemporaryDir dir;
   for (const char *name : {"fit.jpg", "fit.bmpx", "fit", "fit.png.txt"}) {
@@ -255,7 +291,9 @@ TEST(CliOutputs, AnUnknownPictureExtensionIsRefusedBeforeAnyWork) {
     for (const auto &args : {std::vector<std::string>{"invert", "--example", "--plot", path,
                                                       "--model-out", model},
                              std::vector<std::string>{"forward", "--rho", "1,2,3", "--thickness",
-                                                      "1,1", "--plot", path}}) {
+                                                      "1,1", "--plot", path},
+                             std::vector<std::string>{"tensor", std::string(ORVIKA_TEST_DATA_DIR) +
+                                                      "/edi/twod_strike35_tipper.edi", "--plot", path}}) {
       const TRun r = RunCli(args);
       EXPECT_EQ(r.Code, 1);
       EXPECT_TRUE(r.Out.empty()) << "no table printed";

@@ -186,3 +186,48 @@ TEST(CliTensor, RefusesWhatItCannotUse) {
 }
 
 }  // namespace
+
+// The Z-file's, J-file's and XML's tippers: |T| and the induction arrows
+// (Parkinson: the real arrow is -Re T, azimuth from north) of the shortest
+// period, with the impedances beside them and with a tipper alone.
+struct TTipperFile {
+  const char *File;
+  std::complex<double> Tx, Ty;  // at the shortest period, geographic axes
+};
+
+TEST(CliTensor, TippersOfEveryFormatGiveTheirArrows) {
+  const double deg = 180.0 / 3.14159265358979323846;
+  for (const TTipperFile f : {TTipperFile{"zfile/tipper_turned.zrr", {0.2, -0.1}, {-0.05, 0.15}},
+                              TTipperFile{"jfile/tipper_z.j", {0.12, 0.03}, {-0.04, -0.08}},
+                              TTipperFile{"emtfxml/tipper_z.xml", {0.15, -0.025}, {-0.06, 0.09}},
+                              TTipperFile{"zfile/tipper.zss", {0.1, 0.05}, {-0.02, 0.01}},
+                              TTipperFile{"jfile/tipper_only.j", {0.1, 0.1}, {0.1, 0.1}},
+                              TTipperFile{"emtfxml/tipper_only.xml", {0.1, 0.02}, {-0.03, 0.01}}}) {
+    const std::string path = std::string(ORVIKA_TEST_DATA_DIR) + "/" + f.File;
+    const TRun r = RunCli({"tensor", path, "--json"});
+    ASSERT_EQ(r.Code, 0) << f.File << r.Err;
+    EXPECT_NEAR(NumberAfter(r.Out, "\"tipper\": "), std::hypot(std::abs(f.Tx), std::abs(f.Ty)), 1e-9) << f.File;
+    EXPECT_NEAR(NumberAfter(r.Out, "\"real_arrow\": "), std::hypot(f.Tx.real(), f.Ty.real()), 1e-9) << f.File;
+    double az = std::atan2(-f.Ty.real(), -f.Tx.real()) * deg;
+    if (az < 0.0) az += 360.0;
+    EXPECT_NEAR(NumberAfter(r.Out, "\"real_arrow_deg\": "), az, 1e-9) << f.File;
+    double imagAz = std::atan2(-f.Ty.imag(), -f.Tx.imag()) * deg;
+    if (imagAz < 0.0) imagAz += 360.0;
+    EXPECT_NEAR(NumberAfter(r.Out, "\"imag_arrow_deg\": "), imagAz, 1e-9) << f.File;
+    const TRun table = RunCli({"tensor", path});
+    ASSERT_EQ(table.Code, 0) << table.Err;
+    EXPECT_NE(table.Out.find("Re arrow"), std::string::npos) << table.Out;
+  }
+  EXPECT_NE(RunCli({"invert", std::string(ORVIKA_TEST_DATA_DIR) + "/zfile/tipper.zss"}).Code, 0);
+}
+
+// Turning the axes moves no arrow: its azimuth is from north.
+TEST(CliTensor, ArrowsStayPutUnderRotation) {
+  const std::string path = std::string(ORVIKA_TEST_DATA_DIR) + "/zfile/tipper_turned.zrr";
+  const TRun north = RunCli({"tensor", path, "--json"});
+  const TRun turned = RunCli({"tensor", path, "--json", "--rotate", "40"});
+  ASSERT_EQ(north.Code, 0) << north.Err;
+  ASSERT_EQ(turned.Code, 0) << turned.Err;
+  EXPECT_NEAR(NumberAfter(turned.Out, "\"real_arrow_deg\": "), NumberAfter(north.Out, "\"real_arrow_deg\": "), 1e-9);
+  EXPECT_NEAR(NumberAfter(turned.Out, "\"tipper\": "), NumberAfter(north.Out, "\"tipper\": "), 1e-12);
+}

@@ -400,10 +400,62 @@ TEST(Readers, AVarianceEdiCannotHoldStaysLargeWhenWritten) {
   EXPECT_NEAR(back.Points[1].Error, converted.Points[1].Error, 1e-9);
 }
 
-TEST(Readers, ATipperOnlyFileHasNoTransferFunctionToWrite) {
-  EXPECT_NE(ReadTransferFunction(Bytes("zfile/tipper.zss"), "t").Refusal.Reason.find("no impedance"), std::string::npos);
+// A tipper alone is read (the tensor analysis shows it) but makes no sounding.
+TEST(Readers, ATipperOnlyFileIsReadButMakesNoSounding) {
+  for (const char *file : {"zfile/tipper.zss", "jfile/tipper_only.j", "emtfxml/tipper_only.xml", "edi/tipper_only.edi"}) {
+    const TTransferFunction tf = ReadTransferFunction(Bytes(file), "t", file);
+    EXPECT_FALSE(tf.Refusal) << file << ": " << tf.Refusal.Reason;
+    EXPECT_TRUE(tf.Z.empty()) << file;
+    EXPECT_FALSE(tf.Tipper.empty()) << file;
+    const TTfImport import = ImportTransferFunction(Bytes(file), "t", {TTfMode::Xy, 0.05}, file);
+    EXPECT_EQ(import.Refusal.Reason, TipperOnlyText) << file;
+  }
   EXPECT_TRUE(ReadTransferFunction(Bytes("monkey/good_three.txt"), "t").Refusal);
 }
+
+// Tippers written by hand: each value (geographic axes, Hz = Tx Hx + Ty Hy)
+// and variance read back. The Z-file's is in measurement axes (Hx at 30,
+// Hy at 120 degrees): T_m = T A_H^-1 was written, T comes back; its
+// variance is R_zz S_jj (0.02 x 0.5). The XML's second period takes
+// T.RESIDCOV (0.03) times T.INVSIGCOV's diagonal (0.5, 0.2).
+struct TTipperCase {
+  std::string File;
+  double Period;
+  std::complex<double> Tx, Ty;
+  double VarX, VarY;
+};
+
+class TipperRead : public testing::TestWithParam<TTipperCase> {};
+
+TEST_P(TipperRead, ValuesAndVariances) {
+  const TTipperCase c = GetParam();
+  const TTransferFunction tf = ReadTransferFunction(Bytes(c.File), "t", c.File);
+  ASSERT_FALSE(tf.Refusal) << tf.Refusal.Reason;
+  ASSERT_FALSE(tf.TipperRefusal) << tf.TipperRefusal.Reason;
+  const TTipperRow *row = nullptr;
+  for (const TTipperRow &t : tf.Tipper)
+    if (std::fabs(t.Frequency * c.Period - 1.0) < 1e-9) row = &t;
+  ASSERT_NE(row, nullptr) << c.Period;
+  ASSERT_TRUE(row->T[0] && row->T[1]);
+  EXPECT_NEAR(std::abs(*row->T[0] - c.Tx), 0.0, 1e-12);
+  EXPECT_NEAR(std::abs(*row->T[1] - c.Ty), 0.0, 1e-12);
+  EXPECT_NEAR(row->Var[0], c.VarX, 1e-12);
+  EXPECT_NEAR(row->Var[1], c.VarY, 1e-12);
+  // The impedances beside it still make a sounding.
+  EXPECT_FALSE(ImportTransferFunction(Bytes(c.File), "t", {TTfMode::Xy, 0.05}, c.File).Refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, TipperRead,
+    testing::Values(TTipperCase{"zfile/tipper_turned.zrr", 0.1, {0.2, -0.1}, {-0.05, 0.15}, 0.01, 0.01},
+                    TTipperCase{"zfile/tipper_turned.zrr", 10.0, {-0.3, 0.05}, {0.1, 0.25}, 0.01, 0.01},
+                    TTipperCase{"jfile/tipper_z.j", 1.0, {0.12, 0.03}, {-0.04, -0.08}, 4e-4, 1e-4},
+                    TTipperCase{"jfile/tipper_z.j", 10.0, {0.3, -0.1}, {0.0, 0.2}, 2.5e-3, 1.6e-3},
+                    TTipperCase{"emtfxml/tipper_z.xml", 1.0, {0.15, -0.025}, {-0.06, 0.09}, 4e-4, 9e-4},
+                    TTipperCase{"emtfxml/tipper_z.xml", 10.0, {0.2, 0.1}, {0.05, -0.04}, 0.015, 0.006}),
+    [](const testing::TestParamInfo<TTipperCase> &i) {
+      return CaseNameOf({i.param.File, std::to_string(static_cast<int>(i.param.Period * 10)) + "ds"});
+    });
 
 TEST(Readers, ExtensionsOfTheTransferFunctionFormats) {
   EXPECT_EQ(TransferFunctionExtensions(), (std::vector<std::string>{"edi", "j", "dat", "zmm", "zrr", "zss", "xml"}));
