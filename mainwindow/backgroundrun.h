@@ -5,8 +5,17 @@
 #pragma once
 #include <QFutureWatcher>
 #include <QObject>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <utility>
+
+// The pool the window's computations run on, not Qt's global pool: Qt's
+// raster painting splits its work over the global pool and waits for it,
+// so a long run there froze the window's painting until it ended (on one
+// core, for the whole ensemble). One thread for each kind of run (the
+// smooth model with D+, the layered model, the shifted smooth model, the
+// ensemble), so that none waits behind another.
+QThreadPool *BackgroundPool();
 
 // Runs task() in the background; done(result) comes on owner's thread when
 // it ends, unless the watcher (owned by owner) was disconnected first. The
@@ -18,7 +27,7 @@ QFutureWatcher<T> *RunInBackground(QObject *owner, Task task, Done done) {
     watcher->deleteLater();
     done(watcher->result());
   });
-  watcher->setFuture(QtConcurrent::run(std::move(task)));
+  watcher->setFuture(QtConcurrent::run(BackgroundPool(), std::move(task)));
   return watcher;
 }
 

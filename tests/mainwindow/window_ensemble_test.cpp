@@ -15,6 +15,7 @@
 #include <QtTest>
 #include <memory>
 #include "core/method/ensemble.h"
+#include "mainwindow/backgroundrun.h"
 #include "mainwindow/interpretationwindow.h"
 #include "mainwindow/unit1.h"
 #include "mainwindow/updown.h"
@@ -49,7 +50,7 @@ bool HasSeries(TInterpretationWindow *w, const char *panel, const QString &name)
 
 // The worker and the chains are gone (the smooth model's worker too).
 bool NoWorkerLeft(TInterpretationWindow *w) {
-  return !w->EnsembleRunning() && !w->Computing() && QThreadPool::globalInstance()->activeThreadCount() == 0;
+  return !w->EnsembleRunning() && !w->Computing() && BackgroundPool()->activeThreadCount() == 0;
 }
 
 }  // namespace
@@ -260,7 +261,7 @@ class WindowEnsembleTest : public QObject {
     Run(w, LongRun);
     ORVIKA_TRY_VERIFY(Find<QProgressBar>(w, "EnsembleProgress")->value() > 0);
     CloseWindow(form);  // destroys both windows with the run under way
-    ORVIKA_TRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    ORVIKA_TRY_COMPARE(BackgroundPool()->activeThreadCount(), 0);
     OpenWindow(form, true);
   }
 };

@@ -13,6 +13,7 @@
 #include <memory>
 #include "core/method/mtdata.h"
 #include "core/method/response.h"
+#include "mainwindow/backgroundrun.h"
 #include "mainwindow/interpretationwindow.h"
 #include "mainwindow/unit1.h"
 #include "mainwindow/updown.h"
@@ -43,7 +44,7 @@ const orvika::views::TPlotSeries *SeriesNamed(TInterpretationWindow *w, const ch
 }
 
 bool NoWorkerLeft(TInterpretationWindow *w) {
-  return !w->Computing() && QThreadPool::globalInstance()->activeThreadCount() == 0;
+  return !w->Computing() && BackgroundPool()->activeThreadCount() == 0;
 }
 
 }  // namespace
@@ -155,7 +156,7 @@ class WindowLayeredTest : public QObject {
     SwitchPoint(5);
     QVERIFY(w->LayeredComputing());
     CloseWindow(form);  // destroys both windows with the fit under way
-    ORVIKA_TRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    ORVIKA_TRY_COMPARE(BackgroundPool()->activeThreadCount(), 0);
     OpenWindow(form, true);
   }
 };

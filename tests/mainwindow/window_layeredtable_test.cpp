@@ -21,6 +21,7 @@
 #include "cli/cli.h"
 #include "core/base/numtext.h"
 #include "core/method/mtdata.h"
+#include "mainwindow/backgroundrun.h"
 #include "mainwindow/interpretationwindow.h"
 #include "mainwindow/unit1.h"
 #include "mainwindow/updown.h"
@@ -105,7 +106,7 @@ const orvika::views::TInterpretedModel *LayeredRow(TInterpretationWindow *w) {
 }
 
 bool NoWorkerLeft(TInterpretationWindow *w) {
-  return !w->Computing() && QThreadPool::globalInstance()->activeThreadCount() == 0;
+  return !w->Computing() && BackgroundPool()->activeThreadCount() == 0;
 }
 
 // The user's click on a check box of the table.
@@ -243,7 +244,7 @@ class WindowLayeredTableTest : public QObject {
     {
       // The fit waits behind a task that holds the only thread of the pool,
       // so the stop comes before it starts, however quick the machine.
-      QThreadPool *pool = QThreadPool::globalInstance();
+      QThreadPool *pool = BackgroundPool();
       const int threads = pool->maxThreadCount();
       pool->setMaxThreadCount(1);
       QSemaphore hold;
@@ -293,7 +294,7 @@ class WindowLayeredTableTest : public QObject {
     Find<QSpinBox>(w, "LayeredLayers")->setValue(4);
     QVERIFY(w->LayeredComputing());
     CloseWindow(form);  // destroys both windows with the fit under way
-    ORVIKA_TRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    ORVIKA_TRY_COMPARE(BackgroundPool()->activeThreadCount(), 0);
     OpenWindow(form, true);
   }
 };

@@ -17,6 +17,7 @@
 #include "core/method/mtdata.h"
 #include "core/method/response.h"
 #include "mainwindow/edidialog.h"
+#include "mainwindow/backgroundrun.h"
 #include "mainwindow/interpretationwindow.h"
 #include "mainwindow/unit1.h"
 #include "tests/mainwindow/window_testing.h"
@@ -32,7 +33,7 @@ const orvika::views::TInterpretedModel *ModelNamed(TInterpretationWindow *w, con
 }
 
 bool NoWorkerLeft(TInterpretationWindow *w) {
-  return !w->Computing() && QThreadPool::globalInstance()->activeThreadCount() == 0;
+  return !w->Computing() && BackgroundPool()->activeThreadCount() == 0;
 }
 
 // An EDI station of a three-layer earth in RHO/PHS blocks at 13
@@ -184,7 +185,7 @@ class WindowShiftTest : public QObject {
     Field(w)->setValue(0.25);
     QVERIFY(w->ShiftComputing());
     CloseWindow(form);  // destroys both windows with the model under way
-    ORVIKA_TRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    ORVIKA_TRY_COMPARE(BackgroundPool()->activeThreadCount(), 0);
     OpenWindow(form, true);
   }
 };
