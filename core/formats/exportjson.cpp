@@ -87,6 +87,13 @@ void JsonBound(TJsonWriter &w, const TModelBound &bound) {
   t += "},\n  ";
 }
 
+void JsonMisfitParts(TJsonWriter &w, const TMisfit &misfit) {
+  w.NumberField("", "rms_rho", misfit.RmsRho);
+  w.Text += ",\n  ";
+  w.NumberField("", "rms_phase", misfit.RmsPhase);
+  w.Text += ",\n  ";
+}
+
 void JsonResponse(TJsonWriter &w, const TMtData &d, const TResponse &response) {
   std::string &t = w.Text;
   w.Key("response");

@@ -127,6 +127,11 @@ void JsonSoundingData(TJsonWriter &w, const TWorkspace &ws);
 
 struct TMtData;
 struct TResponse;
+struct TMisfit;
+
+// "rms_rho" and "rms_phase", the misfit's parts every fitting method
+// writes; ends with the separator of the next member.
+void JsonMisfitParts(TJsonWriter &w, const TMisfit &misfit);
 
 // The "response" member: per fitted point its period, observed and
 // calculated apparent resistivity, observed phase (null where none) and

@@ -122,10 +122,7 @@ std::string LayeredJson(const TWorkspace &ws, const TLayeredJsonRun &run) {
   JsonSoundingData(w, ws);
   w.NumberField("", "rms", r.Misfit.Rms);
   t += ",\n  ";
-  w.NumberField("", "rms_rho", r.Misfit.RmsRho);
-  t += ",\n  ";
-  w.NumberField("", "rms_phase", r.Misfit.RmsPhase);
-  t += ",\n  ";
+  JsonMisfitParts(w, r.Misfit);
   w.NumberField("", "limit_rms", r.LimitRms);
   t += ",\n  ";
   w.Key("rms_by_layers");

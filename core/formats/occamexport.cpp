@@ -109,10 +109,7 @@ std::string OccamJson(const TWorkspace &ws, const TOccamJsonRun &run) {
   t += "],\n  ";
   Model(w, r);
   JsonResponse(w, *run.Data, r.Response);
-  w.NumberField("", "rms_rho", r.Misfit.RmsRho);
-  t += ",\n  ";
-  w.NumberField("", "rms_phase", r.Misfit.RmsPhase);
-  t += ",\n  ";
+  JsonMisfitParts(w, r.Misfit);
   w.NumberField("", "roughness", r.Roughness);
   t += ",\n  ";
   w.NumberField("", "multiplier", r.Multiplier);

@@ -50,7 +50,7 @@ bool HasSeries(TInterpretationWindow *w, const char *panel, const QString &name)
 
 // The worker and the chains are gone (the smooth model's worker too).
 bool NoWorkerLeft(TInterpretationWindow *w) {
-  return !w->EnsembleRunning() && !w->Computing() && BackgroundPool()->activeThreadCount() == 0;
+  return !w->EnsembleRunning() && NoComputationLeft(w);
 }
 
 }  // namespace
@@ -60,10 +60,7 @@ class WindowEnsembleTest : public QObject {
  private:
   std::unique_ptr<TForm1> form;
 
-  TInterpretationWindow *Open() {
-    Invoke(form.get(), "OpenInterpretationWindow");
-    return form->InterpretationWindow();
-  }
+  TInterpretationWindow *Open() { return OpenInterpretation(form.get()); }
   // One run of that many iterations (not until converged: the tests' runs stay short).
   void Run(TInterpretationWindow *w, int iterations, bool untilConverged = false) {
     Find<QSpinBox>(w, "EnsembleIterations")->setValue(iterations);

@@ -96,10 +96,7 @@ class WindowInterpretationTest : public QObject {
   std::unique_ptr<TForm1> form;
   std::unique_ptr<QTemporaryDir> dir;
 
-  TInterpretationWindow *Open() {
-    Invoke(form.get(), "OpenInterpretationWindow");
-    return form->InterpretationWindow();
-  }
+  TInterpretationWindow *Open() { return OpenInterpretation(form.get()); }
   // The EDI dialog answered with the xy mode.
   void TakeXy() {
     form->SetEdiDialogRunner([](TEdiDialog &d) {

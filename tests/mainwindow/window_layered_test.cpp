@@ -43,10 +43,6 @@ const orvika::views::TPlotSeries *SeriesNamed(TInterpretationWindow *w, const ch
   return nullptr;
 }
 
-bool NoWorkerLeft(TInterpretationWindow *w) {
-  return !w->Computing() && BackgroundPool()->activeThreadCount() == 0;
-}
-
 }  // namespace
 
 class WindowLayeredTest : public QObject {
@@ -55,14 +51,8 @@ class WindowLayeredTest : public QObject {
   std::unique_ptr<TForm1> form;
   std::unique_ptr<QTemporaryDir> dir;
 
-  TInterpretationWindow *Open() {
-    Invoke(form.get(), "OpenInterpretationWindow");
-    return form->InterpretationWindow();
-  }
-  void LoadThreeLayers() {
-    ChooseFile(form.get(), WriteFile(dir->filePath(QStringLiteral("three.txt")), ThreeLayerEarthFile()));
-    QCOMPARE(form->Workspace().SoundingCount, 25);
-  }
+  TInterpretationWindow *Open() { return OpenInterpretation(form.get()); }
+  void LoadThreeLayers() { LoadThreeLayerEarth(form.get(), *dir); }
   void SwitchPoint(int position) {
     Find<TUpDown>(form.get(), "UpDown1")->SetPosition(position);
     Invoke(form.get(), "Button5Click");
@@ -146,7 +136,7 @@ class WindowLayeredTest : public QObject {
     TInterpretationWindow *w = Open();
     QVERIFY(w->LayeredComputing());
     w->close();
-    ORVIKA_TRY_VERIFY(NoWorkerLeft(w));
+    ORVIKA_TRY_VERIFY(NoComputationLeft(w));
     // Dropped, it is fitted anew; a fit that had ended before the close
     // (its result not yet shown) stays.
     w = Open();

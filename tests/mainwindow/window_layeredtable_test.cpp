@@ -105,10 +105,6 @@ const orvika::views::TInterpretedModel *LayeredRow(TInterpretationWindow *w) {
   return nullptr;
 }
 
-bool NoWorkerLeft(TInterpretationWindow *w) {
-  return !w->Computing() && BackgroundPool()->activeThreadCount() == 0;
-}
-
 // The user's click on a check box of the table.
 void ToggleCheck(QTableWidget *table, int row, int column) {
   QTableWidgetItem *item = table->item(row, column);
@@ -285,7 +281,7 @@ class WindowLayeredTableTest : public QObject {
     ToggleCheck(table, 0, HColumn);
     QVERIFY(w->LayeredComputing());
     w->close();
-    ORVIKA_TRY_VERIFY(NoWorkerLeft(w));
+    ORVIKA_TRY_VERIFY(NoComputationLeft(w));
     // Opened again, it fits what it was asked, the thickness held.
     Invoke(form.get(), "OpenInterpretationWindow");
     ORVIKA_TRY_VERIFY(!w->LayeredComputing());

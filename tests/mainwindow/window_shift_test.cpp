@@ -32,10 +32,6 @@ const orvika::views::TInterpretedModel *ModelNamed(TInterpretationWindow *w, con
   return nullptr;
 }
 
-bool NoWorkerLeft(TInterpretationWindow *w) {
-  return !w->Computing() && BackgroundPool()->activeThreadCount() == 0;
-}
-
 // An EDI station of a three-layer earth in RHO/PHS blocks at 13
 // frequencies, yx times yxFactor over xy with the same phase: the modes
 // differ by a static shift alone.
@@ -71,14 +67,8 @@ class WindowShiftTest : public QObject {
   std::unique_ptr<TForm1> form;
   std::unique_ptr<QTemporaryDir> dir;
 
-  TInterpretationWindow *Open() {
-    Invoke(form.get(), "OpenInterpretationWindow");
-    return form->InterpretationWindow();
-  }
-  void LoadThreeLayers() {
-    ChooseFile(form.get(), WriteFile(dir->filePath(QStringLiteral("three.txt")), ThreeLayerEarthFile()));
-    QCOMPARE(form->Workspace().SoundingCount, 25);
-  }
+  TInterpretationWindow *Open() { return OpenInterpretation(form.get()); }
+  void LoadThreeLayers() { LoadThreeLayerEarth(form.get(), *dir); }
   static QDoubleSpinBox *Field(TInterpretationWindow *w) { return Find<QDoubleSpinBox>(w, "StaticShiftFactor"); }
 
  private slots:
@@ -178,7 +168,7 @@ class WindowShiftTest : public QObject {
     Field(w)->setValue(4.0);
     QVERIFY(w->ShiftComputing());
     w->close();
-    ORVIKA_TRY_VERIFY(NoWorkerLeft(w));
+    ORVIKA_TRY_VERIFY(NoComputationLeft(w));
     w = Open();
     QVERIFY(ModelNamed(w, orvika::views::ShiftedSmoothModelName(4.0))->Fit);
 

@@ -22,7 +22,9 @@
 #include <vector>
 #include "core/method/mtdata.h"
 #include "core/method/response.h"
+#include "mainwindow/backgroundrun.h"
 #include "mainwindow/filenameedit.h"
+#include "mainwindow/interpretationwindow.h"
 #include "mainwindow/unit1.h"
 #include "tests/waits.h"
 
@@ -91,6 +93,23 @@ inline QByteArray ThreeLayerEarthFile() {
 // The user picks the file in the browse dialog.
 inline void ChooseFile(QObject *form, const QString &path) {
   Find<TFileNameEdit>(form, "FileNameEdit1")->Accept(path);
+}
+
+// The interpretation window, opened as the user opens it.
+inline TInterpretationWindow *OpenInterpretation(TForm1 *form) {
+  Invoke(form, "OpenInterpretationWindow");
+  return form->InterpretationWindow();
+}
+
+// The three-layer earth's sounding file, written in dir and loaded.
+inline void LoadThreeLayerEarth(TForm1 *form, const QTemporaryDir &dir) {
+  ChooseFile(form, WriteFile(dir.filePath(QStringLiteral("three.txt")), ThreeLayerEarthFile()));
+  QCOMPARE(form->Workspace().SoundingCount, 25);
+}
+
+// Nothing computing in the interpretation window and no worker left on its pool.
+inline bool NoComputationLeft(TInterpretationWindow *w) {
+  return !w->Computing() && BackgroundPool()->activeThreadCount() == 0;
 }
 
 // The window as every test opens it: created, shown and on screen, and
